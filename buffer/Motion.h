@@ -1,0 +1,38 @@
+// Motion over the current window's text, keeping line and column exact.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/State.h"
+
+constexpr int PageLines = 23;
+
+bool IsWordSeparator(uint8_t b);
+void LineStart(TextPos& pos);
+void LineEnd(TextPos& pos);
+void ComputeColumn(TextPos& pos);
+void CharsRight(TextPos& pos, uint16_t n);
+void CharsLeft(TextPos& pos, uint16_t n);
+void NextLineStart(TextPos& pos);
+void PrevLineStart(TextPos& pos);
+void WordRight(TextPos& pos);
+void WordLeft(TextPos& pos);
+
+// Motion commands on the current window's cursor.
+void CmdCharLeft();
+void CmdCharRight();
+void CmdLineUp();
+void CmdLineDown();
+void CmdPageUp();
+void CmdPageDown();
+void CmdLineHome();
+void CmdLineEnd();
+void CmdScreenTop();
+void CmdScreenBottom();
+void CmdTextStart();
+void CmdTextEnd();
+void CmdWordLeft();
+void CmdWordRight();
+
+// After every dispatch: vertical keys walk out to wantedColumn, others set it.
+void ApplyWantedColumn(VaviWindow& w, uint16_t key);

@@ -1,0 +1,5 @@
+// Placeholder bodies; replaced by the real implementation.
+#include "files/DosShell.h"
+
+void RunDosShell() {}
+void CmdNewBuffer() {}

@@ -1,0 +1,4 @@
+// Placeholder bodies; replaced by the real implementation.
+#include "files/Emergency.h"
+
+std::vector<std::string> EmergencySave() { return {}; }

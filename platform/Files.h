@@ -1,0 +1,29 @@
+// Linux file, printer and child-process operations behind the platform interface.
+// Results use the DOS numbering of platform/Platform.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+int ErrnoToResult(int err);
+int FsReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, uint64_t& size);
+int FsWriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
+                      const std::string& backupPath);
+int FsCreateNewFile(const std::string& path, const uint8_t* data, size_t len);
+bool FsFileExists(const std::string& path);
+std::string FsCurrentDir();
+int FsChangeDir(const std::string& path);
+int FsListDir(std::vector<DirEntry>& out);
+std::string FsProgramDir();
+
+// One print job on the device named by WYN_PRINTER (default /dev/lp0).
+int PrinterJobBegin();
+int PrinterJobWrite(const uint8_t* data, size_t len);
+int PrinterJobEnd();
+
+// Runs program without arguments in the foreground and waits; returns 0 or the start failure.
+int SpawnAndWait(const std::string& program);

@@ -1,0 +1,91 @@
+#include "platform/MemoryPlatform.h"
+
+#include <algorithm>
+
+#include "platform/Files.h"
+
+void MemoryPlatform::PushKey(uint16_t key) { input.push_back({InputKind::Key, key, {}}); }
+
+void MemoryPlatform::PushKeys(const std::vector<uint16_t>& keys) {
+    for (uint16_t k : keys) PushKey(k);
+}
+
+void MemoryPlatform::PushText(const std::string& typed) {
+    for (unsigned char c : typed) PushKey(c);
+}
+
+void MemoryPlatform::PushPaste(const std::string& bytes) {
+    input.push_back({InputKind::Paste, 0, bytes});
+}
+
+void MemoryPlatform::PushTimeout() { input.push_back({InputKind::Timeout, 0, {}}); }
+
+std::string MemoryPlatform::FrameRow(int r) const {
+    std::string s;
+    for (int c = 0; c < ScreenCols; ++c) s += static_cast<char>(frame[(r - 1) * ScreenCols + c].ch);
+    return s;
+}
+
+void MemoryPlatform::Present(const Cell* cells, int col, int row, int cursorMode) {
+    std::copy(cells, cells + ScreenRows * ScreenCols, frame);
+    frameCol = col;
+    frameRow = row;
+    frameCursorMode = cursorMode;
+    ++presents;
+}
+
+bool MemoryPlatform::KeyWaiting() {
+    return !input.empty() && input.front().kind != InputKind::Timeout;
+}
+
+InputEvent MemoryPlatform::ReadInput(int) {
+    if (input.empty()) return {InputKind::Hangup, 0, {}};
+    InputEvent e = input.front();
+    input.pop_front();
+    return e;
+}
+
+int MemoryPlatform::ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
+                             uint64_t& size) {
+    return FsReadFile(path, dest, max, got, size);
+}
+
+int MemoryPlatform::WriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
+                                    const std::string& backupPath) {
+    if (writeError != 0) return writeError;
+    return FsWriteFileSafely(path, data, len, backupPath);
+}
+
+int MemoryPlatform::CreateNewFile(const std::string& path, const uint8_t* data, size_t len) {
+    if (writeError != 0) return writeError;
+    return FsCreateNewFile(path, data, len);
+}
+
+bool MemoryPlatform::FileExists(const std::string& path) { return FsFileExists(path); }
+std::string MemoryPlatform::CurrentDir() { return FsCurrentDir(); }
+int MemoryPlatform::ChangeDir(const std::string& path) { return FsChangeDir(path); }
+int MemoryPlatform::ListDir(std::vector<DirEntry>& out) { return FsListDir(out); }
+
+std::string MemoryPlatform::GetEnv(const char* name) {
+    auto it = env.find(name);
+    return it == env.end() ? std::string() : it->second;
+}
+
+int MemoryPlatform::PrinterBegin() {
+    if (printerOpenError != 0) return printerOpenError;
+    ++printerJobs;
+    return 0;
+}
+
+int MemoryPlatform::PrinterWrite(const uint8_t* data, size_t len) {
+    if (printerWriteError != 0) return printerWriteError;
+    printed.append(reinterpret_cast<const char*>(data), len);
+    return 0;
+}
+
+int MemoryPlatform::PrinterEnd() { return printerEndError; }
+
+int MemoryPlatform::RunShell(const std::string& program, const std::string&) {
+    shellRuns.push_back(program);
+    return shellError;
+}

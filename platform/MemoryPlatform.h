@@ -1,0 +1,62 @@
+// The platform for tests: an in-memory screen, a scripted keyboard, a settable
+// clock, a recording printer and bell. File operations go to the real file
+// system (tests run in a scratch directory) unless a failure is injected.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "shell/State.h"
+
+class MemoryPlatform : public Platform {
+public:
+    // ---- what the tests script and inspect
+    std::deque<InputEvent> input;       // consumed by ReadInput; empty = the terminal is gone
+    Cell frame[ScreenRows * ScreenCols];  // the last frame presented
+    int frameCol = 1, frameRow = 1, frameCursorMode = 1;
+    int presents = 0;                   // frames presented
+    int bells = 0;
+    TimeOfDay clock{12, 0, 0, 0};
+    std::map<std::string, std::string> env;
+    std::string programDir = "/nonexistent-program-dir";
+    bool monochrome = false;
+    std::string printed;                // bytes of every print job
+    int printerJobs = 0;
+    int printerOpenError = 0, printerWriteError = 0, printerEndError = 0;
+    int writeError = 0;                 // WriteFileSafely fails with this code when non-zero
+    std::vector<std::string> shellRuns; // programs RunShell was asked to start
+    int shellError = 0;
+
+    void PushKey(uint16_t key);
+    void PushKeys(const std::vector<uint16_t>& keys);
+    void PushText(const std::string& typed);  // one key per byte
+    void PushPaste(const std::string& bytes);
+    void PushTimeout();
+    // Row r (1-based) of the last frame as its characters.
+    std::string FrameRow(int r) const;
+
+    void Present(const Cell* cells, int col, int row, int cursorMode) override;
+    bool KeyWaiting() override;
+    InputEvent ReadInput(int timeoutMs) override;
+    void Bell() override { ++bells; }
+    bool IsMonochrome() override { return monochrome; }
+    TimeOfDay Now() override { return clock; }
+    int ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
+                 uint64_t& size) override;
+    int WriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
+                        const std::string& backupPath) override;
+    int CreateNewFile(const std::string& path, const uint8_t* data, size_t len) override;
+    bool FileExists(const std::string& path) override;
+    std::string CurrentDir() override;
+    int ChangeDir(const std::string& path) override;
+    int ListDir(std::vector<DirEntry>& out) override;
+    std::string ProgramDir() override { return programDir; }
+    std::string GetEnv(const char* name) override;
+    int PrinterBegin() override;
+    int PrinterWrite(const uint8_t* data, size_t len) override;
+    int PrinterEnd() override;
+    int RunShell(const std::string& program, const std::string& banner) override;
+};

@@ -1,0 +1,90 @@
+// The one interface between the editor and the machine it runs on. The editor's
+// folders include only this header from platform/; main() installs the Linux
+// implementation and the tests install the in-memory one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Cell;
+
+struct TimeOfDay {
+    uint16_t hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+enum class InputKind {
+    Key,      // `key` holds a KeyCode
+    Paste,    // `paste` holds code page 437 bytes, line ends as CR LF
+    Timeout,  // nothing arrived within the timeout
+    Hangup,   // the terminal is gone, or SIGHUP/SIGTERM arrived
+};
+
+struct InputEvent {
+    InputKind kind = InputKind::Timeout;
+    uint16_t key = 0;
+    std::string paste;
+};
+
+struct DirEntry {
+    std::string name;  // bytes as the file system holds them
+    bool isDir = false;
+};
+
+// Result codes of file, printer and child operations use the DOS numbering the
+// error table knows: 0 success, 2 not found, 3 path not found, 5 access denied,
+// 101 disk write error, 150 write-protected, 152 drive not ready, 160 device
+// write fault; anything else is shown as "I/O error n".
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // ---- terminal
+    // Shows the 80x25 grid with the hardware cursor at (col,row), 1-based, in
+    // CursorMode `cursorMode` (0 hidden, 1 underline, 2 half block, 3 block,
+    // 4 hidden: the editor paints the cell itself). Only what changed is sent.
+    virtual void Present(const Cell* cells, int col, int row, int cursorMode) = 0;
+    // True when decoded keys or unread bytes are waiting.
+    virtual bool KeyWaiting() = 0;
+    // Waits up to timeoutMs (negative: without limit) for the next input.
+    virtual InputEvent ReadInput(int timeoutMs) = 0;
+    // The error bell and the beep (the terminal has one bell for both).
+    virtual void Bell() = 0;
+    virtual bool IsMonochrome() { return false; }
+
+    // ---- clock
+    virtual TimeOfDay Now() = 0;
+
+    // ---- files
+    // Reads at most `max` bytes of the file's start into dest; `size` is the whole file's size.
+    virtual int ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
+                         uint64_t& size) = 0;
+    // Replaces the file's contents with data without ever leaving the old file
+    // damaged. A non-empty backupPath receives the old version once the new text is safe.
+    virtual int WriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
+                                const std::string& backupPath) = 0;
+    // Creates `path` with data only if no such name exists (for emergency saves).
+    virtual int CreateNewFile(const std::string& path, const uint8_t* data, size_t len) = 0;
+    virtual bool FileExists(const std::string& path) = 0;
+    virtual std::string CurrentDir() = 0;
+    virtual int ChangeDir(const std::string& path) = 0;
+    // Entries of the current directory other than "." (".." included), unsorted.
+    virtual int ListDir(std::vector<DirEntry>& out) = 0;
+    virtual std::string ProgramDir() = 0;
+    virtual std::string GetEnv(const char* name) = 0;
+
+    // ---- printer: one job per print command
+    virtual int PrinterBegin() = 0;
+    virtual int PrinterWrite(const uint8_t* data, size_t len) = 0;
+    virtual int PrinterEnd() = 0;
+
+    // ---- child process
+    // Gives the terminal back, shows `banner` on the plain screen, runs `program`
+    // without arguments and waits for it, then takes the terminal back and
+    // repaints in full. Returns 0, or the start failure (2 not found, 8 no memory, errno).
+    virtual int RunShell(const std::string& program, const std::string& banner) = 0;
+};
+
+Platform& Plat();
+void InstallPlatform(Platform* platform);

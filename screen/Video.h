@@ -1,0 +1,45 @@
+// The screen grid, cursor shapes, colour sets and pop-up areas.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/State.h"
+
+constexpr uint8_t CursorHidden = 0, CursorUnderline = 1, CursorHalfBlock = 2, CursorBlock = 3,
+                  CursorAttribute = 4;
+
+struct ColorSet {
+    uint8_t textAttr, highlightAttr, messageAttr, cursorAttr;
+};
+
+extern const ColorSet ColorSetTable[9];  // [1..8]
+extern const uint8_t FrameChars[8];
+
+using SavedArea = std::vector<Cell>;
+
+// The colour set chosen by Setup.colorSet (set 3 when it is out of range).
+const ColorSet& Colors();
+Cell& CellAt(int col, int row);  // 1-based
+
+void DetectAdapter();
+uint8_t ReadCursorShape();
+void SetCursorShape(uint8_t mode);
+void PlaceCursor(int col, int row);
+void Beep();
+SavedArea SaveScreenArea(int x1, int y1, int x2, int y2);
+void RestoreScreenArea(SavedArea& area, int x1, int y1, int x2, int y2);
+void DrawFrame(int x1, int y1, int x2, int y2, const uint8_t* frame);
+void ClearArea(int x1, int y1, int x2, int y2);
+
+// Cursor-based output: writes at the cursor in CurrentAttribute and advances it.
+void WriteAtCursor(const std::string& text);
+// Line end of the cursor-based output: column 1 of the next row.
+void WriteLineEnd();
+// Writes text cells at (col,row) in attr without moving the cursor.
+void WriteCells(int col, int row, const std::string& text, uint8_t attr);
+// Whole screen to blanks in attr, cursor to the top-left.
+void ClearScreen(uint8_t attr);
+// Hands the grid and the cursor to the terminal (only changes are sent).
+void FlushScreen();

@@ -1,0 +1,4 @@
+// Placeholder bodies; replaced by the real implementation.
+#include "setup/SetupMenu.h"
+
+void SetupMenu() {}

@@ -1,0 +1,4 @@
+// Shift+F1: the setup menu tree.
+#pragma once
+
+void SetupMenu();

@@ -1,0 +1,107 @@
+#include "Fixture.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "input/KeyReader.h"
+#include "shell/Dispatch.h"
+
+void EditorTest::SetUp() {
+    char scratch[] = "/tmp/wyn-test-XXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    dir = scratch;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    InstallPlatform(&platform);
+    ResetState();
+}
+
+void EditorTest::TearDown() {
+    InstallPlatform(nullptr);
+    if (chdir("/tmp") != 0) return;
+    std::string cleanup = "rm -rf '" + dir + "'";
+    if (system(cleanup.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+}
+
+TextPos EditorTest::PosAt(uint16_t offset) const {
+    const VaviWindow& w = Cur();
+    TextPos p{offset, 1, 1};
+    uint16_t lastCr = 0;
+    for (uint16_t i = 1; i < offset; ++i)
+        if (w.text[i] == 13) {
+            ++p.line;
+            lastCr = i;
+        }
+    if (lastCr == 0) {
+        p.column = offset;
+    } else {
+        p.column = static_cast<uint16_t>(offset - lastCr);
+        if (w.text[lastCr + 1] == 10) --p.column;
+    }
+    return p;
+}
+
+void EditorTest::SetText(const std::string& bytes, bool cursorMark) {
+    VaviWindow& w = Cur();
+    std::string body = bytes;
+    size_t cursor = 0;
+    if (cursorMark) {
+        cursor = body.find('|');
+        if (cursor != std::string::npos) body.erase(cursor, 1);
+        else cursor = 0;
+    }
+    ASSERT_LT(body.size(), static_cast<size_t>(MaxTextLength));
+    for (size_t i = 0; i < body.size(); ++i) w.text[i + 1] = static_cast<uint8_t>(body[i]);
+    w.length = static_cast<uint16_t>(body.size() + 1);
+    w.text[w.length] = EndOfTextByte;
+    w.text[w.length + 1] = 0;
+    w.mark = 0;
+    w.savedCount = 0;
+    w.modified = false;
+    w.screenTop = TextPos{1, 1, 1};
+    w.firstColumn = 1;
+    SetCursor(static_cast<uint16_t>(cursor + 1));
+    w.wantedColumn = w.cursor.column;
+}
+
+std::string EditorTest::Text() const {
+    const VaviWindow& w = Cur();
+    return std::string(reinterpret_cast<const char*>(w.text + 1), w.length - 1);
+}
+
+void EditorTest::SetCursor(uint16_t offset) { Cur().cursor = PosAt(offset); }
+
+void EditorTest::Press(const std::vector<uint16_t>& keys) {
+    platform.PushKeys(keys);
+    while (platform.KeyWaiting() || Macros.PlayDepth > 0) {
+        uint16_t key = ReadKeyCode();
+        Dispatch(key);
+    }
+}
+
+void EditorTest::Type(const std::string& text) {
+    std::vector<uint16_t> keys;
+    for (unsigned char c : text) keys.push_back(c);
+    Press(keys);
+}
+
+std::string EditorTest::ScreenRow(int r) const {
+    std::string s;
+    for (int c = 0; c < ScreenCols; ++c) s += static_cast<char>(Screen.cells[(r - 1) * ScreenCols + c].ch);
+    return s;
+}
+
+void EditorTest::WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream f(name, std::ios::binary);
+    f << bytes;
+}
+
+std::string EditorTest::ReadFile(const std::string& name) const {
+    std::ifstream f(name, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}

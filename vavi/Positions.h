@@ -1,0 +1,6 @@
+// The position stack and the bracket command.
+#pragma once
+
+void CmdSavePosition();
+void CmdGetPosition();
+void CmdMatchBracket();
