@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 
-.PHONY: all run test build san bench clean
+.PHONY: all run test build san bench fuzz clean
 
 all: build
 
@@ -25,6 +25,19 @@ test: build san
 
 bench: build
 	./$(BUILD)/bench/wyn_bench
+
+# Each libFuzzer target for FUZZ_SECONDS (clang and its fuzzer runtime; installed when missing).
+FUZZ_SECONDS ?= 60
+fuzz:
+	@command -v clang++ >/dev/null || (apt-get update && apt-get install -y clang)
+	@test -n "$$(find /usr/lib/llvm-14 -name 'libclang_rt.fuzzer*' 2>/dev/null | head -n 1)" || \
+	  (apt-get update && apt-get install -y libclang-rt-14-dev)
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWYN_FUZZ=ON -DWYN_SANITIZE=ON -DWYN_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	for t in build-fuzz/tests/fuzz/fuzz_*; do \
+	  name=$$(basename $$t | sed 's/^fuzz_//'); mkdir -p build-fuzz/corpus-$$name; \
+	  ASAN_OPTIONS=detect_leaks=0 $$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus-$$name tests/fuzz/corpus/$$name || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

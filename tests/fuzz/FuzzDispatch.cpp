@@ -1,0 +1,84 @@
+// The dispatcher from a stream of key codes on a real text. Keys that reach
+// files, the printer, the shell or the menus are left out; prompts are answered
+// by the stream itself. The text invariants are checked after every key.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "input/KeyCodes.h"
+#include "input/KeyReader.h"
+#include "shell/Dispatch.h"
+
+namespace {
+
+const std::vector<uint16_t>& CommandKeys() {
+    static const std::vector<uint16_t> keys = {
+        KeyLeft, KeyRight, KeyUp, KeyDown, KeyHome, KeyEnd, KeyPgUp, KeyPgDn, KeyCtrlLeft,
+        KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn, KeyEnter, KeyCtrlEnter,
+        KeyTab, KeyShiftTab, KeyIns, KeyDel, KeyBackspace, KeyAltW, KeyAltY, KeyAltC, KeyAltJ,
+        KeyAltF, KeyAltT, KeyF5, KeyShiftF5, KeyF6, KeyShiftF6, KeyF7, KeyShiftF7, KeyF8, KeyF4,
+        KeyShiftF4, KeyAltR, KeyAltS, KeyAltG, KeyAltM, KeyAltD, KeyF9, KeyShiftF9, KeyAltA,
+        KeyAltZ, KeyEsc, KeyF1, KeyAltI, KeyPaste, 376, 377, 378, 379, 380, 381, 382, 383, 384, 385};
+    return keys;
+}
+
+std::string SampleText() {
+    std::string t;
+    for (int i = 0; i < 60; ++i) {
+        t += "    mov ax, [bx+" + std::to_string(i) + "]\t; (load) {word} <" + std::to_string(i % 7) + ">";
+        t += (i % 5 == 4) ? "\r" : "\r\n";
+        if (i % 9 == 0) t += "\r\n";
+    }
+    t += "last line without a break";
+    return t;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static MemoryPlatform platform;
+    static bool moved = false;
+    if (!moved) {
+        char scratch[] = "/tmp/wyn-fuzz-XXXXXX";
+        if (mkdtemp(scratch) != nullptr && chdir(scratch) == 0) moved = true;
+    }
+    platform.input.clear();
+    InstallPlatform(&platform);
+    ResetState();
+    if (size < 2) return 0;
+    // The first byte chooses the settings the keys run under.
+    Settings.wrapLength = static_cast<uint16_t>(data[0] & 0x3F);
+    Settings.tabSpacing = static_cast<uint16_t>((data[0] >> 6) * 4);
+    Settings.autoIndent = (data[1] & 1) != 0;
+    Settings.insertMode = (data[1] & 2) == 0;
+    Settings.dotsForSpaces = (data[1] & 4) != 0;
+    for (int w = 1; w <= Windows.windowCount; ++w) {
+        Windows.currentWindow = static_cast<uint8_t>(w);
+        std::string text = SampleText();
+        VaviWindow& win = Cur();
+        for (size_t i = 0; i < text.size(); ++i) win.text[i + 1] = static_cast<uint8_t>(text[i]);
+        win.length = static_cast<uint16_t>(text.size() + 1);
+        win.text[win.length] = EndOfTextByte;
+        win.text[win.length + 1] = 0;
+    }
+    Windows.currentWindow = 1;
+    const std::vector<uint16_t>& keys = CommandKeys();
+    for (size_t i = 2; i + 1 < size; i += 2) {
+        uint16_t code;
+        if (data[i] < 96) code = data[i + 1];  // a typed character
+        else code = keys[(static_cast<size_t>(data[i]) * 256 + data[i + 1]) % keys.size()];
+        if (code == KeyPaste) platform.PushPaste("pasted\r\n  text\r\n");
+        else platform.PushKey(code);
+    }
+    while (platform.KeyWaiting() || Macros.PlayDepth > 0) {
+        uint16_t key = ReadKeyCode();
+        Dispatch(key);
+        CheckTextInvariants();
+        if (Prog.Hangup) break;
+    }
+    return 0;
+}

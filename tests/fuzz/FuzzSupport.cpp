@@ -1,0 +1,35 @@
+#include "FuzzSupport.h"
+
+TextPos RecountPosition(uint16_t offset) {
+    const VaviWindow& w = Cur();
+    TextPos p{offset, 1, 1};
+    uint16_t lastCr = 0;
+    for (uint16_t i = 1; i < offset; ++i)
+        if (w.text[i] == 13) {
+            ++p.line;
+            lastCr = i;
+        }
+    if (lastCr == 0) {
+        p.column = offset;
+    } else {
+        p.column = static_cast<uint16_t>(offset - lastCr);
+        if (w.text[lastCr + 1] == 10) --p.column;
+    }
+    return p;
+}
+
+void CheckTextInvariants() {
+    for (int i = 1; i <= Windows.windowCount; ++i) {
+        const VaviWindow& w = Windows.windows[i];
+        FUZZ_CHECK(w.length >= 1 && w.length <= MaxTextLength);
+        FUZZ_CHECK(w.text[w.length] == EndOfTextByte);
+        FUZZ_CHECK(w.mark <= w.length);
+        FUZZ_CHECK(w.savedCount <= MaxSavedPositions);
+        for (int k = 1; k <= w.savedCount; ++k)
+            FUZZ_CHECK(w.savedPositions[k] >= 1 && w.savedPositions[k] <= w.length);
+        FUZZ_CHECK(w.cursor.offset >= 1 && w.cursor.offset <= w.length);
+        FUZZ_CHECK(w.firstColumn >= 1);
+    }
+    const VaviWindow& w = Cur();
+    FUZZ_CHECK(RecountPosition(w.cursor.offset) == w.cursor);
+}
