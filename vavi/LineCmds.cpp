@@ -1,9 +1,157 @@
-// Placeholder bodies; replaced by the real implementation.
+// Line, word, paragraph and case commands on the current window.
 #include "vavi/LineCmds.h"
 
-void CmdDeleteLine() {}
-void CmdDeleteWord() {}
-void CmdCentreLine() {}
-void CmdJustifyRight() {}
-void CmdFormatParagraph() {}
-void CmdToggleCase() {}
+#include "buffer/Buffer.h"
+#include "buffer/Motion.h"
+#include "screen/Messages.h"
+#include "vavi/Typing.h"
+
+namespace {
+
+constexpr uint8_t Cr = 13, Space = ' ';
+
+// True when every byte before pos on its line is a space: a word at pos is the
+// first word of its line.
+bool StartsItsLine(const TextPos& pos) {
+    const VaviWindow& w = Cur();
+    if (pos.column == 0) return true;
+    for (uint16_t i = static_cast<uint16_t>(pos.offset - pos.column + 1); i < pos.offset; ++i)
+        if (w.text[i] != Space) return false;
+    return true;
+}
+
+// Removes the run of spaces that ends just before `end`, never reaching back to
+// `floor` or before; returns how many bytes went.
+uint16_t DeleteSpacesBefore(uint16_t end, uint16_t floor) {
+    const VaviWindow& w = Cur();
+    uint16_t k = 0;
+    while (end - k - 1 > floor && w.text[end - k - 1] == Space) ++k;
+    DeleteBytes(static_cast<uint16_t>(end - k), k);
+    return k;
+}
+
+// Alt+J and Alt+C: strip the line's outer spaces, then indent it so that it
+// ends in column W (justify) or sits in the middle of W columns (centre).
+void LayOutLine(bool centre) {
+    const uint16_t width = Settings.wrapLength;
+    if (width == 0) {
+        ShowError(11);
+        return;
+    }
+    VaviWindow& w = Cur();
+    TextPos& cursor = w.cursor;
+    LineEnd(cursor);
+    const uint16_t lineStart = static_cast<uint16_t>(cursor.offset - cursor.column + 1);
+    uint16_t k = 0;
+    while (cursor.offset - k > lineStart && w.text[cursor.offset - k - 1] == Space) ++k;
+    cursor.offset = static_cast<uint16_t>(cursor.offset - k);
+    cursor.column = static_cast<uint16_t>(cursor.column - k);
+    DeleteBytes(cursor.offset, k);
+    uint16_t textLength = cursor.column > 0 ? static_cast<uint16_t>(cursor.column - 1) : 0;
+    LineStart(cursor);
+    uint16_t j = 0;
+    while (j < textLength && w.text[cursor.offset + j] == Space) ++j;
+    DeleteBytes(cursor.offset, j);
+    textLength = static_cast<uint16_t>(textLength - j);
+    uint16_t n = textLength < width ? static_cast<uint16_t>(width - textLength) : 0;
+    if (centre) n = static_cast<uint16_t>(n / 2);
+    if (n > 0) InsertSpaces(cursor, n);
+}
+
+}  // namespace
+
+void CmdDeleteLine() {
+    TextPos& cursor = Cur().cursor;
+    LineStart(cursor);
+    TextPos next = cursor;
+    NextLineStart(next);
+    DeleteBytes(cursor.offset, static_cast<uint16_t>(next.offset - cursor.offset));
+}
+
+void CmdDeleteWord() {
+    TextPos& cursor = Cur().cursor;
+    TextPos end = cursor;
+    WordRight(end);
+    if (end.line > cursor.line) {
+        end = cursor;
+        LineEnd(end);
+        if (end.offset == cursor.offset) {
+            end = cursor;
+            NextLineStart(end);
+        }
+    }
+    DeleteBytes(cursor.offset, static_cast<uint16_t>(end.offset - cursor.offset));
+    // A CR and an LF brought together change the column under the cursor.
+    ComputeColumn(cursor);
+}
+
+void CmdJustifyRight() { LayOutLine(false); }
+
+void CmdCentreLine() { LayOutLine(true); }
+
+void CmdFormatParagraph() {
+    const uint16_t width = Settings.wrapLength;
+    if (width == 0) {
+        ShowError(11);
+        return;
+    }
+    VaviWindow& w = Cur();
+    TextPos& c = w.cursor;  // the word being placed
+    if (IsWordSeparator(w.text[c.offset])) WordRight(c);
+    TextPos t = c;  // the start of the word after it
+    WordRight(t);
+    for (;;) {
+        if (t.line >= c.line + 2 || c.offset >= w.length) break;
+        if (t.line == c.line + 1) {
+            // The text's final line break stays: the end of the text is not a
+            // word to pull up onto this line.
+            if (t.offset >= w.length) break;
+            uint16_t before = static_cast<uint16_t>(t.offset - t.column);  // the LF, or a lone CR
+            w.text[before] = Space;
+            if (before > 1 && w.text[before - 1] == Cr) w.text[before - 1] = Space;
+            w.modified = true;
+            t.line = c.line;
+            t.column = static_cast<uint16_t>(t.offset - c.offset + c.column);
+        }
+        // The separator just before the next word stays; the spaces before it go.
+        uint16_t gone = DeleteSpacesBefore(static_cast<uint16_t>(t.offset - 1), c.offset);
+        t.offset = static_cast<uint16_t>(t.offset - gone);
+        t.column = static_cast<uint16_t>(t.column - gone);
+        // A word that already opens its line stays there even when it is too
+        // long: a break in front of it would only leave a blank line above.
+        if (t.column > width && !StartsItsLine(c)) {
+            NewLine(c);
+            WordRight(c);
+            t = c;
+        } else {
+            c = t;
+        }
+        WordRight(t);
+    }
+    if (c.offset < w.length) {
+        t = c;
+        LineEnd(t);
+        uint16_t gone = DeleteSpacesBefore(t.offset, c.offset);
+        t.offset = static_cast<uint16_t>(t.offset - gone);
+        t.column = static_cast<uint16_t>(t.column - gone);
+        if (t.column > width && !StartsItsLine(c)) NewLine(c);
+    }
+    WordRight(c);
+}
+
+void CmdToggleCase() {
+    VaviWindow& w = Cur();
+    if (w.mark == 0) {
+        ShowError(5);
+        return;
+    }
+    uint16_t low = w.mark < w.cursor.offset ? w.mark : w.cursor.offset;
+    uint16_t high = w.mark < w.cursor.offset ? w.cursor.offset : w.mark;
+    for (uint16_t i = low; i < high; ++i) {
+        uint8_t b = w.text[i];
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) {
+            w.text[i] = static_cast<uint8_t>(b ^ 0x20);
+            w.modified = true;
+        }
+    }
+}

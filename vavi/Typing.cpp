@@ -1,13 +1,226 @@
-// Placeholder bodies; replaced by the real implementation.
+// Typing, line breaks, tabs and single-character deletion on the current window.
 #include "vavi/Typing.h"
 
-void NewLine(TextPos&) {}
-void InsertSpaces(TextPos&, uint16_t) {}
-void CmdTypeChar(uint8_t) {}
-void CmdNewLine() {}
-void CmdTab() {}
-void CmdTabBack() {}
-void CmdToggleInsert() {}
-void CmdDeleteChar() {}
-void CmdBackspace() {}
-void InsertPastedText(const std::string&) {}
+#include "buffer/Buffer.h"
+#include "buffer/Motion.h"
+#include "screen/Messages.h"
+#include "screen/Video.h"
+
+namespace {
+
+constexpr uint8_t Cr = 13, Lf = 10, Space = ' ';
+
+// The bytes before `pos` on its line are all spaces (or there are none): a word
+// at pos is the first word of its line, and breaking the line in front of it
+// would only leave a blank line behind.
+bool OnlySpacesBefore(const TextPos& pos) {
+    const VaviWindow& w = Cur();
+    if (pos.column == 0) return true;
+    uint16_t lineStart = static_cast<uint16_t>(pos.offset - pos.column + 1);
+    for (uint16_t i = lineStart; i < pos.offset; ++i)
+        if (w.text[i] != Space) return false;
+    return true;
+}
+
+// Moves pos one byte on after byte c was stored at its offset. A CR that now
+// stands before an LF, an LF that now follows a CR, or a byte stored on the LF
+// of a pair all change how the columns around them count, so those recount.
+void AdvanceOver(TextPos& pos, uint8_t c) {
+    bool recount = c == Cr || c == Lf || pos.column == 0;
+    ++pos.offset;
+    if (c == Cr) {
+        ++pos.line;
+        pos.column = 1;
+    } else {
+        ++pos.column;
+    }
+    if (recount) ComputeColumn(pos);
+}
+
+// Word wrap after a byte was inserted and the cursor ran past the wrap length.
+void WrapWord() {
+    VaviWindow& w = Cur();
+    TextPos& cursor = w.cursor;
+    TextPos typedEnd = cursor;  // just after the typed byte
+    WordLeft(cursor);
+    // A word that is already the first of its line stays there: breaking in
+    // front of it gains nothing and would add a blank line at every keystroke.
+    // The same holds when there is no word on the cursor's line at all.
+    if (cursor.line != typedEnd.line || OnlySpacesBefore(cursor)) {
+        cursor = typedEnd;
+        return;
+    }
+    if (cursor.offset > 1 && w.text[cursor.offset - 1] == Space) {
+        DeleteBytes(static_cast<uint16_t>(cursor.offset - 1), 1);
+        --cursor.offset;
+        --cursor.column;
+        --typedEnd.offset;
+    }
+    TextPos breakPoint = cursor;
+    NewLine(cursor);  // when the break does not fit, cursor stays at breakPoint
+    CharsRight(cursor, static_cast<uint16_t>(typedEnd.offset - breakPoint.offset));
+    LineStart(w.screenTop);
+}
+
+// Width of a forward tab at the cursor when tabs align to the line above.
+uint16_t AlignedTabWidth() {
+    TextPos& cursor = Cur().cursor;
+    const TextPos start = cursor;
+    uint16_t n = 0;
+    PrevLineStart(cursor);
+    while (cursor.column <= start.column && cursor.line < start.line) WordRight(cursor);
+    if (cursor.line < start.line) n = static_cast<uint16_t>(cursor.column - start.column);
+    cursor = start;
+    return n;
+}
+
+// Distance of a backward tab when tabs align to the line above.
+uint16_t AlignedBackTabDistance() {
+    TextPos& cursor = Cur().cursor;
+    const TextPos start = cursor;
+    if (start.column == 0) return 0;
+    PrevLineStart(cursor);
+    LineEnd(cursor);
+    if (cursor.column > start.column) {
+        uint16_t diff = static_cast<uint16_t>(cursor.column - start.column);
+        cursor.offset = static_cast<uint16_t>(cursor.offset - diff);
+        cursor.column = start.column;
+    }
+    WordLeft(cursor);
+    uint16_t n;
+    if (start.line > 1 && cursor.line == start.line - 1 && cursor.column <= start.column)
+        n = static_cast<uint16_t>(start.column - cursor.column);
+    else
+        n = static_cast<uint16_t>(start.column - 1);
+    cursor = start;
+    return n;
+}
+
+}  // namespace
+
+void InsertSpaces(TextPos& pos, uint16_t n) {
+    if (!OpenGap(pos.offset, n)) return;
+    VaviWindow& w = Cur();
+    for (uint16_t i = 0; i < n; ++i) w.text[pos.offset + i] = Space;
+    pos.offset = static_cast<uint16_t>(pos.offset + n);
+    pos.column = static_cast<uint16_t>(pos.column + n);
+}
+
+void NewLine(TextPos& pos) {
+    VaviWindow& w = Cur();
+    // Indentation: the spaces that open pos's line, counted only when pos
+    // stands at or after their end.
+    uint16_t i = 1;
+    if (pos.column > 0) {
+        uint16_t lineStart = static_cast<uint16_t>(pos.offset - pos.column + 1);
+        while (i <= pos.column && w.text[lineStart + i - 1] == Space) ++i;
+    }
+    if (i > pos.column) i = 1;
+    if (!OpenGap(pos.offset, 2)) return;
+    w.text[pos.offset] = Cr;
+    w.text[pos.offset + 1] = Lf;
+    pos.offset = static_cast<uint16_t>(pos.offset + 2);
+    ++pos.line;
+    pos.column = 1;
+    if (Settings.autoIndent && i > 1) InsertSpaces(pos, static_cast<uint16_t>(i - 1));
+}
+
+void CmdTypeChar(uint8_t c) {
+    VaviWindow& w = Cur();
+    TextPos& cursor = w.cursor;
+    if (c == EndOfTextByte) ShowMessage("Warning: Inserting end-of-file character");
+    if (!Settings.insertMode && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
+        w.text[cursor.offset] = c;
+        AdvanceOver(cursor, c);
+        w.modified = true;
+        return;
+    }
+    if (!OpenGap(cursor.offset, 1)) return;
+    w.text[cursor.offset] = c;
+    AdvanceOver(cursor, c);
+    // Overwrite mode never wraps, also where it appends at a line's end.
+    if (Settings.insertMode && Settings.wrapLength != 0 && cursor.column > Settings.wrapLength)
+        WrapWord();
+}
+
+void CmdNewLine() { NewLine(Cur().cursor); }
+
+void CmdTab() {
+    VaviWindow& w = Cur();
+    TextPos& cursor = w.cursor;
+    const uint16_t t = Settings.tabSpacing;
+    uint16_t n;
+    if (t > 0) {
+        // A cursor on the LF of a pair stands before column 1: the next stop is 1.
+        n = cursor.column == 0 ? 1 : static_cast<uint16_t>(t - (cursor.column - 1) % t);
+    } else {
+        n = AlignedTabWidth();
+    }
+    if (!Settings.insertMode) {
+        while (n > 0 && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
+            ++cursor.offset;
+            ++cursor.column;
+            --n;
+        }
+    }
+    if (n > 0) InsertSpaces(cursor, n);
+}
+
+void CmdTabBack() {
+    TextPos& cursor = Cur().cursor;
+    const uint16_t t = Settings.tabSpacing;
+    if (cursor.column == 0) return;
+    uint16_t n;
+    if (t > 0) {
+        if (cursor.column > t) {
+            n = static_cast<uint16_t>((cursor.column - 1) % t);
+            if (n == 0) n = t;
+        } else {
+            n = static_cast<uint16_t>(cursor.column - 1);
+        }
+    } else {
+        n = AlignedBackTabDistance();
+    }
+    cursor.offset = static_cast<uint16_t>(cursor.offset - n);
+    cursor.column = static_cast<uint16_t>(cursor.column - n);
+}
+
+void CmdToggleInsert() {
+    Settings.insertMode = !Settings.insertMode;
+    SetCursorShape(Settings.insertMode ? Settings.cursorType : CursorBlock);
+}
+
+void CmdDeleteChar() {
+    VaviWindow& w = Cur();
+    TextPos& cursor = w.cursor;
+    if (cursor.offset >= w.length) return;
+    uint16_t n = w.text[cursor.offset] == Cr && w.text[cursor.offset + 1] == Lf ? 2 : 1;
+    DeleteBytes(cursor.offset, n);
+    // Offset and line stay; the column changes only where a CR and an LF meet.
+    ComputeColumn(cursor);
+}
+
+void CmdBackspace() {
+    VaviWindow& w = Cur();
+    TextPos& cursor = w.cursor;
+    if (cursor.offset <= 1) return;
+    uint16_t n = cursor.offset >= 3 && w.text[cursor.offset - 2] == Cr && w.text[cursor.offset - 1] == Lf
+                     ? 2
+                     : 1;
+    CharsLeft(cursor, n);
+    DeleteBytes(cursor.offset, n);
+    ComputeColumn(cursor);
+}
+
+void InsertPastedText(const std::string& bytes) {
+    if (bytes.empty()) return;
+    if (bytes.size() > MaxTextLength) {
+        ShowError(1);  // could never fit; OpenGap's count would not even hold it
+        return;
+    }
+    VaviWindow& w = Cur();
+    const auto n = static_cast<uint16_t>(bytes.size());
+    if (!OpenGap(w.cursor.offset, n)) return;
+    for (uint16_t i = 0; i < n; ++i) w.text[w.cursor.offset + i] = static_cast<uint8_t>(bytes[i]);
+    CharsRight(w.cursor, n);
+}
