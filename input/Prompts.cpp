@@ -1,9 +1,288 @@
-// Placeholder bodies; replaced by the real implementation.
+// Questions on the message line (row 25): a line of text, a number, a yes/no
+// setting, a Y/N answer and a letter. All read keys through ReadKeyCode, so
+// macros answer them and F1 and Alt+I work inside them; all set CancelFlag.
 #include "input/Prompts.h"
 
-void InputLine(std::string&, const std::string&, int, bool, bool) {}
-void InputFileName(std::string&, const std::string&) {}
-void InputNumber(uint16_t&, const std::string&, uint16_t, uint16_t) {}
-void PickYesNo(bool&, const std::string&) {}
-bool AskYesNo(const std::string&) { return false; }
-char AskLetter(const std::string&) { return 0; }
+#include <algorithm>
+#include <cstdint>
+
+#include "input/KeyReader.h"
+#include "screen/Messages.h"
+#include "screen/Video.h"
+#include "shell/State.h"
+
+namespace {
+
+// A line break inside an answer is held and shown as these two characters
+// (a left triangle and a box corner, together an Enter key's picture).
+constexpr char MarkFirst = '\x11', MarkSecond = '\xD9';
+const std::string LineBreakMark = {MarkFirst, MarkSecond};
+const std::string CrLf = "\r\n";
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+}
+
+// The answer being edited; pos is the 1-based insertion index.
+struct LineEdit {
+    std::string& answer;
+    int pos = 1;
+    int maxLength;
+    bool upperCase;
+    bool noControl;
+
+    int Length() const { return static_cast<int>(answer.size()); }
+    // True when the two characters from 1-based index i are the mark.
+    bool MarkAt(int i) const {
+        return i >= 1 && i + 1 <= Length() && answer[i - 1] == MarkFirst && answer[i] == MarkSecond;
+    }
+};
+
+// Inserts one character as typed; false when it is refused.
+bool TypeCharacter(LineEdit& e, uint8_t c) {
+    bool printable = c >= 32 && c <= 126;
+    if (!printable && (e.noControl || c == 0)) return false;
+    if (e.Length() >= e.maxLength) return false;
+    if (printable && e.upperCase && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    e.answer.insert(e.answer.begin() + (e.pos - 1), static_cast<char>(c));
+    ++e.pos;
+    return true;
+}
+
+bool TypeLineBreak(LineEdit& e) {
+    if (e.noControl || e.Length() >= e.maxLength - 1) return false;
+    e.answer.insert(static_cast<size_t>(e.pos - 1), LineBreakMark);
+    e.pos += 2;
+    return true;
+}
+
+// A terminal paste goes in as if typed: its line breaks become the mark where
+// control characters are allowed, otherwise the paste ends at the first one.
+// Refused characters beep once for the whole paste, not once per byte.
+void TypePaste(LineEdit& e, const std::string& bytes) {
+    bool refused = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        uint8_t c = static_cast<uint8_t>(bytes[i]);
+        if (c == '\r' || c == '\n') {
+            if (e.noControl) break;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            if (!TypeLineBreak(e)) refused = true;
+            continue;
+        }
+        if (!TypeCharacter(e, c)) refused = true;
+    }
+    if (refused) Beep();
+}
+
+void EditKey(LineEdit& e, KeyCode key) {
+    std::string& a = e.answer;
+    switch (key) {
+        case KeyBackspace:
+            if (e.pos <= 1) {
+                Beep();
+            } else if (e.MarkAt(e.pos - 2)) {
+                a.erase(static_cast<size_t>(e.pos - 3), 2);
+                e.pos -= 2;
+            } else {
+                a.erase(static_cast<size_t>(e.pos - 2), 1);
+                --e.pos;
+            }
+            return;
+        case KeyCtrlEnter:
+            if (!TypeLineBreak(e)) Beep();
+            return;
+        case KeyHome:
+            e.pos = 1;
+            return;
+        case KeyEnd:
+            e.pos = e.Length() + 1;
+            return;
+        case KeyLeft:
+            if (e.pos > 1) e.pos -= (e.pos > 2 && e.MarkAt(e.pos - 2)) ? 2 : 1;
+            return;
+        case KeyRight:
+            if (e.pos <= e.Length()) e.pos += e.MarkAt(e.pos) ? 2 : 1;
+            return;
+        case KeyDel:
+            if (e.MarkAt(e.pos)) a.erase(static_cast<size_t>(e.pos - 1), 2);
+            else if (e.pos <= e.Length()) a.erase(static_cast<size_t>(e.pos - 1), 1);
+            return;
+        case KeyPaste:
+            TypePaste(e, Prog.PastedText);
+            return;
+        default:
+            break;
+    }
+    // KeyCode 0 and the keys without a character change nothing, silently.
+    if (key >= 1 && key <= 255 && !TypeCharacter(e, static_cast<uint8_t>(key))) Beep();
+}
+
+// The text of an InputNumber answer: leading blanks, an optional sign, then
+// decimal digits or $ and hexadecimal digits, and nothing after them.
+bool ParseNumber(const std::string& text, long& value) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    }
+    if (i >= text.size()) return false;
+    long v = 0;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        v = v * base + digit;
+        if (v > 0xFFFFFF) return false;  // far beyond any range asked for
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+bool IsKey(KeyCode key, char lower) {
+    return key == static_cast<KeyCode>(lower) || key == static_cast<KeyCode>(lower - 'a' + 'A');
+}
+
+}  // namespace
+
+void InputLine(std::string& answer, const std::string& prompt, int maxLength, bool upperCase,
+               bool noControl) {
+    ReplaceAll(answer, CrLf, LineBreakMark);
+    const int savedCol = Screen.cursorCol, savedRow = Screen.cursorRow;
+    const uint8_t savedMode = ReadCursorShape();
+    SetCursorShape(Settings.cursorType);
+    const std::string original = answer;
+
+    // The answer is shown in columns P+1..79, so the cursor stays within 80.
+    const int promptLength = static_cast<int>(prompt.size());
+    const int width = std::max(0, 79 - promptLength);
+    const int inputColumn = std::min(promptLength + 1, ScreenCols);
+
+    WriteMessageLine(prompt);
+    Screen.CurrentAttribute = Colors().highlightAttr;
+    PlaceCursor(inputColumn, ScreenRows);
+    WriteAtCursor(answer.substr(0, static_cast<size_t>(width)));
+    Screen.CurrentAttribute = Colors().textAttr;
+    PlaceCursor(inputColumn, ScreenRows);
+
+    LineEdit edit{answer, 1, maxLength, upperCase, noControl};
+    int first = 1;
+    KeyCode key = ReadKeyCode();
+    if (key < 256 || key == KeyCtrlEnter || key == KeyPaste) answer.clear();
+    for (;;) {
+        if (key == KeyEsc) answer = original;
+        else EditKey(edit, key);
+        if (key == KeyEsc || key == KeyEnter) break;
+
+        if (edit.pos > first + width) first = edit.pos - width;
+        else if (edit.pos < first) first = edit.pos;
+        std::string visible;
+        if (first - 1 < edit.Length())
+            visible = answer.substr(static_cast<size_t>(first - 1), static_cast<size_t>(width));
+        WriteMessageLine(prompt + visible);
+        PlaceCursor(std::min(promptLength + (edit.pos - first) + 1, ScreenCols), ScreenRows);
+        key = ReadKeyCode();
+    }
+
+    ReplaceAll(answer, LineBreakMark, CrLf);
+    Prog.CancelFlag = key == KeyEsc;
+    WriteMessageLine("");
+    PlaceCursor(savedCol, savedRow);
+    SetCursorShape(savedMode);
+}
+
+void InputFileName(std::string& answer, const std::string& prompt) {
+    InputLine(answer, prompt, MaxNameLength, false, true);
+}
+
+void InputNumber(uint16_t& value, const std::string& prompt, uint16_t low, uint16_t high) {
+    // Esc leaves with the value given on entry, also after a refused answer:
+    // converting the restored text again could refuse it for ever.
+    std::string text = std::to_string(value);
+    for (;;) {
+        InputLine(text, prompt, 5, false, true);
+        if (Prog.CancelFlag) return;
+        long number = 0;
+        if (ParseNumber(text, number) && number >= low && number <= high) {
+            value = static_cast<uint16_t>(number);
+            return;
+        }
+        Beep();
+    }
+}
+
+void PickYesNo(bool& answer, const std::string& prompt) {
+    const uint8_t savedMode = ReadCursorShape();
+    SetCursorShape(CursorHidden);
+    const bool original = answer;
+    bool escaped = false;
+    for (;;) {
+        WriteMessageLine(prompt + (answer ? " Yes" : " No"));
+        KeyCode key = ReadKeyCode();
+        if (key == ' ' || key == KeyUp || key == KeyDown || key == KeyLeft || key == KeyRight) {
+            answer = !answer;
+        } else if (IsKey(key, 'y')) {
+            answer = true;
+            break;
+        } else if (IsKey(key, 'n')) {
+            answer = false;
+            break;
+        } else if (key == KeyEnter) {
+            break;
+        } else if (key == KeyEsc) {
+            answer = original;
+            escaped = true;
+            break;
+        } else if (key != KeyPaste) {
+            Beep();
+        }
+    }
+    Prog.CancelFlag = escaped;
+    WriteMessageLine("");
+    SetCursorShape(savedMode);
+}
+
+bool AskYesNo(const std::string& prompt) {
+    const int savedCol = Screen.cursorCol, savedRow = Screen.cursorRow;
+    const uint8_t savedMode = ReadCursorShape();
+    ShowMessage(prompt + " (Y/N) ");
+    PlaceCursor(std::min(static_cast<int>(prompt.size()) + 8, ScreenCols), ScreenRows);
+    SetCursorShape(Settings.cursorType);
+    KeyCode key;
+    do key = ReadKeyCode();
+    while (!IsKey(key, 'y') && !IsKey(key, 'n') && key != KeyEsc);
+    Prog.CancelFlag = key == KeyEsc;
+    PlaceCursor(savedCol, savedRow);
+    SetCursorShape(savedMode);
+    return IsKey(key, 'y');
+}
+
+char AskLetter(const std::string& prompt) {
+    WriteMessageLine(prompt);
+    char letter = 0;
+    KeyCode key;
+    for (;;) {
+        key = ReadKeyCode();
+        if (key == KeyEsc) break;
+        if (key == KeyPaste) continue;
+        if (key < 256) {
+            char c = static_cast<char>(key);
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c >= 'A' && c <= 'Z' && prompt.find(c) != std::string::npos) {
+                letter = c;
+                break;
+            }
+        }
+        Beep();
+    }
+    Prog.CancelFlag = key == KeyEsc;
+    ShowMessage("");
+    return letter;
+}

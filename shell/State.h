@@ -91,6 +91,7 @@ struct MacroState {
     MacroPlayEntry MacroPlayStack[MaxPlayDepth + 1];       // entries [1..PlayDepth]
     uint8_t PlayDepth = 0;                                 // 0 = nothing plays
     uint32_t playedKeys = 0;                               // keys delivered since playback began
+    std::vector<std::pair<uint16_t, std::string>> pendingInput;  // keys read ahead during playback, oldest first; KeyPaste carries its bytes
 };
 
 // ---------------------------------------------------------------- find and replace
