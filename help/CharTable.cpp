@@ -1,4 +1,66 @@
-// Placeholder bodies; replaced by the real implementation.
-#include "help/Help.h"
+// The Alt+I character table: all 256 characters of the code page in a box,
+// one picked with the cursor keys and delivered by the key reader as if typed.
+#include <string>
 
-uint16_t PickCharacter() { return 279; }
+#include "help/Help.h"
+#include "input/KeyCodes.h"
+#include "input/KeyReader.h"
+#include "screen/Video.h"
+#include "shell/State.h"
+
+namespace {
+
+constexpr int BoxLeft = 7, BoxTop = 2, BoxRight = 74, BoxBottom = 21;
+constexpr int ValueColumn = 9, ValueRow = 20;
+
+// Character c sits on every second column and every second row, 32 a row.
+Cell& CharacterCell(uint8_t c) { return CellAt(9 + 2 * (c % 32), 4 + 2 * (c / 32)); }
+
+std::string ValueLine(uint8_t v) {
+    std::string digits = std::to_string(v);
+    return "ASCII value: " + std::string(3 - digits.size(), ' ') + digits;
+}
+
+}  // namespace
+
+uint16_t PickCharacter() {
+    const int savedCol = Screen.cursorCol, savedRow = Screen.cursorRow;
+    const uint8_t savedMode = ReadCursorShape();
+    const uint8_t savedAttribute = Screen.CurrentAttribute;
+    Screen.CurrentAttribute = Colors().textAttr;
+    // The cursor is hidden before the area is saved, so no painted cursor
+    // cell is kept in the copy and brought back with it.
+    SetCursorShape(CursorHidden);
+    SavedArea under = SaveScreenArea(BoxLeft, BoxTop, BoxRight, BoxBottom);
+    DrawFrame(BoxLeft, BoxTop, BoxRight, BoxBottom, FrameChars);
+    ClearArea(BoxLeft + 1, BoxTop + 1, BoxRight - 1, BoxBottom - 1);
+
+    const uint8_t plain = Screen.CurrentAttribute;
+    for (int c = 0; c < 256; ++c) CharacterCell(static_cast<uint8_t>(c)) = Cell{static_cast<uint8_t>(c), plain};
+
+    uint8_t v = 0;
+    KeyCode key;
+    for (;;) {
+        WriteCells(ValueColumn, ValueRow, ValueLine(v), plain);
+        CharacterCell(v).attr = Colors().highlightAttr;
+        key = ReadBiosKey();
+        CharacterCell(v).attr = plain;
+        if (key == KeyEnter || key == KeyEsc) break;
+        switch (key) {
+            case KeyUp: v = static_cast<uint8_t>(v - 32); break;
+            case KeyDown: v = static_cast<uint8_t>(v + 32); break;
+            case KeyLeft: v = static_cast<uint8_t>(v - 1); break;
+            case KeyRight: v = static_cast<uint8_t>(v + 1); break;
+            case KeyCtrlLeft: v = static_cast<uint8_t>(v - 8); break;
+            case KeyCtrlRight: v = static_cast<uint8_t>(v + 8); break;
+            default: Beep(); break;
+        }
+    }
+
+    RestoreScreenArea(under, BoxLeft, BoxTop, BoxRight, BoxBottom);
+    Screen.CurrentAttribute = savedAttribute;
+    Screen.CursorCellAttr = CellAt(Screen.cursorCol, Screen.cursorRow).attr;
+    PlaceCursor(savedCol, savedRow);
+    SetCursorShape(savedMode);
+    return key == KeyEsc ? KeyAltI : v;
+}

@@ -2,6 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+constexpr int HelpPageCount = 3;
+
+// Shows the help pages in turn; CancelFlag tells whether one was left with Esc.
 void ShowHelp();
+// The lines of help page 1..HelpPageCount, code page 437 bytes, top row first.
+std::vector<std::string> HelpPage(int page);
+// The chosen character 0..255, or 279 (Alt+I) when the table was left with Esc.
 uint16_t PickCharacter();
