@@ -1,5 +1,6 @@
 #include "buffer/Buffer.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "platform/Platform.h"
@@ -21,6 +22,9 @@ void AllocateWindowBuffers() {
 
 bool OpenGap(uint16_t at, uint16_t n) {
     VaviWindow& w = Cur();
+    // A gap can open in front of any byte, the final 26 included, but nowhere else.
+    assert(at >= 1 && at <= w.length);
+    if (at < 1 || at > w.length) return false;
     if (MaxTextLength - w.length < n) {
         ShowError(1);
         return false;
@@ -37,6 +41,10 @@ bool OpenGap(uint16_t at, uint16_t n) {
 
 void DeleteBytes(uint16_t at, uint16_t n) {
     VaviWindow& w = Cur();
+    // The final 26 is never removed: at + n <= length.
+    assert(at >= 1 && at + n <= w.length);
+    if (at < 1 || at > w.length) return;
+    if (at + n > w.length) n = static_cast<uint16_t>(w.length - at);
     std::memmove(w.text + at, w.text + at + n, static_cast<size_t>(w.length - at - n + 1));
     w.length = static_cast<uint16_t>(w.length - n);
     w.text[w.length + 1] = 0;

@@ -1,28 +1,228 @@
-// Placeholder bodies; replaced by the real implementation.
+// Motion over the current window's text. Every routine keeps a TextPos's line
+// and column exact for its offset: CR ends a line, the LF of a CR LF pair has
+// column 0 and belongs to the next line, a lone LF is an ordinary byte.
 #include "buffer/Motion.h"
 
-bool IsWordSeparator(uint8_t) { return false; }
-void LineStart(TextPos&) {}
-void LineEnd(TextPos&) {}
-void ComputeColumn(TextPos&) {}
-void CharsRight(TextPos&, uint16_t) {}
-void CharsLeft(TextPos&, uint16_t) {}
-void NextLineStart(TextPos&) {}
-void PrevLineStart(TextPos&) {}
-void WordRight(TextPos&) {}
-void WordLeft(TextPos&) {}
-void CmdCharLeft() {}
-void CmdCharRight() {}
-void CmdLineUp() {}
-void CmdLineDown() {}
-void CmdPageUp() {}
-void CmdPageDown() {}
-void CmdLineHome() {}
-void CmdLineEnd() {}
-void CmdScreenTop() {}
-void CmdScreenBottom() {}
-void CmdTextStart() {}
-void CmdTextEnd() {}
-void CmdWordLeft() {}
-void CmdWordRight() {}
-void ApplyWantedColumn(VaviWindow&, uint16_t) {}
+#include "input/KeyCodes.h"
+
+namespace {
+constexpr uint8_t Cr = 13;
+constexpr uint8_t Lf = 10;
+
+// Offset of the nearest CR before `offset`, or 0 when there is none.
+uint16_t CrBefore(const uint8_t* text, uint16_t offset) {
+    for (uint16_t i = offset; i > 1;) {
+        --i;
+        if (text[i] == Cr) return i;
+    }
+    return 0;
+}
+}  // namespace
+
+bool IsWordSeparator(uint8_t b) {
+    return b == Lf || b == Cr || b == ' ' || b == ',' || b == '.' || b == ':' || b == ';';
+}
+
+void LineStart(TextPos& pos) {
+    pos.offset = static_cast<uint16_t>(pos.offset - pos.column + 1);
+    pos.column = 1;
+}
+
+void LineEnd(TextPos& pos) {
+    const VaviWindow& w = Cur();
+    while (w.text[pos.offset] != Cr && pos.offset < w.length) {
+        ++pos.offset;
+        ++pos.column;
+    }
+}
+
+void ComputeColumn(TextPos& pos) {
+    const uint8_t* text = Cur().text;
+    if (pos.line == 1) {
+        pos.column = pos.offset;
+        return;
+    }
+    uint16_t cr = CrBefore(text, pos.offset);
+    if (cr == 0) {  // a line number the offset cannot have: count from the start
+        pos.column = pos.offset;
+        return;
+    }
+    pos.column = static_cast<uint16_t>(pos.offset - cr);
+    if (text[cr + 1] == Lf) --pos.column;
+}
+
+void CharsRight(TextPos& pos, uint16_t n) {
+    const VaviWindow& w = Cur();
+    for (uint16_t i = 0; i < n; ++i) {
+        if (pos.offset == w.length) return;
+        if (w.text[pos.offset] == Cr) {
+            ++pos.line;
+            pos.column = w.text[pos.offset + 1] == Lf ? 0 : 1;
+        } else {
+            ++pos.column;
+        }
+        ++pos.offset;
+    }
+}
+
+void CharsLeft(TextPos& pos, uint16_t n) {
+    const uint8_t* text = Cur().text;
+    if (n < pos.column) {
+        pos.offset = static_cast<uint16_t>(pos.offset - n);
+        pos.column = static_cast<uint16_t>(pos.column - n);
+        return;
+    }
+    if (pos.offset <= n) {
+        pos = TextPos{1, 1, 1};
+        return;
+    }
+    for (uint16_t i = 0; i < n; ++i) {
+        --pos.offset;
+        if (text[pos.offset] == Cr) --pos.line;  // stepping onto a CR enters the line it ends
+    }
+    ComputeColumn(pos);
+}
+
+void NextLineStart(TextPos& pos) {
+    const VaviWindow& w = Cur();
+    uint16_t moved = 0;
+    while (w.text[pos.offset] != Cr && pos.offset < w.length) {
+        ++pos.offset;
+        ++moved;
+    }
+    if (w.text[pos.offset] == Cr) {
+        ++pos.offset;
+        if (w.text[pos.offset] == Lf) ++pos.offset;
+        ++pos.line;
+        pos.column = 1;
+    } else {
+        pos.column = static_cast<uint16_t>(pos.column + moved);
+    }
+}
+
+void PrevLineStart(TextPos& pos) {
+    const uint8_t* text = Cur().text;
+    if (pos.line <= 1) {
+        LineStart(pos);
+        return;
+    }
+    // The CR that ends the previous line, then the line end before that one.
+    uint16_t endOfPrevious = CrBefore(text, pos.offset);
+    uint16_t endOfEarlier = pos.line == 2 ? 0 : CrBefore(text, endOfPrevious);
+    uint16_t start = 1;
+    if (endOfEarlier != 0) {
+        start = static_cast<uint16_t>(endOfEarlier + 1);
+        if (text[start] == Lf) ++start;
+    }
+    pos.offset = start;
+    --pos.line;
+    pos.column = 1;
+}
+
+void WordRight(TextPos& pos) {
+    const VaviWindow& w = Cur();
+    while (!IsWordSeparator(w.text[pos.offset]) && pos.offset != w.length) {
+        ++pos.column;
+        ++pos.offset;
+    }
+    while (IsWordSeparator(w.text[pos.offset]) && pos.offset < w.length) {
+        if (w.text[pos.offset] == Cr) {
+            ++pos.line;
+            pos.column = w.text[pos.offset + 1] == Lf ? 0 : 1;
+        } else {
+            ++pos.column;
+        }
+        ++pos.offset;
+    }
+}
+
+void WordLeft(TextPos& pos) {
+    const uint8_t* text = Cur().text;
+    if (pos.offset <= 1) return;
+    // Back over the separators before the cursor (at least one byte).
+    do {
+        --pos.offset;
+        if (text[pos.offset] == Cr) --pos.line;
+    } while (IsWordSeparator(text[pos.offset]) && pos.offset != 1);
+    // Back over the word; offset 0 stands for "before the text".
+    while (pos.offset >= 1 && !IsWordSeparator(text[pos.offset])) --pos.offset;
+    // Stepping forward past the separator where the scan stopped: a CR there
+    // ends the line that `line` was counted for.
+    if (pos.offset >= 1 && text[pos.offset] == Cr) ++pos.line;
+    ++pos.offset;
+    ComputeColumn(pos);
+}
+
+// ---------------------------------------------------------------- commands
+
+void CmdCharLeft() {
+    VaviWindow& w = Cur();
+    uint16_t at = w.cursor.offset;
+    bool crLfBefore = at >= 3 && w.text[at - 2] == Cr && w.text[at - 1] == Lf;
+    CharsLeft(w.cursor, crLfBefore ? 2 : 1);
+}
+
+void CmdCharRight() {
+    VaviWindow& w = Cur();
+    uint16_t at = w.cursor.offset;
+    bool crLfHere = w.text[at] == Cr && w.text[at + 1] == Lf;
+    CharsRight(w.cursor, crLfHere ? 2 : 1);
+}
+
+void CmdLineUp() { PrevLineStart(Cur().cursor); }
+
+void CmdLineDown() { NextLineStart(Cur().cursor); }
+
+void CmdPageUp() {
+    for (int i = 0; i < PageLines; ++i) PrevLineStart(Cur().cursor);
+}
+
+void CmdPageDown() {
+    for (int i = 0; i < PageLines; ++i) NextLineStart(Cur().cursor);
+}
+
+void CmdLineHome() { LineStart(Cur().cursor); }
+
+void CmdLineEnd() { LineEnd(Cur().cursor); }
+
+void CmdScreenTop() {
+    VaviWindow& w = Cur();
+    while (w.cursor.line > w.screenTop.line) PrevLineStart(w.cursor);
+    LineStart(w.cursor);
+}
+
+void CmdScreenBottom() {
+    VaviWindow& w = Cur();
+    // screenTop's line + 23 is the line on the bottom text row.
+    while (w.screenTop.line + PageLines > w.cursor.line && w.cursor.offset < w.length)
+        NextLineStart(w.cursor);
+    LineStart(w.cursor);
+}
+
+void CmdTextStart() { Cur().cursor = TextPos{1, 1, 1}; }
+
+void CmdTextEnd() {
+    VaviWindow& w = Cur();
+    uint16_t lines = 0;
+    for (uint32_t i = w.cursor.offset; i <= w.length; ++i)
+        if (w.text[i] == Cr) ++lines;
+    w.cursor.line = static_cast<uint16_t>(w.cursor.line + lines);
+    w.cursor.offset = w.length;
+    ComputeColumn(w.cursor);
+}
+
+void CmdWordLeft() { WordLeft(Cur().cursor); }
+
+void CmdWordRight() { WordRight(Cur().cursor); }
+
+void ApplyWantedColumn(VaviWindow& w, uint16_t key) {
+    if (key == KeyUp || key == KeyDown || key == KeyPgUp || key == KeyPgDn) {
+        TextPos& c = w.cursor;
+        while (c.column < w.wantedColumn && w.text[c.offset] != Cr && c.offset < w.length) {
+            ++c.offset;
+            ++c.column;
+        }
+        return;
+    }
+    w.wantedColumn = w.cursor.column;
+}
