@@ -1,0 +1,431 @@
+// Typing in both modes, word wrap, Enter with auto-indent, tabs, Ins, Del,
+// Backspace and terminal pastes, each called straight on the current window.
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "vavi/Typing.h"
+
+namespace {
+
+std::string Where(const TextPos& p) {
+    return std::to_string(p.offset) + "/" + std::to_string(p.line) + "/" + std::to_string(p.column);
+}
+
+// A text of `total` bytes (before the final 26) whose last line is `lastLine`.
+std::string FilledText(size_t total, const std::string& lastLine) {
+    std::string head(total - lastLine.size() - 2, 'x');
+    return head + "\r\n" + lastLine;
+}
+
+class TypingTest : public EditorTest {
+protected:
+    void ExpectCursorAt(uint16_t offset, uint16_t line, uint16_t column) {
+        EXPECT_EQ(Where(Cur().cursor), Where(TextPos{offset, line, column}));
+        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset))) << "line/column disagree with a recount";
+    }
+    void TypeChars(const std::string& s) {
+        for (unsigned char c : s) CmdTypeChar(c);
+    }
+    // An error shows with the bell and waits for a key: the queued key is used up.
+    void ExpectErrorShown(int bellsBefore) {
+        EXPECT_GT(platform.bells, bellsBefore) << "no error bell";
+        EXPECT_TRUE(platform.input.empty()) << "no key was waited for";
+    }
+};
+
+TEST_F(TypingTest, InsertStoresTheByteAndAdvances) {
+    SetText("ab|c", true);
+    CmdTypeChar('x');
+    EXPECT_EQ(Text(), "abxc");
+    ExpectCursorAt(4, 1, 4);
+    EXPECT_TRUE(Cur().modified);
+}
+
+TEST_F(TypingTest, OverwriteNeverReplacesALineEndOrTheFinalByte) {
+    struct Row {
+        const char* name;
+        std::string start;
+        std::string expected;
+        uint16_t offset, line, column;
+    } rows[] = {
+        {"plain byte is replaced", "a|bc", "axc", 3, 1, 3},
+        {"CR is kept, x goes in front of it", "ab|\r\ncd", "abx\r\ncd", 4, 1, 4},
+        {"lone CR is kept", "ab|\rcd", "abx\rcd", 4, 1, 4},
+        {"final byte: appends", "ab|", "abx", 4, 1, 4},
+        {"LF of a pair is an ordinary byte", "a\r|\nb", "a\rxb", 4, 2, 2},
+        {"empty text", "|", "x", 2, 1, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText(r.start, true);
+        Settings.insertMode = false;
+        CmdTypeChar('x');
+        EXPECT_EQ(Text(), r.expected);
+        ExpectCursorAt(r.offset, r.line, r.column);
+        EXPECT_TRUE(Cur().modified);
+    }
+}
+
+TEST_F(TypingTest, OverwriteNeverWrapsEvenWhereItAppends) {
+    Settings.wrapLength = 10;
+    Settings.insertMode = false;
+    SetText("aaaa bbbb|\r\nnext", true);  // column 10: the next byte appends at the CR
+    TypeChars("cc dd");
+    EXPECT_EQ(Text(), "aaaa bbbbcc dd\r\nnext");
+    ExpectCursorAt(15, 1, 15);
+    SetText("abc|defghijkl", true);  // replacing bytes past the wrap length
+    TypeChars("XYZ W");
+    EXPECT_EQ(Text(), "abcXYZ Wijkl");
+}
+
+TEST_F(TypingTest, WrapHappensOnlyWhenTheCursorPassesTheWrapLength) {
+    Settings.wrapLength = 20;
+    // 18 bytes: the letter typed in column 19 takes the cursor to 20, no wrap.
+    SetText("aaaa bbbb cccc ddd|", true);
+    CmdTypeChar('d');
+    EXPECT_EQ(Text(), "aaaa bbbb cccc dddd");
+    ExpectCursorAt(20, 1, 20);
+    // The letter typed in column 20 carries its word onto a new line.
+    CmdTypeChar('e');
+    EXPECT_EQ(Text(), "aaaa bbbb cccc\r\ndddde");
+    ExpectCursorAt(22, 2, 6);
+}
+
+TEST_F(TypingTest, WrapInTheMiddleOfALineCarriesTheRestAlong) {
+    Settings.wrapLength = 10;
+    SetText("aaaa bbb|b cc", true);
+    CmdTypeChar('X');  // column 9 -> 10: fits
+    CmdTypeChar('Y');  // column 10 -> 11: the word bbbXYb moves down
+    EXPECT_EQ(Text(), "aaaa\r\nbbbXYb cc");
+    ExpectCursorAt(12, 2, 6);
+}
+
+TEST_F(TypingTest, ASpaceThatPassesTheWrapLengthWrapsTheWordBeforeIt) {
+    Settings.wrapLength = 20;
+    SetText("aaaa bbbb cccc dddd|", true);  // cursor in column 20
+    CmdTypeChar(' ');
+    EXPECT_EQ(Text(), "aaaa bbbb cccc\r\ndddd ");
+    ExpectCursorAt(22, 2, 6);
+}
+
+TEST_F(TypingTest, OnlyOneSpaceIsTakenFromTheUpperLine) {
+    Settings.wrapLength = 10;
+    SetText("aaaa   bb|", true);
+    CmdTypeChar('b');
+    CmdTypeChar('b');
+    EXPECT_EQ(Text(), "aaaa  \r\nbbbb");
+}
+
+TEST_F(TypingTest, WrappedWordTakesTheIndentationOfItsLine) {
+    Settings.wrapLength = 20;
+    SetText("  aaa bbb ccc dddd|", true);  // 18 bytes, cursor in column 19
+    TypeChars("dd");
+    EXPECT_EQ(Text(), "  aaa bbb ccc\r\n  dddddd");
+    ExpectCursorAt(24, 2, 9);
+    Settings.autoIndent = false;
+    SetText("  aaa bbb ccc dddd|", true);
+    TypeChars("dd");
+    EXPECT_EQ(Text(), "  aaa bbb ccc\r\ndddddd");
+}
+
+TEST_F(TypingTest, AWrapMovesTheScreenTopToTheStartOfItsLine) {
+    Settings.wrapLength = 5;
+    SetText("ab cd|", true);
+    Cur().firstColumn = 3;
+    Cur().screenTop = TextPos{3, 1, 3};
+    CmdTypeChar('e');
+    EXPECT_EQ(Text(), "ab\r\ncde");
+    EXPECT_EQ(Where(Cur().screenTop), Where(TextPos{1, 1, 1}));
+}
+
+TEST_F(TypingTest, AWordThatBeginsItsLineIsLeftAloneWhenItGrowsTooLong) {
+    struct Row {
+        const char* name;
+        std::string start;
+        std::string typed;
+        std::string expected;
+    } rows[] = {
+        {"at column 1", "abcdefghi|", "jklm", "abcdefghijklm"},
+        {"after indentation", "   abcdef|", "ghij", "   abcdefghij"},
+        {"on a later line", "one\r\nabcdefghi|", "jk", "one\r\nabcdefghijk"},
+        {"spaces typed on a line without words", "word\r\n         |", "   ", "word\r\n            "},
+    };
+    Settings.wrapLength = 10;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText(r.start, true);
+        TypeChars(r.typed);
+        EXPECT_EQ(Text(), r.expected);
+        uint16_t end = static_cast<uint16_t>(r.expected.size() + 1);
+        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(end)));
+    }
+}
+
+TEST_F(TypingTest, NewLineAlwaysWritesCrLfWithTheIndentation) {
+    struct Row {
+        const char* name;
+        std::string start;
+        bool autoIndent;
+        std::string expected;
+        uint16_t offset, line, column;
+    } rows[] = {
+        {"plain break", "ab|cd", true, "ab\r\ncd", 5, 2, 1},
+        {"CR-only file still gets CR LF", "x\rab|cd\ry", true, "x\rab\r\ncd\ry", 7, 3, 1},
+        {"indentation is copied", "   ab|cd", true, "   ab\r\n   cd", 11, 2, 4},
+        {"auto-indent off", "   ab|cd", false, "   ab\r\ncd", 8, 2, 1},
+        {"cursor inside the leading spaces", "  | ab", true, "  \r\n ab", 5, 2, 1},
+        {"cursor just after the leading spaces", "  |ab", true, "  \r\n  ab", 7, 2, 3},
+        {"end of an all-space line", "   |", true, "   \r\n   ", 9, 2, 4},
+        {"tabs are not indentation", "\tab|", true, "\tab\r\n", 6, 2, 1},
+        {"at the end of the text", "ab|", true, "ab\r\n", 5, 2, 1},
+        {"at the start of the text", "|ab", true, "\r\nab", 3, 2, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Settings.autoIndent = r.autoIndent;
+        SetText(r.start, true);
+        CmdNewLine();
+        EXPECT_EQ(Text(), r.expected);
+        ExpectCursorAt(r.offset, r.line, r.column);
+    }
+}
+
+TEST_F(TypingTest, CtrlMStoresALoneCrWithoutIndentation) {
+    SetText("  ab|cd", true);
+    CmdTypeChar(13);
+    EXPECT_EQ(Text(), "  ab\rcd");
+    ExpectCursorAt(6, 2, 1);
+}
+
+TEST_F(TypingTest, TypingCrOrLfNextToTheOtherKeepsTheCursorExact) {
+    SetText("ab|\ncd", true);  // an ordinary LF: a CR typed before it forms a pair
+    CmdTypeChar(13);
+    EXPECT_EQ(Text(), "ab\r\ncd");
+    ExpectCursorAt(4, 2, 0);
+    SetText("ab\r|cd", true);
+    CmdTypeChar(10);
+    EXPECT_EQ(Text(), "ab\r\ncd");
+    ExpectCursorAt(5, 2, 1);
+}
+
+TEST_F(TypingTest, EndOfFileByteIsStoredWithAWarning) {
+    SetText("a|b", true);
+    CmdTypeChar(26);
+    EXPECT_EQ(Text(), std::string("a\x1a") + "b");
+    ExpectCursorAt(3, 1, 3);
+    EXPECT_EQ(ScreenRow(25).rfind("Warning: Inserting end-of-file character", 0), 0u) << ScreenRow(25);
+    EXPECT_EQ(platform.bells, 0);
+}
+
+TEST_F(TypingTest, FixedTabStops) {
+    struct Row {
+        uint16_t from;
+        bool forward;
+        uint16_t to;
+    } rows[] = {
+        {1, true, 9}, {9, true, 17}, {12, true, 17}, {8, true, 9},
+        {17, false, 9}, {12, false, 9}, {5, false, 1}, {1, false, 1}, {9, false, 1},
+    };
+    Settings.tabSpacing = 8;
+    const std::string line(30, 'x');
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.from) + (r.forward ? " Tab" : " Shift+Tab"));
+        SetText(line);
+        SetCursor(r.from);
+        if (r.forward) CmdTab();
+        else CmdTabBack();
+        ExpectCursorAt(r.to, 1, r.to);
+        // Forward tabs insert the spaces that reach the stop; back tabs delete nothing.
+        std::string expected = line;
+        if (r.forward) expected.insert(r.from - 1, std::string(r.to - r.from, ' '));
+        EXPECT_EQ(Text(), expected);
+    }
+}
+
+TEST_F(TypingTest, TabsAlignToTheWordsOfTheLineAbove) {
+    const std::string above = "abc  defgh ij\r\n";  // words start in columns 1, 6 and 12
+    struct Row {
+        const char* below;  // cursor marked
+        bool forward;
+        uint16_t toColumn;
+        const char* expectedBelow;
+    } rows[] = {
+        {"|", true, 6, "     "},
+        {"12345|", true, 12, "12345      "},
+        {"12|", true, 6, "12   "},
+        {"1234567890abc|", true, 14, "1234567890abc"},  // nothing to the right: no change
+        {"123456789|xyz", false, 6, "123456789xyz"},
+        {"123|", false, 1, "123"},
+        {"12345|", false, 1, "12345"},  // column 6 is a word start: go to the one before
+        {"1234567890abcdef|", false, 12, "1234567890abcdef"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.forward ? "Tab from " : "Shift+Tab from ") + r.below);
+        SetText(above + r.below, true);
+        if (r.forward) CmdTab();
+        else CmdTabBack();
+        EXPECT_EQ(Text(), above + r.expectedBelow);
+        EXPECT_EQ(Cur().cursor.line, 2);
+        EXPECT_EQ(Cur().cursor.column, r.toColumn);
+        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(Cur().cursor.offset)));
+    }
+}
+
+TEST_F(TypingTest, AlignedTabsOnTheFirstLine) {
+    SetText("abc|", true);
+    CmdTab();
+    EXPECT_EQ(Text(), "abc");
+    ExpectCursorAt(4, 1, 4);
+    CmdTabBack();
+    ExpectCursorAt(1, 1, 1);
+}
+
+TEST_F(TypingTest, OverwriteTabPassesOverBytesFirst) {
+    Settings.tabSpacing = 8;
+    Settings.insertMode = false;
+    SetText("ab|cdef\r\nnext", true);  // column 3: the stop is 6 bytes away
+    CmdTab();
+    EXPECT_EQ(Text(), "abcdef  \r\nnext");
+    ExpectCursorAt(9, 1, 9);
+    SetText("|abcdefghijk", true);  // enough bytes: nothing is inserted
+    CmdTab();
+    EXPECT_EQ(Text(), "abcdefghijk");
+    ExpectCursorAt(9, 1, 9);
+    EXPECT_FALSE(Cur().modified);
+}
+
+TEST_F(TypingTest, DeleteAndBackspaceTakeALineEndAsOneCharacter) {
+    struct Row {
+        const char* name;
+        std::string start;
+        bool backspace;
+        std::string expected;
+        uint16_t offset, line, column;
+        bool modified;
+    } rows[] = {
+        {"Backspace joins after CR LF", "ab\r\n|cd", true, "abcd", 3, 1, 3, true},
+        {"Backspace joins after a lone CR", "ab\r|cd", true, "abcd", 3, 1, 3, true},
+        {"Backspace before a plain byte", "abc|d", true, "abd", 3, 1, 3, true},
+        {"Backspace at offset 1", "|abc", true, "abc", 1, 1, 1, false},
+        {"Backspace after an ordinary LF", "a\n|b", true, "ab", 2, 1, 2, true},
+        {"Del on CR LF joins", "ab|\r\ncd", false, "abcd", 3, 1, 3, true},
+        {"Del on a lone CR joins", "ab|\rcd", false, "abcd", 3, 1, 3, true},
+        {"Del on a plain byte", "a|bc", false, "ac", 2, 1, 2, true},
+        {"Del on the final byte", "ab|", false, "ab", 3, 1, 3, false},
+        {"Del brings CR and LF together", "a\r|x\nb", false, "a\r\nb", 3, 2, 0, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText(r.start, true);
+        if (r.backspace) CmdBackspace();
+        else CmdDeleteChar();
+        EXPECT_EQ(Text(), r.expected);
+        ExpectCursorAt(r.offset, r.line, r.column);
+        EXPECT_EQ(Cur().modified, r.modified);
+    }
+}
+
+TEST_F(TypingTest, InsToggleFlipsTheSetting) {
+    EXPECT_TRUE(Settings.insertMode);
+    CmdToggleInsert();
+    EXPECT_FALSE(Settings.insertMode);
+    CmdToggleInsert();
+    EXPECT_TRUE(Settings.insertMode);
+}
+
+TEST_F(TypingTest, PasteIsOneInsertionWithoutWrapOrIndent) {
+    Settings.wrapLength = 5;
+    SetText("  a|b", true);
+    InsertPastedText("xxxxxxxx\r\nyy zz");
+    EXPECT_EQ(Text(), "  axxxxxxxx\r\nyy zzb");
+    ExpectCursorAt(19, 2, 6);
+    EXPECT_TRUE(Cur().modified);
+}
+
+TEST_F(TypingTest, PasteMovesTheMarkAndSavedPositionsAfterIt) {
+    SetText("ab|cd", true);
+    Cur().mark = 3;
+    Cur().savedCount = 1;
+    Cur().savedPositions[1] = 2;
+    InsertPastedText("123");
+    EXPECT_EQ(Text(), "ab123cd");
+    EXPECT_EQ(Cur().mark, 6);
+    EXPECT_EQ(Cur().savedPositions[1], 2);
+}
+
+// A text of 65,533 bytes fills the buffer: its final 26 is byte 65,534.
+TEST_F(TypingTest, AFullBufferRefusesEveryInsertionWhole) {
+    const std::string full = FilledText(65533, "end");
+    struct Row {
+        const char* name;
+        void (*run)();
+    } rows[] = {
+        {"typed letter", [] { CmdTypeChar('x'); }},
+        {"Enter", [] { CmdNewLine(); }},
+        {"Tab", [] { CmdTab(); }},
+        {"terminal paste", [] { InsertPastedText("pasted"); }},
+        {"overwrite at the end of a line", [] {
+             Settings.insertMode = false;
+             CmdTypeChar('x');
+         }},
+    };
+    Settings.tabSpacing = 4;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText(full);
+        SetCursor(static_cast<uint16_t>(full.size() + 1));
+        const TextPos before = Cur().cursor;
+        int bells = platform.bells;
+        platform.PushKey(' ');
+        r.run();
+        ExpectErrorShown(bells);
+        EXPECT_EQ(Cur().length, MaxTextLength);
+        EXPECT_TRUE(Text() == full) << "the text changed";
+        EXPECT_EQ(Where(Cur().cursor), Where(before));
+        EXPECT_FALSE(Cur().modified);
+        Settings.insertMode = true;
+        platform.input.clear();
+    }
+}
+
+TEST_F(TypingTest, OverwriteStillWorksInAFullBuffer) {
+    const std::string full = FilledText(65533, "end");
+    SetText(full);
+    SetCursor(static_cast<uint16_t>(full.size() - 2));
+    Settings.insertMode = false;
+    CmdTypeChar('E');
+    EXPECT_EQ(Text().substr(full.size() - 3), "End");
+    EXPECT_TRUE(Cur().modified);
+}
+
+TEST_F(TypingTest, AWrapWhoseLineBreakDoesNotFitKeepsTheCursorOnItsLine) {
+    // One byte of room: the letter fits, the line break after the removed space does not.
+    Settings.wrapLength = 20;
+    const std::string start = FilledText(65532, "aaaa bbbb cccc dddd");
+    SetText(start);
+    SetCursor(static_cast<uint16_t>(start.size() + 1));
+    int bells = platform.bells;
+    platform.PushKey(' ');
+    CmdTypeChar('e');
+    ExpectErrorShown(bells);
+    const std::string expectedTail = "aaaa bbbb ccccdddde";  // the space stays removed
+    EXPECT_EQ(Text().substr(Text().size() - expectedTail.size()), expectedTail);
+    EXPECT_EQ(Cur().length, MaxTextLength - 1);
+    EXPECT_EQ(Cur().cursor.line, 2);
+    EXPECT_EQ(Cur().cursor.column, 20);
+    EXPECT_EQ(Cur().cursor.offset, Cur().length);
+}
+
+TEST_F(TypingTest, AnIndentationThatDoesNotFitLeavesTheBareLineBreak) {
+    const std::string start = FilledText(65531, "    ab");  // room for two bytes
+    SetText(start);
+    SetCursor(static_cast<uint16_t>(start.size() + 1));
+    platform.PushKey(' ');
+    CmdNewLine();
+    EXPECT_EQ(Text(), start + "\r\n");
+    EXPECT_EQ(Cur().cursor.offset, Cur().length);
+    EXPECT_EQ(Cur().cursor.column, 1);
+}
+
+}  // namespace
