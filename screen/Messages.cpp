@@ -1,12 +1,119 @@
-// Placeholder bodies; replaced by the real implementation.
+// Row 25 as the message line, the numbered error table with its error
+// display, the I/O result check and the number formatting used on that row.
 #include "screen/Messages.h"
 
-void WriteMessageLine(const std::string&) {}
-void ShowMessage(const std::string&) {}
-void ShowError(uint8_t) {}
-std::string ErrorText(uint8_t, int) { return {}; }
-void SetIOResult(int) {}
-void CheckIO() {}
-void PressAnyKey() {}
-std::string NumberToText(uint16_t, int) { return {}; }
-void ShowChildError(int) {}
+#include <algorithm>
+
+#include "input/KeyReader.h"
+#include "platform/Platform.h"
+#include "screen/Video.h"
+#include "shell/State.h"
+
+namespace {
+
+constexpr const char* PressAnyKeySuffix = " (Press any key)";
+
+std::string ChildErrorText(int code) {
+    switch (code) {
+        case 2: return "Can not find COMMAND.COM ";
+        case 8: return "Not enough memory to execute DOS command";
+        default: return "DOS error " + NumberToText(static_cast<uint16_t>(code), 2);
+    }
+}
+
+std::string IOErrorText(int result) {
+    switch (result) {
+        case 2: return {};
+        case 3: return "Path not found";
+        case 5: return "File acces denied";
+        case 101: return "Disk write error";
+        case 150: return "Disk is write-protected";
+        case 152: return "Drive not ready";
+        case 159: return "Printer out of paper";
+        case 160: return "Device write fault";
+        default: return "I/O error " + NumberToText(static_cast<uint16_t>(result), 0);
+    }
+}
+
+// The error display for code, with detail the child error (14) or the I/O
+// result (17) it is about.
+void ShowErrorWith(uint8_t code, int detail) {
+    if (Settings.bell) Plat().Bell();
+    const std::string text = ErrorText(code, detail);
+    if (code == 17 && detail == 2) return;  // a file not found yet is a new file
+    WriteMessageLine(text + PressAnyKeySuffix);
+    (void)ReadBiosKey();
+    FlushKeyboard();
+    if (Macros.PlayDepth > 0) {
+        Macros.PlayDepth = 0;
+        ShowMessage("Macro execution canceled");
+    } else {
+        ShowMessage("");
+    }
+}
+
+}  // namespace
+
+void WriteMessageLine(const std::string& text) {
+    std::string line = text.substr(0, ScreenCols);
+    line.resize(ScreenCols, ' ');
+    WriteCells(1, ScreenRows, line, Colors().messageAttr);
+}
+
+void ShowMessage(const std::string& text) {
+    WriteMessageLine(text);
+    Prog.StatusLineDue = text.empty();
+}
+
+std::string ErrorText(uint8_t code, int detail) {
+    switch (code) {
+        case 1: return "Not enough memory";
+        case 4: return "Block too large for paste buffer";
+        case 5: return "No block defined";
+        case 6: return "Maximum macro length reached. End of define mode";
+        case 7: return "File too large. Only partially read";
+        case 9: return "Cyclic macro definition. Key ignored";
+        case 10: return "Too many macros nested. Execution canceled";
+        case 11: return "Not in word wrap mode";
+        case 12: return "Position stack full";
+        case 13: return "Position stack empty";
+        case 14: return ChildErrorText(detail);
+        case 15: return "String not found";
+        case 16: return "Illegal file name";
+        case 17: return IOErrorText(detail);
+        // 18: a file name longer than MaxNameLength (255) characters; such a
+        // name is refused whole rather than cut to a different file's name.
+        case 18: return "File name too long";
+        default: return "Error " + NumberToText(code, 0);
+    }
+}
+
+void ShowError(uint8_t code) { ShowErrorWith(code, code == 17 ? Prog.LastIOResult : 0); }
+
+void SetIOResult(int result) { Prog.PendingIOResult = result; }
+
+void CheckIO() {
+    // A result that does not fit the byte must not read as success.
+    const int pending = Prog.PendingIOResult;
+    Prog.PendingIOResult = 0;
+    Prog.LastIOResult = static_cast<uint8_t>(pending < 0 || pending > 255 ? 255 : pending);
+    if (Prog.LastIOResult != 0) ShowError(17);
+}
+
+void PressAnyKey() {
+    WriteMessageLine("Press any key to continue");
+    const KeyCode key = ReadBiosKey();
+    Prog.CancelFlag = key == KeyEsc;
+    WriteMessageLine("");
+}
+
+std::string NumberToText(uint16_t n, int width) {
+    std::string digits = std::to_string(n);
+    const size_t w = static_cast<size_t>(width < 0 ? -width : width);
+    if (digits.size() >= w) return digits;
+    if (width > 0) return std::string(w - digits.size(), ' ') + digits;
+    digits.resize(w, ' ');
+    return digits;
+}
+
+void ShowChildError(int code) { ShowErrorWith(14, code); }

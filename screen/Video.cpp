@@ -1,21 +1,191 @@
-// Placeholder bodies; replaced by the real implementation.
+// The screen grid as video memory, the cursor shapes with the painted
+// attribute cursor, the colour sets, frames and saved pop-up areas.
 #include "screen/Video.h"
 
-const ColorSet ColorSetTable[9] = {};
-const uint8_t FrameChars[8] = {};
-const ColorSet& Colors() { return ColorSetTable[1]; }
-Cell& CellAt(int col, int row) { return Screen.cells[(row - 1) * ScreenCols + (col - 1)]; }
-void DetectAdapter() {}
-uint8_t ReadCursorShape() { return 1; }
-void SetCursorShape(uint8_t) {}
-void PlaceCursor(int, int) {}
-void Beep() {}
-SavedArea SaveScreenArea(int, int, int, int) { return {}; }
-void RestoreScreenArea(SavedArea&, int, int, int, int) {}
-void DrawFrame(int, int, int, int, const uint8_t*) {}
-void ClearArea(int, int, int, int) {}
-void WriteAtCursor(const std::string&) {}
-void WriteLineEnd() {}
-void WriteCells(int, int, const std::string&, uint8_t) {}
-void ClearScreen(uint8_t) {}
-void FlushScreen() {}
+#include <algorithm>
+
+#include "platform/Platform.h"
+
+// Attributes: low nibble foreground, bits 4-6 background, bit 7 blink.
+const ColorSet ColorSetTable[9] = {
+    {0x00, 0x00, 0x00, 0x00},  // [0] unused
+    {0x07, 0x70, 0x0F, 0x70},
+    {0x07, 0x70, 0x70, 0x70},
+    {0x17, 0x3F, 0x71, 0x5F},
+    {0x17, 0x5F, 0x7E, 0x3F},
+    {0x70, 0x17, 0x4F, 0x07},
+    {0x07, 0x70, 0x74, 0x47},
+    {0x02, 0x70, 0x7F, 0x20},
+    {0x03, 0x17, 0x74, 0x30},
+};
+
+// Top-left, top, top-right, right, bottom-right, bottom, bottom-left, left:
+// single lines on the top and left, double lines on the right and bottom.
+const uint8_t FrameChars[8] = {0xDA, 0xC4, 0xB7, 0xBA, 0xBC, 0xCD, 0xD4, 0xB3};
+
+namespace {
+
+constexpr uint8_t DefaultColorSet = 3;
+
+// Shape values: high byte start scan line, low byte end; start bit 5 = off.
+constexpr uint16_t ShapeHidden = 0x2000, ShapeAttribute = 0x2001;
+constexpr uint16_t ColorShapes[5] = {ShapeHidden, 0x0607, 0x0507, 0x0807, ShapeAttribute};
+constexpr uint16_t MonoShapes[5] = {ShapeHidden, 0x0B0C, 0x090C, 0x0D0C, ShapeAttribute};
+
+bool AttributeCursor() { return Settings.cursorType == CursorAttribute; }
+
+int ClampCol(int c) { return std::clamp(c, 1, ScreenCols); }
+int ClampRow(int r) { return std::clamp(r, 1, ScreenRows); }
+
+Cell& CursorCell() { return CellAt(Screen.cursorCol, Screen.cursorRow); }
+
+// Output that writes over the cell under the attribute cursor leaves no
+// painted cell behind; taking the cell's new attribute keeps the next
+// un-paint from putting a stale one back.
+void ForgetPaintedCell() {
+    if (AttributeCursor()) Screen.CursorCellAttr = CursorCell().attr;
+}
+
+void SetCursorPlain(int col, int row) {
+    Screen.cursorCol = static_cast<uint8_t>(ClampCol(col));
+    Screen.cursorRow = static_cast<uint8_t>(ClampRow(row));
+}
+
+}  // namespace
+
+const ColorSet& Colors() {
+    const uint8_t set = Settings.colorSet;
+    return ColorSetTable[set >= 1 && set <= 8 ? set : DefaultColorSet];
+}
+
+Cell& CellAt(int col, int row) {
+    return Screen.cells[(ClampRow(row) - 1) * ScreenCols + (ClampCol(col) - 1)];
+}
+
+void DetectAdapter() { Screen.ColorScreen = !Plat().IsMonochrome(); }
+
+uint8_t ReadCursorShape() {
+    switch (Screen.cursorShape) {
+        case 0x0607: case 0x0B0C: return CursorUnderline;
+        case 0x0507: case 0x090C: return CursorHalfBlock;
+        case 0x0807: case 0x0D0C: return CursorBlock;
+        case ShapeHidden: return CursorHidden;
+        case ShapeAttribute: return CursorAttribute;
+        default: return CursorUnderline;
+    }
+}
+
+void SetCursorShape(uint8_t mode) {
+    if (mode > CursorAttribute) mode = CursorUnderline;
+    if (AttributeCursor()) CursorCell().attr = Screen.CursorCellAttr;
+    Screen.cursorShape = Screen.ColorScreen ? ColorShapes[mode] : MonoShapes[mode];
+    if (mode == CursorAttribute) {
+        Screen.CursorCellAttr = CursorCell().attr;
+        CursorCell().attr = Colors().cursorAttr;
+    }
+}
+
+void PlaceCursor(int col, int row) {
+    if (AttributeCursor()) CursorCell().attr = Screen.CursorCellAttr;
+    SetCursorPlain(col, row);
+    if (AttributeCursor()) {
+        Screen.CursorCellAttr = CursorCell().attr;
+        CursorCell().attr = Colors().cursorAttr;
+    }
+}
+
+void Beep() {
+    if (Settings.bell) Plat().Bell();
+}
+
+SavedArea SaveScreenArea(int x1, int y1, int x2, int y2) {
+    SavedArea area;
+    x1 = ClampCol(x1), x2 = ClampCol(x2), y1 = ClampRow(y1), y2 = ClampRow(y2);
+    if (x2 < x1 || y2 < y1) return area;
+    area.reserve(static_cast<size_t>((x2 - x1 + 1) * (y2 - y1 + 1)));
+    for (int r = y1; r <= y2; ++r)
+        for (int c = x1; c <= x2; ++c) area.push_back(CellAt(c, r));
+    return area;
+}
+
+void RestoreScreenArea(SavedArea& area, int x1, int y1, int x2, int y2) {
+    x1 = ClampCol(x1), x2 = ClampCol(x2), y1 = ClampRow(y1), y2 = ClampRow(y2);
+    size_t k = 0;
+    for (int r = y1; r <= y2; ++r)
+        for (int c = x1; c <= x2 && k < area.size(); ++c) CellAt(c, r) = area[k++];
+    area.clear();
+    area.shrink_to_fit();
+}
+
+void DrawFrame(int x1, int y1, int x2, int y2, const uint8_t* frame) {
+    const int inner = std::max(0, x2 - x1 - 1);
+    std::string top(1, static_cast<char>(frame[0]));
+    top.append(static_cast<size_t>(inner), static_cast<char>(frame[1]));
+    top += static_cast<char>(frame[2]);
+    PlaceCursor(x1, y1);
+    WriteAtCursor(top);
+    for (int r = y1 + 1; r <= y2 - 1; ++r) {
+        PlaceCursor(x1, r);
+        WriteAtCursor(std::string(1, static_cast<char>(frame[7])));
+        PlaceCursor(x2, r);
+        WriteAtCursor(std::string(1, static_cast<char>(frame[3])));
+    }
+    std::string bottom(1, static_cast<char>(frame[6]));
+    bottom.append(static_cast<size_t>(inner), static_cast<char>(frame[5]));
+    bottom += static_cast<char>(frame[4]);
+    PlaceCursor(x1, y2);
+    WriteAtCursor(bottom);
+}
+
+void ClearArea(int x1, int y1, int x2, int y2) {
+    Screen.CurrentAttribute = static_cast<uint8_t>((Screen.CurrentAttribute & 0x8F) | 0x10);
+    x1 = ClampCol(x1), x2 = ClampCol(x2), y1 = ClampRow(y1), y2 = ClampRow(y2);
+    for (int r = y1; r <= y2; ++r)
+        for (int c = x1; c <= x2; ++c) CellAt(c, r) = Cell{' ', Screen.CurrentAttribute};
+    SetCursorPlain(1, 1);
+    ForgetPaintedCell();
+}
+
+void WriteAtCursor(const std::string& text) {
+    if (text.empty()) return;
+    int col = Screen.cursorCol, row = Screen.cursorRow;
+    for (unsigned char ch : text) {
+        CellAt(col, row) = Cell{ch, Screen.CurrentAttribute};
+        if (++col > ScreenCols) {
+            // The screen never scrolls: output past the last cell stays in row 25.
+            col = 1;
+            row = std::min(row + 1, ScreenRows);
+        }
+    }
+    SetCursorPlain(col, row);
+    ForgetPaintedCell();
+}
+
+void WriteLineEnd() {
+    SetCursorPlain(1, std::min(Screen.cursorRow + 1, ScreenRows));
+    ForgetPaintedCell();
+}
+
+void WriteCells(int col, int row, const std::string& text, uint8_t attr) {
+    if (row < 1 || row > ScreenRows || col > ScreenCols) return;
+    Cell* cell = &Screen.cells[(row - 1) * ScreenCols];
+    bool coversCursor = false;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const int c = col + static_cast<int>(k);
+        if (c < 1) continue;
+        if (c > ScreenCols) break;
+        cell[c - 1] = Cell{static_cast<uint8_t>(text[k]), attr};
+        if (c == Screen.cursorCol && row == Screen.cursorRow) coversCursor = true;
+    }
+    if (coversCursor) ForgetPaintedCell();
+}
+
+void ClearScreen(uint8_t attr) {
+    std::fill(std::begin(Screen.cells), std::end(Screen.cells), Cell{' ', attr});
+    SetCursorPlain(1, 1);
+    Screen.CursorCellAttr = attr;
+}
+
+void FlushScreen() {
+    Plat().Present(Screen.cells, Screen.cursorCol, Screen.cursorRow, ReadCursorShape());
+}
