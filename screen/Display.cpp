@@ -1,5 +1,153 @@
-// Placeholder bodies; replaced by the real implementation.
+// The display refresh: scrolls the current window to its cursor, repaints
+// text rows 1-24 in full, writes the status line when it is due and places
+// the cursor. It keeps no record of what is on the screen.
 #include "screen/Display.h"
 
-void RefreshDisplay() {}
-std::string BuildStatusLine() { return {}; }
+#include <algorithm>
+
+#include "buffer/Motion.h"
+#include "screen/Messages.h"
+#include "screen/Video.h"
+#include "shell/State.h"
+
+namespace {
+
+constexpr uint8_t Cr = 13;
+constexpr uint8_t Lf = 10;
+constexpr uint8_t Space = 0x20;
+constexpr uint8_t MiddleDot = 0xFA;
+constexpr int PercentDivisor = 655;  // 655 * 100 is about the buffer's 65,534 bytes
+
+// The top line's first byte; a top outside the text (left by a caller that
+// shortened it) falls back to the cursor's line.
+void CheckTop(VaviWindow& w) {
+    const TextPos& t = w.screenTop;
+    if (t.offset > w.length || t.column > t.offset || t.column == 0) {
+        w.screenTop = w.cursor;
+        LineStart(w.screenTop);
+    }
+}
+
+void ScrollVertically(VaviWindow& w) {
+    const uint16_t cursorLine = w.cursor.line;
+    TextPos& top = w.screenTop;
+    if (top.line > cursorLine) {
+        top = w.cursor;
+        LineStart(top);
+    } else if (top.line + TextRows <= cursorLine) {
+        if (top.line + 2 * TextRows > cursorLine) {
+            while (top.line + TextRows <= cursorLine) {
+                const uint16_t before = top.line;
+                NextLineStart(top);
+                if (top.line == before) break;  // end of text: line numbers were off
+            }
+        } else {
+            // Far away: walk back 23 lines from the cursor, not forward from the old top.
+            top = w.cursor;
+            LineStart(top);
+            while (top.line + (TextRows - 1) > cursorLine && top.line > 1) PrevLineStart(top);
+        }
+    }
+}
+
+void ScrollHorizontally(VaviWindow& w) {
+    // Column 0 is the LF of a CR LF; it shows in screen column 1 of its row,
+    // so the first shown column never goes below 1.
+    const uint16_t column = std::max<uint16_t>(w.cursor.column, 1);
+    TextPos& top = w.screenTop;
+    if (w.firstColumn > column) {
+        w.firstColumn = column;
+        LineStart(top);
+        while (top.column < column && w.text[top.offset] != Cr && top.offset < w.length) {
+            ++top.offset;
+            ++top.column;
+        }
+    }
+    if (w.firstColumn + ScreenCols <= column) {
+        w.firstColumn = static_cast<uint16_t>(column - (ScreenCols - 1));
+        while (top.column < w.firstColumn && w.text[top.offset] != Cr && top.offset < w.length) {
+            ++top.offset;
+            ++top.column;
+        }
+    }
+}
+
+void DrawTextRows(const VaviWindow& w) {
+    const ColorSet& set = Colors();
+    const uint8_t* text = w.text;
+    const int length = w.length;
+    int blockStart = 0, blockEnd = 0;  // empty when there is no mark
+    if (w.mark != 0) {
+        blockStart = std::min<int>(w.mark, w.cursor.offset);
+        blockEnd = std::max<int>(w.mark, w.cursor.offset);
+    }
+    const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
+
+    int i = w.screenTop.offset - w.screenTop.column + 1;
+    for (int row = 1; row <= TextRows; ++row) {
+        Cell* cell = &Screen.cells[(row - 1) * ScreenCols];
+        for (int k = 1; k < w.firstColumn && i < length && text[i] != Cr; ++k) ++i;
+        for (int col = 0; col < ScreenCols; ++col) {
+            const uint8_t attr = (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr;
+            if (i >= length || text[i] == Cr) {
+                cell[col] = Cell{Space, attr};
+                continue;
+            }
+            const uint8_t ch = text[i];
+            cell[col] = Cell{ch == Space ? dotFor : ch, attr};
+            ++i;
+        }
+        if (i < length) {
+            ++i;
+            while (text[i - 1] != Cr && i < length) ++i;
+            if (text[i] == Lf) ++i;
+        }
+    }
+}
+
+// Writes text into line from 1-based position pos, at most count characters.
+void Put(std::string& line, int pos, const std::string& text, size_t count = std::string::npos) {
+    const size_t n = std::min({text.size(), count, line.size() - static_cast<size_t>(pos - 1)});
+    line.replace(static_cast<size_t>(pos - 1), n, text, 0, n);
+}
+
+}  // namespace
+
+std::string BuildStatusLine() {
+    const VaviWindow& w = Cur();
+    // Blanks except "L" at 4, "C" at 12, "Ovr" at 62-64 and "%" at 80.
+    std::string line(ScreenCols, ' ');
+    Put(line, 4, "L");
+    Put(line, 12, "C");
+    Put(line, 62, "Ovr");
+    Put(line, 80, "%");
+
+    line[0] = static_cast<char>(0x40 + Windows.currentWindow);
+    Put(line, 6, NumberToText(w.cursor.line, 0));
+    Put(line, 14, NumberToText(w.cursor.column, 0));
+    if (w.modified) Put(line, 20, "*");
+    Put(line, 22, w.fileName, 34);
+    if (Settings.wrapLength > 0) Put(line, 57, "Wrap");
+    if (Settings.insertMode) Put(line, 62, "Ins");
+    if (Settings.autoIndent) Put(line, 66, "Indent");
+    if (Macros.RecordingMacro != 0) Put(line, 73, "Def");
+    Put(line, 77, NumberToText(static_cast<uint16_t>(w.length / PercentDivisor), 3));
+    return line;
+}
+
+void RefreshDisplay() {
+    VaviWindow& w = Cur();
+    if (w.text == nullptr) return;
+    if (w.firstColumn < 1) w.firstColumn = 1;
+    CheckTop(w);
+    ScrollVertically(w);
+    ScrollHorizontally(w);
+    DrawTextRows(w);
+    if (Prog.StatusLineDue) WriteMessageLine(BuildStatusLine());
+
+    // The rows were rewritten under a painted cursor: the un-paint step of
+    // PlaceCursor must put back what is there now.
+    Screen.CursorCellAttr = CellAt(Screen.cursorCol, Screen.cursorRow).attr;
+    const int col = std::max(1, static_cast<int>(w.cursor.column) - w.firstColumn + 1);
+    PlaceCursor(col, w.cursor.line - w.screenTop.line + 1);
+}

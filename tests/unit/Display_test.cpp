@@ -1,0 +1,314 @@
+// The display refresh: scrolling to the cursor, the text rows with block
+// highlight and dots, and the status line's positions.
+#include <string>
+
+#include "Fixture.h"
+#include "screen/Display.h"
+#include "screen/Video.h"
+
+namespace {
+
+// "1\r\n2\r\n...n\r\n": line k holds the number k.
+std::string NumberedLines(int n) {
+    std::string s;
+    for (int k = 1; k <= n; ++k) s += std::to_string(k) + "\r\n";
+    return s;
+}
+
+// Offset of the first byte of line `line` in text (1-based, CR LF ends).
+uint16_t LineOffset(const std::string& text, int line) {
+    size_t pos = 0;
+    for (int k = 1; k < line; ++k) pos = text.find("\r\n", pos) + 2;
+    return static_cast<uint16_t>(pos + 1);
+}
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+class DisplayTest : public EditorTest {
+protected:
+    Cell At(int col, int row) const { return Screen.cells[(row - 1) * ScreenCols + (col - 1)]; }
+    std::string StatusAt(int from, int to) const {
+        return ScreenRow(ScreenRows).substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+    }
+};
+
+TEST_F(DisplayTest, VerticalScrollKeepsTheCursorOnScreen) {
+    const std::string text = NumberedLines(600);
+    struct Row {
+        const char* name;
+        int topBefore, cursorLine, topAfter;
+    };
+    const Row rows[] = {
+        {"line 30 from top 1 scrolls line by line", 1, 30, 7},
+        {"jump from line 1 to 500 walks back from the cursor", 1, 500, 477},
+        {"exactly on row 24 does not scroll", 1, 24, 1},
+        {"one below row 24 scrolls one line", 1, 25, 2},
+        {"47 lines below the top still scrolls forward", 10, 57, 34},
+        {"48 lines below the top jumps", 10, 58, 35},
+        {"above the top becomes row 1", 100, 40, 40},
+        {"back to line 1", 50, 1, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText(text);
+        VaviWindow& w = Cur();
+        const uint16_t topOffset = LineOffset(text, r.topBefore);
+        w.screenTop = TextPos{topOffset, static_cast<uint16_t>(r.topBefore), 1};
+        SetCursor(LineOffset(text, r.cursorLine));
+        RefreshDisplay();
+        EXPECT_EQ(w.screenTop.line, r.topAfter);
+        EXPECT_EQ(w.screenTop.offset, LineOffset(text, r.topAfter));
+        EXPECT_EQ(Trimmed(ScreenRow(1)), std::to_string(r.topAfter));
+        const int cursorRow = r.cursorLine - r.topAfter + 1;
+        EXPECT_EQ(Screen.cursorRow, cursorRow);
+        EXPECT_EQ(Trimmed(ScreenRow(cursorRow)), std::to_string(r.cursorLine));
+    }
+}
+
+TEST_F(DisplayTest, HorizontalScrollJumpsToTheCursorColumn) {
+    const std::string longLine(150, 'x');
+    SetText(longLine + "\r\nabc\r\n");
+    VaviWindow& w = Cur();
+    SetCursor(100);
+    RefreshDisplay();
+    EXPECT_EQ(w.firstColumn, 21);
+    EXPECT_EQ(Screen.cursorCol, 80);
+    EXPECT_EQ(w.screenTop.offset - w.screenTop.column, 0) << "the top line's start stays known";
+
+    SetCursor(5);
+    RefreshDisplay();
+    EXPECT_EQ(w.firstColumn, 5);
+    EXPECT_EQ(Screen.cursorCol, 1);
+
+    SetCursor(84);  // column 84 = firstColumn 5 + 79: still on screen
+    RefreshDisplay();
+    EXPECT_EQ(w.firstColumn, 5);
+    EXPECT_EQ(Screen.cursorCol, 80);
+    SetCursor(85);
+    RefreshDisplay();
+    EXPECT_EQ(w.firstColumn, 6);
+}
+
+TEST_F(DisplayTest, ShortLineUnderAHighFirstColumnIsEmpty) {
+    const std::string text = std::string(100, 'a') + "\r\nxyz\r\n" + std::string(90, 'b') + "\r\n";
+    SetText(text);
+    SetCursor(100);
+    RefreshDisplay();
+    ASSERT_EQ(Cur().firstColumn, 21);
+    EXPECT_EQ(ScreenRow(1), std::string(80, 'a'));
+    EXPECT_EQ(ScreenRow(2), std::string(80, ' ')) << "xyz lies left of column 21";
+    EXPECT_EQ(Trimmed(ScreenRow(3)), std::string(70, 'b'));
+}
+
+TEST_F(DisplayTest, ScrolledRightTopLineStepsOneLinePerLine) {
+    // Line 1 is three characters; the cursor scrolled right on a long line.
+    std::string text = "abc\r\n";
+    for (int k = 2; k <= 40; ++k) text += std::to_string(k) + std::string(120, '.') + "\r\n";
+    SetText(text);
+    VaviWindow& w = Cur();
+    SetCursor(static_cast<uint16_t>(LineOffset(text, 2) + 99));
+    RefreshDisplay();
+    ASSERT_EQ(w.firstColumn, 21);
+    SetCursor(static_cast<uint16_t>(LineOffset(text, 1) + 2));  // column 3 of "abc"
+    RefreshDisplay();
+    EXPECT_EQ(w.firstColumn, 3);
+    for (int line = 25; line <= 30; ++line) {
+        SCOPED_TRACE(line);
+        SetCursor(static_cast<uint16_t>(LineOffset(text, line) + 2));
+        RefreshDisplay();
+        EXPECT_EQ(w.screenTop.line, line - 23);
+        EXPECT_EQ(w.screenTop.offset - w.screenTop.column + 1, LineOffset(text, line - 23));
+        // Line k shows from its column 3: the digits after the first two.
+        const std::string expected = (std::to_string(line - 23) + std::string(120, '.')).substr(2, 80);
+        EXPECT_EQ(ScreenRow(1), expected);
+    }
+}
+
+TEST_F(DisplayTest, CursorOnTheLineFeedShowsInColumnOne) {
+    SetText("\r\nabc\r\n");
+    VaviWindow& w = Cur();
+    SetCursor(2);  // the LF: line 2, column 0
+    ASSERT_EQ(w.cursor.column, 0);
+    RefreshDisplay();
+    EXPECT_EQ(w.firstColumn, 1);
+    EXPECT_EQ(Screen.cursorCol, 1);
+    EXPECT_EQ(Screen.cursorRow, 2);
+    EXPECT_EQ(Trimmed(ScreenRow(2)), "abc");
+}
+
+TEST_F(DisplayTest, RowsShowBytesAsGlyphsAndEndAtCr) {
+    SetText(std::string("a\tb\nc") + "\r" + "next\r\n" + "z\x1a" + "y\r\n");
+    RefreshDisplay();
+    EXPECT_EQ(Trimmed(ScreenRow(1)), "a\tb\nc") << "tab and lone LF are single glyphs";
+    EXPECT_EQ(Trimmed(ScreenRow(2)), "next") << "a CR alone ends the line";
+    EXPECT_EQ(Trimmed(ScreenRow(3)), "z\x1ay") << "a 26 inside the text is a glyph";
+    for (int r = 4; r <= TextRows; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(ScreenRow(r), std::string(80, ' '));
+        EXPECT_EQ(At(40, r).attr, Colors().textAttr);
+    }
+}
+
+TEST_F(DisplayTest, DotsForSpacesOnlyInsideTheLine) {
+    Settings.dotsForSpaces = true;
+    SetText("a b  \r\n");
+    RefreshDisplay();
+    EXPECT_EQ(ScreenRow(1).substr(0, 6), "a\xFA" "b\xFA\xFA ");
+    EXPECT_EQ(At(80, 1).ch, ' ');
+    Settings.dotsForSpaces = false;
+    RefreshDisplay();
+    EXPECT_EQ(ScreenRow(1).substr(0, 5), "a b  ");
+}
+
+TEST_F(DisplayTest, BlockHighlight) {
+    const uint8_t hl = Colors().highlightAttr, tx = Colors().textAttr;
+    struct Row {
+        const char* name;
+        uint16_t mark, cursor;
+        const char* attrs;  // row 1 columns 1..8: H highlight, t text
+    };
+    // Text "abcdef": offsets 1..6, CR at 7, LF 8, then "gh" on row 2.
+    const Row rows[] = {
+        {"mark before cursor", 2, 5, "tHHHtttt"},
+        {"mark after cursor", 5, 2, "tHHHtttt"},
+        {"mark at cursor is empty", 3, 3, "tttttttt"},
+        {"no mark", 0, 3, "tttttttt"},
+        {"block over the line end lights the rest of the row", 5, 10, "ttttHHHH"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText("abcdef\r\ngh\r\n");
+        Cur().mark = r.mark;
+        SetCursor(r.cursor);
+        RefreshDisplay();
+        std::string got;
+        for (int c = 1; c <= 8; ++c) got += At(c, 1).attr == hl ? 'H' : (At(c, 1).attr == tx ? 't' : '?');
+        EXPECT_EQ(got, r.attrs);
+    }
+}
+
+TEST_F(DisplayTest, BlockFromAMarkInAHiddenPart) {
+    const uint8_t hl = Colors().highlightAttr;
+    SetText(std::string(120, 'a') + "\r\n" + "short\r\n" + "end\r\n");
+    VaviWindow& w = Cur();
+    w.mark = 10;          // column 10 of line 1, left of the shown part
+    SetCursor(110);       // column 110: firstColumn becomes 31
+    RefreshDisplay();
+    ASSERT_EQ(w.firstColumn, 31);
+    EXPECT_EQ(At(1, 1).attr, hl) << "the block began before the first shown column";
+    EXPECT_EQ(At(79, 1).attr, hl);
+    EXPECT_EQ(At(80, 1).attr, Colors().textAttr) << "the cursor's cell ends the block";
+
+    // The cursor comes back left of the mark, which now lies hidden on the
+    // right: the block runs from the cursor to the row's end.
+    w.mark = 115;
+    SetCursor(40);
+    RefreshDisplay();
+    ASSERT_EQ(w.firstColumn, 31);
+    EXPECT_EQ(At(9, 1).attr, Colors().textAttr);
+    EXPECT_EQ(At(10, 1).attr, hl) << "the cursor's cell starts the block";
+    EXPECT_EQ(At(80, 1).attr, hl);
+    EXPECT_EQ(At(2, 2).attr, Colors().textAttr) << "a short line under the scroll stays plain";
+}
+
+TEST_F(DisplayTest, StatusLinePositions) {
+    Windows.currentWindow = 1;
+    SetText("abc\r\ndef");
+    VaviWindow& w = Cur();
+    w.fileName = "/home/user/a-rather-long-directory-name/file.txt";  // 48 characters
+    w.modified = true;
+    SetCursor(7);  // line 2, column 2
+    Settings.wrapLength = 70;
+    Settings.insertMode = true;
+    Settings.autoIndent = true;
+    Macros.RecordingMacro = 3;
+    const std::string s = BuildStatusLine();
+    ASSERT_EQ(s.size(), 80u);
+    EXPECT_EQ(s.substr(0, 5), "A  L ");
+    EXPECT_EQ(s.substr(5, 6), "2     ");
+    EXPECT_EQ(s.substr(11, 2), "C ");
+    EXPECT_EQ(s.substr(13, 6), "2     ");
+    EXPECT_EQ(s.substr(19, 2), "* ");
+    EXPECT_EQ(s.substr(21, 35), w.fileName.substr(0, 34) + " ");
+    EXPECT_EQ(s.substr(56, 24), "Wrap Ins Indent Def   0%");
+
+    Settings.wrapLength = 0;
+    Settings.insertMode = false;
+    Settings.autoIndent = false;
+    Macros.RecordingMacro = 0;
+    w.modified = false;
+    w.fileName.clear();
+    const std::string plain = BuildStatusLine();
+    EXPECT_EQ(plain, std::string("A  L 2     C 2") + std::string(46, ' ') + "Ovr" + std::string(12, ' ') +
+                         "  0%");
+}
+
+TEST_F(DisplayTest, StatusLineNumbersAndWindowLetter) {
+    SetText("");
+    struct Row {
+        uint16_t length;  // including the final 26
+        const char* percent;
+    };
+    const Row rows[] = {{1, "  0%"}, {654, "  0%"}, {655, "  1%"}, {6550, " 10%"}, {MaxTextLength, "100%"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.length);
+        Cur().length = r.length;
+        EXPECT_EQ(BuildStatusLine().substr(76), r.percent);
+    }
+    Cur().length = 1;
+    Cur().cursor = TextPos{1, 65535, 65535};
+    const std::string s = BuildStatusLine();
+    EXPECT_EQ(s.substr(3, 16), "L 65535 C 65535 ");
+    for (uint8_t win = 1; win <= 3; ++win) {
+        Windows.currentWindow = win;
+        EXPECT_EQ(BuildStatusLine()[0], static_cast<char>('A' + win - 1));
+    }
+}
+
+TEST_F(DisplayTest, FileNameBytesAreWrittenAsCells) {
+    SetText("x");
+    Cur().fileName = std::string("/tmp/\x1b]0;title\x07") + std::string(40, 'n');
+    Prog.StatusLineDue = true;
+    RefreshDisplay();
+    EXPECT_EQ(ScreenRow(ScreenRows).substr(21, 34), Cur().fileName.substr(0, 34));
+    EXPECT_EQ(ScreenRow(ScreenRows).substr(56, 4), "    ");
+    EXPECT_EQ(At(22, ScreenRows).attr, Colors().messageAttr);
+}
+
+TEST_F(DisplayTest, StatusLineOnlyWhenDue) {
+    SetText("abc");
+    WriteCells(1, ScreenRows, "a message", Colors().messageAttr);
+    Prog.StatusLineDue = false;
+    RefreshDisplay();
+    RefreshDisplay();
+    EXPECT_EQ(Trimmed(ScreenRow(ScreenRows)), "a message");
+    Prog.StatusLineDue = true;
+    RefreshDisplay();
+    EXPECT_EQ(ScreenRow(ScreenRows), BuildStatusLine());
+    EXPECT_TRUE(Prog.StatusLineDue) << "the refresh leaves the flag alone";
+}
+
+TEST_F(DisplayTest, AttributeCursorIsRepaintedOnTheFreshRows) {
+    Settings.cursorType = CursorAttribute;
+    const ColorSet& set = Colors();
+    SetText("abc\r\ndef\r\n");
+    SetCursor(2);
+    RefreshDisplay();
+    EXPECT_EQ(At(2, 1).attr, set.cursorAttr);
+    EXPECT_EQ(At(2, 1).ch, 'b');
+    // A block now covers the old cursor cell: after the next refresh the cell
+    // the cursor left must show the highlight, not the attribute saved before.
+    Cur().mark = 1;
+    SetCursor(7);
+    RefreshDisplay();
+    EXPECT_EQ(At(2, 1).attr, set.highlightAttr);
+    EXPECT_EQ(At(2, 2).attr, set.cursorAttr);
+    int painted = 0;
+    for (const Cell& c : Screen.cells) painted += c.attr == set.cursorAttr;
+    EXPECT_EQ(painted, 1);
+}
+
+}  // namespace
