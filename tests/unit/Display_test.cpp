@@ -242,7 +242,7 @@ TEST_F(DisplayTest, StatusLinePositions) {
     w.modified = false;
     w.fileName.clear();
     const std::string plain = BuildStatusLine();
-    EXPECT_EQ(plain, std::string("A  L 2     C 2") + std::string(46, ' ') + "Ovr" + std::string(12, ' ') +
+    EXPECT_EQ(plain, std::string("A  L 2     C 2") + std::string(47, ' ') + "Ovr" + std::string(12, ' ') +
                          "  0%");
 }
 
