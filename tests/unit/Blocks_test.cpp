@@ -1,0 +1,284 @@
+// The block between mark and cursor, the shared paste buffer and F5..F8.
+#include <cstring>
+#include <string>
+
+#include "Fixture.h"
+#include "vavi/Blocks.h"
+
+namespace {
+
+std::string Where(const TextPos& p) {
+    return std::to_string(p.offset) + "/" + std::to_string(p.line) + "/" + std::to_string(p.column);
+}
+
+class BlocksTest : public EditorTest {
+protected:
+    std::string Paste() const {
+        return std::string(reinterpret_cast<const char*>(Prog.pasteBytes), Prog.pasteLength);
+    }
+    void SetPaste(const std::string& bytes) {
+        std::memcpy(Prog.pasteBytes, bytes.data(), bytes.size());
+        Prog.pasteLength = static_cast<uint16_t>(bytes.size());
+    }
+    // Row 25 starts with the message.
+    void ExpectMessage(const std::string& text) {
+        EXPECT_EQ(ScreenRow(25).rfind(text, 0), 0u) << "row 25: " << ScreenRow(25);
+    }
+    // An error shows with the bell and waits for a key: the queued key is used up.
+    void ExpectErrorShown(int bellsBefore) {
+        EXPECT_GT(platform.bells, bellsBefore) << "no error bell";
+        EXPECT_TRUE(platform.input.empty()) << "no key was waited for";
+    }
+};
+
+TEST_F(BlocksTest, PutAndEraseMark) {
+    SetText("ab|cd", true);
+    CmdPutMark();
+    EXPECT_EQ(Cur().mark, 3);
+    CmdEraseMark();
+    EXPECT_EQ(Cur().mark, 0);
+    EXPECT_FALSE(Cur().modified);
+}
+
+TEST_F(BlocksTest, CopyAtTheMarkEmptiesThePasteBuffer) {
+    SetPaste("old");
+    SetText("ab|cd", true);
+    CmdPutMark();
+    CmdCopyBlock();
+    EXPECT_EQ(Prog.pasteLength, 0);
+    EXPECT_EQ(Cur().mark, 0);
+    ExpectMessage("Block copied into paste buffer");
+    EXPECT_EQ(platform.bells, 0);
+}
+
+TEST_F(BlocksTest, CopyTakesTheBytesBetweenMarkAndCursorEitherWay) {
+    for (bool markFirst : {true, false}) {
+        SCOPED_TRACE(markFirst ? "mark before the cursor" : "mark after the cursor");
+        SetText("ab\r\ncd\ref");
+        SetCursor(markFirst ? 9 : 2);
+        Cur().mark = markFirst ? 2 : 9;
+        CmdCopyBlock();
+        EXPECT_EQ(Paste(), "b\r\ncd\re");
+        EXPECT_EQ(Text(), "ab\r\ncd\ref");
+        EXPECT_FALSE(Cur().modified);
+    }
+}
+
+TEST_F(BlocksTest, ABlockToTheEndOfTheTextLeavesOutTheFinalByte) {
+    SetText("abc|", true);
+    Cur().mark = 1;
+    ASSERT_TRUE(CopyBlock());
+    EXPECT_EQ(Paste(), "abc");
+}
+
+TEST_F(BlocksTest, CutWithTheMarkAfterTheCursorKeepsTheCursor) {
+    SetText("ab\r\n|cd\r\nef", true);
+    Cur().mark = 9;  // the e
+    CmdCutBlock();
+    EXPECT_EQ(Text(), "ab\r\nef");
+    EXPECT_EQ(Paste(), "cd\r\n");
+    EXPECT_EQ(Where(Cur().cursor), Where(TextPos{5, 2, 1}));
+    EXPECT_EQ(Cur().mark, 0);
+    EXPECT_TRUE(Cur().modified);
+}
+
+TEST_F(BlocksTest, CutWithTheMarkBeforeTheCursorMovesTheCursorToIt) {
+    SetText("ab\r\ncd\r\nef|gh", true);
+    Cur().mark = 6;  // the d on line 2
+    CmdCutBlock();
+    EXPECT_EQ(Text(), "ab\r\ncgh");
+    EXPECT_EQ(Paste(), "d\r\nef");
+    EXPECT_EQ(Where(Cur().cursor), Where(TextPos{6, 2, 2}));
+    EXPECT_EQ(Cur().mark, 0);
+}
+
+TEST_F(BlocksTest, DeleteBlockLeavesThePasteBufferAlone) {
+    SetPaste("kept");
+    SetText("a|bcd", true);
+    Cur().mark = 4;
+    CmdDeleteBlock();
+    EXPECT_EQ(Text(), "ad");
+    EXPECT_EQ(Paste(), "kept");
+    EXPECT_EQ(Cur().mark, 0);
+}
+
+TEST_F(BlocksTest, DeleteBlockWithoutAMarkDoesNothingSilently) {
+    SetText("ab|cd", true);
+    platform.PushKey(' ');
+    CmdDeleteBlock();
+    EXPECT_EQ(Text(), "abcd");
+    EXPECT_FALSE(Cur().modified);
+    EXPECT_EQ(platform.bells, 0);
+    EXPECT_FALSE(platform.input.empty()) << "no key should be waited for";
+}
+
+TEST_F(BlocksTest, CommandsThatNeedABlockReportItsAbsence) {
+    using Command = void (*)();
+    struct Row {
+        const char* name;
+        Command run;
+    } rows[] = {{"cut", CmdCutBlock}, {"copy", CmdCopyBlock}, {"compare", CmdCompareBlock}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetPaste("kept");
+        SetText("ab|cd", true);
+        int bells = platform.bells;
+        platform.PushKey(' ');
+        r.run();
+        ExpectErrorShown(bells);
+        EXPECT_EQ(Text(), "abcd");
+        EXPECT_EQ(Paste(), "kept");
+        EXPECT_FALSE(Cur().modified);
+    }
+}
+
+TEST_F(BlocksTest, ThePasteBufferHoldsAtMost16384Bytes) {
+    struct Row {
+        size_t blockLength;
+        bool fits;
+    } rows[] = {{16384, true}, {16385, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.blockLength);
+        SetPaste("old");
+        std::string text(r.blockLength, 'q');
+        text[0] = 'A';
+        SetText("<" + text + ">");
+        Cur().mark = 2;
+        SetCursor(static_cast<uint16_t>(2 + r.blockLength));
+        int bells = platform.bells;
+        platform.PushKey(' ');
+        CmdCutBlock();
+        if (r.fits) {
+            EXPECT_EQ(Paste(), text);
+            EXPECT_EQ(Text(), "<>");
+            EXPECT_EQ(platform.bells, bells);
+        } else {
+            ExpectErrorShown(bells);
+            EXPECT_EQ(Paste(), "old");
+            EXPECT_EQ(Text(), "<" + text + ">");
+            EXPECT_EQ(Cur().mark, 2) << "the block stays marked";
+            EXPECT_FALSE(Cur().modified);
+        }
+        platform.input.clear();
+    }
+}
+
+TEST_F(BlocksTest, PasteTwiceInsertsTwoCopiesInFrontOfTheCursor) {
+    SetPaste("xy\r\n");
+    SetText("ab\r\nc|d", true);
+    const TextPos before = Cur().cursor;
+    CmdPasteBlock();
+    CmdPasteBlock();
+    EXPECT_EQ(Text(), "ab\r\ncxy\r\nxy\r\nd");
+    EXPECT_EQ(Where(Cur().cursor), Where(before));
+    EXPECT_EQ(Paste(), "xy\r\n");
+}
+
+TEST_F(BlocksTest, PastedTextAtTheMarkBecomesTheBlock) {
+    SetPaste("123");
+    SetText("ab|cd", true);
+    CmdPutMark();
+    CmdPasteBlock();
+    EXPECT_EQ(Text(), "ab123cd");
+    EXPECT_EQ(Cur().mark, 6);
+    SetPaste("");
+    CmdCutBlock();
+    EXPECT_EQ(Paste(), "123");
+    EXPECT_EQ(Text(), "abcd");
+}
+
+TEST_F(BlocksTest, AMarkBeforeTheCursorStaysAndTheBlockGrows) {
+    SetPaste("123");
+    SetText("ab|cd", true);
+    Cur().mark = 1;
+    CmdPasteBlock();
+    EXPECT_EQ(Cur().mark, 1);
+    ASSERT_TRUE(CopyBlock());
+    EXPECT_EQ(Paste(), "ab");  // the cursor is still in front of the pasted bytes
+    CmdPasteBlock();
+    EXPECT_EQ(Text(), "abab123cd");
+}
+
+TEST_F(BlocksTest, PastingNothingStillMarksTheWindowModified) {
+    SetText("ab|cd", true);
+    CmdPasteBlock();
+    EXPECT_EQ(Text(), "abcd");
+    EXPECT_TRUE(Cur().modified);
+}
+
+TEST_F(BlocksTest, PasteIntoAFullTextInsertsNothing) {
+    SetPaste("xy");
+    const std::string full(65533, 'f');
+    SetText(full);
+    SetCursor(100);
+    Cur().mark = 200;
+    int bells = platform.bells;
+    platform.PushKey(' ');
+    CmdPasteBlock();
+    ExpectErrorShown(bells);
+    EXPECT_TRUE(Text() == full);
+    EXPECT_EQ(Cur().cursor.offset, 100);
+    EXPECT_EQ(Cur().mark, 200);
+    EXPECT_EQ(Paste(), "xy");
+    EXPECT_FALSE(Cur().modified);
+}
+
+TEST_F(BlocksTest, OnePasteBufferForAllWindows) {
+    SetText("from one");
+    Cur().mark = 6;
+    SetCursor(9);
+    CmdCopyBlock();
+    Windows.currentWindow = 2;
+    SetText("two: |!", true);
+    CmdPasteBlock();
+    EXPECT_EQ(Text(), "two: one!");
+    EXPECT_TRUE(Windows.windows[2].modified);
+    EXPECT_FALSE(Windows.windows[1].modified);
+}
+
+TEST_F(BlocksTest, CompareBlockWithThePasteBuffer) {
+    struct Row {
+        const char* name;
+        std::string paste;
+        bool equal;
+    } rows[] = {
+        {"same bytes", "Lo\r\nWo", true},
+        {"block is only the start of the buffer", "Lo\r\nWorld", false},
+        {"buffer is only the start of the block", "Lo", false},
+        {"letter case differs", "lo\r\nWo", false},
+        {"line end differs", "Lo\rWo", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetPaste(r.paste);
+        SetText("HelLo\r\nWorld");
+        Cur().mark = 4;
+        SetCursor(10);
+        CmdCompareBlock();
+        ExpectMessage(r.equal ? "Block is equal to paste buffer" : "Block is not equal to paste buffer");
+        EXPECT_EQ(Cur().mark, 4);
+        EXPECT_FALSE(Cur().modified);
+    }
+}
+
+TEST_F(BlocksTest, CopyThenMarkTheSameTextAgainComparesEqual) {
+    SetText("one two three");
+    Cur().mark = 5;
+    SetCursor(8);
+    CmdCopyBlock();
+    EXPECT_EQ(Cur().mark, 0);
+    CmdPutMark();  // mark at 8, cursor back to 5
+    SetCursor(5);
+    CmdCompareBlock();
+    ExpectMessage("Block is equal to paste buffer");
+}
+
+TEST_F(BlocksTest, CutLeavesTheCursorExactWhereCrAndLfMeet) {
+    SetText("a\r|x\nb", true);
+    Cur().mark = 4;
+    CmdCutBlock();
+    EXPECT_EQ(Text(), "a\r\nb");
+    EXPECT_EQ(Where(Cur().cursor), Where(PosAt(3)));
+}
+
+}  // namespace

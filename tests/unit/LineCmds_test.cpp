@@ -1,0 +1,244 @@
+// Alt+Y, Alt+W, Alt+J, Alt+C, Alt+F and Alt+T on the current window.
+#include <string>
+
+#include "Fixture.h"
+#include "vavi/LineCmds.h"
+
+namespace {
+
+std::string Where(const TextPos& p) {
+    return std::to_string(p.offset) + "/" + std::to_string(p.line) + "/" + std::to_string(p.column);
+}
+
+class LineCmdsTest : public EditorTest {
+protected:
+    void ExpectCursorAt(uint16_t offset, uint16_t line, uint16_t column) {
+        EXPECT_EQ(Where(Cur().cursor), Where(TextPos{offset, line, column}));
+        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset))) << "line/column disagree with a recount";
+    }
+    // An error shows with the bell and waits for a key: the queued key is used up.
+    void ExpectErrorShown(int bellsBefore) {
+        EXPECT_GT(platform.bells, bellsBefore) << "no error bell";
+        EXPECT_TRUE(platform.input.empty()) << "no key was waited for";
+    }
+};
+
+TEST_F(LineCmdsTest, DeleteLine) {
+    struct Row {
+        const char* name;
+        std::string start;
+        std::string expected;
+        uint16_t offset, line;
+    } rows[] = {
+        {"middle line, cursor inside it", "ab\r\nc|d\r\nef", "ab\r\nef", 5, 2},
+        {"first line", "a|b\r\ncd", "cd", 1, 1},
+        {"lone CR line ends", "ab\rc|d\ref", "ab\ref", 4, 2},
+        {"last line leaves an empty last line", "ab\r\ncd|", "ab\r\n", 5, 2},
+        {"empty text", "|", "", 1, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText(r.start, true);
+        CmdDeleteLine();
+        EXPECT_EQ(Text(), r.expected);
+        ExpectCursorAt(r.offset, r.line, 1);
+        EXPECT_TRUE(Cur().modified);
+        EXPECT_EQ(Cur().length, r.expected.size() + 1);
+    }
+}
+
+TEST_F(LineCmdsTest, DeleteWord) {
+    struct Row {
+        const char* name;
+        std::string start;
+        std::string expected;
+    } rows[] = {
+        {"rest of the word and the separators after it", "al|pha, beta", "albeta"},
+        {"last word of a line keeps the line break", "one tw|o  \r\nthree", "one tw\r\nthree"},
+        {"on the line break: CR LF joins", "one tw|\r\nthree", "one twthree"},
+        {"on a lone CR", "ab|\rcd", "abcd"},
+        {"before an empty line takes only the break", "ab|\r\n\r\ncd", "ab\r\ncd"},
+        {"last word of the text", "ab|c  ", "ab"},
+        {"at the final byte", "abc|", "abc"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText(r.start, true);
+        const TextPos before = Cur().cursor;
+        CmdDeleteWord();
+        EXPECT_EQ(Text(), r.expected);
+        EXPECT_EQ(Where(Cur().cursor), Where(before));
+        EXPECT_TRUE(Cur().modified);
+    }
+}
+
+TEST_F(LineCmdsTest, DeleteWordTwiceAtALineEnd) {
+    SetText("one |two  \r\n  three", true);
+    CmdDeleteWord();
+    EXPECT_EQ(Text(), "one \r\n  three");
+    CmdDeleteWord();
+    EXPECT_EQ(Text(), "one   three");
+}
+
+TEST_F(LineCmdsTest, JustifyAndCentre) {
+    struct Row {
+        const char* name;
+        bool centre;
+        uint16_t width;
+        std::string line;
+        std::string expected;
+    } rows[] = {
+        {"justify hello", false, 30, "  hello  ", std::string(25, ' ') + "hello"},
+        {"centre hello", true, 30, "  hello  ", std::string(12, ' ') + "hello"},
+        {"centre, odd room", true, 10, "abc", "   abc"},
+        {"justify, already justified", false, 8, "   hello", "   hello"},
+        {"justify, text as long as the width", false, 5, " hello ", "hello"},
+        {"centre, text longer than the width", true, 5, "  hello world ", "hello world"},
+        {"justify keeps inner spaces", false, 12, "a  b", "        a  b"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Settings.wrapLength = r.width;
+        SetText("first\r\n" + r.line + "\r\nlast");
+        SetCursor(10);  // somewhere on the middle line
+        if (r.centre) CmdCentreLine();
+        else CmdJustifyRight();
+        EXPECT_EQ(Text(), "first\r\n" + r.expected + "\r\nlast");
+        const size_t lead = r.expected.find_first_not_of(' ');
+        EXPECT_EQ(Cur().cursor.line, 2);
+        EXPECT_EQ(Cur().cursor.column, lead + 1) << "cursor on the first character";
+        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(Cur().cursor.offset)));
+        EXPECT_TRUE(Cur().modified);
+    }
+}
+
+TEST_F(LineCmdsTest, LayoutCommandsNeedWordWrap) {
+    using Command = void (*)();
+    const Command commands[] = {CmdJustifyRight, CmdCentreLine, CmdFormatParagraph};
+    for (Command run : commands) {
+        SetText("  some text\r\nmore", true);
+        int bells = platform.bells;
+        platform.PushKey(' ');
+        run();
+        ExpectErrorShown(bells);
+        EXPECT_EQ(Text(), "  some text\r\nmore");
+        EXPECT_FALSE(Cur().modified);
+        ExpectCursorAt(1, 1, 1);
+    }
+}
+
+TEST_F(LineCmdsTest, FormatParagraph) {
+    struct Row {
+        const char* name;
+        uint16_t width;
+        bool autoIndent;
+        std::string start;     // cursor marked
+        std::string expected;  // cursor marked where it ends
+    } rows[] = {
+        {"two lines into two", 20, false, "|aaa bbb\r\nccc ddd eee fff ggg\r\n\r\nzzz",
+         "aaa bbb ccc ddd \r\neee fff ggg\r\n\r\n|zzz"},
+        {"spaces before a separator go", 20, false, "|end ,next", "end,next|"},
+        {"runs of spaces become one", 20, false, "|aaa    bbb", "aaa bbb|"},
+        {"blank line: formats the next paragraph", 20, false, "|\r\naaa\r\n  bbb\r\n\r\nccc",
+         "\r\naaa bbb\r\n\r\n|ccc"},
+        {"a line of separators ends the paragraph", 20, false, "|aaa\r\n.\r\nbbb", "aaa\r\n.\r\n|bbb"},
+        {"indentation follows the first line", 12, true, "|  aaa bbb ccc ddd eee",
+         "  aaa bbb \r\n  ccc ddd \r\n  eee|"},
+        {"from the middle of the text", 9, false, "keep  this\r\n\r\n|one two\r\nthree four",
+         "keep  this\r\n\r\none two \r\nthree \r\nfour|"},
+        {"trailing spaces of the last line go", 20, false, "|aaa  \r\nbbb   \r\n\r\n", "aaa bbb\r\n\r\n|"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Settings.wrapLength = r.width;
+        Settings.autoIndent = r.autoIndent;
+        SetText(r.start, true);
+        CmdFormatParagraph();
+        std::string expected = r.expected;
+        const size_t cursor = expected.find('|');
+        expected.erase(cursor, 1);
+        EXPECT_EQ(Text(), expected);
+        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(static_cast<uint16_t>(cursor + 1))));
+        EXPECT_TRUE(Cur().modified);
+    }
+}
+
+TEST_F(LineCmdsTest, FormatParagraphKeepsTheFinalLineBreakOfTheText) {
+    Settings.wrapLength = 20;
+    SetText("|aaa\r\nbbb  \r\n", true);
+    CmdFormatParagraph();
+    EXPECT_EQ(Text(), "aaa bbb\r\n");
+    ExpectCursorAt(10, 2, 1);
+}
+
+TEST_F(LineCmdsTest, FormatParagraphLeavesALongFirstWordOnItsLine) {
+    struct Row {
+        const char* name;
+        bool autoIndent;
+        std::string start;
+        std::string expected;
+    } rows[] = {
+        {"at column 1", false, "abcdefghijkl mn", "abcdefghijkl \r\nmn"},
+        {"after indentation", true, "  abcdefghijkl mn", "  abcdefghijkl \r\n  mn"},
+        {"alone in its paragraph", false, "abcdefghijkl\r\n\r\nx", "abcdefghijkl\r\n\r\nx"},
+        {"followed by a word on the next line", false, "abcdefghijkl\r\nmn", "abcdefghijkl \r\nmn"},
+        {"after a short word it still moves down", false, "ab\r\nabcdefghijkl\r\n",
+         "ab \r\nabcdefghijkl\r\n"},
+    };
+    Settings.wrapLength = 10;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Settings.autoIndent = r.autoIndent;
+        SetText(r.start);
+        CmdFormatParagraph();
+        EXPECT_EQ(Text(), r.expected);
+    }
+}
+
+TEST_F(LineCmdsTest, RepeatedFormatWalksParagraphByParagraph) {
+    Settings.wrapLength = 20;
+    SetText("|a\r\nb\r\n\r\nc\r\nd", true);
+    CmdFormatParagraph();
+    EXPECT_EQ(Text(), "a b\r\n\r\nc\r\nd");
+    CmdFormatParagraph();
+    EXPECT_EQ(Text(), "a b\r\n\r\nc d");
+    EXPECT_EQ(Cur().cursor.offset, Cur().length);
+}
+
+TEST_F(LineCmdsTest, ToggleCase) {
+    struct Row {
+        const char* name;
+        uint16_t mark, cursor;
+        std::string expected;
+        bool modified;
+    } rows[] = {
+        {"mark before the cursor", 1, 6, "hELLO, World \xe9", true},
+        {"mark after the cursor", 8, 14, "Hello, wORLD \xe9", true},
+        {"upper half of the code page stays", 13, 15, "Hello, World \xe9", false},
+        {"mark at the cursor", 3, 3, "Hello, World \xe9", false},
+        {"the byte at the higher end stays", 8, 9, "Hello, world \xe9", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText("Hello, World \xe9");
+        SetCursor(r.cursor);
+        Cur().mark = r.mark;
+        CmdToggleCase();
+        EXPECT_EQ(Text(), r.expected);
+        EXPECT_EQ(Cur().modified, r.modified);
+        EXPECT_EQ(Cur().mark, r.mark);
+        EXPECT_EQ(Cur().cursor.offset, r.cursor);
+    }
+}
+
+TEST_F(LineCmdsTest, ToggleCaseWithoutAMarkIsAnError) {
+    SetText("abc|", true);
+    int bells = platform.bells;
+    platform.PushKey(' ');
+    CmdToggleCase();
+    ExpectErrorShown(bells);
+    EXPECT_EQ(Text(), "abc");
+    EXPECT_FALSE(Cur().modified);
+}
+
+}  // namespace

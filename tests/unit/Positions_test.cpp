@@ -1,0 +1,190 @@
+// The position stack (Alt+S, Alt+G) through edits, and Alt+M bracket matching.
+#include <string>
+
+#include "Fixture.h"
+#include "vavi/Blocks.h"
+#include "vavi/Positions.h"
+#include "vavi/Typing.h"
+
+namespace {
+
+std::string Where(const TextPos& p) {
+    return std::to_string(p.offset) + "/" + std::to_string(p.line) + "/" + std::to_string(p.column);
+}
+
+class PositionsTest : public EditorTest {
+protected:
+    void ExpectCursorAt(uint16_t offset) {
+        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset)));
+    }
+    void ExpectMessage(const std::string& text) {
+        EXPECT_EQ(ScreenRow(25).rfind(text, 0), 0u) << "row 25: " << ScreenRow(25);
+    }
+    // An error shows with the bell and waits for a key: the queued key is used up.
+    void ExpectErrorShown(int bellsBefore) {
+        EXPECT_GT(platform.bells, bellsBefore) << "no error bell";
+        EXPECT_TRUE(platform.input.empty()) << "no key was waited for";
+    }
+};
+
+TEST_F(PositionsTest, TenPositionsFitAndComeBackInReverseOrder) {
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "line " + std::to_string(i) + "\r\n";
+    SetText(text);
+    const uint16_t offsets[] = {1, 9, 17, 30, 42, 43, 60, 61, 70, 86};
+    for (uint16_t o : offsets) {
+        SetCursor(o);
+        CmdSavePosition();
+    }
+    EXPECT_EQ(Cur().savedCount, 10);
+    SetCursor(5);
+    int bells = platform.bells;
+    platform.PushKey(' ');
+    CmdSavePosition();  // the eleventh
+    ExpectErrorShown(bells);
+    EXPECT_EQ(Cur().savedCount, 10);
+    EXPECT_EQ(Cur().savedPositions[10], 86);
+    ExpectCursorAt(5);
+
+    for (int i = 9; i >= 0; --i) {
+        SCOPED_TRACE(offsets[i]);
+        CmdGetPosition();
+        ExpectCursorAt(offsets[i]);
+        EXPECT_EQ(Cur().savedCount, i);
+    }
+    bells = platform.bells;
+    platform.PushKey(' ');
+    CmdGetPosition();  // the stack is empty now
+    ExpectErrorShown(bells);
+    ExpectCursorAt(1);
+    EXPECT_FALSE(Cur().modified);
+}
+
+TEST_F(PositionsTest, SavedPositionsFollowTheTextThroughEdits) {
+    struct Row {
+        const char* name;
+        uint16_t saved;
+        void (*edit)();
+        std::string expectedText;
+        uint16_t expectedOffset;
+    } rows[] = {
+        {"five characters typed before it", 12,
+         [] {
+             Cur().cursor = TextPos{2, 1, 2};
+             for (char c : std::string("12345")) CmdTypeChar(static_cast<uint8_t>(c));
+         },
+         "a12345bc\r\ndef\r\nghi", 17},
+        {"text inserted exactly at it", 11,
+         [] {
+             Cur().cursor = TextPos{11, 3, 1};
+             CmdTypeChar('X');
+             CmdTypeChar('Y');
+         },
+         "abc\r\ndef\r\nXYghi", 13},
+        {"a cut block around it", 7,
+         [] {
+             Cur().cursor = TextPos{2, 1, 2};
+             Cur().mark = 11;
+             CmdCutBlock();
+         },
+         "aghi", 2},
+        {"a deletion after it", 4,
+         [] {
+             Cur().cursor = TextPos{11, 3, 1};
+             CmdDeleteChar();
+         },
+         "abc\r\ndef\r\nhi", 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText("abc\r\ndef\r\nghi");
+        SetCursor(r.saved);
+        CmdSavePosition();
+        r.edit();
+        EXPECT_EQ(Text(), r.expectedText);
+        CmdGetPosition();
+        ExpectCursorAt(r.expectedOffset);
+        EXPECT_EQ(Cur().savedCount, 0);
+    }
+}
+
+TEST_F(PositionsTest, GetPositionRecountsLineAndColumnInBothDirections) {
+    SetText("one\r\ntwo\rthree\r\nfour");
+    SetCursor(12);  // the r of three, on the line after a lone CR
+    CmdSavePosition();
+    SetCursor(20);  // the r of four
+    CmdGetPosition();
+    ExpectCursorAt(12);
+    EXPECT_EQ(Where(Cur().cursor), Where(TextPos{12, 3, 3}));
+    SetCursor(2);
+    CmdSavePosition();
+    SetCursor(18);
+    CmdGetPosition();
+    EXPECT_EQ(Where(Cur().cursor), Where(TextPos{2, 1, 2}));
+}
+
+TEST_F(PositionsTest, EachWindowHasItsOwnStack) {
+    SetText("window one");
+    SetCursor(4);
+    CmdSavePosition();
+    Windows.currentWindow = 2;
+    SetText("two");
+    int bells = platform.bells;
+    platform.PushKey(' ');
+    CmdGetPosition();
+    ExpectErrorShown(bells);
+    Windows.currentWindow = 1;
+    CmdGetPosition();
+    ExpectCursorAt(4);
+}
+
+TEST_F(PositionsTest, MatchBracketFindsTheMatchingOne) {
+    struct Row {
+        const char* name;
+        std::string text;
+        uint16_t from, to;
+    } rows[] = {
+        {"outer opening parenthesis", "(a(b)c)", 1, 7},
+        {"outer closing parenthesis", "(a(b)c)", 7, 1},
+        {"inner opening parenthesis", "(a(b)c)", 3, 5},
+        {"braces across lines", "{\r\n  {x}\r\n}", 1, 11},
+        {"square brackets backwards", "x[[y]z]", 7, 2},
+        {"other kinds do not nest", "(a[)b]", 1, 4},
+        {"angle brackets many lines on", "if a < b\r\nc\r\nd\r\nthen >", 6, 22},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText(r.text);
+        SetCursor(r.from);
+        Cur().mark = 2;
+        CmdMatchBracket();
+        ExpectCursorAt(r.to);
+        EXPECT_EQ(Cur().mark, 2);
+        EXPECT_FALSE(Cur().modified);
+    }
+}
+
+TEST_F(PositionsTest, MatchBracketFailures) {
+    struct Row {
+        const char* name;
+        std::string text;
+        uint16_t from;
+        const char* message;
+    } rows[] = {
+        {"closing bracket without an opening one", "ab)\r\ncd", 3, "No matching bracket found"},
+        {"opening bracket without a closing one", "a\r\n[b", 4, "No matching bracket found"},
+        {"not on a bracket", "a(b)", 1, "Cursor must be on bracket ({[<>]})"},
+        {"on the final byte", "a(b)", 5, "Cursor must be on bracket ({[<>]})"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText(r.text);
+        SetCursor(r.from);
+        CmdMatchBracket();
+        ExpectCursorAt(r.from);
+        ExpectMessage(r.message);
+        EXPECT_EQ(platform.bells, 0) << "a notice, not an error";
+    }
+}
+
+}  // namespace
