@@ -1,22 +1,80 @@
-// The program: options, then start-up, the main loop and shutdown.
+// The program: options, then start-up, the main loop and shutdown. Exit codes:
+// 0 after Alt+X, 1 when the terminal went away or no terminal was there, 2 for
+// a refused option.
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
+#include "files/Emergency.h"
 #include "platform/LinuxPlatform.h"
 #include "shell/Dispatch.h"
 #include "shell/Startup.h"
+#include "shell/State.h"
+
+namespace {
+
+constexpr const char* UsageLine = "usage: wyn [--help | --version] [--] [FILE | PATTERN]";
+
+void PrintHelp() {
+    std::printf("%s\n\n", UsageLine);
+    std::printf("A full-screen editor for plain text in three windows.\n\n");
+    std::printf("  FILE       the file to edit; a name that does not exist starts a new file\n");
+    std::printf("  PATTERN    a name with * or ? opens the file picker\n");
+    std::printf("  --help     show this text and exit\n");
+    std::printf("  --version  show the version and exit\n");
+    std::printf("  --         end of options: the next argument is a file name\n\n");
+    std::printf("In the editor F1 shows the keys, Shift+F1 the setup and Alt+X ends it.\n");
+}
+
+// What the command line asks for: run with a file argument, or leave at once.
+struct Options {
+    bool run = true;
+    int exitCode = 0;
+    std::string file;  // empty when none
+};
+
+Options ParseOptions(int argc, char** argv) {
+    Options o;
+    if (argc < 2) return o;
+    const std::string first = argv[1];
+    if (first == "--help") {
+        PrintHelp();
+        o.run = false;
+    } else if (first == "--version") {
+        std::printf("wyn 1.2\n");
+        o.run = false;
+    } else if (first == "--") {
+        if (argc > 2) o.file = argv[2];
+    } else if (first.size() > 1 && first[0] == '-') {
+        std::fprintf(stderr, "wyn: unknown option '%s'; %s\n", first.c_str(), UsageLine);
+        o.run = false;
+        o.exitCode = 2;
+    } else {
+        o.file = first;  // "-" alone is an ordinary name; further arguments are ignored
+    }
+    return o;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    std::string argument = argc > 1 ? argv[1] : "";
-    if (argument == "--help" || argument == "--version") {
-        std::printf("wyn\n");
-        return 0;
+    const Options options = ParseOptions(argc, argv);
+    if (!options.run) return options.exitCode;
+    if (!StartLinuxPlatform()) {
+        std::fprintf(stderr, "wyn: standard input and output must be a terminal\n");
+        return 1;
     }
-    if (!StartLinuxPlatform()) return 0;
     InstallPlatform(LinuxPlatformInstance());
-    Startup(argument);
+    Startup(options.file);
     MainLoop();
+    if (Prog.Hangup) {
+        // The terminal is gone or we were told to stop: keep every change in a
+        // new file before leaving, and say where it went.
+        const std::vector<std::string> saved = EmergencySave();
+        StopLinuxPlatform();
+        for (const std::string& name : saved) std::fprintf(stderr, "wyn: changes saved in %s\n", name.c_str());
+        return 1;
+    }
     Shutdown();
     StopLinuxPlatform();
     std::printf("%s\n", CreditLine);

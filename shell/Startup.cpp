@@ -1,9 +1,102 @@
-// Start-up and shutdown.
+// Start-up takes the process to the first turn of the main loop in a fixed
+// order (later steps read what earlier ones set); shutdown gives the screen back.
 #include "shell/Startup.h"
 
-const char* const AboutLine = "WynVavi 1.2 - a small editor of plain text, 1992-2024";
+#include "buffer/Buffer.h"
+#include "files/Load.h"
+#include "files/Picker.h"
+#include "files/Save.h"
+#include "input/KeyReader.h"
+#include "screen/Menu.h"
+#include "screen/Messages.h"
+#include "screen/Video.h"
+#include "setup/Config.h"
+#include "shell/State.h"
+
+const char* const AboutLine = "WynVavi 1.2 - a plain text editor for three windows - March 1993";
 const char* const CreditLine = "WynVavi 1.2 - thank you for using it";
 const char* const TitleMessage =
     "WynVavi Version 1.2\xE0. Press F1 for help or Shift+F1 for setup";
-void Startup(const std::string&) {}
-void Shutdown() {}
+
+namespace {
+
+// The console attribute the program hands back: light grey on black. A
+// terminal does not tell us the colours it had, so this is also what we assume
+// we found.
+constexpr uint8_t PlainAttribute = 0x07;
+
+void ChooseColors() {
+    // A monochrome screen cannot show the colour sets above 2; the setup keeps
+    // the substitute so that saving the setup later stores it.
+    if (!Screen.ColorScreen && Settings.colorSet > 2) Settings.colorSet = 1;
+    Screen.CurrentAttribute = Colors().textAttr;
+    ClearScreen(Screen.CurrentAttribute);
+    Screen.CursorCellAttr = Screen.CurrentAttribute;
+}
+
+void ResetCommandState() {
+    Prog.pasteLength = 0;
+    Macros.PlayDepth = 0;
+    Macros.RecordingMacro = 0;
+    Search.FindString.clear();
+    Search.ReplaceString.clear();
+    Search.SearchOptions.clear();
+    Search.LastSearchMode = 1;
+}
+
+void OpenWindows() {
+    // Every window buffer is a fixed block set up with the process, so all
+    // three windows are always there.
+    Windows.windowCount = MaxWindows;
+    for (int i = 1; i <= Windows.windowCount; ++i) ClearWindow(i);
+    Windows.currentWindow = 1;
+}
+
+void OpenCommandLineFile(const std::string& argument) {
+    if (argument.empty()) {
+        ShowMessage(TitleMessage);
+        return;
+    }
+    std::string name;
+    if (!FullPathName(argument, name)) {
+        ShowError(18);
+        return;
+    }
+    Prog.LoadName = name;
+    if (HasWildcard(Prog.LoadName)) {
+        Prog.CancelFlag = false;
+        Prog.LoadName = PickFile(Prog.LoadName);
+        if (!Prog.CancelFlag) LoadFileIntoWindow(Prog.LoadName);
+    } else {
+        LoadFileIntoWindow(Prog.LoadName);
+    }
+}
+
+}  // namespace
+
+void Startup(const std::string& argument) {
+    ResetState();
+    DetectAdapter();
+    Screen.StartupCursorMode = ReadCursorShape();
+    Screen.StartupAttribute = PlainAttribute;
+    LoadConfig();
+    ChooseColors();
+    SetCursorShape(Settings.insertMode ? Settings.cursorType : CursorBlock);
+    ResetCommandState();
+    FlushKeyboard();
+    OpenWindows();
+    OpenCommandLineFile(argument);
+    // A damaged WYN.DAT is reported after the file step so that nothing the
+    // file step writes on row 25 hides it; it stays until the first key.
+    if (!Prog.ConfigWarning.empty()) ShowMessage(Prog.ConfigWarning);
+    PrepareMenus();
+}
+
+void Shutdown() {
+    SetCursorShape(Screen.StartupCursorMode);
+    // Background black and foreground light grey, whatever the editor or the
+    // console used before.
+    Screen.CurrentAttribute = PlainAttribute;
+    ClearScreen(Screen.CurrentAttribute);
+    FlushScreen();
+}
