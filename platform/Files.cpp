@@ -1,18 +1,329 @@
-// Placeholder bodies; replaced by the real implementation.
+// File operations on Linux with DOS-style result codes: reading a text without
+// ever blocking on a FIFO or device, replacing a file without ever leaving the
+// old one damaged, exclusive creation, and the directory calls of the picker.
 #include "platform/Files.h"
 
-#include <cerrno>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <dirent.h>
 
-int ErrnoToResult(int err) { return err; }
-int FsReadFile(const std::string&, uint8_t*, size_t, size_t& got, uint64_t& size) { got = 0; size = 0; return 2; }
-int FsWriteFileSafely(const std::string&, const uint8_t*, size_t, const std::string&) { return 5; }
-int FsCreateNewFile(const std::string&, const uint8_t*, size_t) { return 5; }
-bool FsFileExists(const std::string&) { return false; }
-std::string FsCurrentDir() { return "/"; }
-int FsChangeDir(const std::string&) { return 3; }
-int FsListDir(std::vector<DirEntry>& out) { out.clear(); return 0; }
-std::string FsProgramDir() { return "/"; }
-int PrinterJobBegin() { return 152; }
-int PrinterJobWrite(const uint8_t*, size_t) { return 160; }
-int PrinterJobEnd() { return 0; }
-int SpawnAndWait(const std::string&) { return 2; }
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr int MaxLinkHops = 40;  // the kernel's own limit on symlinks in a path
+
+int Fail() { return ErrnoToResult(errno); }
+
+// A missing file and a missing directory on its way read differently on DOS:
+// 2 for the file, 3 for the path. ENOENT alone does not tell which.
+int MissingResult(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return 2;
+    const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st{};
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
+    return 2;
+}
+
+int OpenFailure(const std::string& path) {
+    if (errno == ENOENT) return MissingResult(path);
+    return Fail();
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows symbolic links to the name that is really written; a dangling
+// link yields the name it points to, so saving creates the link's target.
+bool ResolveLinks(const std::string& path, std::string& out) {
+    out = path;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat st{};
+        if (lstat(out.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char target[PATH_MAX];
+        const ssize_t n = readlink(out.c_str(), target, sizeof target - 1);
+        if (n < 0) return false;
+        target[n] = '\0';
+        if (target[0] == '/') out = target;
+        else out = DirectoryOf(out) + "/" + target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Writes all of data at the file's current offset, through EINTR and short writes.
+bool WriteAll(int fd, const uint8_t* data, size_t len) {
+    while (len > 0) {
+        const ssize_t n = write(fd, data, len);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        len -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void SyncDirectory(const std::string& dir) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)fsync(fd);  // some file systems cannot sync a directory; the rename stands anyway
+    close(fd);
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Copies the file at from to a new file at to with from's permission bits;
+// the backup for a file that is rewritten in place and so cannot be linked.
+int CopyToBackup(const std::string& from, const std::string& to, mode_t mode) {
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return Fail();
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int result = OpenFailure(to);
+        close(in);
+        return result;
+    }
+    uint8_t chunk[16384];
+    int result = 0;
+    for (;;) {
+        const ssize_t n = read(in, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result = Fail();
+            break;
+        }
+        if (n == 0) break;
+        if (!WriteAll(out, chunk, static_cast<size_t>(n))) {
+            result = Fail();
+            break;
+        }
+    }
+    if (result == 0 && fchmod(out, mode & 07777) != 0) result = Fail();
+    if (result == 0 && fsync(out) != 0) result = Fail();
+    if (close(out) != 0 && result == 0) result = Fail();
+    close(in);
+    if (result != 0) unlink(to.c_str());
+    return result;
+}
+
+int RemoveOldBackup(const std::string& backup) {
+    if (unlink(backup.c_str()) == 0 || errno == ENOENT) return 0;
+    return Fail();
+}
+
+// Overwrites the file itself: for files with other hard links, or in a
+// directory where no new name can be made. Room is reserved before the old
+// contents are touched, so a full disk or a size limit fails while they are intact.
+int WriteInPlace(const std::string& path, const struct stat& old, const uint8_t* data, size_t len,
+                 const std::string& backup) {
+    if (!backup.empty()) {
+        if (int r = RemoveOldBackup(backup); r != 0) return r;
+        if (int r = CopyToBackup(path, backup, old.st_mode); r != 0) return r;
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return OpenFailure(path);
+    if (len > static_cast<size_t>(old.st_size)) {
+        const int err = posix_fallocate(fd, 0, static_cast<off_t>(len));
+        if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
+            close(fd);
+            return ErrnoToResult(err);
+        }
+    }
+    int result = 0;
+    if (!WriteAll(fd, data, len)) result = Fail();
+    if (result == 0 && ftruncate(fd, static_cast<off_t>(len)) != 0) result = Fail();
+    if (result == 0 && fsync(fd) != 0) result = Fail();
+    if (close(fd) != 0 && result == 0) result = Fail();
+    return result;
+}
+
+}  // namespace
+
+int ErrnoToResult(int err) {
+    switch (err) {
+        case 0: return 0;
+        case ENOENT: return 2;
+        case ENOTDIR: return 3;
+        case EACCES:
+        case EPERM:
+        case EISDIR: return 5;
+        case EROFS: return 150;
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT: return 101;
+        case EIO: return 160;
+        default: return err;
+    }
+}
+
+int FsReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, uint64_t& size) {
+    got = 0;
+    size = 0;
+    // O_NONBLOCK: opening a FIFO without a writer must not hang; anything
+    // that is not a regular file is refused before a byte is read.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return OpenFailure(path);
+    struct stat st{};
+    if (fstat(fd, &st) != 0) {
+        const int result = Fail();
+        close(fd);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return 5;
+    }
+    size = static_cast<uint64_t>(st.st_size);
+    int result = 0;
+    while (got < max) {
+        const ssize_t n = read(fd, dest + got, max - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result = Fail();
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    return result;
+}
+
+int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
+                      const std::string& backupPath) {
+    std::string path;
+    if (!ResolveLinks(name, path)) return Fail();
+    const std::string dir = DirectoryOf(path);
+
+    struct stat old{};
+    bool exists = stat(path.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) return Fail();
+    if (exists) {
+        if (S_ISDIR(old.st_mode)) return 5;
+        if (!S_ISREG(old.st_mode)) return 5;  // devices and FIFOs are not texts to replace
+        // A file the user may not write is refused even where the directory
+        // would allow a new file under its name.
+        if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Fail();
+        const bool dirWritable = faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+        if (old.st_nlink > 1 || !dirWritable) return WriteInPlace(path, old, data, len, backupPath);
+    }
+
+    // The new text goes to a temporary file beside the old one and replaces
+    // it by rename, so at every moment the name holds a complete version.
+    std::string temp = dir + "/." + BaseOf(path).substr(0, 200) + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);  // O_EXCL, mode 0600
+    if (fd < 0) return errno == ENOENT ? 3 : Fail();
+    int result = 0;
+    if (!WriteAll(fd, data, len)) result = Fail();
+    if (result == 0 && fsync(fd) != 0) result = Fail();
+    if (result == 0) {
+        const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
+        if (fchmod(fd, mode) != 0) result = Fail();
+        // Only root can give the file back to its owner; others keep their own.
+        if (result == 0 && exists && geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0)
+            result = Fail();
+    }
+    if (close(fd) != 0 && result == 0) result = Fail();
+
+    if (result == 0 && exists && !backupPath.empty()) {
+        // The old version keeps its name until the rename below replaces it.
+        result = RemoveOldBackup(backupPath);
+        if (result == 0 && link(path.c_str(), backupPath.c_str()) != 0) {
+            if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
+                if (rename(path.c_str(), backupPath.c_str()) != 0) result = Fail();
+            } else {
+                result = OpenFailure(backupPath);
+            }
+        }
+    }
+    if (result == 0 && rename(temp.c_str(), path.c_str()) != 0) result = Fail();
+    if (result != 0) {
+        unlink(temp.c_str());
+        return result;
+    }
+    SyncDirectory(dir);
+    return 0;
+}
+
+int FsCreateNewFile(const std::string& path, const uint8_t* data, size_t len) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) return OpenFailure(path);
+    int result = 0;
+    if (!WriteAll(fd, data, len)) result = Fail();
+    if (result == 0 && fsync(fd) != 0) result = Fail();
+    if (close(fd) != 0 && result == 0) result = Fail();
+    if (result != 0) unlink(path.c_str());
+    return result;
+}
+
+bool FsFileExists(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string FsCurrentDir() {
+    std::string buffer(PATH_MAX, '\0');
+    for (;;) {
+        if (getcwd(buffer.data(), buffer.size()) != nullptr) {
+            buffer.resize(std::strlen(buffer.c_str()));
+            return buffer;
+        }
+        if (errno != ERANGE) return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+int FsChangeDir(const std::string& path) {
+    if (chdir(path.c_str()) == 0) return 0;
+    return errno == ENOENT ? 3 : Fail();
+}
+
+int FsListDir(std::vector<DirEntry>& out) {
+    out.clear();
+    DIR* d = opendir(".");
+    if (d == nullptr) return Fail();
+    const int dfd = dirfd(d);
+    while (struct dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0) continue;
+        DirEntry entry;
+        entry.name = e->d_name;
+        struct stat st{};
+        // Links are followed: a link to a directory is entered like one.
+        entry.isDir = fstatat(dfd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        out.push_back(std::move(entry));
+    }
+    closedir(d);
+    return 0;
+}
+
+std::string FsProgramDir() {
+    char target[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", target, sizeof target - 1);
+    if (n <= 0) return ".";
+    target[n] = '\0';
+    return DirectoryOf(target);
+}
