@@ -144,11 +144,16 @@ void WordLeft(TextPos& pos) {
         --pos.offset;
         if (text[pos.offset] == Cr) --pos.line;
     } while (IsWordSeparator(text[pos.offset]) && pos.offset != 1);
-    // Back over the word; offset 0 stands for "before the text".
-    while (pos.offset >= 1 && !IsWordSeparator(text[pos.offset])) --pos.offset;
-    // Stepping forward past the separator where the scan stopped: a CR there
-    // ends the line that `line` was counted for.
-    if (pos.offset >= 1 && text[pos.offset] == Cr) ++pos.line;
+    // Back over the word; offset 0 stands for "before the text". Word bytes
+    // hold no CR, so `line` stays the line of the word's first byte.
+    bool overWord = false;
+    while (pos.offset >= 1 && !IsWordSeparator(text[pos.offset])) {
+        --pos.offset;
+        overWord = true;
+    }
+    // Stopped on a separator at offset 1: the result is offset 2, and a CR
+    // there has already been counted off the line.
+    if (!overWord && text[pos.offset] == Cr) ++pos.line;
     ++pos.offset;
     ComputeColumn(pos);
 }

@@ -15,12 +15,12 @@ uint8_t TextByte(const uint8_t* text, uint32_t offset) {
     return Search.IgnoreCaseFlag ? Fold(text[offset]) : text[offset];
 }
 
-// True when bytes 2..end of s match the text from offset + 1 on, without
-// reading past the end of the text (a candidate that runs past it fails).
-bool RestMatches(const VaviWindow& w, const std::string& s, uint32_t offset) {
+// True when bytes 2..end of s match the text from offset + 1 on, reading no
+// byte beyond `last` (a candidate that runs past it fails).
+bool RestMatches(const VaviWindow& w, const std::string& s, uint32_t offset, uint32_t last) {
     // A 32-bit counter: strings of 255 bytes must reach 256.
     uint32_t i = 2;
-    while (i <= s.size() && offset + i - 1 <= w.length &&
+    while (i <= s.size() && offset + i - 1 <= last &&
            TextByte(w.text, offset + i - 1) == static_cast<uint8_t>(s[i - 1]))
         ++i;
     return i > s.size();
@@ -58,7 +58,7 @@ void SearchForward(const std::string& s, TextPos& pos, uint16_t limit) {
             ++pos.offset;
         } while (pos.offset <= limit && TextByte(w.text, pos.offset) != first);
         if (pos.offset > limit) break;
-        Search.FoundFlag = RestMatches(w, pattern, pos.offset) &&
+        Search.FoundFlag = RestMatches(w, pattern, pos.offset, w.length) &&
                            pos.offset + pattern.size() - 1 <= limit;
     }
     ComputeColumn(pos);
@@ -78,7 +78,9 @@ void SearchBackward(const std::string& s, TextPos& pos, uint16_t limit) {
             if (pos.offset >= 1 && w.text[pos.offset] == Cr) --pos.line;
         } while (pos.offset >= limit && TextByte(w.text, pos.offset) != first);
         if (pos.offset < limit) break;
-        Search.FoundFlag = RestMatches(w, pattern, pos.offset);
+        // The final 26 is never part of a match: replacing such a match
+        // would overwrite the end of the text.
+        Search.FoundFlag = RestMatches(w, pattern, pos.offset, w.length - 1u);
     }
     ComputeColumn(pos);
 }
