@@ -171,15 +171,18 @@ KeyCode ReadKeyCode() {
     // while it plays), so tidy the stack before taking a key from it.
     PopUsedUpEntries();
     if (Macros.PlayDepth > 0) {
-        KeyCode key = NextMacroKey();
-        Prog.StatusLineDue = true;
         ++Macros.playedKeys;
-        if (Macros.playedKeys % PlaybackKeyboardCheck == 0 && EscWaitingDuringPlayback() &&
-            !Prog.Hangup) {
-            Macros.PlayDepth = 0;
-            ShowMessage("Macro execution canceled");
+        bool stopped = Macros.playedKeys % PlaybackKeyboardCheck == 0 && EscWaitingDuringPlayback();
+        if (!stopped) {
+            KeyCode key = NextMacroKey();
+            Prog.StatusLineDue = true;
+            return key;
         }
-        return key;
+        if (Prog.Hangup) return KeyEsc;
+        // No macro key is handed on after the Esc: in a cycle it could be the
+        // call that starts the cycle again. The caller gets the next typed key.
+        Macros.PlayDepth = 0;
+        ShowMessage("Macro execution canceled");
     }
     Macros.playedKeys = 0;
 

@@ -36,7 +36,6 @@ void CmdPlayMacro(uint16_t key) {
         ShowError(10);
         return;
     }
-    if (Macros.PlayDepth == 0) Macros.playedKeys = 0;
     ++Macros.PlayDepth;
     Macros.MacroPlayStack[Macros.PlayDepth] = MacroPlayEntry{n, 1};
 }

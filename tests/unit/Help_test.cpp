@@ -1,0 +1,260 @@
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "help/Help.h"
+#include "input/KeyReader.h"
+#include "input/Prompts.h"
+#include "screen/Video.h"
+
+namespace {
+
+// Box characters of code page 437, spelled out for the expected pages.
+const std::string TL = "\xDA", TJ = "\xC2", TR = "\xBF", LJ = "\xC3", X = "\xC5", RJ = "\xB4",
+                  BL = "\xC0", BJ = "\xC1", BR = "\xD9", V = "\xB3";
+std::string H(int n) { return std::string(static_cast<size_t>(n), '\xC4'); }
+std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+const std::vector<std::string> Page1 = {
+    B(10) + TL + H(20) + TJ + H(17) + TR,
+    B(10) + V + " NORMAL KEY         " + V + " CONTROL+KEY     " + V,
+    TL + H(9) + X + H(20) + X + H(17) + RJ,
+    V + " \x11\xC4      " + V + " PREVIOUS CHARACTER " + V + " PREVIOUS WORD   " + V,
+    V + " \xC4\x10      " + V + " NEXT CHARACTER     " + V + " NEXT WORD       " + V,
+    V + " \x18       " + V + " PREVIOUS LINE      " + V + "                 " + V,
+    V + " \x19       " + V + " NEXT LINE          " + V + "                 " + V,
+    V + " Home    " + V + " BEGIN OF LINE      " + V + " BEGIN OF SCREEN " + V,
+    V + " End     " + V + " END OF LINE        " + V + " END OF SCREEN   " + V,
+    V + " Page Up " + V + " PREVIOUS SCREEN    " + V + " BEGIN OF TEXT   " + V,
+    V + " Page Dn " + V + " NEXT SCREEN        " + V + " END OF TEXT     " + V,
+    BL + H(9) + BJ + H(20) + BJ + H(17) + BR,
+    "",
+    TL + H(11) + TJ + H(31) + TR,
+    V + " Insert    " + V + " TOGGLE INSERT/OVERWRITE MODE  " + V,
+    V + " Delete    " + V + " REMOVE CHARACTER UNDER CURSOR " + V,
+    V + " Backspace " + V + " REMOVE PREVIOUS CHARACTER     " + V,
+    BL + H(11) + BJ + H(31) + BR,
+};
+
+const std::vector<std::string> Page2 = {
+    B(6) + TL + H(13) + TJ + H(31) + TR,
+    B(6) + V + " NORMAL KEY  " + V + " SHIFT+KEY                     " + V,
+    TL + H(5) + X + H(13) + X + H(31) + RJ,
+    V + " F1  " + V + " HELP        " + V + " SETUP                         " + V,
+    V + " F2  " + V + " SAVE FILE   " + V + " WRITE TO FILE                 " + V,
+    V + " F3  " + V + " LOAD FILE   " + V + " SAVE AS ...                   " + V,
+    V + " F4  " + V + " FIND *      " + V + " FIND & REPLACE *              " + V,
+    V + " F5  " + V + " PUT MARK    " + V + " ERASE MARK                    " + V,
+    V + " F6  " + V + " CUT BLOCK   " + V + " DELETE BLOCK                  " + V,
+    V + " F7  " + V + " COPY BLOCK  " + V + " COMPARE BLOCK TO PASTE BUFFER " + V,
+    V + " F8  " + V + " PASTE BLOCK " + V + " PRINT BLOCK                   " + V,
+    V + " F9  " + V + " NEXT WINDOW " + V + " PREVIOUS WINDOW               " + V,
+    V + " F10 " + V + " DOS COMMAND " + V + "                               " + V,
+    BL + H(5) + BJ + H(13) + BJ + H(31) + BR,
+    "",
+    " *: FIND/REPLACE OPTIONS",
+    "",
+    "      I = IGNORE CASE",
+    "      N = NO QUERY DURING REPLACE",
+    "      R = REVERSE DIRECTION",
+};
+
+const std::vector<std::string> Page3 = {
+    TL + H(9) + TJ + H(27) + TR,
+    V + " ALT+KEY " + V + " ACTION                    " + V,
+    LJ + H(9) + X + H(27) + RJ,
+    V + " 1..9,0  " + V + " PLAY MACRO NR 1,..9,10    " + V,
+    V + " A       " + V + " SWITCH TO WINDOW A        " + V,
+    V + " C       " + V + " CENTER LINE               " + V,
+    V + " D       " + V + " DEFINE KEYBOARD MACRO     " + V,
+    V + " E       " + V + " EJECT PRINTER PAGE        " + V,
+    V + " F       " + V + " FORMAT PARAGRAPH          " + V,
+    V + " G       " + V + " GET SAVED POSITION        " + V,
+    V + " I       " + V + " IBM CHAR.SET (ASCII TABLE)" + V,
+    V + " J       " + V + " JUSTIFY LINE RIGHT        " + V,
+    V + " M       " + V + " MATCH BRACKETS ({[<>]})   " + V,
+    V + " N       " + V + " NEW (CLEAR BUFFER)        " + V,
+    V + " P       " + V + " PRINT ENTIRE FILE         " + V,
+    V + " R       " + V + " REPEAT LAST FIND/REPLACE  " + V,
+    V + " S       " + V + " SAVE POSITION             " + V,
+    V + " T       " + V + " TOGGLE CASE IN BLOCK      " + V,
+    V + " W       " + V + " DELETE WORD FORWARD       " + V,
+    V + " X       " + V + " EXIT PROGRAM              " + V,
+    V + " Y       " + V + " DELETE LINE               " + V,
+    BL + H(9) + BJ + H(27) + BR,
+};
+
+std::string Padded(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
+
+class HelpTest : public EditorTest {
+protected:
+    // A screen where every cell differs from its neighbours.
+    void FillPattern() {
+        for (int i = 0; i < ScreenRows * ScreenCols; ++i)
+            Screen.cells[i] = Cell{static_cast<uint8_t>('!' + i % 90), static_cast<uint8_t>(i % 127)};
+    }
+    bool ScreenIsPattern() const {
+        for (int i = 0; i < ScreenRows * ScreenCols; ++i)
+            if (!(Screen.cells[i] == Cell{static_cast<uint8_t>('!' + i % 90), static_cast<uint8_t>(i % 127)}))
+                return false;
+        return true;
+    }
+    void ExpectFrameRows(const std::vector<std::string>& lines, int lastRow) {
+        for (int r = 1; r <= lastRow; ++r) {
+            SCOPED_TRACE("row " + std::to_string(r));
+            std::string expected = r <= static_cast<int>(lines.size()) ? lines[r - 1] : "";
+            EXPECT_EQ(platform.FrameRow(r), Padded(expected));
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(HelpTest, PagesHoldTheKeyTables) {
+    const std::vector<std::string>* expected[] = {&Page1, &Page2, &Page3};
+    for (int p = 1; p <= HelpPageCount; ++p) {
+        SCOPED_TRACE("page " + std::to_string(p));
+        std::vector<std::string> page = HelpPage(p);
+        ASSERT_EQ(page.size(), expected[p - 1]->size());
+        for (size_t i = 0; i < page.size(); ++i) {
+            SCOPED_TRACE("line " + std::to_string(i + 1));
+            EXPECT_EQ(page[i], (*expected[p - 1])[i]);
+        }
+    }
+}
+
+TEST_F(HelpTest, EachPageIsShownOverRowsOneToTwentyFour) {
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> turns;  // keys before the page is looked at
+        const std::vector<std::string>* page;
+    };
+    const Case cases[] = {
+        {"first", {}, &Page1},
+        {"second", {'a'}, &Page2},
+        {"third", {'a', 'b'}, &Page3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetState();
+        platform.input.clear();
+        platform.PushKeys(c.turns);
+        platform.PushTimeout();  // the page is shown while the reader waits here
+        platform.PushKey(KeyEsc);
+        ShowHelp();
+        ExpectFrameRows(*c.page, TextRows);
+        EXPECT_EQ(platform.FrameRow(25), Padded("Press any key to continue"));
+        // Drawn in the text colour on a blue background.
+        EXPECT_EQ((platform.frame[0].attr >> 4) & 7, 1);
+        EXPECT_TRUE(Prog.CancelFlag);
+    }
+}
+
+TEST_F(HelpTest, AnyKeyTurnsAndTheScreenComesBack) {
+    FillPattern();
+    PlaceCursor(30, 12);
+    platform.PushKeys({'a', 'b', 'c', 'q'});
+    ShowHelp();
+    EXPECT_FALSE(Prog.CancelFlag);
+    EXPECT_TRUE(ScreenIsPattern());
+    EXPECT_EQ(Screen.cursorCol, 30);
+    EXPECT_EQ(Screen.cursorRow, 12);
+    ASSERT_EQ(platform.input.size(), 1u);  // three pages, three keys
+}
+
+TEST_F(HelpTest, EscOnTheFirstPageEndsAtOnce) {
+    FillPattern();
+    platform.PushKeys({KeyEsc, 'q'});
+    ShowHelp();
+    EXPECT_TRUE(Prog.CancelFlag);
+    EXPECT_TRUE(ScreenIsPattern());
+    ASSERT_EQ(platform.input.size(), 1u);
+}
+
+TEST_F(HelpTest, HelpInsideAPromptLeavesTheAnswerAlone) {
+    platform.PushKeys({'a', KeyF1, KeyEsc});
+    platform.PushTimeout();
+    platform.PushKeys({'b', KeyEnter});
+    std::string answer;
+    InputLine(answer, "Find: ", 255, false, false);
+    EXPECT_EQ(answer, "ab");
+    EXPECT_EQ(platform.FrameRow(25), Padded("Find: a"));
+}
+
+struct MoveCase {
+    const char* name;
+    std::vector<uint16_t> keys;
+    uint16_t expected;
+    int beeps;
+};
+
+TEST_F(HelpTest, CharacterTableMoves) {
+    std::vector<uint16_t> to250(6, KeyLeft);
+    std::vector<uint16_t> to31 = {KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyRight, KeyRight,
+                                  KeyRight, KeyRight, KeyRight, KeyRight, KeyRight};
+    auto with = [](std::vector<uint16_t> k, std::vector<uint16_t> more) {
+        k.insert(k.end(), more.begin(), more.end());
+        return k;
+    };
+    const MoveCase cases[] = {
+        {"Enter at once", {KeyEnter}, 0, 0},
+        {"two right", {KeyRight, KeyRight, KeyEnter}, 2, 0},
+        {"three down one right", {KeyDown, KeyDown, KeyDown, KeyRight, KeyEnter}, 97, 0},
+        {"up from 0", {KeyUp, KeyEnter}, 224, 0},
+        {"ctrl+left from 3", {KeyRight, KeyRight, KeyRight, KeyCtrlLeft, KeyEnter}, 251, 0},
+        {"left from 0", {KeyLeft, KeyEnter}, 255, 0},
+        {"up from 5", {KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyUp, KeyEnter}, 229, 0},
+        {"down from 250", with(to250, {KeyDown, KeyEnter}), 26, 0},
+        {"right from 31", with(to31, {KeyRight, KeyEnter}), 32, 0},
+        {"ctrl+right", {KeyCtrlRight, KeyEnter}, 8, 0},
+        {"other keys beep", {'x', KeyHome, KeyRight, KeyEnter}, 1, 2},
+        {"Esc", {KeyRight, KeyEsc}, KeyAltI, 0},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.input.clear();
+        platform.bells = 0;
+        platform.PushKeys(c.keys);
+        EXPECT_EQ(PickCharacter(), c.expected);
+        EXPECT_EQ(platform.bells, c.beeps);
+        EXPECT_TRUE(platform.input.empty());
+    }
+}
+
+TEST_F(HelpTest, CharacterTableLayout) {
+    platform.PushKey(KeyRight);
+    platform.PushTimeout();
+    platform.PushKey(KeyEsc);
+    const uint8_t attrBefore = Screen.CurrentAttribute;
+    EXPECT_EQ(PickCharacter(), KeyAltI);
+    auto at = [&](int col, int row) { return platform.frame[(row - 1) * ScreenCols + (col - 1)]; };
+    EXPECT_EQ(at(7, 2).ch, 0xDA);
+    EXPECT_EQ(at(74, 21).ch, 0xBC);
+    EXPECT_EQ(at(9, 4).ch, 0);
+    EXPECT_EQ(at(11, 4).ch, 1);
+    EXPECT_EQ(at(10, 4).ch, ' ');
+    EXPECT_EQ(at(71, 4).ch, 31);
+    EXPECT_EQ(at(9, 6).ch, 32);
+    EXPECT_EQ(at(71, 18).ch, 255);
+    EXPECT_EQ(at(11, 4).attr, Colors().highlightAttr);
+    EXPECT_NE(at(9, 4).attr, Colors().highlightAttr);
+    EXPECT_EQ(platform.FrameRow(20).substr(8, 16), "ASCII value:   1");
+    EXPECT_EQ(Screen.CurrentAttribute, attrBefore);
+}
+
+TEST_F(HelpTest, CharacterTableLeavesTheScreenAsItWas) {
+    FillPattern();
+    PlaceCursor(40, 10);
+    platform.PushKeys({KeyDown, KeyEsc});
+    EXPECT_EQ(PickCharacter(), KeyAltI);
+    EXPECT_TRUE(ScreenIsPattern());
+    EXPECT_EQ(Screen.cursorCol, 40);
+    EXPECT_EQ(Screen.cursorRow, 10);
+}
+
+TEST_F(HelpTest, CharacterChosenInsideAPromptGoesIntoTheAnswer) {
+    platform.PushKeys({'x', KeyAltI, KeyDown, KeyDown, KeyDown, KeyRight, KeyEnter, KeyEnter});
+    std::string answer;
+    InputLine(answer, "Find: ", 255, false, false);
+    EXPECT_EQ(answer, "xa");
+}
