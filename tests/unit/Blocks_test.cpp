@@ -24,9 +24,17 @@ protected:
     void ExpectMessage(const std::string& text) {
         EXPECT_EQ(ScreenRow(25).rfind(text, 0), 0u) << "row 25: " << ScreenRow(25);
     }
-    // An error shows with the bell and waits for a key: the queued key is used up.
-    void ExpectErrorShown(int bellsBefore) {
+    // Queues the key that answers an error; the pause in front of it lets the
+    // screen be shown first, so the error text can be read from the frame.
+    void QueueErrorAnswer() {
+        platform.PushTimeout();
+        platform.PushKey(' ');
+    }
+    // An error rings the bell, shows its text and waits for a key.
+    void ExpectErrorShown(int bellsBefore, const std::string& text) {
         EXPECT_GT(platform.bells, bellsBefore) << "no error bell";
+        EXPECT_EQ(platform.FrameRow(25).rfind(text + " (Press any key)", 0), 0u)
+            << "row 25: " << platform.FrameRow(25);
         EXPECT_TRUE(platform.input.empty()) << "no key was waited for";
     }
 };
@@ -123,9 +131,9 @@ TEST_F(BlocksTest, CommandsThatNeedABlockReportItsAbsence) {
         SetPaste("kept");
         SetText("ab|cd", true);
         int bells = platform.bells;
-        platform.PushKey(' ');
+        QueueErrorAnswer();
         r.run();
-        ExpectErrorShown(bells);
+        ExpectErrorShown(bells, "No block defined");
         EXPECT_EQ(Text(), "abcd");
         EXPECT_EQ(Paste(), "kept");
         EXPECT_FALSE(Cur().modified);
@@ -146,14 +154,14 @@ TEST_F(BlocksTest, ThePasteBufferHoldsAtMost16384Bytes) {
         Cur().mark = 2;
         SetCursor(static_cast<uint16_t>(2 + r.blockLength));
         int bells = platform.bells;
-        platform.PushKey(' ');
+        QueueErrorAnswer();
         CmdCutBlock();
         if (r.fits) {
             EXPECT_EQ(Paste(), text);
             EXPECT_EQ(Text(), "<>");
             EXPECT_EQ(platform.bells, bells);
         } else {
-            ExpectErrorShown(bells);
+            ExpectErrorShown(bells, "Block too large for paste buffer");
             EXPECT_EQ(Paste(), "old");
             EXPECT_EQ(Text(), "<" + text + ">");
             EXPECT_EQ(Cur().mark, 2) << "the block stays marked";
@@ -213,9 +221,9 @@ TEST_F(BlocksTest, PasteIntoAFullTextInsertsNothing) {
     SetCursor(100);
     Cur().mark = 200;
     int bells = platform.bells;
-    platform.PushKey(' ');
+    QueueErrorAnswer();
     CmdPasteBlock();
-    ExpectErrorShown(bells);
+    ExpectErrorShown(bells, "Not enough memory");
     EXPECT_TRUE(Text() == full);
     EXPECT_EQ(Cur().cursor.offset, 100);
     EXPECT_EQ(Cur().mark, 200);

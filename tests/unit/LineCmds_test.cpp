@@ -16,9 +16,17 @@ protected:
         EXPECT_EQ(Where(Cur().cursor), Where(TextPos{offset, line, column}));
         EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset))) << "line/column disagree with a recount";
     }
-    // An error shows with the bell and waits for a key: the queued key is used up.
-    void ExpectErrorShown(int bellsBefore) {
+    // Queues the key that answers an error; the pause in front of it lets the
+    // screen be shown first, so the error text can be read from the frame.
+    void QueueErrorAnswer() {
+        platform.PushTimeout();
+        platform.PushKey(' ');
+    }
+    // An error rings the bell, shows its text and waits for a key.
+    void ExpectErrorShown(int bellsBefore, const std::string& text) {
         EXPECT_GT(platform.bells, bellsBefore) << "no error bell";
+        EXPECT_EQ(platform.FrameRow(25).rfind(text + " (Press any key)", 0), 0u)
+            << "row 25: " << platform.FrameRow(25);
         EXPECT_TRUE(platform.input.empty()) << "no key was waited for";
     }
 };
@@ -118,9 +126,9 @@ TEST_F(LineCmdsTest, LayoutCommandsNeedWordWrap) {
     for (Command run : commands) {
         SetText("  some text\r\nmore", true);
         int bells = platform.bells;
-        platform.PushKey(' ');
+        QueueErrorAnswer();
         run();
-        ExpectErrorShown(bells);
+        ExpectErrorShown(bells, "Not in word wrap mode");
         EXPECT_EQ(Text(), "  some text\r\nmore");
         EXPECT_FALSE(Cur().modified);
         ExpectCursorAt(1, 1, 1);
@@ -234,9 +242,9 @@ TEST_F(LineCmdsTest, ToggleCase) {
 TEST_F(LineCmdsTest, ToggleCaseWithoutAMarkIsAnError) {
     SetText("abc|", true);
     int bells = platform.bells;
-    platform.PushKey(' ');
+    QueueErrorAnswer();
     CmdToggleCase();
-    ExpectErrorShown(bells);
+    ExpectErrorShown(bells, "No block defined");
     EXPECT_EQ(Text(), "abc");
     EXPECT_FALSE(Cur().modified);
 }

@@ -20,9 +20,17 @@ protected:
     void ExpectMessage(const std::string& text) {
         EXPECT_EQ(ScreenRow(25).rfind(text, 0), 0u) << "row 25: " << ScreenRow(25);
     }
-    // An error shows with the bell and waits for a key: the queued key is used up.
-    void ExpectErrorShown(int bellsBefore) {
+    // Queues the key that answers an error; the pause in front of it lets the
+    // screen be shown first, so the error text can be read from the frame.
+    void QueueErrorAnswer() {
+        platform.PushTimeout();
+        platform.PushKey(' ');
+    }
+    // An error rings the bell, shows its text and waits for a key.
+    void ExpectErrorShown(int bellsBefore, const std::string& text) {
         EXPECT_GT(platform.bells, bellsBefore) << "no error bell";
+        EXPECT_EQ(platform.FrameRow(25).rfind(text + " (Press any key)", 0), 0u)
+            << "row 25: " << platform.FrameRow(25);
         EXPECT_TRUE(platform.input.empty()) << "no key was waited for";
     }
 };
@@ -39,9 +47,9 @@ TEST_F(PositionsTest, TenPositionsFitAndComeBackInReverseOrder) {
     EXPECT_EQ(Cur().savedCount, 10);
     SetCursor(5);
     int bells = platform.bells;
-    platform.PushKey(' ');
+    QueueErrorAnswer();
     CmdSavePosition();  // the eleventh
-    ExpectErrorShown(bells);
+    ExpectErrorShown(bells, "Position stack full");
     EXPECT_EQ(Cur().savedCount, 10);
     EXPECT_EQ(Cur().savedPositions[10], 86);
     ExpectCursorAt(5);
@@ -53,9 +61,9 @@ TEST_F(PositionsTest, TenPositionsFitAndComeBackInReverseOrder) {
         EXPECT_EQ(Cur().savedCount, i);
     }
     bells = platform.bells;
-    platform.PushKey(' ');
+    QueueErrorAnswer();
     CmdGetPosition();  // the stack is empty now
-    ExpectErrorShown(bells);
+    ExpectErrorShown(bells, "Position stack empty");
     ExpectCursorAt(1);
     EXPECT_FALSE(Cur().modified);
 }
@@ -130,9 +138,9 @@ TEST_F(PositionsTest, EachWindowHasItsOwnStack) {
     Windows.currentWindow = 2;
     SetText("two");
     int bells = platform.bells;
-    platform.PushKey(' ');
+    QueueErrorAnswer();
     CmdGetPosition();
-    ExpectErrorShown(bells);
+    ExpectErrorShown(bells, "Position stack empty");
     Windows.currentWindow = 1;
     CmdGetPosition();
     ExpectCursorAt(4);

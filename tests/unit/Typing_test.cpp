@@ -27,9 +27,17 @@ protected:
     void TypeChars(const std::string& s) {
         for (unsigned char c : s) CmdTypeChar(c);
     }
-    // An error shows with the bell and waits for a key: the queued key is used up.
-    void ExpectErrorShown(int bellsBefore) {
+    // Queues the key that answers an error; the pause in front of it lets the
+    // screen be shown first, so the error text can be read from the frame.
+    void QueueErrorAnswer() {
+        platform.PushTimeout();
+        platform.PushKey(' ');
+    }
+    // An error rings the bell, shows its text and waits for a key.
+    void ExpectErrorShown(int bellsBefore, const std::string& text) {
         EXPECT_GT(platform.bells, bellsBefore) << "no error bell";
+        EXPECT_EQ(platform.FrameRow(25).rfind(text + " (Press any key)", 0), 0u)
+            << "row 25: " << platform.FrameRow(25);
         EXPECT_TRUE(platform.input.empty()) << "no key was waited for";
     }
 };
@@ -377,9 +385,9 @@ TEST_F(TypingTest, AFullBufferRefusesEveryInsertionWhole) {
         SetCursor(static_cast<uint16_t>(full.size() + 1));
         const TextPos before = Cur().cursor;
         int bells = platform.bells;
-        platform.PushKey(' ');
+        QueueErrorAnswer();
         r.run();
-        ExpectErrorShown(bells);
+        ExpectErrorShown(bells, "Not enough memory");
         EXPECT_EQ(Cur().length, MaxTextLength);
         EXPECT_TRUE(Text() == full) << "the text changed";
         EXPECT_EQ(Where(Cur().cursor), Where(before));
@@ -406,9 +414,9 @@ TEST_F(TypingTest, AWrapWhoseLineBreakDoesNotFitKeepsTheCursorOnItsLine) {
     SetText(start);
     SetCursor(static_cast<uint16_t>(start.size() + 1));
     int bells = platform.bells;
-    platform.PushKey(' ');
+    QueueErrorAnswer();
     CmdTypeChar('e');
-    ExpectErrorShown(bells);
+    ExpectErrorShown(bells, "Not enough memory");
     const std::string expectedTail = "aaaa bbbb ccccdddde";  // the space stays removed
     EXPECT_EQ(Text().substr(Text().size() - expectedTail.size()), expectedTail);
     EXPECT_EQ(Cur().length, MaxTextLength - 1);
@@ -421,8 +429,10 @@ TEST_F(TypingTest, AnIndentationThatDoesNotFitLeavesTheBareLineBreak) {
     const std::string start = FilledText(65531, "    ab");  // room for two bytes
     SetText(start);
     SetCursor(static_cast<uint16_t>(start.size() + 1));
-    platform.PushKey(' ');
+    int bells = platform.bells;
+    QueueErrorAnswer();
     CmdNewLine();
+    ExpectErrorShown(bells, "Not enough memory");
     EXPECT_EQ(Text(), start + "\r\n");
     EXPECT_EQ(Cur().cursor.offset, Cur().length);
     EXPECT_EQ(Cur().cursor.column, 1);
