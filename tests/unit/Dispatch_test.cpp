@@ -1,0 +1,263 @@
+// The dispatcher and the main loop: unassigned keys, control characters typed
+// as bytes, the wanted-column rule after every command, and how the loop ends.
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "input/KeyReader.h"
+#include "shell/Dispatch.h"
+#include "shell/Startup.h"
+
+namespace {
+
+constexpr const char* NoFunction = "This key has no function";
+
+class DispatchTest : public EditorTest {
+protected:
+    // Row 25 without its trailing blanks.
+    std::string MessageRow() const {
+        std::string row = ScreenRow(25);
+        row.erase(row.find_last_not_of(' ') + 1);
+        return row;
+    }
+
+    // n lines, line i (1-based) holding `lengths[i-1]` letters, joined by CR LF.
+    static std::string Lines(const std::vector<int>& lengths) {
+        std::string t;
+        for (size_t i = 0; i < lengths.size(); ++i) {
+            if (i > 0) t += "\r\n";
+            t += std::string(static_cast<size_t>(lengths[i]), static_cast<char>('a' + i % 26));
+        }
+        return t;
+    }
+};
+
+TEST_F(DispatchTest, UnassignedKeysBeepAndSayNoFunction) {
+    struct Row {
+        const char* name;
+        uint16_t key;
+    };
+    const Row rows[] = {
+        {"Esc", KeyEsc},          {"F1 delivered", KeyF1},   {"Alt+I delivered", KeyAltI},
+        {"Alt+Q", 272},           {"Alt+K", 293},            {"Ctrl+F1", 350},
+        {"Alt+F10", 369},         {"code 256", 256},         {"code 999", 999},
+        {"Alt+B", 304},           {"Alt+Tab-like 421", 421},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ResetState();
+        Settings.bell = true;
+        SetText("one\r\nt|wo", true);
+        const TextPos before = Cur().cursor;
+        const int bells = platform.bells;
+        EXPECT_FALSE(IsAssignedKey(r.key));
+        uint16_t key = r.key;
+        Dispatch(key);
+        EXPECT_EQ(platform.bells, bells + 1);
+        EXPECT_EQ(MessageRow(), NoFunction);
+        EXPECT_EQ(Text(), "one\r\ntwo");
+        EXPECT_FALSE(Cur().modified);
+        EXPECT_EQ(Cur().cursor, before);
+        EXPECT_EQ(key, r.key);
+    }
+}
+
+TEST_F(DispatchTest, UnassignedKeyWithBellOffIsSilent) {
+    Settings.bell = false;
+    SetText("x");
+    Press({KeyEsc});
+    EXPECT_EQ(platform.bells, 0);
+    EXPECT_EQ(MessageRow(), NoFunction);
+}
+
+TEST_F(DispatchTest, HelpAndTableKeysPlayedFromAMacroReachTheDispatcher) {
+    // Typed at the keyboard these two open the help and the character table;
+    // held in a macro they come to the dispatcher, which has nothing for them.
+    for (uint16_t code : {KeyF1, KeyAltI}) {
+        SCOPED_TRACE(code);
+        ResetState();
+        SetText("abc");
+        Macros.keys[3][1] = code;
+        Macros.lengths[3] = 1;
+        const int bells = platform.bells;
+        Press({static_cast<uint16_t>(KeyAlt1 + 2)});
+        EXPECT_EQ(platform.bells, bells + 1);
+        EXPECT_EQ(MessageRow(), NoFunction);
+        EXPECT_EQ(Text(), "abc");
+        EXPECT_EQ(Macros.PlayDepth, 0);
+    }
+}
+
+TEST_F(DispatchTest, AssignedKeysAreKnown) {
+    const uint16_t assigned[] = {0,          'a',        13,        255,       KeyLeft,   KeyCtrlPgUp,
+                                 KeyEnter,   KeyCtrlEnter, KeyTab,  KeyShiftTab, KeyIns,  KeyBackspace,
+                                 KeyAltW,    KeyAltT,    KeyF5,     KeyShiftF7, KeyF4,    KeyAltM,
+                                 KeyF2,      KeyShiftF3, KeyAltN,   KeyF10,    KeyAltE,   KeyAlt1,
+                                 384,        KeyAlt0,    KeyAltD,   KeyF9,     KeyShiftF9, KeyAltA,
+                                 KeyAltX,    KeyShiftF1, KeyShiftF10, KeyAltZ,  KeyPaste};
+    for (uint16_t k : assigned) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(IsAssignedKey(k));
+    }
+}
+
+TEST_F(DispatchTest, ControlKeysAreTypedAsTheirBytes) {
+    struct Row {
+        const char* name;
+        uint16_t key;
+    };
+    const Row rows[] = {{"Ctrl+M", 13}, {"Ctrl+P", 16}, {"Ctrl+J", 10}, {"Ctrl+A", 1}, {"Ctrl+@", 0},
+                        {"Ctrl+[", 27}, {"byte 255", 255}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ResetState();
+        Settings.insertMode = true;
+        SetText("ab|cd", true);
+        Press({r.key});
+        EXPECT_EQ(Text(), std::string("ab") + static_cast<char>(r.key) + "cd");
+        EXPECT_EQ(Cur().cursor, PosAt(4));
+        EXPECT_TRUE(Cur().modified);
+    }
+}
+
+TEST_F(DispatchTest, CopyThenPasteAndInsertToggle) {
+    Settings.insertMode = true;
+    SetText("|word rest", true);
+    Press({KeyF5, KeyCtrlRight, KeyF7, KeyCtrlPgDn, KeyF8});
+    EXPECT_EQ(Text(), "word restword ");
+    Press({KeyIns});
+    EXPECT_FALSE(Settings.insertMode);
+    Press({KeyCtrlPgUp, 'W'});
+    EXPECT_EQ(Text(), "Word restword ");
+    Press({KeyIns});
+    EXPECT_TRUE(Settings.insertMode);
+}
+
+TEST_F(DispatchTest, PasteKeyInsertsThePastedText) {
+    SetText("a|b", true);
+    Prog.PastedText = "x\r\ny";
+    uint16_t key = KeyPaste;
+    Dispatch(key);
+    EXPECT_EQ(Text(), "ax\r\nyb");
+}
+
+TEST_F(DispatchTest, AboutLineOnAltZ) {
+    SetText("text");
+    Press({KeyAltZ});
+    EXPECT_EQ(MessageRow(), AboutLine);
+    EXPECT_NE(std::string(AboutLine).find("1.2"), std::string::npos);
+    EXPECT_EQ(Text(), "text");
+    EXPECT_FALSE(Cur().modified);
+}
+
+TEST_F(DispatchTest, PageDownOverAShortLineWalksBackOutToTheWantedColumn) {
+    // Lines 1, 24 and 47 are one page apart; 24 is short.
+    std::vector<int> lengths(50, 12);
+    lengths[23] = 2;
+    SetText(Lines(lengths));
+    Press({KeyEnd, KeyLeft, KeyLeft});  // column 11 of line 1
+    ASSERT_EQ(Cur().cursor.column, 11);
+    EXPECT_EQ(Cur().wantedColumn, 11);
+
+    Press({KeyPgDn});
+    EXPECT_EQ(Cur().cursor.line, 24);
+    EXPECT_EQ(Cur().cursor.column, 3);  // the end of "xx"
+    EXPECT_EQ(Cur().wantedColumn, 11);
+
+    Press({KeyPgDn});
+    EXPECT_EQ(Cur().cursor.line, 47);
+    EXPECT_EQ(Cur().cursor.column, 11);
+
+    Press({KeyPgUp});
+    EXPECT_EQ(Cur().cursor.line, 24);
+    EXPECT_EQ(Cur().cursor.column, 3);
+    Press({KeyPgUp});
+    EXPECT_EQ(Cur().cursor, PosAt(11));
+}
+
+TEST_F(DispatchTest, AnyOtherCommandResetsTheWantedColumn) {
+    std::vector<int> lengths = {12, 2, 12, 12};
+    struct Row {
+        const char* name;
+        uint16_t key;
+    };
+    const Row rows[] = {{"Left", KeyLeft}, {"End", KeyEnd}, {"Home", KeyHome}, {"letter", 'q'},
+                        {"Esc", KeyEsc},   {"Alt+Z", KeyAltZ}, {"Backspace", KeyBackspace}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ResetState();
+        SetText(Lines(lengths));
+        Press({KeyEnd, KeyLeft, KeyDown});  // column 12 wanted, line 2 holds two letters
+        ASSERT_EQ(Cur().cursor.line, 2);
+        ASSERT_EQ(Cur().wantedColumn, 12);
+        Press({r.key});
+        EXPECT_EQ(Cur().wantedColumn, Cur().cursor.column);
+        const uint16_t column = Cur().cursor.column;
+        Press({KeyDown});
+        EXPECT_EQ(Cur().cursor.line, 3);
+        EXPECT_EQ(Cur().cursor.column, column);
+    }
+}
+
+TEST_F(DispatchTest, WantedColumnStopsAtTheFinalByte) {
+    SetText("abcdefgh\r\nab");
+    Press({KeyEnd, KeyDown});
+    EXPECT_EQ(Cur().cursor.offset, Cur().length);  // on the final 26
+    EXPECT_EQ(Cur().cursor, PosAt(Cur().length));
+    EXPECT_EQ(Cur().wantedColumn, 9);
+}
+
+TEST_F(DispatchTest, WantedColumnRuleActsOnTheWindowTheKeyWasFor) {
+    // F9 switches windows; the rule still sets window 1's wanted column from
+    // its own cursor and leaves window 2 alone.
+    Windows.windowCount = 2;
+    SetText("abc|def", true);
+    Cur().wantedColumn = 9;
+    Windows.windows[2].wantedColumn = 7;
+    Press({KeyF9});
+    EXPECT_EQ(Windows.currentWindow, 2);
+    EXPECT_EQ(Windows.windows[1].wantedColumn, 4);
+    EXPECT_EQ(Windows.windows[2].wantedColumn, 7);
+}
+
+TEST_F(DispatchTest, CancelledExitLeavesKeyZero) {
+    SetText("ab|cdef", true);
+    Cur().modified = true;
+    Cur().wantedColumn = 20;
+    platform.PushKey(KeyEsc);  // the exit question
+    uint16_t key = KeyAltX;
+    Dispatch(key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(Cur().wantedColumn, Cur().cursor.column);
+    EXPECT_TRUE(Cur().modified);
+}
+
+TEST_F(DispatchTest, MainLoopEndsOnExitWithNothingChanged) {
+    SetText("hello\r\nworld");
+    platform.PushKeys({KeyDown, KeyEnd, KeyAltX, 'z'});
+    MainLoop();
+    EXPECT_FALSE(Prog.Hangup);
+    EXPECT_EQ(Cur().cursor, PosAt(13));
+    EXPECT_EQ(Text(), "hello\r\nworld");
+    // The 'z' after Alt+X was never read.
+    ASSERT_EQ(platform.input.size(), 1u);
+    EXPECT_EQ(platform.input.front().key, 'z');
+}
+
+TEST_F(DispatchTest, MainLoopGoesOnAfterACancelledExitAndEndsOnHangup) {
+    SetText("x");
+    platform.PushKeys({'a', KeyAltX, KeyEsc, 'b'});
+    MainLoop();
+    EXPECT_TRUE(Prog.Hangup);
+    EXPECT_EQ(Text(), "abx");
+    EXPECT_TRUE(Cur().modified);
+}
+
+TEST_F(DispatchTest, MainLoopShowsTheScreenBeforeWaiting) {
+    SetText("first line");
+    platform.PushKeys({KeyEnd});
+    MainLoop();  // ends when the keys run dry
+    EXPECT_EQ(platform.FrameRow(1).substr(0, 10), "first line");
+}
+
+}  // namespace
