@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-static bool ReplayFile(const std::string& path) {
+// Every input is read before the first run: a target may change the current directory.
+static std::vector<std::vector<uint8_t>> Inputs;
+
+static bool ReadInputFile(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return false;
     std::vector<uint8_t> bytes;
@@ -18,12 +22,12 @@ static bool ReplayFile(const std::string& path) {
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    Inputs.push_back(std::move(bytes));
     return true;
 }
 
 int main(int argc, char** argv) {
-    int files = 0;
+    size_t files = 0;
     for (int i = 1; i < argc; ++i) {
         struct stat st {};
         if (stat(argv[i], &st) != 0) {
@@ -31,7 +35,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (!S_ISDIR(st.st_mode)) {
-            files += ReplayFile(argv[i]);
+            files += ReadInputFile(argv[i]);
             continue;
         }
         DIR* d = opendir(argv[i]);
@@ -40,8 +44,9 @@ int main(int argc, char** argv) {
         while (dirent* e = readdir(d))
             if (e->d_name[0] != '.') names.emplace_back(std::string(argv[i]) + "/" + e->d_name);
         closedir(d);
-        for (const std::string& name : names) files += ReplayFile(name);
+        for (const std::string& name : names) files += ReadInputFile(name);
     }
-    std::printf("replayed %d inputs\n", files);
+    for (const std::vector<uint8_t>& bytes : Inputs) LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    std::printf("replayed %zu inputs\n", files);
     return files > 0 ? 0 : 1;
 }
