@@ -90,14 +90,19 @@ class HelpTest : public EditorTest {
 protected:
     // A screen where every cell differs from its neighbours.
     void FillPattern() {
-        for (int i = 0; i < ScreenRows * ScreenCols; ++i)
-            Screen.cells[i] = Cell{static_cast<uint8_t>('!' + i % 90), static_cast<uint8_t>(i % 127)};
+        for (int i = 0; i < ScreenRows * ScreenCols; ++i) Screen.cells[i] = PatternCell(i);
     }
     bool ScreenIsPattern() const {
         for (int i = 0; i < ScreenRows * ScreenCols; ++i)
-            if (!(Screen.cells[i] == Cell{static_cast<uint8_t>('!' + i % 90), static_cast<uint8_t>(i % 127)}))
+            if (!(Screen.cells[i] == PatternCell(i))) {
+                ADD_FAILURE() << "cell at column " << i % ScreenCols + 1 << ", row " << i / ScreenCols + 1
+                              << " differs";
                 return false;
+            }
         return true;
+    }
+    static Cell PatternCell(int i) {
+        return Cell{static_cast<uint8_t>('!' + i % 90), static_cast<uint8_t>(i % 127)};
     }
     void ExpectFrameRows(const std::vector<std::string>& lines, int lastRow) {
         for (int r = 1; r <= lastRow; ++r) {
@@ -257,4 +262,35 @@ TEST_F(HelpTest, CharacterChosenInsideAPromptGoesIntoTheAnswer) {
     std::string answer;
     InputLine(answer, "Find: ", 255, false, false);
     EXPECT_EQ(answer, "xa");
+}
+
+TEST_F(HelpTest, PaintedCursorCellIsNotLeftBehind) {
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> keys;
+        bool table;
+    };
+    const Case cases[] = {
+        {"character table over the cursor", {KeyDown, KeyEsc}, true},
+        {"help pages", {KeyEsc}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetState();
+        platform.input.clear();
+        Settings.cursorType = CursorAttribute;
+        FillPattern();
+        Screen.CursorCellAttr = CellAt(Screen.cursorCol, Screen.cursorRow).attr;
+        PlaceCursor(40, 10);
+        SetCursorShape(CursorAttribute);
+        ASSERT_EQ(CellAt(40, 10).attr, Colors().cursorAttr);
+        platform.PushKeys(c.keys);
+        if (c.table) EXPECT_EQ(PickCharacter(), KeyAltI);
+        else ShowHelp();
+        EXPECT_EQ(CellAt(40, 10).attr, Colors().cursorAttr);
+        // Moving the cursor away gives the cell its own attribute back.
+        PlaceCursor(1, 25);
+        CellAt(1, 25) = PatternCell(24 * ScreenCols);
+        EXPECT_TRUE(ScreenIsPattern());
+    }
 }
