@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "screen/Video.h"
 #include "vavi/Typing.h"
 
 namespace {
@@ -334,12 +335,15 @@ TEST_F(TypingTest, DeleteAndBackspaceTakeALineEndAsOneCharacter) {
     }
 }
 
-TEST_F(TypingTest, InsToggleFlipsTheSetting) {
+TEST_F(TypingTest, InsToggleFlipsTheSettingAndTheCursorShape) {
+    Settings.cursorType = CursorHalfBlock;
     EXPECT_TRUE(Settings.insertMode);
     CmdToggleInsert();
     EXPECT_FALSE(Settings.insertMode);
+    EXPECT_EQ(ReadCursorShape(), CursorBlock);
     CmdToggleInsert();
     EXPECT_TRUE(Settings.insertMode);
+    EXPECT_EQ(ReadCursorShape(), CursorHalfBlock);
 }
 
 TEST_F(TypingTest, PasteIsOneInsertionWithoutWrapOrIndent) {
@@ -436,6 +440,26 @@ TEST_F(TypingTest, AnIndentationThatDoesNotFitLeavesTheBareLineBreak) {
     EXPECT_EQ(Text(), start + "\r\n");
     EXPECT_EQ(Cur().cursor.offset, Cur().length);
     EXPECT_EQ(Cur().cursor.column, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TypingTest, ALongTerminalPasteArrivesUnchangedThroughTheKeyReader) {
+    Settings.wrapLength = 20;
+    Settings.autoIndent = true;
+    std::string pasted;
+    for (int i = 1; i <= 200; ++i)
+        pasted += "    line " + std::to_string(i) + " with words enough to pass the wrap length\r\n";
+    SetText("[|]", true);
+    platform.PushPaste(pasted);
+    Press({});
+    EXPECT_TRUE(Text() == "[" + pasted + "]") << "the pasted text was changed";
+    EXPECT_EQ(Cur().cursor.line, 201);
+    EXPECT_EQ(Cur().cursor.column, 1);
+    EXPECT_EQ(Where(Cur().cursor), Where(PosAt(static_cast<uint16_t>(pasted.size() + 2))));
+    EXPECT_EQ(Macros.lengths[1], 0);
 }
 
 }  // namespace
