@@ -1,4 +1,60 @@
-// Placeholder bodies; replaced by the real implementation.
+// Keeping every change when the terminal goes away: each modified window is
+// written to a new file beside its own (or in the current directory for an
+// unnamed one), falling back to $HOME. Nothing existing is ever overwritten.
 #include "files/Emergency.h"
 
-std::vector<std::string> EmergencySave() { return {}; }
+#include "files/Save.h"
+#include "platform/Platform.h"
+#include "shell/State.h"
+
+namespace {
+
+constexpr int MaxNumberedTries = 999;  // .SAV.1 .. .SAV.999
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes data to base, or base.1, base.2, ... whichever name is still free.
+// Gives up (false) when a free name cannot be created, i.e. the directory refuses.
+bool WriteFresh(const std::string& base, const VaviWindow& w, std::string& written) {
+    for (int n = 0; n <= MaxNumberedTries; ++n) {
+        const std::string name = n == 0 ? base : base + "." + std::to_string(n);
+        if (Plat().FileExists(name)) continue;
+        if (Plat().CreateNewFile(name, w.text + 1, w.length) == 0) {
+            written = name;
+            return true;
+        }
+        // Taken between the test and the creation: try the next number.
+        if (!Plat().FileExists(name)) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> EmergencySave() {
+    std::vector<std::string> written;
+    std::string here = Plat().CurrentDir();
+    if (here.empty() || here.back() != '/') here += "/";
+    std::string home = Plat().GetEnv("HOME");
+    if (!home.empty() && home.back() != '/') home += "/";
+    for (int i = 1; i <= Windows.windowCount; ++i) {
+        const VaviWindow& w = Windows.windows[i];
+        if (!w.modified || w.text == nullptr) continue;
+        std::string first, fallback;
+        if (w.fileName.empty() || HasWildcard(w.fileName)) {
+            const std::string own = std::string("WYN-") + static_cast<char>('A' + i - 1) + ".SAV";
+            first = here + own;
+            if (!home.empty()) fallback = home + own;
+        } else {
+            first = w.fileName + ".SAV";
+            if (!home.empty()) fallback = home + BaseName(w.fileName) + ".SAV";
+        }
+        std::string name;
+        if (WriteFresh(first, w, name) || (!fallback.empty() && WriteFresh(fallback, w, name)))
+            written.push_back(name);
+    }
+    return written;
+}
