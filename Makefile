@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 
-.PHONY: all run test build san bench fuzz clean
+.PHONY: all run test build san bench fuzz soak clean
 
 all: build
 
@@ -38,6 +38,11 @@ fuzz:
 	  name=$$(basename $$t | sed 's/^fuzz_//'); mkdir -p build-fuzz/corpus-$$name; \
 	  ASAN_OPTIONS=detect_leaks=0 $$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus-$$name tests/fuzz/corpus/$$name || exit 1; \
 	done
+
+# One million random keys through the whole editor under the sanitizers.
+SOAK_KEYS ?= 1000000
+soak: san
+	ASAN_OPTIONS=detect_leaks=0 ./$(SAN_BUILD)/tests/soak/wyn_soak --keys $(SOAK_KEYS) --seed 20261222
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
