@@ -1,8 +1,377 @@
-// Placeholder bodies; replaced by the real implementation.
+// The platform of a Linux terminal: the thin reader around the key decoder,
+// the frame writer around the presenter, suspension, resizing and the shell.
+// Files, the printer and the child process go to platform/Files.
 #include "platform/LinuxPlatform.h"
 
-#include "platform/Files.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
 
-bool StartLinuxPlatform() { return false; }
-Platform* LinuxPlatformInstance() { return nullptr; }
-void StopLinuxPlatform() {}
+#include "platform/Cp437.h"
+#include "platform/Files.h"
+#include "platform/KeyDecoder.h"
+#include "platform/Presenter.h"
+#include "platform/Terminal.h"
+
+namespace {
+
+// How long the start-up queries may take: the device-attributes answer ends
+// them, and a terminal that answers nothing costs no more than this.
+constexpr int QueryTimeoutMs = 200;
+constexpr size_t ReadChunk = 4096;
+// Pasted text beyond this cannot fit a text buffer; more is not converted.
+constexpr size_t MaxPasteBytes = 70000;
+
+bool StartsWith(const char* s, const char* prefix) {
+    return s != nullptr && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
+
+class LinuxPlatform final : public Platform {
+public:
+    bool Start();
+    void Stop();
+
+    void Present(const Cell* cells, int col, int row, int cursorMode) override;
+    bool KeyWaiting() override;
+    InputEvent ReadInput(int timeoutMs) override;
+    void Bell() override { Write("\a", 1); }
+    TimeOfDay Now() override;
+
+    int ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
+                 uint64_t& size) override {
+        return FsReadFile(path, dest, max, got, size);
+    }
+    int WriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
+                        const std::string& backupPath) override {
+        return FsWriteFileSafely(path, data, len, backupPath);
+    }
+    int CreateNewFile(const std::string& path, const uint8_t* data, size_t len) override {
+        return FsCreateNewFile(path, data, len);
+    }
+    bool FileExists(const std::string& path) override { return FsFileExists(path); }
+    std::string CurrentDir() override { return FsCurrentDir(); }
+    int ChangeDir(const std::string& path) override { return FsChangeDir(path); }
+    int ListDir(std::vector<DirEntry>& out) override { return FsListDir(out); }
+    std::string ProgramDir() override { return FsProgramDir(); }
+    std::string GetEnv(const char* name) override {
+        const char* v = std::getenv(name);
+        return v != nullptr ? v : "";
+    }
+    int PrinterBegin() override { return PrinterJobBegin(); }
+    int PrinterWrite(const uint8_t* data, size_t len) override { return PrinterJobWrite(data, len); }
+    int PrinterEnd() override { return PrinterJobEnd(); }
+    int RunShell(const std::string& program, const std::string& banner) override;
+
+private:
+    void Write(const char* data, size_t length);
+    void WriteModes();
+    void QueryTerminal();
+    bool ReadAvailable(int waitMs);  // false once the terminal is gone
+    void DecodePending();
+    bool HandleSignals();            // true when the editor must exit
+    void Suspend();
+    void TakeBack();
+    void Resize();
+    void Repaint();
+
+    KeyFamily family_ = KeyFamily::Xterm;
+    TerminalCaps caps_;
+    TerminalModes modes_;
+    ShownScreen shown_;
+    Cell last_[ScreenRows * ScreenCols];  // the grid last handed over, for repaints
+    int lastCol_ = 1, lastRow_ = 1, lastMode_ = 1;
+    bool havePicture_ = false;
+    bool tooSmall_ = false;      // the picture is replaced by the size notice
+    bool away_ = false;          // stopped or in the background: the terminal is not ours
+    bool gone_ = false;          // EOF or EIO on the terminal
+    bool started_ = false;
+    bool kittyReply_ = false, attributesReply_ = false;
+    std::string input_;          // bytes read and not yet decoded
+    uint64_t lastByteMs_ = 0;    // when the newest of them arrived
+    std::deque<InputEvent> events_;
+    std::string frame_;          // output of one frame, kept to reuse its storage
+};
+
+LinuxPlatform Instance;
+
+void LinuxPlatform::Write(const char* data, size_t length) {
+    if (gone_ || away_) return;
+    if (!TerminalWrite(data, length)) gone_ = true;
+}
+
+void LinuxPlatform::WriteModes() {
+    char bytes[128];
+    size_t n = 0;
+    AppendEnterModes(bytes, n, sizeof bytes, modes_);
+    Write(bytes, n);
+}
+
+bool LinuxPlatform::Start() {
+    if (started_) return true;
+    if (!TerminalOpen()) return false;
+    started_ = true;
+    const char* term = std::getenv("TERM");
+    const char* colorTerm = std::getenv("COLORTERM");
+    family_ = KeyFamilyForTerm(term);
+    modes_.linuxConsole = family_ == KeyFamily::LinuxConsole;
+    // tmux 3.3a sends the keypad's Enter as LF unless the application keypad
+    // is on; with it on, keypad keys arrive as SS3 forms the decoder reads back.
+    modes_.keypadMode = std::getenv("TMUX") != nullptr || StartsWith(term, "tmux") ||
+                        StartsWith(term, "screen");
+    caps_.linuxConsole = modes_.linuxConsole;
+    caps_.trueColor = colorTerm != nullptr &&
+                      (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
+    InstallSignalHandlers();
+    SetRestoreModes(modes_);
+    WriteModes();
+    QueryTerminal();
+    // The kitty protocol where it answered; xterm's modifyOtherKeys otherwise
+    // (terminals that lack it ignore the request). The Linux console gets neither.
+    if (kittyReply_) {
+        modes_.kittyKeys = true;
+        Write("\x1b[>1u", 5);
+    } else if (!modes_.linuxConsole) {
+        modes_.otherKeys = true;
+        Write("\x1b[>4;2m", 7);
+    }
+    SetRestoreModes(modes_);
+    Resize();
+    return true;
+}
+
+// Asks for the kitty keyboard flags, synchronized output and the device
+// attributes together; the terminal answers in order, so the attributes'
+// answer means the others will not come.
+void LinuxPlatform::QueryTerminal() {
+    if (modes_.linuxConsole) {
+        Write("\x1b[c", 3);
+    } else {
+        static const char Query[] = "\x1b[?u\x1b[?2026$p\x1b[c";
+        Write(Query, sizeof Query - 1);
+    }
+    const uint64_t deadline = MonotonicMs() + QueryTimeoutMs;
+    while (!attributesReply_ && !gone_) {
+        const uint64_t now = MonotonicMs();
+        if (now >= deadline) break;
+        if (!ReadAvailable(static_cast<int>(deadline - now))) break;
+        DecodePending();
+    }
+}
+
+void LinuxPlatform::Stop() {
+    if (!started_) return;
+    started_ = false;
+    if (gone_) TerminalCooked();
+    else TerminalRestore();
+}
+
+bool LinuxPlatform::ReadAvailable(int waitMs) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    const int r = poll(&p, 1, waitMs);
+    if (r < 0) return errno == EINTR;
+    if (r == 0) return true;
+    char buffer[ReadChunk];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n > 0) {
+        input_.append(buffer, static_cast<size_t>(n));
+        lastByteMs_ = MonotonicMs();
+        return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    // Readable yet nothing to read, or EIO: the terminal has hung up.
+    gone_ = true;
+    return false;
+}
+
+void LinuxPlatform::DecodePending() {
+    size_t pos = 0;
+    const uint64_t now = MonotonicMs();
+    const uint32_t idle = static_cast<uint32_t>(now - lastByteMs_ < 100000 ? now - lastByteMs_ : 100000);
+    while (pos < input_.size()) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(input_.data()) + pos;
+        const Decoded d = DecodeKey(bytes, input_.size() - pos, family_, idle);
+        if (d.kind == DecodeKind::NeedMore || d.used == 0) break;
+        pos += d.used;
+        switch (d.kind) {
+            case DecodeKind::Key: {
+                InputEvent e;
+                e.kind = InputKind::Key;
+                e.key = d.key;
+                events_.push_back(std::move(e));
+                break;
+            }
+            case DecodeKind::Paste: {
+                InputEvent e;
+                e.kind = InputKind::Paste;
+                e.paste = PasteToCp437(bytes + d.pasteStart, d.pasteLength, MaxPasteBytes);
+                events_.push_back(std::move(e));
+                break;
+            }
+            case DecodeKind::Bell:
+                Bell();
+                break;
+            case DecodeKind::Reply:
+                if (d.reply == ReplyKind::KeyboardFlags) kittyReply_ = true;
+                if (d.reply == ReplyKind::DeviceAttributes) attributesReply_ = true;
+                if (d.reply == ReplyKind::ModeReport && d.value == 2026)
+                    caps_.syncOutput = d.value2 == 1 || d.value2 == 2;
+                break;
+            default:
+                break;
+        }
+    }
+    input_.erase(0, pos);
+}
+
+bool LinuxPlatform::HandleSignals() {
+    const SignalFlags f = TakeSignalFlags();
+    if (f.hangup) return true;
+    if (f.suspend) Suspend();
+    else if (f.resumed) TakeBack();
+    if (f.resized && !away_) Resize();
+    return gone_;
+}
+
+void LinuxPlatform::Suspend() {
+    if (!away_ && TerminalInForeground()) TerminalRestore();
+    StopProcess();
+    TakeSignalFlags();
+    TakeBack();
+}
+
+// After a suspension or a stop by another signal: the terminal is ours again
+// only in the foreground; from the background it stays untouched.
+void LinuxPlatform::TakeBack() {
+    if (!TerminalInForeground()) {
+        away_ = true;
+        return;
+    }
+    away_ = false;
+    TerminalRaw();
+    WriteModes();
+    shown_ = ShownScreen{};
+    Resize();
+}
+
+void LinuxPlatform::Resize() {
+    int cols = ScreenCols, rows = ScreenRows;
+    if (!TerminalSize(cols, rows)) cols = ScreenCols, rows = ScreenRows;
+    shown_.valid = false;
+    if (cols < ScreenCols || rows < ScreenRows) {
+        tooSmall_ = true;
+        char notice[96];
+        int n = std::snprintf(notice, sizeof notice, "The editor needs 80 x 25; this terminal is %d x %d.",
+                              cols, rows);
+        if (n < 0) n = 0;
+        if (n > cols) n = cols;
+        std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+        out.append(notice, static_cast<size_t>(n));
+        Write(out.data(), out.size());
+        shown_ = ShownScreen{};
+        return;
+    }
+    tooSmall_ = false;
+    Repaint();
+}
+
+void LinuxPlatform::Repaint() {
+    if (!havePicture_) return;
+    shown_.valid = false;
+    Present(last_, lastCol_, lastRow_, lastMode_);
+}
+
+void LinuxPlatform::Present(const Cell* cells, int col, int row, int cursorMode) {
+    if (cells != last_) std::memcpy(last_, cells, sizeof last_);
+    lastCol_ = col, lastRow_ = row, lastMode_ = cursorMode;
+    havePicture_ = true;
+    if (tooSmall_ || away_ || gone_) return;
+    frame_.clear();
+    PresentFrame(shown_, last_, col, row, cursorMode, caps_, frame_);
+    if (!frame_.empty()) Write(frame_.data(), frame_.size());
+}
+
+bool LinuxPlatform::KeyWaiting() {
+    if (gone_) return true;  // the reader then reports the hang-up
+    if (events_.empty() && !away_) {
+        if (!ReadAvailable(0)) return true;
+        DecodePending();
+    }
+    return !events_.empty() || !input_.empty();
+}
+
+InputEvent LinuxPlatform::ReadInput(int timeoutMs) {
+    const uint64_t start = MonotonicMs();
+    for (;;) {
+        if (HandleSignals() || gone_) return InputEvent{InputKind::Hangup, 0, {}};
+        DecodePending();
+        if (!events_.empty()) {
+            InputEvent e = std::move(events_.front());
+            events_.pop_front();
+            return e;
+        }
+        int wait = -1;
+        const uint64_t now = MonotonicMs();
+        if (timeoutMs >= 0) {
+            const uint64_t elapsed = now - start;
+            if (elapsed >= static_cast<uint64_t>(timeoutMs)) return InputEvent{};
+            wait = timeoutMs - static_cast<int>(elapsed);
+        }
+        if (!input_.empty()) {
+            // An unfinished form settles at the decoder's next time limit.
+            const uint64_t idle = now - lastByteMs_;
+            uint64_t limit = EscTimeoutMs;
+            if (idle >= EscTimeoutMs) limit = SequenceTimeoutMs;
+            if (idle >= SequenceTimeoutMs) limit = PasteTimeoutMs;
+            const int untilLimit = idle >= limit ? 1 : static_cast<int>(limit - idle);
+            wait = wait < 0 ? untilLimit : (untilLimit < wait ? untilLimit : wait);
+        }
+        if (away_) {
+            // In the background: look again now and then, read nothing.
+            if (wait < 0 || wait > 1000) wait = 1000;
+            poll(nullptr, 0, wait);
+            if (TerminalInForeground()) TakeBack();
+            continue;
+        }
+        if (!ReadAvailable(wait)) return InputEvent{InputKind::Hangup, 0, {}};
+    }
+}
+
+TimeOfDay LinuxPlatform::Now() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    TimeOfDay t;
+    t.hour = static_cast<uint16_t>(local.tm_hour);
+    t.minute = static_cast<uint16_t>(local.tm_min);
+    t.second = static_cast<uint16_t>(local.tm_sec);
+    t.hundredths = static_cast<uint16_t>(ts.tv_nsec / 10000000);
+    return t;
+}
+
+int LinuxPlatform::RunShell(const std::string& program, const std::string& banner) {
+    // The terminal goes back exactly as it was found: normal screen, its own
+    // cursor, cooked mode, no key protocols.
+    if (!gone_ && !away_) TerminalRestore();
+    Write(banner.data(), banner.size());
+    Write("\r\n", 2);
+    PassKeySignals(true);
+    const int result = SpawnAndWait(program);
+    PassKeySignals(false);
+    // A resize meanwhile is covered by the repaint; a hang-up flag stays set.
+    TakeSignalFlags();
+    TakeBack();
+    return result;
+}
+
+}  // namespace
+
+bool StartLinuxPlatform() { return Instance.Start(); }
+Platform* LinuxPlatformInstance() { return &Instance; }
+void StopLinuxPlatform() { Instance.Stop(); }

@@ -1,0 +1,432 @@
+// The key decoder: xterm's CSI and SS3 forms with modifiers, the kitty
+// keyboard protocol's CSI u, xterm's modifyOtherKeys CSI 27;m;k~, the ESC
+// prefix of Alt, bracketed paste, UTF-8 characters and the replies to the
+// start-up queries, with small front filters for the Linux console and rxvt.
+#include "platform/KeyDecoder.h"
+
+#include <cstring>
+
+#include "input/KeyCodes.h"
+#include "platform/Cp437.h"
+
+namespace {
+
+constexpr uint8_t Esc = 0x1B;
+constexpr size_t MaxSequenceBytes = 64;  // longer "sequences" are garbage
+constexpr int MaxParams = 4;
+
+// Modifier bits of xterm's and kitty's "1 + bits" parameter.
+constexpr int ModShift = 1, ModAlt = 2, ModCtrl = 4;
+constexpr int ModOther = 8 | 16 | 32;  // Super, Hyper, Meta: no PC key has them
+constexpr int ModLocks = 64 | 128;     // Caps Lock and Num Lock states: not modifiers
+
+// Keys without a character, with the codes the PC keyboard service gives them
+// plain, with Shift, with Ctrl and with Alt (0: that combination gives nothing).
+enum Named { Up, Down, Right, Left, Home, End, PgUp, PgDn, Ins, Del, F1, NoNamed = F1 + 10 };
+constexpr uint16_t NamedCodes[F1][4] = {
+    {328, 328, 0, 0},   {336, 336, 0, 0},   {333, 333, 372, 0}, {331, 331, 371, 0},
+    {327, 327, 375, 0}, {335, 335, 373, 0}, {329, 329, 388, 0}, {337, 337, 374, 0},
+    {338, 338, 0, 0},   {339, 339, 0, 0},
+};
+
+// PC scan codes of the letters, from the keyboard's rows QWERTYUIOP,
+// ASDFGHJKL and ZXCVBNM; Alt+letter gives 256 + the scan code.
+constexpr uint8_t LetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+Decoded Result(DecodeKind kind, size_t used, uint16_t key = 0) {
+    Decoded d;
+    d.kind = kind;
+    d.used = used;
+    d.key = key;
+    return d;
+}
+
+Decoded KeyOrIgnored(int code, size_t used) {
+    return code < 0 ? Result(DecodeKind::Ignored, used)
+                    : Result(DecodeKind::Key, used, static_cast<uint16_t>(code));
+}
+
+int NamedKey(int named, int mods) {
+    if (named == NoNamed || (mods & ModOther)) return -1;
+    int code;
+    if (named >= F1) {
+        const int i = named - F1;
+        code = (mods & ModAlt) ? 360 + i : (mods & ModCtrl) ? 350 + i : (mods & ModShift) ? 340 + i : 315 + i;
+    } else {
+        const int column = (mods & ModAlt) ? 3 : (mods & ModCtrl) ? 2 : (mods & ModShift) ? 1 : 0;
+        code = NamedCodes[named][column];
+    }
+    return code == 0 ? -1 : code;
+}
+
+int AltOfCharacter(uint32_t c) {
+    if (c >= 'a' && c <= 'z') return 256 + LetterScan[c - 'a'];
+    if (c >= 'A' && c <= 'Z') return 256 + LetterScan[c - 'A'];
+    if (c >= '1' && c <= '9') return 376 + static_cast<int>(c - '1');
+    if (c == '0') return 385;
+    if (c == '-') return 386;
+    if (c == '=') return 387;
+    return -1;
+}
+
+// A key reported by its character (kitty's CSI u, modifyOtherKeys): Enter 13,
+// Tab 9, Backspace 127, Esc 27, or a Unicode character. -1: no code; -2: bell.
+int CharacterKey(uint32_t c, int mods) {
+    if (mods & ModOther) return -1;
+    if (mods & ModAlt) return (mods & ModCtrl) ? -1 : AltOfCharacter(c);
+    if (mods & ModCtrl) {
+        if (c >= 'a' && c <= 'z') return static_cast<int>(c - 'a' + 1);
+        if (c >= 'A' && c <= 'Z') return static_cast<int>(c - 'A' + 1);
+        switch (c) {
+            case 13: return KeyCtrlEnter;
+            case 127: return 127;  // Ctrl+Backspace: DEL with the Backspace scan code
+            case '@': case '2': return 0;
+            case ' ': return ' ';
+            case '[': return 27;
+            case '\\': return 28;
+            case ']': return 29;
+            case '^': case '6': return 30;
+            case '_': case '-': return 31;
+            default: return -1;
+        }
+    }
+    switch (c) {
+        case 13: return KeyEnter;
+        case 9: return (mods & ModShift) ? KeyShiftTab : KeyTab;
+        case 127: case 8: return KeyBackspace;
+        case 27: return KeyEsc;
+        default: break;
+    }
+    if (c < 0x20) return -1;
+    const int b = UnicodeToCp437(c);
+    return b < 0 ? -2 : b;
+}
+
+// Kitty's codes for keys without text: the keypad (57399..57426) as the
+// characters and keys it stands for; the rest (lock keys, media) give nothing.
+int KittyFunctionalKey(uint32_t code, int mods) {
+    static const char KeypadText[] = "0123456789./*-+\r=,";
+    if (code >= 57399 && code <= 57416) {
+        const char c = KeypadText[code - 57399];
+        return CharacterKey(static_cast<uint8_t>(c), mods);
+    }
+    static const int KeypadNamed[] = {Left, Right, Up, Down, PgUp, PgDn, Home, End, Ins, Del};
+    if (code >= 57417 && code <= 57426) return NamedKey(KeypadNamed[code - 57417], mods);
+    return -1;
+}
+
+int KeyFromCodePoint(uint32_t code, int mods) {
+    if (code >= 57344 && code <= 63743) return KittyFunctionalKey(code, mods);
+    return CharacterKey(code, mods);
+}
+
+struct Sequence {
+    uint8_t marker = 0;  // '?', '>', '<', '=' right after CSI, else 0
+    int params[MaxParams] = {};
+    int count = 0;       // parameters given
+    uint8_t intermediate = 0;
+    uint8_t final = 0;
+};
+
+int Param(const Sequence& s, int i, int fallback) {
+    return i < s.count && s.params[i] > 0 ? s.params[i] : fallback;
+}
+
+// Modifier bits from a "1 + bits" parameter; lock states are dropped.
+int Mods(const Sequence& s, int i) { return (Param(s, i, 1) - 1) & ~ModLocks; }
+
+// Linux console. With the kernel's default keymap F1-F5 send CSI [ A..E,
+// Shift+F1..F10 send CSI 23~..34~ (the forms xterm uses for F11 and F12
+// plus Shift+F3 on), Ctrl+F-keys equal the plain ones, Alt sends the ESC
+// prefix and Shift+Tab sends ESC Tab by terminfo. Only the 23~/24~ pair is
+// ambiguous with xterm: read here as Shift+F1/Shift+F2.
+int LinuxConsoleFilter(const Sequence& s) {
+    if (s.final == '~' && s.count <= 1 && (s.params[0] == 23 || s.params[0] == 24))
+        return KeyShiftF1 + (s.params[0] - 23);
+    return 0;
+}
+
+// rxvt (urxvt). F1-F4 send CSI 11~..14~, Home/End CSI 7~/8~, Shift+F1..F10
+// CSI 23~..34~ (F11/F12 send the same bytes as Shift+F1/F2, so F11 and F12
+// read as those), and modifiers change the final byte instead of adding a
+// parameter: ^ Ctrl, $ Shift, @ Ctrl+Shift; Ctrl+arrows are SS3 a..d. The
+// forms unique to rxvt are read for every TERM (screen passes them through
+// from an rxvt outside); this filter settles the shared 23~/24~.
+int RxvtFilter(const Sequence& s) { return LinuxConsoleFilter(s); }
+
+int TildeKey(const Sequence& s, KeyFamily family) {
+    if (family == KeyFamily::LinuxConsole) {
+        if (int k = LinuxConsoleFilter(s); k != 0) return k;
+    } else if (family == KeyFamily::Rxvt) {
+        if (int k = RxvtFilter(s); k != 0) return k;
+    }
+    const int n = Param(s, 0, 0);
+    int mods = Mods(s, 1);
+    if (s.final == '^') mods |= ModCtrl;
+    if (s.final == '$') mods |= ModShift;
+    if (s.final == '@') mods |= ModCtrl | ModShift;
+    if (n == 27 && s.final == '~' && s.count >= 3) {
+        // modifyOtherKeys: CSI 27 ; modifiers ; character ~
+        return KeyFromCodePoint(static_cast<uint32_t>(Param(s, 2, 0)), Mods(s, 1));
+    }
+    switch (n) {
+        case 1: case 7: return NamedKey(Home, mods);
+        case 2: return NamedKey(Ins, mods);
+        case 3: return NamedKey(Del, mods);
+        case 4: case 8: return NamedKey(End, mods);
+        case 5: return NamedKey(PgUp, mods);
+        case 6: return NamedKey(PgDn, mods);
+        case 11: case 12: case 13: case 14: case 15: return NamedKey(F1 + n - 11, mods);
+        case 17: case 18: case 19: case 20: case 21: return NamedKey(F1 + n - 12, mods);
+        case 25: case 26: return NamedKey(F1 + n - 23, mods | ModShift);
+        case 28: case 29: return NamedKey(F1 + n - 24, mods | ModShift);
+        case 31: case 32: case 33: case 34: return NamedKey(F1 + n - 25, mods | ModShift);
+        default: return -1;  // F11, F12 (23, 24) and the rest have no code
+    }
+}
+
+int LetterFinalKey(uint8_t final, int mods) {
+    switch (final) {
+        case 'A': return NamedKey(Up, mods);
+        case 'B': return NamedKey(Down, mods);
+        case 'C': return NamedKey(Right, mods);
+        case 'D': return NamedKey(Left, mods);
+        case 'H': return NamedKey(Home, mods);
+        case 'F': return NamedKey(End, mods);
+        case 'P': return NamedKey(F1, mods);
+        case 'Q': return NamedKey(F1 + 1, mods);
+        case 'R': return NamedKey(F1 + 2, mods);
+        case 'S': return NamedKey(F1 + 3, mods);
+        case 'Z': return KeyShiftTab;
+        default: return -1;
+    }
+}
+
+Decoded Reply(ReplyKind kind, size_t used, int value = 0, int value2 = 0) {
+    Decoded d = Result(DecodeKind::Reply, used);
+    d.reply = kind;
+    d.value = value;
+    d.value2 = value2;
+    return d;
+}
+
+const uint8_t PasteEnd[] = {Esc, '[', '2', '0', '1', '~'};
+
+Decoded Paste(const uint8_t* p, size_t n, size_t start, uint32_t idleMs) {
+    for (size_t i = start; i + sizeof PasteEnd <= n; ++i) {
+        if (p[i] == Esc && std::memcmp(p + i, PasteEnd, sizeof PasteEnd) == 0) {
+            Decoded d = Result(DecodeKind::Paste, i + sizeof PasteEnd);
+            d.pasteStart = start;
+            d.pasteLength = i - start;
+            return d;
+        }
+    }
+    if (idleMs < PasteTimeoutMs) return Result(DecodeKind::NeedMore, 0);
+    Decoded d = Result(DecodeKind::Paste, n);
+    d.pasteStart = start;
+    d.pasteLength = n - start;
+    return d;
+}
+
+// p[0..1] is ESC [. Parses parameters, intermediates and the final byte.
+Decoded DecodeCsi(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs) {
+    auto unfinished = [&](size_t have) {
+        const uint32_t limit = have <= 2 ? EscTimeoutMs : SequenceTimeoutMs;
+        if (idleMs >= limit || have >= MaxSequenceBytes) return Result(DecodeKind::Ignored, have);
+        return Result(DecodeKind::NeedMore, 0);
+    };
+    if (n < 3) return unfinished(n);
+    if (p[2] == '[') {
+        // Linux console F1-F5: CSI [ A .. CSI [ E
+        if (n < 4) return unfinished(n);
+        if (p[3] >= 'A' && p[3] <= 'E') return KeyOrIgnored(KeyF1 + (p[3] - 'A'), 4);
+        return Result(DecodeKind::Ignored, p[3] >= 0x20 ? 4 : 3);
+    }
+    Sequence s;
+    size_t i = 2;
+    if (p[i] == '?' || p[i] == '>' || p[i] == '<' || p[i] == '=') s.marker = p[i++];
+    bool inNumber = false, subField = false;
+    for (; i < n; ++i) {
+        const uint8_t b = p[i];
+        if (b >= '0' && b <= '9') {
+            if (s.count == 0) s.count = 1;
+            if (!subField && s.count <= MaxParams) {
+                int& v = s.params[s.count - 1];
+                if (v < 1000000) v = v * 10 + (b - '0');
+            }
+            inNumber = true;
+        } else if (b == ';') {
+            if (s.count == 0) s.count = 1;
+            ++s.count;
+            subField = false;
+            inNumber = false;
+        } else if (b == ':') {
+            subField = true;  // kitty's alternate keys and event types: the first field counts
+        } else if (b >= 0x20 && b <= 0x2F) {
+            // rxvt ends Shift forms with '$' (CSI 2$); a DEC reply goes on to its final.
+            if (b == '$' && s.marker == 0 && (i + 1 >= n || p[i + 1] < 0x40 || p[i + 1] > 0x7E)) {
+                if (i + 1 >= n && idleMs < EscTimeoutMs) return Result(DecodeKind::NeedMore, 0);
+                s.final = b;
+                break;
+            }
+            s.intermediate = b;
+        } else if (b >= 0x40 && b <= 0x7E) {
+            s.final = b;
+            break;
+        } else {
+            // A control byte inside: the broken sequence goes, the byte stays.
+            return Result(DecodeKind::Ignored, i);
+        }
+        if (i + 1 >= MaxSequenceBytes) return Result(DecodeKind::Ignored, i + 1);
+    }
+    (void)inNumber;
+    if (s.count > MaxParams) s.count = MaxParams;
+    if (s.final == 0) return unfinished(n);
+    const size_t used = i + 1;
+
+    if (s.marker == '?') {
+        if (s.final == 'u') return Reply(ReplyKind::KeyboardFlags, used, Param(s, 0, 0));
+        if (s.final == 'c') return Reply(ReplyKind::DeviceAttributes, used, Param(s, 0, 0));
+        if (s.final == 'y' && s.intermediate == '$')
+            return Reply(ReplyKind::ModeReport, used, Param(s, 0, 0), s.count > 1 ? s.params[1] : 0);
+        return Result(DecodeKind::Ignored, used);
+    }
+    if (s.marker != 0 || (s.intermediate != 0 && s.final != '$')) return Result(DecodeKind::Ignored, used);
+
+    switch (s.final) {
+        case '~':
+            if (s.count == 1 && s.params[0] == 200) return Paste(p, n, used, idleMs);
+            if (s.count == 1 && s.params[0] == 201) return Result(DecodeKind::Ignored, used);
+            return KeyOrIgnored(TildeKey(s, family), used);
+        case '^': case '$': case '@':
+            return KeyOrIgnored(TildeKey(s, family), used);
+        case 'u': {
+            const int key = KeyFromCodePoint(static_cast<uint32_t>(Param(s, 0, 0)), Mods(s, 1));
+            if (key == -2) return Result(DecodeKind::Bell, used);
+            return KeyOrIgnored(key, used);
+        }
+        default:
+            return KeyOrIgnored(LetterFinalKey(s.final, Mods(s, 1)), used);
+    }
+}
+
+// p[0..1] is ESC O: xterm's application forms, konsole's SS3 2P, rxvt's
+// Ctrl+arrows SS3 a..d and the keypad in application mode (SS3 M is Enter).
+Decoded DecodeSs3(const uint8_t* p, size_t n, uint32_t idleMs) {
+    if (n < 3) {
+        // ESC O alone is Alt+O once nothing follows.
+        if (idleMs >= EscTimeoutMs) return KeyOrIgnored(AltOfCharacter('O'), 2);
+        return Result(DecodeKind::NeedMore, 0);
+    }
+    size_t i = 2;
+    int mod = 0, last = 0;
+    while (i < n && ((p[i] >= '0' && p[i] <= '9') || p[i] == ';')) {
+        if (p[i] == ';') last = 0;
+        else last = last * 10 + (p[i] - '0');
+        mod = last;
+        if (++i >= 8) return Result(DecodeKind::Ignored, i);
+    }
+    if (i >= n) {
+        if (idleMs >= SequenceTimeoutMs) return Result(DecodeKind::Ignored, n);
+        return Result(DecodeKind::NeedMore, 0);
+    }
+    const uint8_t f = p[i];
+    const size_t used = i + 1;
+    const int mods = mod > 0 ? (mod - 1) & ~ModLocks : 0;
+    if (f < 0x40 || f > 0x7E) {
+        // Not a sequence after all: Alt+O, then whatever came after it.
+        if (i == 2) return KeyOrIgnored(AltOfCharacter('O'), 2);
+        return Result(DecodeKind::Ignored, i);
+    }
+    switch (f) {
+        case 'a': return Result(DecodeKind::Ignored, used);   // rxvt Ctrl+Up: no PC code
+        case 'b': return Result(DecodeKind::Ignored, used);   // rxvt Ctrl+Down
+        case 'c': return KeyOrIgnored(KeyCtrlRight, used);
+        case 'd': return KeyOrIgnored(KeyCtrlLeft, used);
+        case 'M': return KeyOrIgnored(CharacterKey(13, mods & ~ModShift), used);
+        case 'I': return KeyOrIgnored(CharacterKey(9, mods), used);
+        case 'X': return KeyOrIgnored('=', used);
+        case ' ': return KeyOrIgnored(' ', used);
+        default: break;
+    }
+    if (f >= 'j' && f <= 'y') {
+        static const char KeypadText[] = "*+,-./0123456789";
+        return KeyOrIgnored(static_cast<uint8_t>(KeypadText[f - 'j']), used);
+    }
+    return KeyOrIgnored(LetterFinalKey(f, mods), used);
+}
+
+Decoded DecodeEscape(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs) {
+    if (n == 1) {
+        if (idleMs >= EscTimeoutMs) return Result(DecodeKind::Key, 1, KeyEsc);
+        return Result(DecodeKind::NeedMore, 0);
+    }
+    const uint8_t b = p[1];
+    if (b == '[') return DecodeCsi(p, n, family, idleMs);
+    if (b == 'O') return DecodeSs3(p, n, idleMs);
+    if (b == Esc) {
+        // ESC ESC [ .. : Alt with a key that sends a sequence; otherwise the
+        // first ESC was the Esc key on its own.
+        if (n == 2 && idleMs < EscTimeoutMs) return Result(DecodeKind::NeedMore, 0);
+        if (n >= 3 && (p[2] == '[' || p[2] == 'O')) {
+            Decoded inner = DecodeEscape(p + 1, n - 1, family, idleMs);
+            if (inner.kind == DecodeKind::NeedMore) return inner;
+            inner.used += 1;
+            if (inner.kind == DecodeKind::Key && inner.key >= KeyF1 && inner.key <= KeyF10) {
+                inner.key = static_cast<uint16_t>(inner.key - KeyF1 + 360);
+            } else if (inner.kind == DecodeKind::Key) {
+                inner.kind = DecodeKind::Ignored;  // the PC has no Alt form of the others
+            }
+            return inner;
+        }
+        return Result(DecodeKind::Key, 1, KeyEsc);
+    }
+    if (b == '\t') return Result(DecodeKind::Key, 2, KeyShiftTab);  // Linux console's Shift+Tab
+    if (b >= 0x80) {
+        // Alt with a non-ASCII character: nothing, but the whole character goes.
+        uint32_t cp = 0;
+        size_t used = 1;
+        const Utf8Status st = DecodeUtf8(p + 1, n - 1, cp, used);
+        if (st == Utf8Status::Incomplete && idleMs < EscTimeoutMs) return Result(DecodeKind::NeedMore, 0);
+        return Result(DecodeKind::Ignored, st == Utf8Status::Incomplete ? n : 1 + used);
+    }
+    return KeyOrIgnored(AltOfCharacter(b), 2);
+}
+
+}  // namespace
+
+KeyFamily KeyFamilyForTerm(const char* term) {
+    if (term == nullptr) return KeyFamily::Xterm;
+    if (std::strncmp(term, "linux", 5) == 0) return KeyFamily::LinuxConsole;
+    if (std::strncmp(term, "rxvt", 4) == 0) return KeyFamily::Rxvt;
+    return KeyFamily::Xterm;
+}
+
+Decoded DecodeKey(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs) {
+    if (n == 0) return Result(DecodeKind::NeedMore, 0);
+    const uint8_t b = p[0];
+    if (b == Esc) return DecodeEscape(p, n, family, idleMs);
+    switch (b) {
+        case 0x09: return Result(DecodeKind::Key, 1, KeyTab);
+        case 0x0D: return Result(DecodeKind::Key, 1, KeyEnter);
+        case 0x7F: return Result(DecodeKind::Key, 1, KeyBackspace);
+        default: break;
+    }
+    if (b < 0x80) return Result(DecodeKind::Key, 1, b);  // characters and Ctrl+letters (08, 0A included)
+    uint32_t cp = 0;
+    size_t used = 1;
+    switch (DecodeUtf8(p, n, cp, used)) {
+        case Utf8Status::Complete: {
+            const int mapped = UnicodeToCp437(cp);
+            if (mapped < 0) return Result(DecodeKind::Bell, used);
+            return Result(DecodeKind::Key, used, static_cast<uint16_t>(mapped));
+        }
+        case Utf8Status::Incomplete:
+            if (idleMs >= EscTimeoutMs) return Result(DecodeKind::Ignored, n);
+            return Result(DecodeKind::NeedMore, 0);
+        case Utf8Status::Invalid:
+            break;
+    }
+    return Result(DecodeKind::Ignored, used);
+}

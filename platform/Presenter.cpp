@@ -1,0 +1,218 @@
+// The frame writer's pure half: cell-grid differences to terminal bytes.
+#include "platform/Presenter.h"
+
+#include "platform/Cp437.h"
+
+namespace {
+
+// PC colour numbers run blue-green-red in bits 0-2; ANSI runs red-green-blue.
+constexpr int PcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The VGA palette (the Linux console's defaults), in PC colour order.
+constexpr uint8_t VgaRgb[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+// Frames smaller than this are sent without the synchronized-output brackets:
+// a few cells cannot tear visibly, and the brackets would triple their size.
+constexpr size_t SyncThresholdBytes = 512;
+
+void AppendNumber(std::string& out, int n) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (count > 0) out += digits[--count];
+}
+
+void AppendColor(std::string& out, int pcColor, bool background, const TerminalCaps& caps) {
+    if (caps.trueColor) {
+        out += background ? "48;2;" : "38;2;";
+        AppendNumber(out, VgaRgb[pcColor][0]);
+        out += ';';
+        AppendNumber(out, VgaRgb[pcColor][1]);
+        out += ';';
+        AppendNumber(out, VgaRgb[pcColor][2]);
+        return;
+    }
+    // Bright foregrounds use 90-97 rather than bold, which some terminals draw heavier.
+    const int base = background ? 40 : (pcColor >= 8 ? 90 : 30);
+    AppendNumber(out, base + PcToAnsi[pcColor & 7]);
+}
+
+// Cursor position: CSI row;col H with the parameters a terminal defaults to left out.
+void AppendMove(std::string& out, int col, int row) {
+    out += "\x1b[";
+    if (row != 1 || col != 1) AppendNumber(out, row);
+    if (col != 1) {
+        out += ';';
+        AppendNumber(out, col);
+    }
+    out += 'H';
+}
+
+bool HiddenMode(int mode) { return mode == 0 || mode == 4 || mode < 0 || mode > 4; }
+
+void AppendGlyph(std::string& out, uint8_t b) {
+    char glyph[4];
+    out.append(glyph, static_cast<size_t>(GlyphUtf8(b, glyph)));
+}
+
+struct Writer {
+    ShownScreen& shown;
+    const Cell* cells;
+    const TerminalCaps& caps;
+    std::string& out;
+
+    // Brings the terminal cursor to (col,row) for writing there.
+    void MoveTo(int col, int row) {
+        if (shown.cursorRow == row && shown.cursorCol == col) return;
+        if (shown.cursorRow == row && shown.cursorCol > 0 && shown.cursorCol < col) {
+            const int gap = col - shown.cursorCol;
+            // A short gap of unchanged cells in the pen's attribute is cheaper
+            // to write again than to step over.
+            bool rewrite = gap <= 3;
+            for (int c = shown.cursorCol; rewrite && c < col; ++c) {
+                const Cell& cell = cells[(row - 1) * ScreenCols + (c - 1)];
+                rewrite = cell.attr == shown.attr && Cp437ToUnicode[cell.ch] < 0x80;
+            }
+            if (rewrite) {
+                for (int c = shown.cursorCol; c < col; ++c)
+                    AppendGlyph(out, cells[(row - 1) * ScreenCols + (c - 1)].ch);
+            } else {
+                out += "\x1b[";
+                if (gap > 1) AppendNumber(out, gap);
+                out += 'C';
+            }
+        } else {
+            AppendMove(out, col, row);
+        }
+        shown.cursorCol = col;
+        shown.cursorRow = row;
+    }
+
+    void Put(int col, int row) {
+        const int index = (row - 1) * ScreenCols + (col - 1);
+        const Cell cell = cells[index];
+        MoveTo(col, row);
+        if (shown.attr != cell.attr) {
+            AppendAttribute(out, shown.attr, cell.attr, caps);
+            shown.attr = cell.attr;
+        }
+        AppendGlyph(out, cell.ch);
+        shown.cells[index] = cell;
+        // Past column 80 the terminal waits to wrap: treat the position as unknown.
+        shown.cursorCol = col < ScreenCols ? col + 1 : 0;
+    }
+};
+
+}  // namespace
+
+void AppendAttribute(std::string& out, int from, int to, const TerminalCaps& caps) {
+    const int fg = to & 0x0F, bg = (to >> 4) & 0x07;
+    const bool blink = (to & 0x80) != 0;
+    out += "\x1b[";
+    if (from < 0) {
+        out += "0;";
+        AppendColor(out, fg, false, caps);
+        out += ';';
+        AppendColor(out, bg, true, caps);
+        if (blink) out += ";5";
+        out += 'm';
+        return;
+    }
+    bool first = true;
+    auto separate = [&] {
+        if (!first) out += ';';
+        first = false;
+    };
+    if ((from & 0x0F) != fg) {
+        separate();
+        AppendColor(out, fg, false, caps);
+    }
+    if (((from >> 4) & 0x07) != bg) {
+        separate();
+        AppendColor(out, bg, true, caps);
+    }
+    if (((from & 0x80) != 0) != blink) {
+        separate();
+        out += blink ? "5" : "25";
+    }
+    out += 'm';
+}
+
+void AppendCursorShape(std::string& out, int mode, const TerminalCaps& caps) {
+    if (HiddenMode(mode)) {
+        out += "\x1b[?25l";
+        return;
+    }
+    out += "\x1b[?25h";
+    if (caps.linuxConsole) {
+        // The console's own shapes: 2 underline, 4 lower half, 8 full block.
+        out += mode == 1 ? "\x1b[?2c" : mode == 2 ? "\x1b[?4c" : "\x1b[?8c";
+    } else {
+        // DECSCUSR, blinking like the PC's cursor: 3 underline, 5 bar (no
+        // terminal has a half block; a bar keeps it apart from the block), 1 block.
+        out += mode == 1 ? "\x1b[3 q" : mode == 2 ? "\x1b[5 q" : "\x1b[1 q";
+    }
+}
+
+void PresentFrame(ShownScreen& shown, const Cell* cells, int col, int row, int cursorMode,
+                  const TerminalCaps& caps, std::string& out) {
+    const size_t start = out.size();
+    const bool hidden = HiddenMode(cursorMode);
+    const bool shapeChanged = shown.cursorMode != cursorMode;
+    const bool wasHidden = shown.cursorMode >= 0 && HiddenMode(shown.cursorMode);
+    if (shapeChanged && hidden && !wasHidden) AppendCursorShape(out, cursorMode, caps);
+
+    const bool all = !shown.valid;
+    if (all) {
+        // Clears what lies outside the 80x25 grid on a larger terminal too.
+        out += "\x1b[0m\x1b[H\x1b[2J";
+        shown.attr = -1;
+        shown.cursorCol = 1;
+        shown.cursorRow = 1;
+    }
+    auto changed = [&](int c, int r) {
+        const int index = (r - 1) * ScreenCols + (c - 1);
+        return all || !(shown.cells[index] == cells[index]);
+    };
+
+    // The changed cells just left of a visible cursor are written last, so
+    // the cursor ends where it belongs without a move of its own.
+    int deferFrom = 0;
+    if (!hidden && col > 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows &&
+        changed(col - 1, row)) {
+        deferFrom = col - 1;
+        while (deferFrom > 1 && changed(deferFrom - 1, row)) --deferFrom;
+    }
+
+    Writer writer{shown, cells, caps, out};
+    for (int r = 1; r <= ScreenRows; ++r) {
+        for (int c = 1; c <= ScreenCols; ++c) {
+            if (r == row && deferFrom > 0 && c >= deferFrom && c < col) continue;
+            if (changed(c, r)) writer.Put(c, r);
+        }
+    }
+    if (deferFrom > 0) {
+        for (int c = deferFrom; c < col; ++c) writer.Put(c, row);
+    }
+    shown.valid = true;
+
+    if (!hidden) {
+        writer.MoveTo(col, row);
+        // MoveTo may reach the cell by writing the cells before it again.
+        if (shapeChanged) AppendCursorShape(out, cursorMode, caps);
+    }
+    shown.cursorMode = cursorMode;
+
+    if (caps.syncOutput && out.size() - start > SyncThresholdBytes) {
+        out.insert(start, "\x1b[?2026h");
+        out += "\x1b[?2026l";
+    }
+}
