@@ -222,6 +222,12 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
     struct stat old{};
     bool exists = stat(path.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return Fail();
+    std::string backup = backupPath;
+    struct stat bak{};
+    // A backup name that is the file itself would remove the only copy first.
+    if (exists && !backup.empty() && stat(backup.c_str(), &bak) == 0 && bak.st_dev == old.st_dev &&
+        bak.st_ino == old.st_ino && old.st_nlink == 1)
+        backup.clear();
     if (exists) {
         if (S_ISDIR(old.st_mode)) return 5;
         if (!S_ISREG(old.st_mode)) return 5;  // devices and FIFOs are not texts to replace
@@ -229,7 +235,7 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
         // would allow a new file under its name.
         if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Fail();
         const bool dirWritable = faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-        if (old.st_nlink > 1 || !dirWritable) return WriteInPlace(path, old, data, len, backupPath);
+        if (old.st_nlink > 1 || !dirWritable) return WriteInPlace(path, old, data, len, backup);
     }
 
     // The new text goes to a temporary file beside the old one and replaces
@@ -249,14 +255,14 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
     }
     if (close(fd) != 0 && result == 0) result = Fail();
 
-    if (result == 0 && exists && !backupPath.empty()) {
+    if (result == 0 && exists && !backup.empty()) {
         // The old version keeps its name until the rename below replaces it.
-        result = RemoveOldBackup(backupPath);
-        if (result == 0 && link(path.c_str(), backupPath.c_str()) != 0) {
+        result = RemoveOldBackup(backup);
+        if (result == 0 && link(path.c_str(), backup.c_str()) != 0) {
             if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
-                if (rename(path.c_str(), backupPath.c_str()) != 0) result = Fail();
+                if (rename(path.c_str(), backup.c_str()) != 0) result = Fail();
             } else {
-                result = OpenFailure(backupPath);
+                result = OpenFailure(backup);
             }
         }
     }
