@@ -332,7 +332,9 @@ void ShowPopupMenu(PopupMenu& menu, bool erase, uint8_t& pick, uint8_t& result) 
         DrawPopup(menu, l, count, current);
         const KeyCode key = ReadKeyCode();
         if (key == KeyEsc) {
-            if (menu.escAllowed) break;
+            // A terminal that is gone answers Esc for ever: leave even a menu
+            // that does not allow it.
+            if (menu.escAllowed || Prog.Hangup) break;
             continue;
         }
         if (key == KeyUp || key == KeyDown) {

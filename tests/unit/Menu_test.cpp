@@ -107,6 +107,21 @@ TEST_F(MenuTest, PopupKeys) {
     }
 }
 
+TEST_F(MenuTest, EscRefusedWhenNotAllowedUnlessTheTerminalIsGone) {
+    menu.escAllowed = false;
+    platform.PushKeys({KeyEsc, KeyDown, KeyEnter});
+    uint8_t pick = 1, result = 9;
+    ShowPopupMenu(menu, true, pick, result);
+    EXPECT_EQ(pick, 2);
+    EXPECT_EQ(result, 0);
+
+    // Nothing queued: the key reader reports the hangup as Esc, again and again.
+    pick = 1;
+    ShowPopupMenu(menu, true, pick, result);
+    EXPECT_TRUE(Prog.Hangup);
+    EXPECT_EQ(result, 1);
+}
+
 TEST_F(MenuTest, PopupHotkeySearchStartsAtTheHighlight) {
     FillPopupMenu(menu, "Printer", {"Page-Length", "Left-Margine", "Top-Margine", "Page-Numbers"}, 4);
     const std::vector<std::pair<std::vector<uint16_t>, uint8_t>> rows = {
