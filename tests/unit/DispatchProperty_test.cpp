@@ -1,0 +1,218 @@
+// Random key codes from the command table driven through the key reader and
+// the dispatcher on a real text, with the text's invariants checked after
+// every command. Prompts, menus and errors read their answers from the same
+// random stream. WYN_PROPERTY_KEYS changes the number of keys (default 200,000).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "input/KeyReader.h"
+#include "screen/Menu.h"
+#include "shell/Dispatch.h"
+
+namespace {
+
+constexpr long DefaultKeyCount = 200000;
+constexpr uint32_t Seeds[] = {1, 29, 4711, 90125};
+constexpr int BatchKeys = 400;  // keys queued at once, so that prompts find their answers
+
+long KeyCount() {
+    const char* v = std::getenv("WYN_PROPERTY_KEYS");
+    if (v == nullptr || *v == '\0') return DefaultKeyCount;
+    const long n = std::strtol(v, nullptr, 10);
+    return n > 0 ? n : DefaultKeyCount;
+}
+
+// Every command key except those that leave the editor or reach the file
+// system, the printer, the shell or the setup file.
+const std::vector<uint16_t>& CommandKeys() {
+    static const std::vector<uint16_t> keys = {
+        KeyLeft,  KeyRight,    KeyUp,      KeyDown,     KeyHome,    KeyEnd,    KeyPgUp,
+        KeyPgDn,  KeyCtrlLeft, KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
+        KeyEnter, KeyCtrlEnter, KeyTab,    KeyShiftTab, KeyIns,     KeyDel,    KeyBackspace,
+        KeyAltW,  KeyAltY,     KeyAltC,    KeyAltJ,     KeyAltF,    KeyAltT,   KeyF5,
+        KeyShiftF5, KeyF6,     KeyShiftF6, KeyF7,       KeyShiftF7, KeyF8,     KeyF4,
+        KeyShiftF4, KeyAltR,   KeyAltS,    KeyAltG,     KeyAltM,    KeyAltD,   KeyF9,
+        KeyShiftF9, KeyAltA,   KeyAltZ,    KeyEsc,      KeyF1,      KeyAltI,   KeyPaste,
+        376,      377,         378,        379,         380,        381,       382,
+        383,      384,         385};
+    return keys;
+}
+
+std::string FixtureText() {
+    std::string here = __FILE__;
+    const std::string tail = "tests/unit/DispatchProperty_test.cpp";
+    if (here.size() >= tail.size() && here.compare(here.size() - tail.size(), tail.size(), tail) == 0) {
+        std::ifstream f(here.substr(0, here.size() - tail.size()) + "../shared/fixtures/dos/DOSMES.ASM",
+                        std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        std::string t = s.str();
+        const size_t end = t.find('\x1A');
+        if (end != std::string::npos) t.resize(end);
+        if (!t.empty()) return t.substr(0, 30000);
+    }
+    // Without the fixture: assembly-like lines with tabs, brackets, lone CRs and long lines.
+    std::string t;
+    for (int i = 0; i < 400; ++i) {
+        t += "label" + std::to_string(i) + ":\tmov ax, [bx+" + std::to_string(i * 3) + "]\t; (load) {w}";
+        if (i % 17 == 0) t += std::string(120, 'x');
+        t += (i % 11 == 5) ? "\r" : "\r\n";
+    }
+    return t;
+}
+
+class DispatchPropertyTest : public EditorTest {
+protected:
+    std::string failure;  // the first broken invariant, empty while all hold
+    long dispatched = 0;  // keys dispatched over all runs
+
+    // Line and column of offset counted from the start of the text (memchr
+    // keeps this affordable after every one of many keys).
+    static TextPos Recount(const VaviWindow& w, uint16_t offset) {
+        TextPos p{offset, 1, 1};
+        uint16_t lastCr = 0;
+        const uint8_t* from = w.text + 1;
+        const uint8_t* end = w.text + offset;
+        while (from < end) {
+            const void* cr = std::memchr(from, 13, static_cast<size_t>(end - from));
+            if (cr == nullptr) break;
+            ++p.line;
+            lastCr = static_cast<uint16_t>(static_cast<const uint8_t*>(cr) - w.text);
+            from = static_cast<const uint8_t*>(cr) + 1;
+        }
+        if (lastCr == 0) {
+            p.column = offset;
+        } else {
+            p.column = static_cast<uint16_t>(offset - lastCr);
+            if (w.text[lastCr + 1] == 10) --p.column;
+        }
+        return p;
+    }
+
+    void Check(int windowIndex, long step, uint16_t key) {
+        const VaviWindow& w = Windows.windows[windowIndex];
+        std::ostringstream where;
+        where << "window " << windowIndex << " after key " << key << " (step " << step << "): ";
+        if (w.length < 1 || w.length > MaxTextLength) {
+            failure = where.str() + "length " + std::to_string(w.length);
+            return;
+        }
+        if (w.text[w.length] != EndOfTextByte) {
+            failure = where.str() + "last byte " + std::to_string(w.text[w.length]);
+            return;
+        }
+        if (w.cursor.offset < 1 || w.cursor.offset > w.length) {
+            failure = where.str() + "cursor offset " + std::to_string(w.cursor.offset);
+            return;
+        }
+        const TextPos want = Recount(w, w.cursor.offset);
+        if (!(want == w.cursor)) {
+            failure = where.str() + "cursor line/column " + std::to_string(w.cursor.line) + "/" +
+                      std::to_string(w.cursor.column) + ", recount " + std::to_string(want.line) + "/" +
+                      std::to_string(want.column);
+            return;
+        }
+        if (w.mark != 0 && w.mark > w.length) {
+            failure = where.str() + "mark " + std::to_string(w.mark);
+            return;
+        }
+        if (w.savedCount > MaxSavedPositions) {
+            failure = where.str() + "saved count " + std::to_string(w.savedCount);
+            return;
+        }
+        for (int i = 1; i <= w.savedCount; ++i)
+            if (w.savedPositions[i] < 1 || w.savedPositions[i] > w.length) {
+                failure = where.str() + "saved position " + std::to_string(w.savedPositions[i]);
+                return;
+            }
+    }
+
+    void LoadTexts(const std::string& text) {
+        for (int i = 1; i <= Windows.windowCount; ++i) {
+            Windows.currentWindow = static_cast<uint8_t>(i);
+            // Each window a different slice, so that windows differ.
+            SetText(text.substr(static_cast<size_t>(i - 1) * 997));
+        }
+        Windows.currentWindow = 1;
+    }
+
+    // One run of `keys` random codes under settings chosen by the seed.
+    void Run(uint32_t seed, long keys) {
+        ResetState();
+        platform.input.clear();
+        Windows.windowCount = 3;
+        PrepareMenus();
+        std::mt19937 rng(seed);
+        Settings.wrapLength = static_cast<uint16_t>(seed % 3 == 0 ? 0 : 20 + rng() % 60);
+        Settings.tabSpacing = static_cast<uint16_t>(rng() % 3 == 0 ? 0 : 1 + rng() % 8);
+        Settings.autoIndent = (rng() & 1) != 0;
+        Settings.insertMode = (rng() & 3) != 0;
+        Settings.dotsForSpaces = (rng() & 1) != 0;
+        LoadTexts(FixtureText());
+        const std::vector<uint16_t>& table = CommandKeys();
+
+        // An error display discards the keys typed ahead, so the count is of
+        // keys dispatched, not of keys queued.
+        long step = 0;
+        while (step < keys && failure.empty()) {
+            for (int i = 0; i < BatchKeys; ++i) {
+                // About a third typed characters, the rest commands.
+                const uint32_t r = rng();
+                if (r % 3 == 0) {
+                    platform.PushKey(static_cast<uint16_t>((r >> 8) % 256));
+                } else {
+                    const uint16_t code = table[(r >> 8) % table.size()];
+                    if (code == KeyPaste) platform.PushPaste("pasted (text)\r\n\t{more}\r\n");
+                    else platform.PushKey(code);
+                }
+            }
+            // A chain of macros can call itself for ever; the turns of one batch are bounded.
+            long turns = 0;
+            while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && failure.empty()) {
+                if (++turns > 50L * BatchKeys) Macros.PlayDepth = 0;
+                // Only the current window's text changes; a command may switch
+                // windows, so the window before and the one after are checked.
+                const int before = Windows.currentWindow;
+                uint16_t key = ReadKeyCode();
+                Dispatch(key);
+                ++step;
+                Check(before, step, key);
+                if (Windows.currentWindow != before && failure.empty()) Check(Windows.currentWindow, step, key);
+            }
+            // A prompt that ran out of keys saw the terminal go; the next batch
+            // starts with a keyboard again.
+            Prog.Hangup = false;
+            Macros.pendingInput.clear();
+        }
+        dispatched += step;
+    }
+};
+
+TEST_F(DispatchPropertyTest, InvariantsHoldAfterEveryKey) {
+    const long total = KeyCount();
+    const long perSeed = total / static_cast<long>(std::size(Seeds));
+    for (uint32_t seed : Seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Run(seed, perSeed);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
+}
+
+TEST_F(DispatchPropertyTest, FixtureOrFallbackTextIsSubstantial) {
+    // The run above is only worth its time on a text with many lines.
+    const std::string t = FixtureText();
+    size_t crs = 0;
+    for (char c : t) crs += c == '\r';
+    EXPECT_GT(crs, 100u);
+    EXPECT_LT(t.size(), static_cast<size_t>(MaxTextLength));
+}
+
+}  // namespace
