@@ -1,6 +1,185 @@
-// Placeholder bodies; replaced by the real implementation.
+// Find (F4), find and replace (Shift+F4) and repeat (Alt+R): the prompts, the
+// options, the direction menu and the replace loop with its query. The scans
+// themselves are FindNext's.
 #include "vavi/Find.h"
 
-void CmdFind() {}
-void CmdReplace() {}
-void CmdRepeatFind() {}
+#include <cstring>
+#include <string>
+
+#include "buffer/Buffer.h"
+#include "buffer/Motion.h"
+#include "buffer/Search.h"
+#include "input/Prompts.h"
+#include "screen/Display.h"
+#include "screen/Menu.h"
+#include "screen/Messages.h"
+#include "shell/State.h"
+
+namespace {
+
+constexpr int MaxSearchText = 255;  // bytes of a search or replacement text
+constexpr int MaxOptions = 4;       // letters of the options answer
+constexpr uint8_t NotFoundError = 15;
+
+uint8_t Fold(uint8_t b) { return (b >= 'a' && b <= 'z') ? static_cast<uint8_t>(b - 32) : b; }
+
+// Step 1 of F4 and Shift+F4: a marked block of up to 255 bytes becomes the
+// text to find; a longer block or none leaves the last one.
+void TakeBlockAsFindString() {
+    const VaviWindow& w = Cur();
+    if (w.mark == 0) return;
+    const uint16_t start = w.mark < w.cursor.offset ? w.mark : w.cursor.offset;
+    const uint16_t end = w.mark < w.cursor.offset ? w.cursor.offset : w.mark;
+    const uint16_t n = static_cast<uint16_t>(end - start);
+    if (n > MaxSearchText) return;
+    Search.FindString.assign(reinterpret_cast<const char*>(w.text + start), n);
+}
+
+void DeriveFlags() {
+    const std::string& o = Search.SearchOptions;
+    auto has = [&o](char upper) {
+        return o.find(upper) != std::string::npos ||
+               o.find(static_cast<char>(upper + 32)) != std::string::npos;
+    };
+    Search.IgnoreCaseFlag = has('I');
+    Search.NoQueryFlag = has('N');
+    Search.ReverseFlag = has('R');
+}
+
+// Whether FindString occurs starting exactly at `offset`, under the same rules
+// as the forward scan (case folding, never over the final 26).
+bool OccursAt(uint16_t offset) {
+    const VaviWindow& w = Cur();
+    const std::string& s = Search.FindString;
+    if (s.empty() || offset < 1) return false;
+    if (static_cast<size_t>(offset) + s.size() - 1 > static_cast<size_t>(w.length - 1)) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint8_t t = w.text[offset + i];
+        uint8_t c = static_cast<uint8_t>(s[i]);
+        if (Search.IgnoreCaseFlag) {
+            t = Fold(t);
+            c = Fold(c);
+        }
+        if (t != c) return false;
+    }
+    return true;
+}
+
+// The next forward occurrence that begins at `from` or later. FindNext never
+// matches at its own starting byte, so the starting byte is tried first.
+void FindFrom(TextPos& from) {
+    if (OccursAt(from.offset)) {
+        Search.FoundFlag = true;
+        return;
+    }
+    FindNext(Search.FindString, from);
+}
+
+// Replaces the occurrence at the cursor. False when the text had no room
+// (the error has been shown and CancelFlag is set).
+bool ReplaceAtCursor() {
+    VaviWindow& w = Cur();
+    const uint16_t at = w.cursor.offset;
+    const uint16_t f = static_cast<uint16_t>(Search.FindString.size());
+    const uint16_t r = static_cast<uint16_t>(Search.ReplaceString.size());
+    if (f >= r) {
+        if (f > r) DeleteBytes(at, static_cast<uint16_t>(f - r));
+    } else if (!OpenGap(at, static_cast<uint16_t>(r - f))) {
+        Prog.CancelFlag = true;
+        return false;
+    }
+    if (r > 0) std::memcpy(Cur().text + at, Search.ReplaceString.data(), r);
+    return true;
+}
+
+// The loop over the occurrences; the cursor is on the first one. The cursor
+// ends on the last replacement made, or at `before` when there was none.
+void ReplaceLoop(const TextPos& before) {
+    VaviWindow& w = Cur();
+    TextPos saved = before;
+    unsigned count = 0;
+    const uint16_t f = static_cast<uint16_t>(Search.FindString.size());
+    const uint16_t r = static_cast<uint16_t>(Search.ReplaceString.size());
+    do {
+        w.mark = static_cast<uint16_t>(w.cursor.offset + f);
+        bool replaceIt = true;
+        if (!Search.NoQueryFlag) {
+            RefreshDisplay();
+            replaceIt = AskLetter("Y = replace   N = do not replace") == 'Y';
+        } else if (Prog.Hangup) {
+            // Without a query nothing else would notice the terminal has gone.
+            Prog.CancelFlag = true;
+            replaceIt = false;
+        }
+        if (replaceIt) {
+            saved = w.cursor;
+            if (ReplaceAtCursor()) {
+                ++count;
+                if (!Search.ReverseFlag) CharsRight(w.cursor, r);
+            }
+            ShowMessage(std::to_string(count) + " replacement(s) made");
+        }
+        if (Prog.CancelFlag) break;
+        if (replaceIt && !Search.ReverseFlag) {
+            // The cursor is on the first byte after the inserted text, which
+            // may itself begin the next occurrence.
+            FindFrom(w.cursor);
+        } else {
+            FindNext(Search.FindString, w.cursor);
+        }
+    } while (Search.FoundFlag && !Prog.CancelFlag);
+    w.cursor = saved;
+}
+
+// The search run shared by all three commands.
+void RunSearch() {
+    VaviWindow& w = Cur();
+    const TextPos saved = w.cursor;
+    FindNext(Search.FindString, w.cursor);
+    if (!Search.FoundFlag) {
+        w.cursor = saved;
+        ShowError(NotFoundError);
+    } else if (Search.LastSearchMode == 2) {
+        ReplaceLoop(saved);
+    }
+    Cur().mark = 0;
+}
+
+}  // namespace
+
+void CmdFind() {
+    TakeBlockAsFindString();
+    InputLine(Search.FindString, "Find: ", MaxSearchText, false, false);
+    if (Prog.CancelFlag) return;
+    PopupMenu& menu = Menus.SearchDirectionMenu;
+    if (menu.itemCount == 0) FillPopupMenu(menu, "Search", {"Foward", "Backwards"}, 4);
+    uint8_t pick = 1, result = 1;
+    ShowPopupMenu(menu, false, pick, result);
+    if (result == 0) {
+        Prog.CancelFlag = false;
+        Search.SearchOptions = pick == 2 ? "R" : "I";
+    } else {
+        Prog.CancelFlag = true;
+    }
+    Search.LastSearchMode = 1;
+    DeriveFlags();
+    if (Prog.CancelFlag) return;
+    RunSearch();
+}
+
+void CmdReplace() {
+    TakeBlockAsFindString();
+    InputLine(Search.FindString, "Find: ", MaxSearchText, false, false);
+    if (!Prog.CancelFlag) InputLine(Search.ReplaceString, "Replace with: ", MaxSearchText, false, false);
+    if (Prog.CancelFlag) return;
+    InputLine(Search.SearchOptions, "Options (I,N,R): ", MaxOptions, true, true);
+    Search.LastSearchMode = 2;
+    DeriveFlags();
+    if (Prog.CancelFlag) return;
+    RunSearch();
+}
+
+void CmdRepeatFind() {
+    Prog.CancelFlag = false;
+    RunSearch();
+}

@@ -1,0 +1,297 @@
+// Find (F4), find and replace (Shift+F4) and repeat (Alt+R), driven by keys.
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "screen/Menu.h"
+#include "screen/Video.h"
+#include "vavi/Find.h"
+
+namespace {
+
+class FindTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        PrepareMenus();
+    }
+    // The keys that type `s` and press Enter, as a prompt answer.
+    static std::vector<uint16_t> Answer(const std::string& s) {
+        std::vector<uint16_t> keys;
+        for (unsigned char c : s) keys.push_back(c);
+        keys.push_back(KeyEnter);
+        return keys;
+    }
+    static std::vector<uint16_t> Join(std::initializer_list<std::vector<uint16_t>> parts) {
+        std::vector<uint16_t> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    }
+    // Shift+F4 with the three answers, then the query answers.
+    void Replace(const std::string& find, const std::string& with, const std::string& options,
+                 const std::vector<uint16_t>& queryAnswers = {}) {
+        Press(Join({{KeyShiftF4}, Answer(find), Answer(with), Answer(options), queryAnswers}));
+    }
+    bool CursorConsistent() const { return Cur().cursor == PosAt(Cur().cursor.offset); }
+};
+
+struct ReplaceCase {
+    const char* name;
+    const char* start;    // cursor at '|'
+    const char* find;
+    const char* with;
+    const char* options;
+    std::vector<uint16_t> answers;
+    const char* result;
+    uint16_t cursor;      // offset after the command
+    int count;            // replacements reported, -1 = no count message
+};
+
+TEST_F(FindTest, ReplaceLoopTable) {
+    const uint16_t y = 'y', n = 'n';
+    const std::vector<ReplaceCase> cases = {
+        {"every byte of a run", "|xaaaa", "a", "b", "N", {}, "xbbbb", 5, 4},
+        {"pairs in a run", "|xaaaa", "aa", "b", "N", {}, "xbb", 3, 2},
+        {"odd run by pairs", "|xaaa", "aa", "b", "N", {}, "xba", 2, 1},
+        {"a by aa does not loop", "|xaa", "a", "aa", "N", {}, "xaaaa", 4, 2},
+        {"a by aa with query", "|xaa", "a", "aa", "", {y, y}, "xaaaa", 4, 2},
+        {"empty replacement", "|xaaa", "a", "", "N", {}, "x", 2, 3},
+        {"empty replacement from the first byte", "|aaa", "a", "", "N", {}, "a", 2, 2},
+        {"replacement at the end of the text", "|xya", "a", "bc", "N", {}, "xybc", 3, 1},
+        {"three occurrences", "|one two one two one", "one", "1", "N", {}, "one two 1 two 1", 15, 2},
+        {"cursor before three", "x|-ab-ab-ab", "ab", "XYZ", "n", {}, "x-XYZ-XYZ-XYZ", 11, 3},
+        {"reverse", "aaa|", "a", "b", "NR", {}, "bbb", 1, 3},
+        {"reverse a by aa", "aa|", "a", "aa", "RN", {}, "aaaa", 1, 2},
+        {"reverse with query", "ab ab ab|", "ab", "c", "R", {y, n, y}, "c ab c", 1, 2},
+        {"query y n y", "|xaaa", "a", "b", "", {y, n, y}, "xbab", 4, 2},
+        {"query N on every one", "|xaaa", "a", "b", "", {n, n, n}, "xaaa", 1, -1},
+        {"Esc at the query", "|xaaa", "a", "b", "", {y, KeyEsc}, "xbaa", 2, -1},  // the query clears row 25
+        {"Esc at the first query", "x|aaa", "a", "b", "", {KeyEsc}, "xaaa", 2, -1},
+        {"case kept without I", "|xAaA", "a", "b", "N", {}, "xAbA", 3, 1},
+        {"lower-case options", "|xAaA", "a", "b", "in", {}, "xbbb", 4, 3},
+        {"other letters ignored", "|xAaA", "a", "b", "NQZ", {}, "xAbA", 3, 1},
+        {"replacement keeps its case", "|xABC", "abc", "dEf", "IN", {}, "xdEf", 2, 1},
+        {"across lines", "|a\r\nba\r\nab", "a", "c", "N", {}, "a\r\nbc\r\ncb", 8, 2},
+    };
+    for (const ReplaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetState();
+        PrepareMenus();
+        platform.input.clear();
+        SetText(c.start, true);
+        const uint16_t before = Cur().cursor.offset;
+        Replace(c.find, c.with, c.options, c.answers);
+        EXPECT_EQ(Text(), c.result);
+        EXPECT_EQ(Cur().cursor.offset, c.cursor) << "started at " << before;
+        EXPECT_TRUE(CursorConsistent());
+        EXPECT_EQ(Cur().mark, 0);
+        EXPECT_EQ(Search.LastSearchMode, 2);
+        if (c.count < 0) {
+            EXPECT_EQ(ScreenRow(25).find("replacement(s) made"), std::string::npos) << ScreenRow(25);
+        } else {
+            const std::string message = std::to_string(c.count) + " replacement(s) made";
+            EXPECT_EQ(ScreenRow(25).substr(0, message.size()), message);
+        }
+    }
+}
+
+TEST_F(FindTest, QueryWaitsWithTheOccurrenceHighlighted) {
+    SetText("|xabab", true);
+    // y to the first query; the keys run out at the second, which the reader
+    // then answers as Esc. The frame shows the screen that query waited on.
+    Replace("ab", "Q", "", {'y'});
+    EXPECT_EQ(Text(), "xQab");
+    EXPECT_EQ(platform.FrameRow(25).substr(0, 32), "Y = replace   N = do not replace");
+    const uint8_t highlight = Colors().highlightAttr, plain = Colors().textAttr;
+    ASSERT_NE(highlight, plain);
+    const uint8_t expected[] = {plain, plain, highlight, highlight, plain};
+    for (int col = 1; col <= 5; ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_EQ(platform.frame[col - 1].attr, expected[col - 1]);
+    }
+    EXPECT_EQ(Cur().cursor.offset, 2) << "back on the replacement";
+    EXPECT_EQ(Cur().mark, 0);
+}
+
+TEST_F(FindTest, FullTextStopsTheLoopWithTheCountShown) {
+    std::string body(MaxTextLength - 1, 'z');
+    body[10] = 'a';
+    body[20] = 'a';
+    SetText(body);
+    SetCursor(5);
+    // One key to acknowledge the error display.
+    Replace("a", "aa", "N", {' '});
+    EXPECT_EQ(Cur().length, MaxTextLength);
+    EXPECT_EQ(Text(), body);
+    EXPECT_EQ(Cur().cursor.offset, 11) << "back on the occurrence left unreplaced";
+    EXPECT_EQ(ScreenRow(25).substr(0, 21), "0 replacement(s) made");
+}
+
+TEST_F(FindTest, NoQueryLoopStopsOnHangup) {
+    SetText("|xaaaa", true);
+    Search.FindString = "a";
+    Search.ReplaceString = "b";
+    Search.SearchOptions = "N";
+    Search.NoQueryFlag = true;
+    Search.LastSearchMode = 2;
+    Prog.Hangup = true;
+    CmdRepeatFind();
+    EXPECT_EQ(Text(), "xaaaa");
+    EXPECT_EQ(Cur().cursor.offset, 1);
+    EXPECT_EQ(Cur().mark, 0);
+}
+
+TEST_F(FindTest, FindDirectionsAndCase) {
+    SetText("|x abc ABC abc", true);
+    Press(Join({{KeyF4}, Answer("ABC"), {KeyEnter}}));  // Foward: case ignored
+    EXPECT_EQ(Cur().cursor.offset, 3);
+    EXPECT_EQ(Search.SearchOptions, "I");
+    EXPECT_TRUE(Search.IgnoreCaseFlag);
+    EXPECT_FALSE(Search.ReverseFlag);
+    EXPECT_EQ(Search.LastSearchMode, 1);
+    // A second F4 with the offered text steps to the next occurrence.
+    Press({KeyF4, KeyEnter, KeyEnter});
+    EXPECT_EQ(Cur().cursor.offset, 7);
+    Press({KeyAltR});
+    EXPECT_EQ(Cur().cursor.offset, 11);
+    EXPECT_TRUE(CursorConsistent());
+
+    // Backwards: exact case, occurrences before the cursor only.
+    SetCursor(14);
+    Press(Join({{KeyF4}, Answer("abc"), {'b'}}));
+    EXPECT_EQ(Cur().cursor.offset, 11);
+    Press({KeyAltR});
+    EXPECT_EQ(Cur().cursor.offset, 3) << "the upper-case ABC is passed over";
+    EXPECT_EQ(Search.SearchOptions, "R");
+    EXPECT_FALSE(Search.IgnoreCaseFlag);
+}
+
+TEST_F(FindTest, NotFoundRestoresTheCursorAndRemovesTheMark) {
+    SetText("ab\r\ncd|ef", true);
+    const TextPos before = Cur().cursor;
+    Cur().mark = 2;
+    // The block is offered; typing replaces it. One key answers the error.
+    Press(Join({{KeyF4}, Answer("zz"), {KeyEnter, ' '}}));
+    EXPECT_EQ(platform.bells, 1);
+    EXPECT_EQ(Cur().cursor, before);
+    EXPECT_EQ(Cur().mark, 0);
+    // Alt+R repeats and fails the same way; the error waits for a key.
+    Press({KeyAltR});
+    EXPECT_EQ(platform.FrameRow(25).substr(0, 33), "String not found (Press any key) ");
+    EXPECT_EQ(platform.bells, 2);
+    EXPECT_EQ(Cur().cursor, before);
+}
+
+TEST_F(FindTest, RepeatBeforeAnySearchFindsNothing) {
+    SetText("ab|c", true);
+    Press({KeyAltR});
+    EXPECT_EQ(platform.FrameRow(25).substr(0, 16), "String not found");
+    EXPECT_EQ(Cur().cursor.offset, 3);
+}
+
+TEST_F(FindTest, BlockOffersTheSearchText) {
+    struct Case {
+        const char* name;
+        size_t blockLength;
+        bool offered;
+    };
+    const Case cases[] = {{"255 bytes", 255, true}, {"256 bytes", 256, false}, {"empty block", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetState();
+        PrepareMenus();
+        std::string body = "<";
+        for (size_t i = 0; i < 300; ++i) body += static_cast<char>('a' + i % 26);
+        SetText(body);
+        Search.FindString = "previous";
+        SetCursor(2);
+        Cur().mark = static_cast<uint16_t>(2 + c.blockLength);
+        // Accept the offered text, then leave the direction menu with Esc.
+        Press({KeyF4, KeyEnter, KeyEsc});
+        EXPECT_EQ(Search.FindString, c.offered ? body.substr(1, c.blockLength) : "previous");
+        EXPECT_TRUE(Prog.CancelFlag);
+        EXPECT_EQ(Cur().mark, 2 + c.blockLength) << "a cancelled find keeps the block";
+        EXPECT_EQ(Search.LastSearchMode, 1);
+    }
+}
+
+TEST_F(FindTest, SuccessfulFindRemovesTheMark) {
+    SetText("|a-b-a-", true);
+    Cur().mark = 3;  // block "a-": offered and searched for
+    Press({KeyF4, KeyEnter, KeyEnter});
+    EXPECT_EQ(Search.FindString, "a-");
+    EXPECT_EQ(Cur().cursor.offset, 5) << "the occurrence under the cursor is not found";
+    EXPECT_EQ(Cur().mark, 0);
+    Cur().mark = 6;  // block "a", replaced by typing
+    Press({KeyF4, 'b', KeyEnter, 'B'});
+    EXPECT_EQ(Cur().cursor.offset, 3);
+    EXPECT_EQ(Cur().mark, 0);
+}
+
+TEST_F(FindTest, EscapePaths) {
+    SetText("|x-ab-ab", true);
+    Search.FindString = "old";
+    Search.ReplaceString = "older";
+    Search.SearchOptions = "N";
+    Search.LastSearchMode = 1;
+    Cur().mark = 3;
+
+    // Esc at "Find: " (after typing) gives back the offered block text.
+    Press({KeyF4, 'q', KeyEsc});
+    EXPECT_EQ(Search.FindString, "x-");
+    EXPECT_EQ(Cur().mark, 3);
+    EXPECT_EQ(Search.LastSearchMode, 1);
+
+    // Esc at "Replace with: ": the find text stays accepted, nothing else changes.
+    Cur().mark = 0;
+    Press(Join({{KeyShiftF4}, Answer("ab"), {'z', KeyEsc}}));
+    EXPECT_EQ(Search.FindString, "ab");
+    EXPECT_EQ(Search.ReplaceString, "older");
+    EXPECT_EQ(Search.LastSearchMode, 1);
+    EXPECT_EQ(Text(), "x-ab-ab");
+
+    // Esc at the options: the mode becomes 2 all the same, and nothing is replaced.
+    Press(Join({{KeyShiftF4}, {KeyEnter}, Answer("Z"), {'R', KeyEsc}}));
+    EXPECT_EQ(Search.ReplaceString, "Z");
+    EXPECT_EQ(Search.SearchOptions, "N");
+    EXPECT_EQ(Search.LastSearchMode, 2);
+    EXPECT_TRUE(Search.NoQueryFlag);
+    EXPECT_EQ(Text(), "x-ab-ab");
+    EXPECT_EQ(Cur().cursor.offset, 1);
+
+    // Esc at the direction menu: options unchanged, mode 1.
+    Press({KeyF4, KeyEnter, KeyEsc});
+    EXPECT_EQ(Search.SearchOptions, "N");
+    EXPECT_EQ(Search.LastSearchMode, 1);
+    EXPECT_EQ(Cur().cursor.offset, 1);
+}
+
+TEST_F(FindTest, RepeatAfterReplaceRunsTheLoopAgain) {
+    SetText("|x a a a", true);
+    Replace("a", "bb", "", {'y', KeyEsc});
+    EXPECT_EQ(Text(), "x bb a a");
+    EXPECT_EQ(Cur().cursor.offset, 3);
+    // Another command's prompt left with Esc does not stop the repeat.
+    Press({KeyF4, KeyEsc});
+    EXPECT_TRUE(Prog.CancelFlag);
+    SetCursor(5);
+    Press({KeyAltR, 'n', 'y'});
+    EXPECT_EQ(Text(), "x bb a bb");
+    EXPECT_EQ(Cur().cursor.offset, 8);
+    EXPECT_EQ(ScreenRow(25).substr(0, 21), "1 replacement(s) made");
+}
+
+TEST_F(FindTest, CrLfInTheSearchText) {
+    SetText("|one\r\ntwo\r\none\r\ntwo", true);
+    // Ctrl+Enter enters a CR LF pair in the prompt.
+    Press({KeyF4, 'e', KeyCtrlEnter, 't', KeyEnter, KeyEnter});
+    EXPECT_EQ(Search.FindString, "e\r\nt");
+    EXPECT_EQ(Cur().cursor.offset, 3);
+    Press({KeyShiftF4, KeyEnter, '+', KeyEnter, 'n', KeyEnter});
+    EXPECT_EQ(Text(), "one\r\ntwo\r\non+wo");
+    EXPECT_EQ(Cur().cursor.offset, 13);
+    EXPECT_EQ(Cur().cursor.line, 3);
+    EXPECT_TRUE(CursorConsistent());
+}
+
+}  // namespace
