@@ -12,7 +12,9 @@
 namespace {
 
 constexpr uint8_t Esc = 0x1B;
-constexpr size_t MaxSequenceBytes = 64;  // longer "sequences" are garbage
+// A sequence this long is garbage; it is dropped whole once its final byte
+// comes, or at this length, so none of it turns into typed keys.
+constexpr size_t MaxSequenceBytes = 4096;
 constexpr int MaxParams = 4;
 
 // Modifier bits of xterm's and kitty's "1 + bits" parameter.
@@ -265,8 +267,8 @@ Decoded DecodeCsi(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs)
             subField = true;  // kitty's alternate keys and event types: the first field counts
         } else if (b >= 0x20 && b <= 0x2F) {
             // rxvt ends Shift forms with '$' (CSI 2$); a DEC reply goes on to its final.
+            // No query of ours is answered without the '?' marker, so here it ends the form.
             if (b == '$' && s.marker == 0 && (i + 1 >= n || p[i + 1] < 0x40 || p[i + 1] > 0x7E)) {
-                if (i + 1 >= n && idleMs < EscTimeoutMs) return Result(DecodeKind::NeedMore, 0);
                 s.final = b;
                 break;
             }

@@ -1,0 +1,427 @@
+// The key decoder: a table of byte forms per terminal family, every proper
+// prefix of a form (a sequence split across reads), the lone-Esc timing with
+// given idle times, terminal replies, pastes and garbage.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input/KeyCodes.h"
+#include "platform/Cp437.h"
+#include "platform/KeyDecoder.h"
+
+namespace {
+
+struct Outcome {
+    std::vector<int> keys;  // key codes in order; -1 marks a bell
+    int ignored = 0;
+    int replies = 0;
+    std::vector<std::string> pastes;
+    bool stuck = false;     // the decoder asked for more at the end
+};
+
+Outcome DecodeAll(const std::string& bytes, KeyFamily family, uint32_t idleMs) {
+    Outcome out;
+    size_t pos = 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    while (pos < bytes.size()) {
+        const Decoded d = DecodeKey(p + pos, bytes.size() - pos, family, idleMs);
+        if (d.kind == DecodeKind::NeedMore) {
+            out.stuck = true;
+            break;
+        }
+        EXPECT_GT(d.used, 0u) << "a decoded form must consume bytes";
+        if (d.used == 0) break;
+        switch (d.kind) {
+            case DecodeKind::Key: out.keys.push_back(d.key); break;
+            case DecodeKind::Bell: out.keys.push_back(-1); break;
+            case DecodeKind::Ignored: ++out.ignored; break;
+            case DecodeKind::Reply: ++out.replies; break;
+            case DecodeKind::Paste:
+                out.pastes.push_back(PasteToCp437(p + pos + d.pasteStart, d.pasteLength, 100000));
+                break;
+            default: break;
+        }
+        pos += d.used;
+    }
+    return out;
+}
+
+struct KeyRow {
+    const char* name;
+    std::string bytes;
+    std::vector<int> keys;  // empty: the form is swallowed and gives nothing
+};
+
+const std::string Nul(1, '\0');
+
+// What xterm and the terminals that copy it send (most also inside tmux and
+// screen), with kitty's and modifyOtherKeys' forms, which are read always.
+const std::vector<KeyRow> XtermRows = {
+    {"Enter", "\r", {269}},
+    {"Ctrl+J", "\n", {10}},
+    {"Tab", "\t", {265}},
+    {"Backspace", "\x7f", {264}},
+    {"Ctrl+H", "\x08", {8}},
+    {"Ctrl+2", Nul, {0}},
+    {"Ctrl+A", "\x01", {1}},
+    {"Ctrl+Z", "\x1a", {26}},
+    {"letter", "a", {97}},
+    {"Alt+x", "\x1bx", {301}},
+    {"Alt+Shift+X", "\x1bX", {301}},
+    {"Alt+z", "\x1bz", {300}},
+    {"Alt+q", "\x1bq", {272}},
+    {"Alt+p", "\x1bp", {281}},
+    {"Alt+m", "\x1bm", {306}},
+    {"Alt+l", "\x1bl", {294}},
+    {"Alt+b", "\x1b" "b", {304}},
+    {"Alt+h", "\x1bh", {291}},
+    {"Alt+k", "\x1bk", {293}},
+    {"Alt+u", "\x1bu", {278}},
+    {"Alt+v", "\x1bv", {303}},
+    {"Alt+1", "\x1b" "1", {376}},
+    {"Alt+9", "\x1b" "9", {384}},
+    {"Alt+0", "\x1b" "0", {385}},
+    {"Alt+-", "\x1b-", {386}},
+    {"Alt+;", "\x1b;", {}},
+    {"Alt+Enter", "\x1b\r", {}},
+    {"F1 SS3", "\x1bOP", {315}},
+    {"F4 SS3", "\x1bOS", {318}},
+    {"F5", "\x1b[15~", {319}},
+    {"F6", "\x1b[17~", {320}},
+    {"F10", "\x1b[21~", {324}},
+    {"F11", "\x1b[23~", {}},
+    {"F12", "\x1b[24~", {}},
+    {"Shift+F1", "\x1b[1;2P", {340}},
+    {"Shift+F3", "\x1b[1;2R", {342}},
+    {"Shift+F4", "\x1b[1;2S", {343}},
+    {"Shift+F5", "\x1b[15;2~", {344}},
+    {"Shift+F10", "\x1b[21;2~", {349}},
+    {"Shift+F1 konsole", "\x1bO2P", {340}},
+    {"Shift+F2 SS3 params", "\x1bO1;2Q", {341}},
+    {"Shift+F3 as F13", "\x1b[25~", {342}},
+    {"Shift+F10 as F20", "\x1b[34~", {349}},
+    {"Ctrl+F1", "\x1b[1;5P", {350}},
+    {"Alt+F1", "\x1b[1;3P", {360}},
+    {"Shift+F11", "\x1b[23;2~", {}},
+    {"Up", "\x1b[A", {328}},
+    {"Down", "\x1b[B", {336}},
+    {"Right", "\x1b[C", {333}},
+    {"Left", "\x1b[D", {331}},
+    {"Up DECCKM", "\x1bOA", {328}},
+    {"Home", "\x1b[H", {327}},
+    {"End", "\x1b[F", {335}},
+    {"Home DECCKM", "\x1bOH", {327}},
+    {"End DECCKM", "\x1bOF", {335}},
+    {"Home VT220", "\x1b[1~", {327}},
+    {"End VT220", "\x1b[4~", {335}},
+    {"PgUp", "\x1b[5~", {329}},
+    {"PgDn", "\x1b[6~", {337}},
+    {"Ins", "\x1b[2~", {338}},
+    {"Del", "\x1b[3~", {339}},
+    {"Ctrl+Left", "\x1b[1;5D", {371}},
+    {"Ctrl+Right", "\x1b[1;5C", {372}},
+    {"Ctrl+Home", "\x1b[1;5H", {375}},
+    {"Ctrl+End", "\x1b[1;5F", {373}},
+    {"Ctrl+PgUp", "\x1b[5;5~", {388}},
+    {"Ctrl+PgDn", "\x1b[6;5~", {374}},
+    {"Shift+Up is Up", "\x1b[1;2A", {328}},
+    {"Ctrl+Shift+Left", "\x1b[1;6D", {371}},
+    {"Ctrl+Up has no code", "\x1b[1;5A", {}},
+    {"Alt+Left has no code", "\x1b[1;3D", {}},
+    {"Shift+Tab", "\x1b[Z", {271}},
+    {"Shift+Tab ESC Tab", "\x1b\t", {271}},
+    {"mOK Ctrl+Enter", "\x1b[27;5;13~", {266}},
+    {"mOK Shift+Enter", "\x1b[27;2;13~", {269}},
+    {"mOK Ctrl+M", "\x1b[27;5;109~", {13}},
+    {"mOK Ctrl+I", "\x1b[27;5;105~", {9}},
+    {"mOK Ctrl+[", "\x1b[27;5;91~", {27}},
+    {"mOK Ctrl+H", "\x1b[27;5;104~", {8}},
+    {"mOK Ctrl+J", "\x1b[27;5;106~", {10}},
+    {"mOK Ctrl+A", "\x1b[27;5;97~", {1}},
+    {"mOK Alt+a", "\x1b[27;3;97~", {286}},
+    {"mOK Alt+Shift+a", "\x1b[27;4;65~", {286}},
+    {"mOK Alt+1", "\x1b[27;3;49~", {376}},
+    {"kitty Ctrl+Enter", "\x1b[13;5u", {266}},
+    {"kitty Esc", "\x1b[27u", {283}},
+    {"kitty Ctrl+M", "\x1b[109;5u", {13}},
+    {"kitty Ctrl+C", "\x1b[99;5u", {3}},
+    {"kitty Ctrl+Z", "\x1b[122;5u", {26}},
+    {"kitty Alt+a", "\x1b[97;3u", {286}},
+    {"kitty Alt+Shift+a", "\x1b[97;4u", {286}},
+    {"kitty Alt+a with Caps Lock", "\x1b[97;67u", {286}},
+    {"kitty Alt+1", "\x1b[49;3u", {376}},
+    {"kitty Shift+Tab", "\x1b[9;2u", {271}},
+    {"kitty Ctrl+Backspace", "\x1b[127;5u", {127}},
+    {"kitty keypad Enter", "\x1b[57414u", {269}},
+    {"kitty keypad 0", "\x1b[57399u", {48}},
+    {"kitty keypad Up", "\x1b[57419u", {328}},
+    {"kitty left Shift alone", "\x1b[57441u", {}},
+    {"kitty Super+a", "\x1b[97;9u", {}},
+    {"kitty Alt+a with alternates", "\x1b[97:65;3u", {286}},
+    {"kitty F1", "\x1b[P", {315}},
+    {"kitty F2", "\x1b[Q", {316}},
+    {"kitty F3", "\x1b[13~", {317}},
+    {"kitty F4", "\x1b[S", {318}},
+    {"kitty unmappable", "\x1b[8364u", {-1}},
+    {"keypad Enter application", "\x1bOM", {269}},
+    {"keypad 1 application", "\x1bOq", {49}},
+    {"keypad 9 application", "\x1bOy", {57}},
+    {"keypad + application", "\x1bOk", {43}},
+    {"keypad / application", "\x1bOo", {47}},
+    {"keypad * application", "\x1bOj", {42}},
+    {"keypad . application", "\x1bOn", {46}},
+    {"rxvt F1", "\x1b[11~", {315}},
+    {"rxvt F4", "\x1b[14~", {318}},
+    {"rxvt Home", "\x1b[7~", {327}},
+    {"rxvt End", "\x1b[8~", {335}},
+    {"rxvt Ctrl+Left", "\x1bOd", {371}},
+    {"rxvt Ctrl+Right", "\x1bOc", {372}},
+    {"rxvt Ctrl+Up", "\x1bOa", {}},
+    {"rxvt Ctrl+Home", "\x1b[7^", {375}},
+    {"rxvt Ctrl+End", "\x1b[8^", {373}},
+    {"rxvt Ctrl+PgUp", "\x1b[5^", {388}},
+    {"rxvt Ctrl+PgDn", "\x1b[6^", {374}},
+    {"rxvt Shift+Ins", "\x1b[2$", {338}},
+    {"rxvt Ctrl+F1", "\x1b[11^", {350}},
+    {"Linux F1", "\x1b[[A", {315}},
+    {"Linux F5", "\x1b[[E", {319}},
+    {"UTF-8 e acute", "\xc3\xa9", {0x82}},
+    {"UTF-8 u umlaut", "\xc3\xbc", {0x81}},
+    {"UTF-8 box line", "\xe2\x94\x80", {0xC4}},
+    {"UTF-8 beta as sharp s", "\xce\xb2", {0xE1}},
+    {"UTF-8 no-break space", "\xc2\xa0", {0xFF}},
+    {"UTF-8 euro sign", "\xe2\x82\xac", {-1}},
+    {"UTF-8 emoji", "\xf0\x9f\x98\x80", {-1}},
+    {"Alt+e acute", "\x1b\xc3\xa9", {}},
+    {"Alt+F1 ESC prefix", "\x1b\x1bOP", {360}},
+    {"Alt+Up ESC prefix", "\x1b\x1b[A", {}},
+    {"unknown final", "\x1b[99;99;99;99;99z", {}},
+    {"focus in", "\x1b[I", {}},
+    {"DA2 reply", "\x1b[>84;0;0c", {}},
+    {"paste end alone", "\x1b[201~", {}},
+    {"SGR mouse", "\x1b[<0;10;5M", {}},
+};
+
+// The Linux console and rxvt read CSI 23~/24~ as Shift+F1/F2, where xterm's
+// family has F11/F12 (which give nothing).
+const std::vector<KeyRow> ConsoleRows = {
+    {"Shift+F1", "\x1b[23~", {340}},
+    {"Shift+F2", "\x1b[24~", {341}},
+    {"Shift+F3", "\x1b[25~", {342}},
+    {"Shift+F10", "\x1b[34~", {349}},
+    {"F1", "\x1b[[A", {315}},
+    {"F5", "\x1b[[E", {319}},
+    {"Shift+Tab", "\x1b\t", {271}},
+    {"Home", "\x1b[1~", {327}},
+    {"Alt+x", "\x1bx", {301}},
+};
+
+void CheckRows(const std::vector<KeyRow>& rows, KeyFamily family) {
+    for (const KeyRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome whole = DecodeAll(row.bytes, family, 0);
+        EXPECT_FALSE(whole.stuck);
+        EXPECT_EQ(whole.keys, row.keys);
+        EXPECT_EQ(whole.pastes.size(), 0u);
+        if (row.keys.empty()) {
+            EXPECT_EQ(whole.ignored, 1) << "swallowed whole, as one form";
+        }
+        // Split reads: every proper prefix waits for the rest of the form.
+        for (size_t k = 1; k < row.bytes.size(); ++k) {
+            const Decoded d = DecodeKey(reinterpret_cast<const uint8_t*>(row.bytes.data()), k, family, 0);
+            EXPECT_EQ(d.kind, DecodeKind::NeedMore) << "prefix of " << k << " bytes";
+        }
+    }
+}
+
+TEST(KeyDecoder, XtermFamilyTable) { CheckRows(XtermRows, KeyFamily::Xterm); }
+
+TEST(KeyDecoder, LinuxConsoleTable) { CheckRows(ConsoleRows, KeyFamily::LinuxConsole); }
+
+TEST(KeyDecoder, RxvtTable) { CheckRows(ConsoleRows, KeyFamily::Rxvt); }
+
+TEST(KeyDecoder, FamilyChosenByTerm) {
+    const struct {
+        const char* term;
+        KeyFamily family;
+    } rows[] = {
+        {"linux", KeyFamily::LinuxConsole},   {"linux-16color", KeyFamily::LinuxConsole},
+        {"rxvt-unicode-256color", KeyFamily::Rxvt}, {"xterm-256color", KeyFamily::Xterm},
+        {"tmux-256color", KeyFamily::Xterm},  {"screen", KeyFamily::Xterm},
+        {nullptr, KeyFamily::Xterm},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.term ? row.term : "(unset)");
+        EXPECT_EQ(KeyFamilyForTerm(row.term), row.family);
+    }
+}
+
+TEST(KeyDecoder, SeveralKeysInOneRead) {
+    const Outcome o = DecodeAll("ab\x1b[A\x1bx\r\x1b[1;5D\xc3\xa9" "c", KeyFamily::Xterm, 0);
+    EXPECT_FALSE(o.stuck);
+    EXPECT_EQ(o.keys, (std::vector<int>{'a', 'b', 328, 301, 269, 371, 0x82, 'c'}));
+}
+
+TEST(KeyDecoder, LoneEscSettlesByIdleTime) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        uint32_t idleMs;
+        std::vector<int> keys;  // with stuck = keys empty and nothing consumed
+        bool stuck;
+    } rows[] = {
+        {"ESC just arrived", "\x1b", 0, {}, true},
+        {"ESC after 49 ms", "\x1b", 49, {}, true},
+        {"ESC after 50 ms", "\x1b", 50, {283}, false},
+        {"ESC ESC settled", "\x1b\x1b", 50, {283, 283}, false},
+        {"ESC ESC waiting", "\x1b\x1b", 10, {}, true},
+        {"ESC ESC then x", "\x1b\x1bx", 0, {283, 301}, false},
+        {"ESC O waiting", "\x1bO", 49, {}, true},
+        {"ESC O is Alt+O", "\x1bO", 50, {280}, false},
+        {"ESC O then Enter", "\x1bO\r", 0, {280, 269}, false},
+        {"ESC [ alone settled", "\x1b[", 50, {}, false},
+        {"partial CSI waits longer", "\x1b[1;", 100, {}, true},
+        {"partial CSI dropped", "\x1b[1;", 500, {}, false},
+        {"partial UTF-8 waits", "\xc3", 10, {}, true},
+        {"partial UTF-8 dropped", "\xc3", 50, {}, false},
+        {"partial SS3 params dropped", "\x1bO2", 500, {}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome o = DecodeAll(row.bytes, KeyFamily::Xterm, row.idleMs);
+        EXPECT_EQ(o.stuck, row.stuck);
+        EXPECT_EQ(o.keys, row.keys);
+        if (!row.stuck && row.keys.empty()) {
+            EXPECT_EQ(o.ignored, 1);
+        }
+    }
+}
+
+TEST(KeyDecoder, GarbageIsSwallowedWhole) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<int> keys;
+    } rows[] = {
+        {"long parameter list", "\x1b[" + std::string(200, '1') + "x" + "z", {'z'}},
+        {"many separators", "\x1b[" + std::string(150, ';') + "~" + "q", {'q'}},
+        {"control byte breaks a sequence", "\x1b[12\rz", {269, 'z'}},
+        {"ESC inside a sequence", "\x1b[1\x1b[A", {328}},
+        {"stray continuation byte", "\x80" "a", {'a'}},
+        {"invalid lead byte", "\xff" "a", {'a'}},
+        {"overlong UTF-8", "\xc0\xaf" "a", {'a'}},
+        {"surrogate in UTF-8", "\xed\xa0\x80" "a", {'a'}},
+        {"C1 CSI is not a sequence", "\x9b" "A", {'A'}},
+        {"broken UTF-8 then a key", "\xe2\x94" "a", {'a'}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome o = DecodeAll(row.bytes, KeyFamily::Xterm, 0);
+        EXPECT_FALSE(o.stuck);
+        EXPECT_EQ(o.keys, row.keys);
+        EXPECT_GE(o.ignored, 1);
+    }
+}
+
+TEST(KeyDecoder, RepliesAreNotKeys) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        ReplyKind kind;
+        int value, value2;
+    } rows[] = {
+        {"kitty flags", "\x1b[?1u", ReplyKind::KeyboardFlags, 1, 0},
+        {"kitty flags zero", "\x1b[?0u", ReplyKind::KeyboardFlags, 0, 0},
+        {"DA1 tmux", "\x1b[?1;2c", ReplyKind::DeviceAttributes, 1, 0},
+        {"DA1 xterm", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", ReplyKind::DeviceAttributes, 64, 0},
+        {"DA1 kitty", "\x1b[?62;c", ReplyKind::DeviceAttributes, 62, 0},
+        {"DA1 Linux", "\x1b[?6c", ReplyKind::DeviceAttributes, 6, 0},
+        {"sync supported", "\x1b[?2026;2$y", ReplyKind::ModeReport, 2026, 2},
+        {"sync unknown", "\x1b[?2026;0$y", ReplyKind::ModeReport, 2026, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string bytes = row.bytes + "k";
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+        const Decoded d = DecodeKey(p, bytes.size(), KeyFamily::Xterm, 0);
+        ASSERT_EQ(d.kind, DecodeKind::Reply);
+        EXPECT_EQ(d.used, row.bytes.size());
+        EXPECT_EQ(d.reply, row.kind);
+        EXPECT_EQ(d.value, row.value);
+        EXPECT_EQ(d.value2, row.value2);
+        for (size_t k = 1; k < row.bytes.size(); ++k)
+            EXPECT_EQ(DecodeKey(p, k, KeyFamily::Xterm, 0).kind, DecodeKind::NeedMore) << k;
+    }
+}
+
+TEST(KeyDecoder, BracketedPasteIsOneEvent) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> pastes;
+        std::vector<int> keys;
+    } rows[] = {
+        {"lines with LF", "\x1b[200~one\ntwo\n\x1b[201~", {"one\r\ntwo\r\n"}, {}},
+        {"CR LF kept", "\x1b[200~a\r\nb\x1b[201~", {"a\r\nb"}, {}},
+        {"CR alone", "\x1b[200~a\rb\r\x1b[201~", {"a\r\nb\r\n"}, {}},
+        {"empty lines", "\x1b[200~a\n\n\r\n\rb\x1b[201~", {"a\r\n\r\n\r\n\r\nb"}, {}},
+        {"escape sequences inside stay text", "\x1b[200~x\x1b[Ay\x1b[201~", {"x\x1b[Ay"}, {}},
+        {"UTF-8 mapped or ?", "\x1b[200~\xc3\xa9\xe2\x82\xac\xe2\x94\x80\x1b[201~", {"\x82?\xc4"}, {}},
+        {"invalid UTF-8", "\x1b[200~\xff\xc3\x1b[201~", {"??"}, {}},
+        {"keys around it", "a\x1b[200~tab\there\x1b[201~\r", {"tab\there"}, {'a', 269}},
+        {"empty paste", "\x1b[200~\x1b[201~", {""}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome o = DecodeAll(row.bytes, KeyFamily::Xterm, 0);
+        EXPECT_FALSE(o.stuck);
+        EXPECT_EQ(o.pastes, row.pastes);
+        EXPECT_EQ(o.keys, row.keys);
+    }
+}
+
+TEST(KeyDecoder, PasteArrivingInPiecesWaitsForItsEnd) {
+    const std::string whole = "\x1b[200~first line\nsecond\x1b[201~";
+    const auto* p = reinterpret_cast<const uint8_t*>(whole.data());
+    for (size_t k = 1; k < whole.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(DecodeKey(p, k, KeyFamily::Xterm, 0).kind, DecodeKind::NeedMore);
+    }
+    // An end marker that never comes: what arrived is delivered after a long quiet.
+    const std::string cut = "\x1b[200~abc\nd";
+    const auto* q = reinterpret_cast<const uint8_t*>(cut.data());
+    EXPECT_EQ(DecodeKey(q, cut.size(), KeyFamily::Xterm, PasteTimeoutMs - 1).kind, DecodeKind::NeedMore);
+    const Decoded d = DecodeKey(q, cut.size(), KeyFamily::Xterm, PasteTimeoutMs);
+    ASSERT_EQ(d.kind, DecodeKind::Paste);
+    EXPECT_EQ(d.used, cut.size());
+    EXPECT_EQ(PasteToCp437(q + d.pasteStart, d.pasteLength, 100), "abc\r\nd");
+}
+
+TEST(KeyDecoder, PasteConversionStopsPastItsLimit) {
+    const std::string big(1000, 'x');
+    const std::string out = PasteToCp437(reinterpret_cast<const uint8_t*>(big.data()), big.size(), 100);
+    EXPECT_GT(out.size(), 100u);
+    EXPECT_LT(out.size(), 110u);
+}
+
+TEST(KeyDecoder, EveryAltLetterHasItsScanCode) {
+    // The PC keyboard's letter rows: Q..P from scan code 16, A..L from 30, Z..M from 44.
+    const struct {
+        const char* row;
+        int first;
+    } rows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+    for (const auto& r : rows) {
+        for (int i = 0; r.row[i] != '\0'; ++i) {
+            for (char c : {r.row[i], static_cast<char>(r.row[i] - 'a' + 'A')}) {
+                SCOPED_TRACE(std::string("Alt+") + c);
+                const std::string bytes = std::string("\x1b") + c;
+                // Settled: ESC O alone could still become an SS3 form.
+                const Outcome o = DecodeAll(bytes, KeyFamily::Xterm, EscTimeoutMs);
+                EXPECT_EQ(o.keys, std::vector<int>{256 + r.first + i});
+            }
+        }
+    }
+}
+
+}  // namespace
