@@ -3,6 +3,8 @@
 // result is reported in Search.FoundFlag; positions keep line and column exact.
 #include "buffer/Search.h"
 
+#include <cstring>
+
 #include "buffer/Motion.h"
 
 namespace {
@@ -18,6 +20,9 @@ uint8_t TextByte(const uint8_t* text, uint32_t offset) {
 // True when bytes 2..end of s match the text from offset + 1 on, reading no
 // byte beyond `last` (a candidate that runs past it fails).
 bool RestMatches(const VaviWindow& w, const std::string& s, uint32_t offset, uint32_t last) {
+    if (offset + s.size() - 1 > last) return false;
+    if (!Search.IgnoreCaseFlag)  // exact bytes: one block compare in place
+        return std::memcmp(w.text + offset + 1, s.data() + 1, s.size() - 1) == 0;
     // A 32-bit counter: strings of 255 bytes must reach 256.
     uint32_t i = 2;
     while (i <= s.size() && offset + i - 1 <= last &&
