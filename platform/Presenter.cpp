@@ -186,7 +186,7 @@ void PresentFrame(ShownScreen& shown, const Cell* cells, int col, int row, int c
     // The changed cells just left of a visible cursor are written last, so
     // the cursor ends where it belongs without a move of its own.
     int deferFrom = 0;
-    if (!hidden && col > 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows &&
+    if (!all && !hidden && col > 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows &&
         changed(col - 1, row)) {
         deferFrom = col - 1;
         while (deferFrom > 1 && changed(deferFrom - 1, row)) --deferFrom;

@@ -1,0 +1,306 @@
+// The presenter, byte for byte: only changed cells, cursor moves only where
+// needed, SGR only on a change of attribute, glyphs in UTF-8, cursor shapes.
+// Whole frames are also replayed through the terminal model, which checks
+// every byte against the output whitelist.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "VtScreen.h"
+#include "platform/Presenter.h"
+
+namespace {
+
+class PresenterTest : public ::testing::Test {
+protected:
+    Cell grid[ScreenRows * ScreenCols];
+    ShownScreen shown;
+    TerminalCaps caps;
+    VtScreen vt{ScreenCols, ScreenRows};
+
+    void SetUp() override {
+        for (Cell& c : grid) c = Cell{' ', 0x07};
+    }
+    Cell& At(int col, int row) { return grid[(row - 1) * ScreenCols + (col - 1)]; }
+    void Put(int col, int row, const std::string& text, uint8_t attr) {
+        for (size_t i = 0; i < text.size(); ++i)
+            At(col + static_cast<int>(i), row) = Cell{static_cast<uint8_t>(text[i]), attr};
+    }
+    // One frame's bytes, also fed to the terminal model.
+    std::string Frame(int col, int row, int mode) {
+        std::string out;
+        PresentFrame(shown, grid, col, row, mode, caps, out);
+        EXPECT_TRUE(vt.Feed(out)) << vt.violation;
+        return out;
+    }
+    // The first, full frame, so later frames are differences.
+    void Settle(int col = 1, int row = 1, int mode = 1) { Frame(col, row, mode); }
+};
+
+TEST_F(PresenterTest, FirstFrameClearsAndDrawsEverything) {
+    Put(1, 1, "Hi", 0x17);
+    const std::string out = Frame(3, 1, 1);
+    EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J\x1b[0;37;44mHi\x1b[40m", 0), 0u) << out;
+    EXPECT_EQ(vt.RowText(1).substr(0, 4), "Hi  ");
+    EXPECT_EQ(vt.At(1, 1).bg, 4);
+    EXPECT_EQ(vt.At(3, 1).bg, 0);
+}
+
+TEST_F(PresenterTest, UnchangedScreenWritesNothingOrOnlyTheMove) {
+    Put(1, 1, "text", 0x17);
+    Settle(5, 1, 1);
+    const struct {
+        const char* name;
+        int col, row;
+        std::string bytes;
+    } rows[] = {
+        {"same place", 5, 1, ""},
+        {"row 5 column 10", 10, 5, "\x1b[5;10H"},
+        {"home", 1, 1, "\x1b[H"},
+        {"start of row 7", 1, 7, "\x1b[7H"},
+        {"same place again", 1, 7, ""},
+        {"status line end", 80, 25, "\x1b[25;80H"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(Frame(r.col, r.row, 1), r.bytes);
+        EXPECT_EQ(vt.cursorCol, r.col);
+        EXPECT_EQ(vt.cursorRow, r.row);
+    }
+}
+
+TEST_F(PresenterTest, OneChangedCell) {
+    Settle();
+    At(5, 3).ch = 'x';
+    EXPECT_EQ(Frame(1, 1, 1), "\x1b[3;5Hx\x1b[H");
+    // The cursor right after the changed cell needs no move of its own.
+    At(6, 3).ch = 'y';
+    EXPECT_EQ(Frame(7, 3, 1), "\x1b[3;6Hy");
+    EXPECT_EQ(vt.RowText(3).substr(0, 8), "    xy  ");
+}
+
+TEST_F(PresenterTest, AttributeChangesSendOnlyWhatDiffers) {
+    Settle();
+    const struct {
+        const char* name;
+        uint8_t attr;
+        std::string sgr;
+    } rows[] = {
+        {"foreground only", 0x01, "\x1b[34m"},
+        {"bright foreground", 0x09, "\x1b[94m"},
+        {"background only", 0x19, "\x1b[44m"},
+        {"both", 0x71, "\x1b[34;47m"},
+        {"blink on", 0xF1, "\x1b[5m"},
+        {"blink off and colours", 0x4E, "\x1b[93;41;25m"},
+        {"brown on cyan", 0x36, "\x1b[33;46m"},
+        {"white on magenta", 0x5F, "\x1b[97;45m"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        At(10, 2) = Cell{'a', r.attr};
+        EXPECT_EQ(Frame(1, 1, 1), "\x1b[2;10H" + r.sgr + "a\x1b[H");
+        EXPECT_EQ(vt.At(10, 2).blink, (r.attr & 0x80) != 0);
+    }
+    // The same attribute on the next frame needs no SGR at all.
+    At(11, 2) = Cell{'b', 0x5F};
+    EXPECT_EQ(Frame(1, 1, 1), "\x1b[2;11Hb\x1b[H");
+}
+
+TEST_F(PresenterTest, ColoursLandAsTheModelReadsThem) {
+    // PC colour order (blue, green, cyan, red, magenta, brown) is not ANSI's.
+    const int ansiOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (int fg = 0; fg < 16; ++fg) {
+        for (int bg = 0; bg < 8; ++bg) At(1 + fg * 5, 1 + bg) = Cell{'#', static_cast<uint8_t>(bg << 4 | fg)};
+    }
+    Settle();
+    for (int fg = 0; fg < 16; ++fg) {
+        for (int bg = 0; bg < 8; ++bg) {
+            SCOPED_TRACE(testing::Message() << "fg " << fg << " bg " << bg);
+            const VtCell& c = vt.At(1 + fg * 5, 1 + bg);
+            EXPECT_EQ(c.fg, ansiOfPc[fg]);
+            EXPECT_EQ(c.bg, ansiOfPc[bg]);
+        }
+    }
+}
+
+TEST_F(PresenterTest, CellBytesGoOutAsGlyphs) {
+    Settle();
+    const struct {
+        const char* name;
+        uint8_t ch;
+        std::string utf8;
+    } rows[] = {
+        {"NUL as blank", 0x00, " "},
+        {"smiley", 0x01, "\xe2\x98\xba"},
+        {"bell byte", 0x07, "\xe2\x80\xa2"},
+        {"CR", 0x0D, "\xe2\x99\xaa"},
+        {"LF", 0x0A, "\xe2\x97\x99"},
+        {"ESC", 0x1B, "\xe2\x86\x90"},
+        {"end of text", 0x1A, "\xe2\x86\x92"},
+        {"DEL", 0x7F, "\xe2\x8c\x82"},
+        {"C1 CSI byte", 0x9B, "\xc2\xa2"},
+        {"C1 OSC byte", 0x9D, "\xc2\xa5"},
+        {"box line", 0xC4, "\xe2\x94\x80"},
+        {"full block", 0xDB, "\xe2\x96\x88"},
+        {"sharp s", 0xE1, "\xc3\x9f"},
+        {"no-break space", 0xFF, "\xc2\xa0"},
+        {"letter", 'Q', "Q"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        At(3, 4).ch = r.ch;
+        EXPECT_EQ(Frame(1, 1, 1), "\x1b[4;3H" + r.utf8 + "\x1b[H");
+    }
+}
+
+TEST_F(PresenterTest, ATextOfEscapeSequencesCannotReachTheTerminal) {
+    Settle();
+    const std::string hostile = "\x1b]0;owned\x07\x1b[2J\x9b" "31m\x90q\x1b\\\x0e\x0f\r\n\x08";
+    Put(1, 2, hostile, 0x07);
+    const std::string out = Frame(1, 1, 1);
+    EXPECT_EQ(vt.violation, "");
+    EXPECT_EQ(out.find("\x1b]"), std::string::npos);
+    EXPECT_EQ(out.find('\x07'), std::string::npos);
+    EXPECT_EQ(out.find("\x9b"), std::string::npos);
+    EXPECT_EQ(vt.At(1, 1).glyph, static_cast<uint32_t>(' '));
+    EXPECT_EQ(vt.At(1, 2).glyph, 0x2190u);  // ESC's glyph where the ESC byte stands
+    EXPECT_EQ(vt.At(2, 2).glyph, static_cast<uint32_t>(']'));
+}
+
+TEST_F(PresenterTest, CursorModes) {
+    Settle(1, 1, 1);
+    const struct {
+        const char* name;
+        int mode;
+        std::string bytes;
+    } rows[] = {
+        {"underline to block", 3, "\x1b[?25h\x1b[1 q"},
+        {"block to half block", 2, "\x1b[?25h\x1b[5 q"},
+        {"half block to hidden", 0, "\x1b[?25l"},
+        {"hidden to painted cell: both hidden", 4, ""},
+        {"painted cell to underline", 1, "\x1b[?25h\x1b[3 q"},
+        {"underline again", 1, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(Frame(1, 1, r.mode), r.bytes);
+        EXPECT_EQ(vt.cursorVisible, r.mode >= 1 && r.mode <= 3);
+    }
+}
+
+TEST_F(PresenterTest, HiddenCursorIsNotMovedAndShowsWhereItBelongs) {
+    Settle(1, 1, 4);
+    EXPECT_EQ(Frame(40, 10, 4), "");
+    EXPECT_EQ(Frame(40, 10, 1), "\x1b[10;40H\x1b[?25h\x1b[3 q");
+}
+
+TEST_F(PresenterTest, LinuxConsoleCursorShapes) {
+    caps.linuxConsole = true;
+    Settle(1, 1, 1);
+    const struct {
+        int mode;
+        std::string bytes;
+    } rows[] = {{0, "\x1b[?25l"}, {1, "\x1b[?25h\x1b[?2c"}, {2, "\x1b[?25h\x1b[?4c"}, {3, "\x1b[?25h\x1b[?8c"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.mode);
+        const std::string out = Frame(1, 1, r.mode);
+        EXPECT_EQ(out, r.bytes);
+        EXPECT_EQ(out.find(" q"), std::string::npos);
+    }
+}
+
+TEST_F(PresenterTest, ShortGapsAreRewrittenLongOnesStepped) {
+    Put(1, 3, "abcdefghijklmnop", 0x07);
+    Settle();
+    At(2, 3).ch = 'B';
+    At(5, 3).ch = 'E';   // two unchanged cells between: written again
+    At(15, 3).ch = 'O';  // nine between: stepped over
+    EXPECT_EQ(Frame(1, 1, 1), "\x1b[3;2HBcdE\x1b[9CO\x1b[H");
+    // A gap in another attribute is stepped over rather than rewritten.
+    At(7, 5) = Cell{'1', 0x07};
+    At(8, 5) = Cell{'-', 0x70};
+    At(9, 5) = Cell{'3', 0x07};
+    Settle();
+    At(7, 5).ch = '7';
+    At(9, 5).ch = '9';
+    EXPECT_EQ(Frame(1, 1, 1), "\x1b[5;7H7\x1b[C9\x1b[H");
+    EXPECT_EQ(vt.RowText(5).substr(6, 3), "7-9");
+}
+
+TEST_F(PresenterTest, AfterTheLastColumnThePositionIsSetAgain) {
+    Settle();
+    At(80, 1).ch = 'x';
+    At(1, 2).ch = 'y';
+    // Forward along the row is shorter than an absolute move.
+    EXPECT_EQ(Frame(1, 1, 1), "\x1b[79Cx\x1b[2Hy\x1b[H");
+    EXPECT_EQ(vt.At(80, 1).glyph, static_cast<uint32_t>('x'));
+    EXPECT_EQ(vt.At(1, 2).glyph, static_cast<uint32_t>('y'));
+}
+
+TEST_F(PresenterTest, TypingAtALineEndStaysSmall) {
+    // Colour set 3: text 17h, status line 71h with the column at its place.
+    for (int r = 1; r <= 24; ++r) Put(1, r, std::string(80, ' '), 0x17);
+    Put(1, 5, "The quick brown fox", 0x17);
+    Put(1, 25, "A  L 5     C 20      /home/user/notes.txt" + std::string(39, ' '), 0x71);
+    Settle(20, 5, 1);
+    Put(20, 5, "x", 0x17);
+    Put(15, 25, "1", 0x71);  // "C 20" becomes "C 21"
+    const std::string out = Frame(21, 5, 1);
+    EXPECT_LT(out.size(), 40u) << out;
+    EXPECT_EQ(vt.cursorCol, 21);
+    EXPECT_EQ(vt.cursorRow, 5);
+    EXPECT_EQ(vt.RowText(5).substr(0, 20), "The quick brown foxx");
+    EXPECT_EQ(vt.RowText(25).substr(11, 5), "C 21 ");
+}
+
+TEST_F(PresenterTest, FullRepaintStaysUnderEightKilobytes) {
+    // A page of text with box drawing (three UTF-8 bytes each) and a marked block.
+    for (int r = 1; r <= 24; ++r) {
+        for (int c = 1; c <= 80; ++c) {
+            const uint8_t ch = static_cast<uint8_t>(c % 3 == 0 ? 0xC4 : 'a' + (r + c) % 26);
+            const uint8_t attr = (r > 5 && r < 10) ? 0x3F : 0x17;
+            At(c, r) = Cell{ch, attr};
+        }
+    }
+    Put(1, 25, std::string(80, '-'), 0x71);
+    const std::string out = Frame(1, 1, 1);
+    EXPECT_LT(out.size(), 8192u);
+    for (int r = 1; r <= 25; ++r) {
+        SCOPED_TRACE(r);
+        for (int c = 1; c <= 80; c += 13) {
+            const bool box = At(c, r).ch == 0xC4;
+            EXPECT_EQ(vt.At(c, r).glyph, box ? 0x2500u : static_cast<uint32_t>(At(c, r).ch));
+        }
+    }
+}
+
+TEST_F(PresenterTest, SynchronizedOutputBracketsOnlyLargeFrames) {
+    caps.syncOutput = true;
+    const std::string full = Frame(1, 1, 1);
+    EXPECT_EQ(full.rfind("\x1b[?2026h", 0), 0u);
+    EXPECT_EQ(full.substr(full.size() - 8), "\x1b[?2026l");
+    At(2, 2).ch = 'z';
+    EXPECT_EQ(Frame(1, 1, 1), "\x1b[2;2Hz\x1b[H");
+}
+
+TEST_F(PresenterTest, TrueColourUsesTheVgaPalette) {
+    caps.trueColor = true;
+    std::string out;
+    AppendAttribute(out, -1, 0x16, caps);
+    EXPECT_EQ(out, "\x1b[0;38;2;170;85;0;48;2;0;0;170m");
+    out.clear();
+    AppendAttribute(out, 0x16, 0x1E, caps);
+    EXPECT_EQ(out, "\x1b[38;2;255;255;85m");
+}
+
+TEST_F(PresenterTest, AnInvalidatedScreenIsRepaintedWhole) {
+    Put(1, 1, "keep", 0x07);
+    Settle();
+    EXPECT_EQ(Frame(1, 1, 1), "");
+    shown.valid = false;
+    const std::string out = Frame(1, 1, 1);
+    EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+    EXPECT_NE(out.find("keep"), std::string::npos);
+}
+
+}  // namespace
