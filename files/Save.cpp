@@ -55,6 +55,14 @@ void SaveWindow(int i) {
         RestoreScreenArea(bottom, 1, 25, 80, 25);
         return;
     }
+    if (HasWildcard(w.fileName)) {
+        // A name kept from a refused answer: no file may be made under it,
+        // and the timed save tries again only one interval later.
+        ShowError(ErrorIllegalName);
+        RenewSaveTime(w);
+        RestoreScreenArea(bottom, 1, 25, 80, 25);
+        return;
+    }
     ShowMessage("Saving file " + w.fileName);
     std::string backup;
     if (Settings.backupFile && FileExists(w.fileName)) {
