@@ -52,6 +52,7 @@ void LayOutLine(bool centre) {
     uint16_t j = 0;
     while (j < textLength && w.text[cursor.offset + j] == Space) ++j;
     DeleteBytes(cursor.offset, j);
+    ComputeColumn(cursor);  // an LF that followed the spaces may now pair with the CR above
     textLength = static_cast<uint16_t>(textLength - j);
     uint16_t n = textLength < width ? static_cast<uint16_t>(width - textLength) : 0;
     if (centre) n = static_cast<uint16_t>(n / 2);
@@ -66,6 +67,8 @@ void CmdDeleteLine() {
     TextPos next = cursor;
     NextLineStart(next);
     DeleteBytes(cursor.offset, static_cast<uint16_t>(next.offset - cursor.offset));
+    // A lone CR above and an ordinary LF below can now form a pair.
+    ComputeColumn(cursor);
 }
 
 void CmdDeleteWord() {

@@ -102,8 +102,11 @@ void InsertSpaces(TextPos& pos, uint16_t n) {
     if (!OpenGap(pos.offset, n)) return;
     VaviWindow& w = Cur();
     for (uint16_t i = 0; i < n; ++i) w.text[pos.offset + i] = Space;
+    const bool onLineFeed = pos.column == 0;
     pos.offset = static_cast<uint16_t>(pos.offset + n);
     pos.column = static_cast<uint16_t>(pos.column + n);
+    // Spaces put between a CR and its LF make that LF an ordinary byte of the line.
+    if (onLineFeed) ComputeColumn(pos);
 }
 
 void NewLine(TextPos& pos) {
@@ -181,6 +184,8 @@ void CmdTabBack() {
     } else {
         n = AlignedBackTabDistance();
     }
+    // Never past column 1: a word start found on the LF of a pair has column 0.
+    if (n > cursor.column - 1) n = static_cast<uint16_t>(cursor.column - 1);
     cursor.offset = static_cast<uint16_t>(cursor.offset - n);
     cursor.column = static_cast<uint16_t>(cursor.column - n);
 }

@@ -250,3 +250,21 @@ TEST_F(LineCmdsTest, ToggleCaseWithoutAMarkIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineCmdsTest, CursorStaysExactWhereCrAndLfMeet) {
+    // Deleting the line between a lone CR and an ordinary LF pairs them.
+    SetText("a\rx|y\r\n\nb", true);
+    CmdDeleteLine();
+    EXPECT_EQ(Text(), "a\r\nb");
+    ExpectCursorAt(3, 2, 0);
+    // Removing the spaces in front of an ordinary LF pairs it with the CR above.
+    Settings.wrapLength = 20;
+    SetText("a\r  |\nxyz", true);
+    CmdJustifyRight();
+    EXPECT_EQ(Where(Cur().cursor), Where(PosAt(Cur().cursor.offset)));
+    EXPECT_EQ(Cur().cursor.line, 2);
+}
+
+}  // namespace

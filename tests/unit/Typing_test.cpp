@@ -463,3 +463,32 @@ TEST_F(TypingTest, ALongTerminalPasteArrivesUnchangedThroughTheKeyReader) {
 }
 
 }  // namespace
+
+namespace {
+
+// Edits right at a CR and an LF change which of them form a pair; the cursor's
+// line and column must still describe its offset afterwards.
+TEST_F(TypingTest, CursorStaysExactWhereCrAndLfMeet) {
+    struct Row {
+        const char* name;
+        uint16_t tabs;
+        bool backward;
+        std::string start;
+        std::string expected;
+        uint16_t offset, line, column;
+    } rows[] = {
+        {"Tab on the LF of a pair", 8, false, "a\r|\nb", "a\r \nb", 4, 2, 2},
+        {"aligned Shift+Tab stops at column 1", 0, true, "\r\n\r\nxyz|", "\r\n\r\nxyz", 5, 3, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Settings.tabSpacing = r.tabs;
+        SetText(r.start, true);
+        if (r.backward) CmdTabBack();
+        else CmdTab();
+        EXPECT_EQ(Text(), r.expected);
+        ExpectCursorAt(r.offset, r.line, r.column);
+    }
+}
+
+}  // namespace
