@@ -1,0 +1,112 @@
+// The Linux platform in a pseudo-terminal of a forked child: whatever ends
+// the editor (SIGTERM's emergency exit or a crash signal), the terminal gets
+// its modes undone and its settings back.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/LinuxPlatform.h"
+
+namespace {
+
+enum class Ending { Term, Abort, Segv };
+
+// Reads the child's terminal output until `until` has appeared (or, with an
+// empty `until`, until the child closes it); false on a long silence.
+bool ReadUntil(int master, std::string& out, const std::string& until) {
+    for (;;) {
+        if (!until.empty() && out.find(until) != std::string::npos) return true;
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) return until.empty();
+        out.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+[[noreturn]] void Child(Ending ending) {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("TMUX");
+    unsetenv("COLORTERM");
+    if (!StartLinuxPlatform()) _exit(10);
+    const char ready[] = "\x1b[?2004h-ready-";
+    (void)!write(STDOUT_FILENO, ready + 8, sizeof ready - 9);
+    // Waits for the parent: a key, or SIGTERM's hang-up.
+    const InputEvent e = LinuxPlatformInstance()->ReadInput(-1);
+    switch (ending) {
+        case Ending::Term:
+            StopLinuxPlatform();
+            _exit(e.kind == InputKind::Hangup ? 7 : 8);
+        case Ending::Abort: std::abort();
+        case Ending::Segv: raise(SIGSEGV); _exit(9);
+    }
+    _exit(11);
+}
+
+TEST(TerminalSignals, TerminalIsRestoredHoweverTheEditorEnds) {
+    const struct {
+        const char* name;
+        Ending ending;
+        int signal;  // the signal the child dies of, 0 = exits with code 7
+    } rows[] = {
+        {"SIGTERM asks for the emergency exit", Ending::Term, 0},
+        {"abort", Ending::Abort, SIGABRT},
+        {"segmentation fault", Ending::Segv, SIGSEGV},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        int master = -1;
+        winsize ws{};
+        ws.ws_col = 80;
+        ws.ws_row = 25;
+        const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) Child(row.ending);
+
+        std::string out;
+        // Answer the start-up query as a plain xterm-like terminal would.
+        ASSERT_TRUE(ReadUntil(master, out, "\x1b[c"));
+        (void)!write(master, "\x1b[?1;2c", 7);
+        ASSERT_TRUE(ReadUntil(master, out, "-ready-"));
+        termios raw{};
+        ASSERT_EQ(tcgetattr(master, &raw), 0);
+        EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
+        if (row.ending == Ending::Term) kill(pid, SIGTERM);
+        else (void)!write(master, "x", 1);
+        EXPECT_TRUE(ReadUntil(master, out, ""));
+
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (row.signal == 0) {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 7);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), row.signal);
+        }
+        const size_t ready = out.find("-ready-");
+        const std::string after = out.substr(ready);
+        EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
+        EXPECT_NE(out.find("\x1b[>4;2m"), std::string::npos);
+        for (const char* undo : {"\x1b[>4;0m", "\x1b[?2004l", "\x1b[?1036r", "\x1b[0 q", "\x1b[?25h", "\x1b[?1049l"}) {
+            EXPECT_NE(after.find(undo), std::string::npos) << "missing the undo " << undo + 1;
+        }
+        termios back{};
+        if (tcgetattr(master, &back) == 0) {
+            EXPECT_NE(back.c_lflag & ICANON, 0u);
+            EXPECT_NE(back.c_lflag & ECHO, 0u);
+            EXPECT_NE(back.c_iflag & ICRNL, 0u);
+        }
+        close(master);
+    }
+}
+
+}  // namespace
