@@ -1,0 +1,259 @@
+"""Runs the editor in a private tmux server and watches its screen.
+
+Every editor gets its own tmux server (-L with a unique name, no user
+configuration), an 80x25 detached session, a fresh temporary directory as its
+current directory and a scratch HOME. Nothing waits a fixed time: every check
+polls the pane until a condition holds or a bounded timeout runs out, and a
+failure reports what was expected, the first row that differs and the whole
+screen as it stood.
+
+A test script is run as `python3 test_x.py --wyn PATH`; call `main()` at its end.
+"""
+
+import argparse
+import itertools
+import os
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+WYN = None  # path of the editor binary, set by main()
+TIMEOUT = 10.0  # seconds any single wait may take
+POLL = 0.02  # seconds between two looks at the pane
+
+_counter = itertools.count(1)
+
+
+class Editor:
+    """One editor in its own tmux server."""
+
+    def __init__(self, args=(), files=None, env=None, width=80, height=25, wdir=None):
+        if WYN is None:
+            raise RuntimeError("tmuxharness.main() sets the editor path")
+        self.dir = wdir or tempfile.mkdtemp(prefix="wyn-")
+        self.home = os.path.join(self.dir, ".home")
+        os.makedirs(self.home, exist_ok=True)
+        for name, data in (files or {}).items():
+            self.write(name, data)
+        self.socket = "wyn-e2e-%d-%d" % (os.getpid(), next(_counter))
+        variables = {"HOME": self.home, "LC_ALL": "C.UTF-8"}
+        variables.update(env or {})
+        # A shell stays between tmux and the editor: tmux may drop what a pane
+        # writes just before its process ends, and the credit line is exactly
+        # that. The shell ends with the editor's status (128 + n for signal n).
+        command = "env %s %s %s; exit $?" % (
+            " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in variables.items()),
+            shlex.quote(os.path.abspath(WYN)),
+            " ".join(shlex.quote(a) for a in args),
+        )
+        # The pane must outlive the editor so that its exit status and last
+        # output can be read: remain-on-exit is set before the session starts.
+        self._tmux("start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";",
+                   "set-option", "-g", "exit-empty", "off", ";",
+                   "new-session", "-d", "-s", "ed", "-x", str(width), "-y", str(height),
+                   "-c", self.dir, command)
+        self.shell_pid = int(self.display("#{pane_pid}"))
+        self._pid = None
+
+    @property
+    def pid(self):
+        """The editor's process: the child of the pane's shell."""
+        if self._pid is None:
+            def find():
+                for entry in os.listdir("/proc"):
+                    if not entry.isdigit():
+                        continue
+                    try:
+                        with open("/proc/%s/stat" % entry) as f:
+                            stat = f.read()
+                    except OSError:
+                        continue
+                    # The fields after the command name, which is in parentheses.
+                    fields = stat[stat.rindex(")") + 2:].split()
+                    if int(fields[1]) == self.shell_pid:
+                        self._pid = int(entry)
+                        return True
+                return False
+            self.wait(find, "the editor's process")
+        return self._pid
+
+    # ------------------------------------------------------------ tmux itself
+
+    def _tmux(self, *args, check=True):
+        result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                errors="replace", timeout=TIMEOUT)
+        if check and result.returncode != 0:
+            raise AssertionError("tmux %s failed: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def display(self, fmt):
+        return self._tmux("display-message", "-p", "-t", "ed", fmt).rstrip("\n")
+
+    def close(self):
+        self._tmux("kill-server", check=False)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    # ------------------------------------------------------------ input
+
+    def keys(self, *names):
+        """tmux key names: Up, NPage, F2, S-F9, M-x, C-Left, Escape, Enter, ..."""
+        self._tmux("send-keys", "-t", "ed", *names)
+
+    def type(self, text):
+        """Literal text, as typed."""
+        self._tmux("send-keys", "-t", "ed", "-l", text)
+
+    def resize(self, width, height):
+        self._tmux("resize-window", "-t", "ed", "-x", str(width), "-y", str(height))
+
+    def signal(self, sig):
+        os.kill(self.pid, sig)
+
+    # ------------------------------------------------------------ output
+
+    def screen(self):
+        """The pane's rows, trailing blanks removed."""
+        text = self._tmux("capture-pane", "-p", "-t", "ed")
+        rows = text.split("\n")
+        if rows and rows[-1] == "":
+            rows.pop()
+        return [r.rstrip() for r in rows]
+
+    def row(self, r):
+        """Row r, 1-based."""
+        rows = self.screen()
+        return rows[r - 1] if 0 < r <= len(rows) else ""
+
+    def cursor(self):
+        """The pane's cursor as (column, row), 1-based."""
+        x, y = self.display("#{cursor_x},#{cursor_y}").split(",")
+        return int(x) + 1, int(y) + 1
+
+    def title(self):
+        return self.display("#{pane_title}")
+
+    def dead(self):
+        return self.display("#{pane_dead}") == "1"
+
+    def exit_status(self):
+        """Waits until the editor has ended; returns its exit status."""
+        self.wait(self.dead, "the editor to end")
+        return int(self.display("#{pane_dead_status}"))
+
+    # ------------------------------------------------------------ files
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, data):
+        path = self.path(name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data if isinstance(data, bytes) else data.encode("latin-1"))
+        return path
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    # ------------------------------------------------------------ waiting
+
+    def fail(self, what, detail=""):
+        rows = self.screen()
+        shown = "\n".join("%2d|%s" % (i + 1, r) for i, r in enumerate(rows))
+        message = "timed out after %.0f s waiting for %s" % (TIMEOUT, what)
+        if detail:
+            message += "\n" + detail
+        raise AssertionError(message + "\nscreen now:\n" + shown)
+
+    def wait(self, condition, what, detail=None):
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            if condition():
+                return
+            if time.monotonic() > deadline:
+                self.fail(what, detail() if detail else "")
+            time.sleep(POLL)
+
+    def wait_text(self, text, row=None):
+        """Until text appears on the screen (in row `row` when given)."""
+        def holds():
+            rows = self.screen()
+            if row is None:
+                return any(text in r for r in rows)
+            return row <= len(rows) and text in rows[row - 1]
+        self.wait(holds, repr(text) + ("" if row is None else " in row %d" % row))
+
+    def wait_gone(self, text):
+        self.wait(lambda: all(text not in r for r in self.screen()), repr(text) + " to go away")
+
+    def wait_rows(self, expected, first=1):
+        """Until rows first, first+1, ... equal `expected` (trailing blanks ignored)."""
+        expected = [e.rstrip() for e in expected]
+
+        def holds():
+            rows = self.screen()
+            got = rows[first - 1:first - 1 + len(expected)]
+            return got == expected
+
+        def first_wrong():
+            rows = self.screen()
+            for i, want in enumerate(expected):
+                have = rows[first - 1 + i] if first - 1 + i < len(rows) else "<no row>"
+                if have != want:
+                    return "row %d differs:\n  expected %r\n  got      %r" % (first + i, want, have)
+            return ""
+        self.wait(holds, "rows %d..%d to match" % (first, first + len(expected) - 1), first_wrong)
+
+    def wait_cursor(self, col, row):
+        self.wait(lambda: self.cursor() == (col, row), "cursor at column %d row %d" % (col, row),
+                  lambda: "cursor is at %r" % (self.cursor(),))
+
+    def wait_file(self, name, content=None):
+        """Until the file exists (and holds exactly `content` when given)."""
+        def holds():
+            if not os.path.exists(self.path(name)):
+                return False
+            return content is None or self.read(name) == content
+
+        def state():
+            if not os.path.exists(self.path(name)):
+                return "no such file"
+            return "file holds %r" % self.read(name)[:200]
+        self.wait(holds, "file " + name, state)
+
+
+def status_field(row, col, width):
+    """The text of a status-line field at 1-based column col."""
+    return row[col - 1:col - 1 + width].strip()
+
+
+def main():
+    global WYN
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wyn", required=True)
+    args, rest = parser.parse_known_args()
+    WYN = os.path.abspath(args.wyn)
+    if shutil.which("tmux") is None:
+        print("tmux is needed for the end-to-end tests", file=sys.stderr)
+        sys.exit(1)
+    if not os.access(WYN, os.X_OK):
+        print("no editor at " + WYN, file=sys.stderr)
+        sys.exit(1)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+__all__ = ["Editor", "main", "status_field", "signal", "TIMEOUT"]
