@@ -195,7 +195,7 @@ TEST_F(BlocksTest, PastedTextAtTheMarkBecomesTheBlock) {
     EXPECT_EQ(Text(), "abcd");
 }
 
-TEST_F(BlocksTest, AMarkBeforeTheCursorStaysAndTheBlockGrows) {
+TEST_F(BlocksTest, AMarkBeforeTheCursorStaysWhereItWas) {
     SetPaste("123");
     SetText("ab|cd", true);
     Cur().mark = 1;
