@@ -1,0 +1,239 @@
+// The file picker on real directories. When the scripted keys run out the
+// terminal hangs up, the list is left as after Esc, and the last frame shows
+// the list as it stood at that key wait.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "files/Picker.h"
+#include "screen/Video.h"
+
+namespace {
+
+class PickerTest : public EditorTest {
+protected:
+    // The names in the list box of the last frame, one per used row.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> rows;
+        for (int r = 3; r <= 22; ++r) {
+            std::string row = platform.FrameRow(r).substr(61, 15);  // columns 62..76
+            while (!row.empty() && row.back() == ' ') row.pop_back();
+            if (!row.empty()) rows.push_back(row);
+        }
+        return rows;
+    }
+    // The highlighted name of the last frame; empty when no row is highlighted.
+    std::string Selected() const {
+        for (int r = 3; r <= 22; ++r)
+            if (platform.frame[(r - 1) * ScreenCols + 60].attr == Colors().highlightAttr) {
+                std::string row = platform.FrameRow(r).substr(61, 15);
+                while (!row.empty() && row.back() == ' ') row.pop_back();
+                return row;
+            }
+        return "";
+    }
+    std::string Pick(const std::string& pattern, const std::vector<uint16_t>& keys) {
+        platform.PushKeys(keys);
+        return PickFile(pattern);
+    }
+    void Dir(const std::string& name) { ASSERT_EQ(mkdir(name.c_str(), 0755), 0); }
+};
+
+TEST_F(PickerTest, Masks) {
+    const struct {
+        const char* mask;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.*", "a.txt", true},       {"*.*", "README", true},      {"*.*", "a.b.c", true},
+        {"*.txt", "a.txt", true},     {"*.txt", "a.TXT", false},    {"*.txt", "a.txt.bak", false},
+        {"?.c", "x.c", true},         {"?.c", "xy.c", false},       {"a*", "a", true},
+        {"*", "anything.at.all", true}, {"READ*.*", "README", true}, {"READ*.*", "RED", false},
+        {"*.*", "", true},            {"x.*", "x", true},           {"x.*", "y", false},
+        {"*a*b", "xxaxxb", true},     {"*a*b", "xxaxxbc", false},   {"", "", true},
+        {"", "a", false},             {"notes", "notes", true},     {"notes", "Notes", false},
+        {"*.?", "a.", false},         {"*.?", "a.c", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " / " + c.name);
+        EXPECT_EQ(MaskMatches(c.mask, c.name), c.match);
+    }
+}
+
+TEST_F(PickerTest, FilesSortedThenParentThenDirectories) {
+    WriteFile("b.txt", "");
+    WriteFile("A.TXT", "");
+    WriteFile("a.txt", "");
+    WriteFile("notes", "");
+    WriteFile(".hidden", "");
+    Dir("zeta");
+    Dir("SUB");
+    Dir(".cache");
+    const std::string result = Pick("*.*", {});
+    EXPECT_EQ(result, "*.*");  // the keys ran out: as after Esc
+    EXPECT_TRUE(Prog.CancelFlag);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"A.TXT", "a.txt", "b.txt", "notes", "[..]", "[SUB]",
+                                                 "[zeta]"}));
+    EXPECT_EQ(Selected(), "A.TXT");
+}
+
+TEST_F(PickerTest, MaskSelectsFilesButNotDirectories) {
+    WriteFile("a.c", "");
+    WriteFile("b.h", "");
+    Dir("src.d");
+    (void)Pick("*.c", {});
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"a.c", "[..]", "[src.d]"}));
+}
+
+TEST_F(PickerTest, LongAndOddNamesAreCutButReturnedWhole) {
+    const std::string longName = "a-rather-long-file-name.txt";
+    WriteFile(longName, "");
+    const std::string odd = std::string("\x01" "ctl\xff\xc3", 6);
+    WriteFile(odd, "");
+    Dir("directory-with-a-long-name");
+    (void)Pick("*.*", {});
+    // Byte 1 sorts first; the cells hold the name's bytes, the terminal shows their glyphs.
+    EXPECT_EQ(Shown(), (std::vector<std::string>{odd, "a-rather-long-~", "[..]", "[directory-wit~"}));
+    Prog.Hangup = false;
+    EXPECT_EQ(Pick("*.*", {KeyDown, KeyEnter}), dir + "/" + longName);
+    Prog.Hangup = false;
+    EXPECT_EQ(Pick("*.*", {KeyEnter}), dir + "/" + odd);
+}
+
+TEST_F(PickerTest, EnterReturnsTheFullNameAndTheDirectoryStays) {
+    WriteFile("A.TXT", "");
+    WriteFile("B.TXT", "");
+    Dir("SUB");
+    EXPECT_EQ(Pick("*.*", {KeyDown, KeyEnter}), dir + "/B.TXT");
+    EXPECT_FALSE(Prog.CancelFlag);
+    EXPECT_EQ(platform.CurrentDir(), dir);
+}
+
+TEST_F(PickerTest, PatternWithADirectoryListsThatDirectory) {
+    Dir("SUB");
+    WriteFile("SUB/in.txt", "");
+    WriteFile("out.txt", "");
+    EXPECT_EQ(Pick("SUB/*.txt", {KeyEnter}), dir + "/SUB/in.txt");
+    EXPECT_EQ(platform.CurrentDir(), dir);
+}
+
+TEST_F(PickerTest, DirectoriesAreEnteredAndLeft) {
+    WriteFile("top.txt", "");
+    Dir("SUB");
+    WriteFile("SUB/inner.txt", "");
+    // Into SUB (third entry), then [..] (second there), then top.txt.
+    EXPECT_EQ(Pick("*.txt", {KeyDown, KeyDown, KeyEnter, KeyDown, KeyEnter, KeyEnter}),
+              dir + "/top.txt");
+    Prog.Hangup = false;
+    EXPECT_EQ(Pick("*.txt", {KeyCtrlPgDn, KeyEnter, KeyEnter}), dir + "/SUB/inner.txt");
+    EXPECT_EQ(platform.CurrentDir(), dir);
+    Prog.Hangup = false;
+    (void)Pick("*.txt", {KeyCtrlPgDn, KeyEnter});
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"inner.txt", "[..]"}));
+    EXPECT_EQ(platform.CurrentDir(), dir);
+}
+
+TEST_F(PickerTest, FirstLetterSearchGoesForwardWithoutWrapping) {
+    WriteFile("alpha", "");
+    WriteFile("Beta", "");
+    WriteFile("bravo", "");
+    Dir("SUB");
+    Dir("sys");
+    // The list: Beta, alpha, bravo (byte order), [..], [SUB], [sys].
+    const struct {
+        const char* what;
+        std::vector<uint16_t> keys;
+        const char* selected;
+    } cases[] = {
+        {"a letter in the other case", {'A'}, "alpha"},
+        {"the search starts after the selection", {'b'}, "bravo"},
+        {"no later match keeps the selection", {'b', 'B'}, "bravo"},
+        {"a directory by its first letter inside the bracket", {'s'}, "[SUB]"},
+        {"then the next directory", {'s', 's'}, "[sys]"},
+        {"no wrap to an earlier entry", {KeyCtrlPgDn, 'a'}, "[sys]"},
+        {"the parent by its dot", {'.'}, "[..]"},
+        {"no match at all", {'q'}, "Beta"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prog = ProgramState{};
+        (void)Pick("*.*", c.keys);
+        EXPECT_EQ(Selected(), c.selected);
+    }
+}
+
+TEST_F(PickerTest, PagingThroughFortyFiveEntries) {
+    // 44 files and [..]: entry n is "fNN" for n up to 44, the 45th is [..].
+    for (int i = 1; i <= 44; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "f%02d", i);
+        WriteFile(name, "");
+    }
+    const struct {
+        const char* what;
+        std::vector<uint16_t> keys;
+        const char* selected;
+    } cases[] = {
+        {"PgDn", {KeyPgDn}, "f20"},
+        {"PgDn twice", {KeyPgDn, KeyPgDn}, "f39"},
+        {"PgDn three times", {KeyPgDn, KeyPgDn, KeyPgDn}, "[..]"},
+        {"PgUp from the last", {KeyCtrlPgDn, KeyPgUp}, "f26"},
+        {"PgUp near the top", {KeyDown, KeyDown, KeyPgUp}, "f01"},
+        {"Up at the top", {KeyUp}, "f01"},
+        {"Down at the bottom", {KeyCtrlPgDn, KeyDown}, "[..]"},
+        {"Ctrl+PgUp", {KeyPgDn, KeyCtrlPgUp}, "f01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prog = ProgramState{};
+        (void)Pick("*.*", c.keys);
+        EXPECT_EQ(Selected(), c.selected);
+    }
+    // The window follows the selection: the last entry at the bottom row.
+    Prog = ProgramState{};
+    (void)Pick("*.*", {KeyCtrlPgDn});
+    EXPECT_EQ(Shown().front(), "f26");
+    EXPECT_EQ(Shown().back(), "[..]");
+}
+
+TEST_F(PickerTest, EscLeavesThePatternAndTheScreen) {
+    WriteFile("x.txt", "");
+    for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c) CellAt(c, r) = Cell{static_cast<uint8_t>('A' + (r + c) % 26), 0x1e};
+    std::vector<Cell> before(Screen.cells, Screen.cells + ScreenRows * ScreenCols);
+    const uint8_t attr = Screen.CurrentAttribute;
+    EXPECT_EQ(Pick("*.txt", {KeyDown, KeyEsc}), "*.txt");
+    EXPECT_TRUE(Prog.CancelFlag);
+    EXPECT_FALSE(Prog.Hangup);
+    // Row 25 belongs to the status line afterwards; the rest is as it was.
+    for (int i = 0; i < ScreenCols * TextRows; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(Screen.cells[i], before[i]);
+    }
+    EXPECT_EQ(Screen.CurrentAttribute, attr);
+    EXPECT_TRUE(Prog.StatusLineDue);
+    EXPECT_EQ(platform.CurrentDir(), dir);
+}
+
+TEST_F(PickerTest, OtherKeysBeep) {
+    WriteFile("x.txt", "");
+    platform.bells = 0;
+    (void)Pick("*.*", {KeyF5, KeyLeft});
+    EXPECT_EQ(platform.bells, 2);
+}
+
+TEST_F(PickerTest, MissingDirectoryReportsAndListsTheCurrentOne) {
+    WriteFile("here.txt", "");
+    // One key answers the error; the list then waits in the current directory.
+    (void)Pick("nowhere/*.txt", {' '});
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"here.txt", "[..]"}));
+    Prog = ProgramState{};
+    (void)Pick("nowhere/*.txt", {});
+    std::string row = platform.FrameRow(25);
+    EXPECT_EQ(row.substr(0, 31), "Path not found (Press any key) ");
+}
+
+}  // namespace
