@@ -1,7 +1,199 @@
-// Placeholder bodies; replaced by the real implementation.
+// Printing a range of the current text with top and left margins, page ends
+// with the "Pag" footer and form feeds; the whole text (Alt+P), the block
+// (Shift+F8) and a lone page eject (Alt+E).
 #include "print/Print.h"
 
-void PrintRange(uint16_t, uint16_t) {}
-void CmdPrintFile() {}
-void CmdPrintBlock() {}
-void CmdEjectPage() {}
+#include <string>
+#include <vector>
+
+#include "input/KeyReader.h"
+#include "input/Prompts.h"
+#include "platform/Platform.h"
+#include "screen/Menu.h"
+#include "screen/Messages.h"
+#include "shell/State.h"
+
+namespace {
+
+constexpr uint8_t Cr = 13, Lf = 10, FormFeed = 12, Blank = 32;
+constexpr size_t ChunkBytes = 4096;  // bytes gathered before one PrinterWrite
+constexpr uint8_t NoBlockError = 5;
+
+// One print job: its counters and the bytes not yet handed to the printer.
+struct PrintJob {
+    uint16_t lineOnPage = 1;     // 1-based line the next byte lands on
+    uint16_t page = 1;           // 1-based page number
+    uint16_t textLines = 0;      // text lines per page
+    bool paging = false;         // page ends and footers are made
+    bool pageStartDue = true;    // the next byte begins a page
+    bool aborted = false;
+    bool failed = false;         // the printer reported an error
+    std::vector<uint8_t> pending;
+};
+
+// Hands the gathered bytes to the printer; an error is shown and ends the job.
+void Flush(PrintJob& job) {
+    if (job.pending.empty() || job.failed) {
+        job.pending.clear();
+        return;
+    }
+    const int result = Plat().PrinterWrite(job.pending.data(), job.pending.size());
+    job.pending.clear();
+    if (result != 0) {
+        SetIOResult(result);
+        CheckIO();
+        job.failed = true;
+        job.aborted = true;
+    }
+}
+
+void Send(PrintJob& job, uint8_t b) {
+    if (job.failed) return;
+    job.pending.push_back(b);
+    if (job.pending.size() >= ChunkBytes) Flush(job);
+}
+
+void Send(PrintJob& job, const std::string& s) {
+    for (unsigned char c : s) Send(job, c);
+}
+
+void SendLineEnd(PrintJob& job) {
+    Send(job, Cr);
+    Send(job, Lf);
+}
+
+void SendMargin(PrintJob& job) {
+    for (uint16_t i = 0; i < Settings.leftMargin; ++i) Send(job, Blank);
+}
+
+std::string PageLabel(uint16_t page) { return "Pag " + NumberToText(page, 2); }
+
+void StartPage(PrintJob& job) {
+    for (uint16_t i = 0; i < Settings.topMargin; ++i) SendLineEnd(job);
+    job.lineOnPage = static_cast<uint16_t>(Settings.topMargin + 1);
+    SendMargin(job);
+    job.pageStartDue = false;
+}
+
+void EndPage(PrintJob& job) {
+    if (Settings.pageNumbers) {
+        SendLineEnd(job);
+        SendLineEnd(job);
+        Send(job, PageLabel(job.page));
+    }
+    Send(job, FormFeed);
+    job.lineOnPage = 1;
+    ++job.page;
+    job.pageStartDue = true;
+}
+
+// The printing question after a key press; true when the job is to stop.
+bool AskAbort(PopupMenu& question) {
+    FlushKeyboard();
+    uint8_t pick = 1, result = 0;
+    ShowPopupMenu(question, false, pick, result);
+    // Only the pick counts: Esc with "Yes" highlighted stops as well.
+    return pick == 1;
+}
+
+// Fills the last page so that its footer sits where full pages have theirs.
+void ClosingFooter(PrintJob& job) {
+    const int lineEnds = job.textLines + 2 - job.lineOnPage;
+    for (int i = 0; i < lineEnds; ++i) SendLineEnd(job);
+    Send(job, PageLabel(job.page));
+    Send(job, FormFeed);
+    Flush(job);
+}
+
+}  // namespace
+
+void PrintRange(uint16_t first, uint16_t last) {
+    PopupMenu question;
+    FillPopupMenu(question, "Abort Printing?", {"Yes", "No"}, 6);
+    const std::string printingNote = "Printing. Press any key to interrupt";
+    ShowMessage(printingNote);
+
+    PrintJob job;
+    const int textLines = Settings.pageNumbers ? Settings.pageLength - 2 : Settings.pageLength;
+    // Settings that leave no room for a text line on a page print unpaged.
+    job.paging = Settings.pageLength > 0 && textLines > 0 && Settings.topMargin < textLines;
+    job.textLines = static_cast<uint16_t>(textLines > 0 ? textLines : 0);
+
+    if (last >= first) {
+        const int opened = Plat().PrinterBegin();
+        if (opened != 0) {
+            SetIOResult(opened);
+            CheckIO();
+            job.failed = true;
+            job.aborted = true;
+        }
+        const uint8_t* text = Cur().text;
+        for (uint32_t i = first; i <= last && !job.aborted; ++i) {
+            if (Prog.Hangup) {
+                job.aborted = true;
+                break;
+            }
+            const uint8_t b = text[i];
+            if (job.pageStartDue) StartPage(job);
+            // With paging a form feed of the text is the page end's own: the
+            // footer goes before it and it is sent only once.
+            const bool textPageEnd = job.paging && b == FormFeed;
+            if (!textPageEnd) Send(job, b);
+            if (b == Cr) {
+                ++job.lineOnPage;
+                SendMargin(job);
+            }
+            if (job.paging && (job.lineOnPage > job.textLines || textPageEnd)) EndPage(job);
+            if (job.failed) break;
+            if (KeyWaiting()) {
+                Flush(job);
+                if (job.failed) break;
+                job.aborted = AskAbort(question);
+                if (!job.aborted) ShowMessage(printingNote);
+            }
+        }
+        // The closing footer also finishes the last page of a job the user
+        // stopped; after a printer error or a hangup nothing more is sent.
+        if (job.paging && Settings.pageNumbers && !job.failed && !Prog.Hangup && !KeyWaiting())
+            ClosingFooter(job);
+        Flush(job);
+        if (opened == 0) {
+            const int closed = Plat().PrinterEnd();
+            if (closed != 0 && !job.failed) {
+                SetIOResult(closed);
+                CheckIO();
+                job.aborted = true;
+            }
+        }
+    }
+    ShowMessage(job.aborted ? "Printing aborted" : "Printing completed");
+}
+
+void CmdPrintFile() {
+    if (!AskYesNo("Print entire file buffer?")) return;
+    PrintRange(1, static_cast<uint16_t>(Cur().length - 1));
+}
+
+void CmdPrintBlock() {
+    const VaviWindow& w = Cur();
+    if (w.mark == 0) {
+        ShowError(NoBlockError);
+        return;
+    }
+    const uint16_t start = w.mark < w.cursor.offset ? w.mark : w.cursor.offset;
+    const uint16_t end = w.mark < w.cursor.offset ? w.cursor.offset : w.mark;
+    // An empty block gives last < first: the messages and no bytes.
+    PrintRange(start, static_cast<uint16_t>(end - 1));
+}
+
+void CmdEjectPage() {
+    int result = Plat().PrinterBegin();
+    if (result == 0) {
+        const uint8_t formFeed = FormFeed;
+        result = Plat().PrinterWrite(&formFeed, 1);
+        const int closed = Plat().PrinterEnd();
+        if (result == 0) result = closed;
+    }
+    SetIOResult(result);
+    CheckIO();
+}
