@@ -26,7 +26,7 @@ bool RestMatches(const VaviWindow& w, const std::string& s, uint32_t offset, uin
     // A 32-bit counter: strings of 255 bytes must reach 256.
     uint32_t i = 2;
     while (i <= s.size() && offset + i - 1 <= last &&
-           TextByte(w.text, offset + i - 1) == static_cast<uint8_t>(s[i - 1]))
+           Fold(w.text[offset + i - 1]) == static_cast<uint8_t>(s[i - 1]))
         ++i;
     return i > s.size();
 }
