@@ -93,6 +93,7 @@ private:
     bool started_ = false;
     bool kittyReply_ = false, attributesReply_ = false;
     std::string input_;          // bytes read and not yet decoded
+    size_t pasteScanned_ = 0;    // bytes of an unfinished paste already searched for its end
     uint64_t lastByteMs_ = 0;    // when the newest of them arrived
     std::deque<InputEvent> events_;
     std::string frame_;          // output of one frame, kept to reuse its storage
@@ -193,10 +194,24 @@ void LinuxPlatform::DecodePending() {
     size_t pos = 0;
     const uint64_t now = MonotonicMs();
     const uint32_t idle = static_cast<uint32_t>(now - lastByteMs_ < 100000 ? now - lastByteMs_ : 100000);
+    // A long paste comes in many reads: look only at the new bytes for its
+    // end marker instead of decoding it from the start after every read.
+    static const char PasteStart[] = "\x1b[200~", PasteEnd[] = "\x1b[201~";
+    if (pasteScanned_ > 0 && idle < PasteTimeoutMs && input_.compare(0, 6, PasteStart) == 0) {
+        const size_t from = pasteScanned_ > 6 ? pasteScanned_ - 5 : 0;
+        if (input_.find(PasteEnd, from) == std::string::npos) {
+            pasteScanned_ = input_.size();
+            return;
+        }
+    }
+    pasteScanned_ = 0;
     while (pos < input_.size()) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(input_.data()) + pos;
         const Decoded d = DecodeKey(bytes, input_.size() - pos, family_, idle);
-        if (d.kind == DecodeKind::NeedMore || d.used == 0) break;
+        if (d.kind == DecodeKind::NeedMore || d.used == 0) {
+            if (input_.compare(pos, 6, PasteStart) == 0) pasteScanned_ = input_.size() - pos;
+            break;
+        }
         pos += d.used;
         switch (d.kind) {
             case DecodeKind::Key: {

@@ -1,7 +1,11 @@
 // The frame writer's pure half: cell-grid differences to terminal bytes.
 #include "platform/Presenter.h"
 
+#include <cstring>
+
 #include "platform/Cp437.h"
+
+static_assert(sizeof(Cell) == 2, "rows are compared as bytes");
 
 namespace {
 
@@ -194,6 +198,9 @@ void PresentFrame(ShownScreen& shown, const Cell* cells, int col, int row, int c
 
     Writer writer{shown, cells, caps, out};
     for (int r = 1; r <= ScreenRows; ++r) {
+        const int rowStart = (r - 1) * ScreenCols;
+        if (!all && std::memcmp(shown.cells + rowStart, cells + rowStart, sizeof(Cell) * ScreenCols) == 0)
+            continue;
         for (int c = 1; c <= ScreenCols; ++c) {
             if (r == row && deferFrom > 0 && c >= deferFrom && c < col) continue;
             if (changed(c, r)) writer.Put(c, r);
