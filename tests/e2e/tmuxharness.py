@@ -26,6 +26,8 @@ WYN = None  # path of the editor binary, set by main()
 TIMEOUT = 10.0  # seconds any single wait may take
 POLL = 0.02  # seconds between two looks at the pane
 
+EXIT_MARKER = "[editor exit "  # printed by the pane's shell after the editor
+
 _counter = itertools.count(1)
 
 
@@ -45,11 +47,14 @@ class Editor:
         variables.update(env or {})
         # A shell stays between tmux and the editor: tmux may drop what a pane
         # writes just before its process ends, and the credit line is exactly
-        # that. The shell ends with the editor's status (128 + n for signal n).
-        command = "env %s %s %s; exit $?" % (
+        # that. So the shell prints a marker with the status and waits for one
+        # line; once the marker is on the screen everything before it is too.
+        # The shell then ends with the editor's status (128 + n for signal n).
+        command = "env %s %s %s; s=$?; printf '\\n%s%%d]\\n' $s; read -r _; exit $s" % (
             " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in variables.items()),
             shlex.quote(os.path.abspath(WYN)),
             " ".join(shlex.quote(a) for a in args),
+            EXIT_MARKER,
         )
         # The pane must outlive the editor so that its exit status and last
         # output can be read: remain-on-exit is set before the session starts.
@@ -59,6 +64,7 @@ class Editor:
                    "-c", self.dir, command)
         self.shell_pid = int(self.display("#{pane_pid}"))
         self._pid = None
+        self.final_screen = None  # the rows when the editor ended, set by exit_status()
 
     @property
     def pid(self):
@@ -148,10 +154,24 @@ class Editor:
     def dead(self):
         return self.display("#{pane_dead}") == "1"
 
+    def ended(self):
+        return any(EXIT_MARKER in r for r in self.screen())
+
     def exit_status(self):
-        """Waits until the editor has ended; returns its exit status."""
-        self.wait(self.dead, "the editor to end")
-        return int(self.display("#{pane_dead_status}"))
+        """Waits until the editor has ended; returns its exit status. All the
+        editor's output is on the screen afterwards."""
+        self.wait(self.ended, "the editor to end")
+        # What the editor left on the screen; a dead pane's rows are not kept
+        # reliably, so they are taken now.
+        self.final_screen = self.screen()
+        marker = next(r for r in self.final_screen if EXIT_MARKER in r)
+        shown = int(marker[marker.index(EXIT_MARKER) + len(EXIT_MARKER):].rstrip("]"))
+        self.keys("Enter")
+        self.wait(lambda: self.dead() and self.display("#{pane_dead_status}") != "", "the pane to end")
+        status = int(self.display("#{pane_dead_status}"))
+        if status != shown:
+            raise AssertionError("pane status %d, editor status %d" % (status, shown))
+        return status
 
     # ------------------------------------------------------------ files
 
