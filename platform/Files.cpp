@@ -249,24 +249,31 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
     if (result == 0) {
         const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
         if (fchmod(fd, mode) != 0) result = Fail();
-        // Only root can give the file back to its owner; others keep their own.
+        // Only root can give the file back to its owner; others keep their
+        // own name but may keep the group when they belong to it.
         if (result == 0 && exists && geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0)
             result = Fail();
+        if (result == 0 && exists && geteuid() != 0) (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
     if (close(fd) != 0 && result == 0) result = Fail();
 
+    bool movedAway = false;  // the old file went to the backup name by rename
     if (result == 0 && exists && !backup.empty()) {
         // The old version keeps its name until the rename below replaces it.
         result = RemoveOldBackup(backup);
         if (result == 0 && link(path.c_str(), backup.c_str()) != 0) {
             if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
                 if (rename(path.c_str(), backup.c_str()) != 0) result = Fail();
+                else movedAway = true;
             } else {
                 result = OpenFailure(backup);
             }
         }
     }
-    if (result == 0 && rename(temp.c_str(), path.c_str()) != 0) result = Fail();
+    if (result == 0 && rename(temp.c_str(), path.c_str()) != 0) {
+        result = Fail();
+        if (movedAway) (void)rename(backup.c_str(), path.c_str());
+    }
     if (result != 0) {
         unlink(temp.c_str());
         return result;
