@@ -450,3 +450,33 @@ TEST_F(MotionTest, MotionLeavesTheTextAndMarkAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same motions as the user gives them: keys through the reader and the
+// dispatcher, which applies the wanted-column rule after each.
+TEST_F(MotionTest, KeysThroughTheDispatcher) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<uint16_t> keys;
+        TextPos want;
+    };
+    const Case cases[] = {
+        {"Up over a short line and back", "a much longer line\r\nab\r\nanother line|", {KeyUp, KeyUp}, {13, 1, 13}},
+        {"Down then Up keeps the column", "abcdef|\r\nxy\rabcdefgh", {KeyDown, KeyDown, KeyUp}, {11, 2, 3}},
+        {"End sets a new wanted column", "abcdef\r\nxy\rabc|defgh", {KeyEnd, KeyUp, KeyUp}, {7, 1, 7}},
+        {"Left and Right over CR LF", "ab|\r\ncd", {KeyRight, KeyRight, KeyLeft}, {5, 2, 1}},
+        {"Ctrl+Right then Ctrl+Left", "|alpha, beta", {KeyCtrlRight, KeyCtrlRight, KeyCtrlLeft}, {8, 1, 8}},
+        {"Ctrl+PgDn then Ctrl+PgUp", "a\rb|\r\nc", {KeyCtrlPgDn, KeyCtrlPgUp}, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(c.text, true);
+        Press(c.keys);
+        EXPECT_EQ(Show(Cur().cursor), Show(c.want));
+        EXPECT_EQ(Text(), std::string(c.text).erase(std::string(c.text).find('|'), 1));
+    }
+}
+
+}  // namespace
