@@ -312,7 +312,7 @@ void LinuxPlatform::Present(const Cell* cells, int col, int row, int cursorMode)
 }
 
 bool LinuxPlatform::KeyWaiting() {
-    if (gone_) return true;  // the reader then reports the hang-up
+    if (gone_ || HangupPending()) return true;  // the reader then reports the hang-up
     if (events_.empty() && !away_) {
         if (!ReadAvailable(0)) return true;
         DecodePending();

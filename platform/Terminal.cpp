@@ -177,6 +177,8 @@ void PassKeySignals(bool pass) {
     }
 }
 
+bool HangupPending() { return HangupFlag != 0; }
+
 SignalFlags TakeSignalFlags() {
     SignalFlags f{HangupFlag != 0, ResizedFlag != 0, SuspendFlag != 0, ResumedFlag != 0};
     if (f.resized) ResizedFlag = 0;

@@ -49,6 +49,8 @@ void PassKeySignals(bool pass);
 struct SignalFlags {
     bool hangup, resized, suspend, resumed;
 };
+// True once SIGTERM, SIGHUP or SIGINT has arrived (the flag is never cleared).
+bool HangupPending();
 // Takes and clears the flags the handlers set.
 SignalFlags TakeSignalFlags();
 // Stops the process with SIGTSTP's default action; returns after SIGCONT.

@@ -3,6 +3,7 @@
 // given idle times, terminal replies, pastes and garbage.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -420,6 +421,77 @@ TEST(KeyDecoder, EveryAltLetterHasItsScanCode) {
                 const Outcome o = DecodeAll(bytes, KeyFamily::Xterm, EscTimeoutMs);
                 EXPECT_EQ(o.keys, std::vector<int>{256 + r.first + i});
             }
+        }
+    }
+}
+
+TEST(KeyDecoder, SplitReadsDecodeAsTheWhole) {
+    // Streams of known forms arrive in random pieces, as a reader sees them;
+    // decoding piece by piece must give what decoding the whole gives.
+    // (rxvt's Shift forms ending in "$" are left out: "$" and a following
+    // letter could also be one sequence, a true ambiguity of that encoding.)
+    std::vector<const KeyRow*> forms;
+    for (const KeyRow& row : XtermRows) {
+        if (row.bytes.back() != '$') forms.push_back(&row);
+    }
+    std::mt19937 rng(20240601);
+    for (int round = 0; round < 400; ++round) {
+        std::string stream;
+        const int count = 1 + static_cast<int>(rng() % 10);
+        for (int k = 0; k < count; ++k) stream += forms[rng() % forms.size()]->bytes;
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const Outcome whole = DecodeAll(stream, KeyFamily::Xterm, 0);
+        ASSERT_FALSE(whole.stuck);
+
+        Outcome split;
+        std::string pending;
+        size_t fed = 0;
+        while (fed < stream.size()) {
+            const size_t piece = 1 + rng() % 7;
+            pending += stream.substr(fed, piece);
+            fed += piece;
+            size_t pos = 0;
+            const auto* p = reinterpret_cast<const uint8_t*>(pending.data());
+            while (pos < pending.size()) {
+                const Decoded d = DecodeKey(p + pos, pending.size() - pos, KeyFamily::Xterm, 0);
+                if (d.kind == DecodeKind::NeedMore) break;
+                if (d.kind == DecodeKind::Key) split.keys.push_back(d.key);
+                if (d.kind == DecodeKind::Bell) split.keys.push_back(-1);
+                if (d.kind == DecodeKind::Ignored) ++split.ignored;
+                pos += d.used;
+            }
+            pending.erase(0, pos);
+        }
+        EXPECT_TRUE(pending.empty());
+        EXPECT_EQ(split.keys, whole.keys);
+        EXPECT_EQ(split.ignored, whole.ignored);
+    }
+}
+
+TEST(KeyDecoder, RandomBytesAlwaysSettle) {
+    // Bytes drawn mostly from the alphabet of escape sequences: once the input
+    // has been quiet long enough, everything decodes to something, and no
+    // answer ever claims more bytes than it was given.
+    const std::string alphabet = std::string("\x1b\x1b\x1b[[[O;;:0123456789~u^$@?>ABCDHFPQRSZcy\r\n\t\x7f") +
+                                 "\xc3\xa9\xe2\x94\x80\xff\x80 az";
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const size_t length = 1 + rng() % 24;
+        for (size_t k = 0; k < length; ++k) bytes += alphabet[rng() % alphabet.size()];
+        if (rng() % 8 == 0) bytes = "\x1b[200~" + bytes;
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        size_t pos = 0;
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+        while (pos < bytes.size()) {
+            const Decoded d = DecodeKey(p + pos, bytes.size() - pos, KeyFamily::Xterm, PasteTimeoutMs);
+            ASSERT_NE(d.kind, DecodeKind::NeedMore);
+            ASSERT_GT(d.used, 0u);
+            ASSERT_LE(d.used, bytes.size() - pos);
+            if (d.kind == DecodeKind::Paste) {
+                ASSERT_LE(d.pasteStart + d.pasteLength, d.used);
+            }
+            pos += d.used;
         }
     }
 }

@@ -4,6 +4,7 @@
 // every byte against the output whitelist.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "VtScreen.h"
@@ -301,6 +302,39 @@ TEST_F(PresenterTest, AnInvalidatedScreenIsRepaintedWhole) {
     const std::string out = Frame(1, 1, 1);
     EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
     EXPECT_NE(out.find("keep"), std::string::npos);
+}
+
+TEST_F(PresenterTest, DifferencesAddUpToTheFullPicture) {
+    // Random edits frame after frame, with random cursors and shapes: the
+    // terminal shown by the differences must equal a fresh full repaint.
+    std::mt19937 rng(99);
+    const uint8_t attrs[] = {0x07, 0x17, 0x3F, 0x71, 0x5F, 0x8E, 0xF0, 0x4F};
+    for (int frame = 0; frame < 300; ++frame) {
+        const int edits = static_cast<int>(rng() % 40);
+        for (int e = 0; e < edits; ++e) {
+            Cell& c = grid[rng() % (ScreenRows * ScreenCols)];
+            c.ch = static_cast<uint8_t>(rng() % 256);
+            if (rng() % 3 == 0) c.attr = attrs[rng() % 8];
+        }
+        if (rng() % 20 == 0) {
+            // A whole row rewritten, as a scroll does.
+            const int row = 1 + static_cast<int>(rng() % ScreenRows);
+            for (int col = 1; col <= ScreenCols; ++col) At(col, row) = Cell{static_cast<uint8_t>('a' + col % 26), 0x17};
+        }
+        Frame(1 + static_cast<int>(rng() % 80), 1 + static_cast<int>(rng() % 25), static_cast<int>(rng() % 5));
+        ASSERT_EQ(vt.violation, "");
+    }
+    ShownScreen fresh;
+    VtScreen reference(ScreenCols, ScreenRows);
+    std::string out;
+    PresentFrame(fresh, grid, 1, 1, 1, caps, out);
+    ASSERT_TRUE(reference.Feed(out)) << reference.violation;
+    for (int r = 1; r <= ScreenRows; ++r) {
+        for (int c = 1; c <= ScreenCols; ++c) {
+            SCOPED_TRACE(testing::Message() << "col " << c << " row " << r);
+            ASSERT_EQ(vt.At(c, r), reference.At(c, r));
+        }
+    }
 }
 
 }  // namespace
