@@ -145,8 +145,13 @@ TEST_F(SearchTest, LimitsBoundTheMatch) {
         if (c.forward) SearchForward("abc", p, c.limit);
         else SearchBackward("abc", p, c.limit);
         EXPECT_EQ(Search.FoundFlag ? p.offset : 0, c.want);
-        if (!Search.FoundFlag && c.forward) EXPECT_EQ(p.offset, c.limit + 1);
-        if (!Search.FoundFlag && !c.forward) EXPECT_LT(p.offset, c.limit);
+        if (!Search.FoundFlag) {
+            if (c.forward) {
+                EXPECT_EQ(p.offset, c.limit + 1);
+            } else {
+                EXPECT_LT(p.offset, c.limit);
+            }
+        }
     }
 }
 
