@@ -110,6 +110,7 @@ TEST_F(BufferTest, OpenGapThatDoesNotFitChangesNothingAndReportsError1) {
     SetSaved({1, 50, 65533});
     std::vector<uint8_t> bytes(w.text + 1, w.text + w.length + 2);
     bellsBefore = platform.bells;
+    for (Cell& c : platform.frame) c = Cell{};
 
     EXPECT_FALSE(OpenGap(1, 2));
     EXPECT_EQ(w.length, MaxTextLength - 1);
@@ -118,7 +119,10 @@ TEST_F(BufferTest, OpenGapThatDoesNotFitChangesNothingAndReportsError1) {
     EXPECT_EQ(Saved(), (std::vector<uint16_t>{1, 50, 65533}));
     EXPECT_FALSE(w.modified);
     EXPECT_EQ(platform.bells - bellsBefore, errorBells);
+    EXPECT_GT(platform.bells, bellsBefore) << "error 1 rings the error bell";
     EXPECT_EQ(ScreenRow(25), errorRow);
+    // The frame shown while the error waits for its key.
+    EXPECT_EQ(platform.FrameRow(25).rfind("Not enough memory", 0), 0u) << platform.FrameRow(25);
 
     // The largest requests fail whole as well, without wrapping the length.
     EXPECT_FALSE(OpenGap(1, 0xFFFF));
