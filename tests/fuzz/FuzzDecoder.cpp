@@ -1,0 +1,45 @@
+// The key decoder from raw terminal bytes: every key it gives is a code of the
+// key table, every answer but "need more" consumes input, and once the input
+// has been quiet long enough nothing is left waiting for more.
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "platform/KeyDecoder.h"
+
+namespace {
+
+bool IsTableKey(uint16_t k) {
+    if (k < 256) return true;
+    switch (k) {
+        case 264: case 265: case 266: case 269: case 271: case 283: case 388: return true;
+        default: break;
+    }
+    return (k >= 272 && k <= 306)     // Alt+letters, 256 + scan codes 16..50
+           || (k >= 315 && k <= 324)  // F1..F10
+           || (k >= 327 && k <= 339)  // cursor block, Ins, Del
+           || (k >= 340 && k <= 349)  // Shift+F1..F10
+           || (k >= 371 && k <= 385); // Ctrl motions, Alt+digits
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const KeyFamily families[] = {KeyFamily::Xterm, KeyFamily::LinuxConsole, KeyFamily::Rxvt};
+    KeyFamily family = families[data[0] % 3];
+    const uint8_t* bytes = data + 1;
+    size_t length = size - 1;
+    size_t at = 0;
+    while (at < length) {
+        // First as if more input might follow, then as after a long quiet.
+        Decoded d = DecodeKey(bytes + at, length - at, family, 0);
+        if (d.kind == DecodeKind::NeedMore) d = DecodeKey(bytes + at, length - at, family, 60000);
+        FUZZ_CHECK(d.kind != DecodeKind::NeedMore);
+        FUZZ_CHECK(d.used > 0 && d.used <= length - at);
+        if (d.kind == DecodeKind::Key) FUZZ_CHECK(IsTableKey(d.key));
+        if (d.kind == DecodeKind::Paste) FUZZ_CHECK(d.pasteStart + d.pasteLength <= d.used);
+        at += d.used;
+    }
+    return 0;
+}
