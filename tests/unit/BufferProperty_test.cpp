@@ -308,6 +308,41 @@ TEST_P(BufferPropertyTest, InvariantsHoldAfterEveryCall) {
     }
 }
 
+// Edits at the end of an almost full buffer: insertions that do not fit must
+// fail whole (the model is not changed) and the others must fill it exactly.
+class FullBufferPropertyTest : public BufferPropertyTest {};
+
+TEST_F(FullBufferPropertyTest, EditsAtTheEdgeOfAFullBuffer) {
+    rng.seed(5);
+    model = RandomBytes(MaxTextLength - 40);
+    SetText(model);
+    for (TextPos* p : Held()) *p = PosAt(static_cast<uint16_t>(Cur().length - Rand(0, 100)));
+    CheckInvariants("start");
+    int refused = 0, filled = 0;
+    for (int i = 0; i < 250 && !HasFatalFailure(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        VaviWindow& w = Cur();
+        uint16_t at = static_cast<uint16_t>(w.length - Rand(0, 60));
+        if (Rand(0, 2) != 0) {
+            const uint16_t before = w.length;
+            const std::string bytes = RandomBytes(Rand(1, 12));
+            Insert(at, bytes);
+            if (w.length == before) ++refused;
+            if (w.length == MaxTextLength) ++filled;
+        } else {
+            Delete(at, static_cast<uint16_t>(Rand(0, std::min(w.length - at, 10))));
+        }
+        CheckInvariants("edit near the end");
+        if (Rand(0, 3) == 0) {
+            CharsLeft(w.cursor, static_cast<uint16_t>(Rand(0, 20)));
+            WordRight(w.cursor);
+            CheckInvariants("motion near the end");
+        }
+    }
+    EXPECT_GT(refused, 0) << "some insertions should not have fit";
+    EXPECT_GT(filled, 0) << "the buffer should have been filled to its last byte";
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, BufferPropertyTest,
                          testing::Values(PropertyRun{1, 1500, 3000}, PropertyRun{7, 0, 3000},
                                          PropertyRun{2024, 300, 3000}, PropertyRun{99, 3000, 1500}),
