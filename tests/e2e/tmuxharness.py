@@ -166,12 +166,23 @@ class Editor:
         self.final_screen = self.screen()
         marker = next(r for r in self.final_screen if EXIT_MARKER in r)
         shown = int(marker[marker.index(EXIT_MARKER) + len(EXIT_MARKER):].rstrip("]"))
-        self.keys("Enter")
-        self.wait(lambda: self.dead() and self.display("#{pane_dead_status}") != "", "the pane to end")
-        status = int(self.display("#{pane_dead_status}"))
-        if status != shown:
-            raise AssertionError("pane status %d, editor status %d" % (status, shown))
-        return status
+        # The shell's read is answered with Enter until the pane ends (a key
+        # that arrives while the terminal is still being handed back can be lost).
+        # tmux can be late to reap the pane's shell; once the shell has ended
+        # on its own, the status it printed is the answer.
+        def gone():
+            if self.dead() and self.display("#{pane_dead_status}") != "":
+                return True
+            if _process_state(self.shell_pid) in ("Z", None):
+                return True
+            self._tmux("send-keys", "-t", "ed", "Enter", check=False)
+            return False
+        self.wait(gone, "the pane to end")
+        if self.dead() and self.display("#{pane_dead_status}") != "":
+            status = int(self.display("#{pane_dead_status}"))
+            if status != shown:
+                raise AssertionError("pane status %d, editor status %d" % (status, shown))
+        return shown
 
     # ------------------------------------------------------------ files
 
@@ -254,6 +265,16 @@ class Editor:
                 return "no such file"
             return "file holds %r" % self.read(name)[:200]
         self.wait(holds, "file " + name, state)
+
+
+def _process_state(pid):
+    """The state letter of a process (R, S, Z, ...), None when there is none."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            stat = f.read()
+    except OSError:
+        return None
+    return stat[stat.rindex(")") + 2:].split()[0]
 
 
 def status_field(row, col, width):

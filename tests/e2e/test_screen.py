@@ -1,0 +1,88 @@
+"""What reaches the terminal: a file full of escape sequences is shown as
+glyphs and changes nothing, and the picture survives resizes."""
+
+import unittest
+
+from tmuxharness import Editor, main
+
+# Code page 437 glyphs of the control bytes used below.
+GLYPH = {0x1B: "\u2190", 0x07: "\u2022", 0x08: "\u25d8", 0x0E: "\u266b", 0x0F: "\u263c",
+         0x9B: "\u00a2", 0x9D: "\u00a5", 0x90: "\u00c9", 0x0C: "\u2640"}
+
+
+def shown(data):
+    return "".join(GLYPH.get(b, chr(b)) for b in data)
+
+
+class EscapeSequences(unittest.TestCase):
+    def test_a_file_of_escape_sequences_is_harmless(self):
+        lines = [
+            b"\x1b]0;PWNED-TITLE\x07",        # set the window title (OSC)
+            b"\x1b]2;PWNED-TWO\x1b\\",        # the same with ST
+            b"\x1b[2J\x1b[H\x1bc",            # clear, home, full reset
+            b"\x1b[?1049l\x1b[31mred",        # leave the alternate screen, colour
+            b"\x9b2J\x9d0;C1-TITLE\x07",      # the C1 forms of CSI and OSC
+            b"\x1bP+q544e\x1b\\\x90x",        # DCS requests
+            b"\x1b(0lqk\x0e\x0f\x08\x08",     # line drawing set, shifts, backspaces
+            b"\x1b]52;c;UFdORUQ=\x07",        # write the clipboard
+        ]
+        with Editor(args=["esc.txt"], files={"esc.txt": b"\r\n".join(lines) + b"\r\n"}) as ed:
+            ed.wait_text("esc.txt", row=25)
+            before = ed.title()
+            ed.wait_rows([shown(l) for l in lines])
+            # Move over every line so that each is redrawn with the cursor in it.
+            for _ in lines:
+                ed.keys("Down", "End")
+            ed.keys("C-PPage")
+            ed.wait_rows([shown(l) for l in lines])
+            self.assertEqual(ed.title(), before)
+            self.assertNotIn("PWNED", ed.title())
+            self.assertNotIn("C1-TITLE", ed.title())
+            self.assertFalse(ed.ended())
+
+    def test_every_byte_value_is_shown_as_a_glyph(self):
+        data = bytes(b for b in range(256) if b not in (13, 26))
+        with Editor(args=["all.bin"], files={"all.bin": data}) as ed:
+            ed.wait_text("all.bin", row=25)
+            before = ed.title()
+            ed.keys("End")
+            ed.wait_text("C 255", row=25)
+            ed.keys("Home")
+            ed.wait_text("C 1 ", row=25)
+            self.assertEqual(ed.title(), before)
+            # Row 1 shows the first 80 bytes, one cell each.
+            self.assertEqual(len(ed.row(1)), 80)
+
+
+class Resize(unittest.TestCase):
+    def test_resizes(self):
+        lines = ["row %02d %s" % (i, "." * 60) for i in range(1, 31)]
+        with Editor(args=["r.txt"], files={"r.txt": "\r\n".join(lines)}) as ed:
+            ed.wait_rows(lines[:24])
+            ed.wait_text("r.txt", row=25)
+            status = ed.row(25)
+
+            # Larger: the 80 x 25 picture stays at the top left, the rest blank.
+            ed.resize(100, 30)
+            ed.wait(lambda: len(ed.screen()) == 30, "30 rows")
+            ed.wait_rows(lines[:24] + [status] + [""] * 5)
+
+            # Smaller than 80 x 25: a one-line notice instead of a broken picture.
+            ed.resize(60, 20)
+            ed.wait_text("80 x 25")
+            rows = [r for r in ed.screen() if r]
+            self.assertEqual(len(rows), 1)
+            self.assertFalse(ed.ended())
+            # Keys still work while it is small.
+            ed.keys("Down")
+
+            # Back: the editor again, with the key that was typed meanwhile.
+            ed.resize(80, 25)
+            ed.wait_rows(lines[:24])
+            ed.wait_text("L 2", row=25)
+            ed.keys("M-x")
+            self.assertEqual(ed.exit_status(), 0)
+
+
+if __name__ == "__main__":
+    main()
