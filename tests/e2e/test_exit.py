@@ -66,6 +66,29 @@ class Exit(unittest.TestCase):
             self.assertEqual(ed.exit_status(), 0)
             self.assertEqual(ed.read("d.txt"), b"keep me\r\n")
 
+    def test_exit_from_the_main_menu(self):
+        with Editor(args=["m.txt"], files={"m.txt": "menu\r\n"}) as ed:
+            ed.wait_rows(["menu"])
+            ed.type("+")
+            ed.wait_rows(["+menu"])
+            ed.keys("S-F10")
+            ed.wait_text("Exit")
+            ed.keys("End", "Enter")
+            # The same question as for Alt+X; Esc goes on editing.
+            ed.wait_text(QUESTION)
+            ed.keys("Escape")
+            ed.wait_gone(QUESTION)
+            ed.wait_rows(["+menu"])
+            self.assertFalse(ed.ended())
+            ed.keys("S-F10")
+            ed.wait_text("Exit")
+            ed.keys("End", "Enter")
+            ed.wait_text(QUESTION)
+            ed.keys("Enter")
+            self.assertEqual(ed.exit_status(), 0)
+            self.assertEqual(ed.final_screen[0], CREDIT)
+            self.assertEqual(ed.read("m.txt"), b"+menu\r\n\x1a")
+
     def test_save_at_the_question_writes_the_file(self):
         with Editor(args=["c.txt"], files={"c.txt": "one\r\ntwo\r\n"}) as ed:
             ed.wait_rows(["one", "two"])

@@ -5,6 +5,7 @@
 
 #include "Fixture.h"
 #include "input/KeyReader.h"
+#include "screen/Menu.h"
 #include "shell/Dispatch.h"
 #include "shell/Startup.h"
 
@@ -230,6 +231,34 @@ TEST_F(DispatchTest, CancelledExitLeavesKeyZero) {
     EXPECT_EQ(key, 0);
     EXPECT_EQ(Cur().wantedColumn, Cur().cursor.column);
     EXPECT_TRUE(Cur().modified);
+}
+
+TEST_F(DispatchTest, ExitFromTheMainMenuActsLikeAltX) {
+    // Shift+F10 opens the File menu; End picks its last item, "Exit".
+    struct Row {
+        const char* name;
+        bool modified;
+        std::vector<uint16_t> answers;
+        uint16_t key;
+    };
+    const Row rows[] = {{"nothing changed", false, {}, KeyAltX},
+                        {"changed, Esc at the question", true, {KeyEsc}, 0},
+                        {"changed, Exit at the question", true, {KeyDown, KeyEnter}, KeyAltX}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ResetState();
+        platform.input.clear();
+        PrepareMenus();
+        SetText("text");
+        Cur().modified = r.modified;
+        platform.PushKeys({KeyEnd, KeyEnter});
+        platform.PushKeys(r.answers);
+        uint16_t key = KeyShiftF10;
+        Dispatch(key);
+        EXPECT_EQ(key, r.key);
+        EXPECT_TRUE(platform.input.empty());
+        EXPECT_EQ(Cur().modified, r.modified);
+    }
 }
 
 TEST_F(DispatchTest, MainLoopEndsOnExitWithNothingChanged) {
