@@ -1,0 +1,448 @@
+"""Files in the running editor: save and reload byte for byte, backups, a save
+that runs into a file-size limit, save under a new name, the file picker on a
+real directory, read-only files, the shell escape and the new buffer."""
+
+import contextlib
+import os
+import shutil
+import stat
+import subprocess
+import tempfile
+import unittest
+
+from tmuxharness import Editor, main, status_field
+import tmuxharness
+
+PRESS = " (Press any key)"
+CHANGED = "File has been changed. Save?"
+
+
+def wyn_dat(**fields):
+    """A 2,042-byte WYN.DAT: the default settings with the given fields
+    changed, no macros."""
+    setup = bytearray([1, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0])
+    bytes_at = {"backupFile": (21, 1), "wrapLength": (11, 2), "tabSpacing": (13, 2),
+                "autoIndent": (15, 1), "insertMode": (17, 1), "autoSaveInterval": (19, 2),
+                "exitAutoSave": (18, 1), "bell": (3, 1)}
+    for name, value in fields.items():
+        offset, width = bytes_at[name]
+        setup[offset:offset + width] = value.to_bytes(width, "little")
+    return bytes(setup) + bytes(2000) + bytes(20)
+
+
+@contextlib.contextmanager
+def wrapped(prefix="", runner=""):
+    """Starts the editors made inside the block through a small script that
+    runs `prefix` and then execs `runner wyn args`."""
+    scratch = tempfile.mkdtemp(prefix="wyn-wrap-")
+    os.chmod(scratch, 0o755)
+    script = os.path.join(scratch, "wyn")
+    with open(script, "w") as f:
+        f.write("#!/bin/sh\n%s\nexec %s %s \"$@\"\n" % (prefix, runner, tmuxharness.WYN))
+    os.chmod(script, 0o755)
+    real = tmuxharness.WYN
+    tmuxharness.WYN = script
+    try:
+        yield
+    finally:
+        tmuxharness.WYN = real
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+DROP_ROOT = "setpriv --reuid=nobody --regid=nogroup --clear-groups"
+
+
+def unprivileged_runner():
+    """What to run the editor under so that permission bits hold: nothing for
+    an ordinary user, setpriv for root; None when root cannot be dropped."""
+    if os.geteuid() != 0:
+        return ""
+    if shutil.which("setpriv") is None:
+        return None
+    probe = subprocess.run(DROP_ROOT.split() + ["true"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    return DROP_ROOT if probe.returncode == 0 else None
+
+
+def modified_mark(ed):
+    return status_field(ed.row(25), 20, 1)
+
+
+def wait_status(ed, name=None):
+    """Until row 25 is the status line again (naming `name` when given), not
+    a prompt or a message that happens to hold the same text."""
+    def holds():
+        row = ed.row(25)
+        return row.startswith("A  L ") and (name is None or status_field(row, 22, 34) == name)
+    ed.wait(holds, "the status line" + ("" if name is None else " naming " + name))
+
+
+class SaveAndLoad(unittest.TestCase):
+    def test_edit_save_and_reload_byte_for_byte(self):
+        original = b"first\r\nsecond\rlone cr\r\n\tlast"
+        with Editor(args=["t.txt"], files={"t.txt": original}) as ed:
+            ed.wait_rows(["first", "second", "lone cr", "\u25cblast"])
+            ed.keys("End")
+            ed.type("!")
+            ed.wait_rows(["first!"])
+            self.assertEqual(modified_mark(ed), "*")
+            ed.keys("F2")
+            # The file gets the text's exact bytes and the final 26.
+            saved = b"first!\r\nsecond\rlone cr\r\n\tlast\x1a"
+            ed.wait_file("t.txt", saved)
+            ed.wait(lambda: modified_mark(ed) == "", "the modified mark to go")
+
+            # Change it again, then load the file back and drop the change.
+            ed.keys("C-End", "End")
+            ed.type("zz")
+            ed.wait_rows(["\u25cblastzz"], first=4)
+            ed.keys("F3")
+            ed.wait_text("Load file: ", row=25)
+            ed.keys("Enter")
+            ed.wait_text(CHANGED, row=25)
+            ed.type("n")
+            ed.wait_rows(["first!", "second", "lone cr", "\u25cblast", ""])
+            self.assertEqual(modified_mark(ed), "")
+            self.assertEqual(ed.read("t.txt"), saved)
+
+            # A file that ends in 26 loads to the same bytes: saving it
+            # again writes exactly what is on disk, with one final 26.
+            ed.keys("F2")
+            ed.wait_text("L 1", row=25)
+            st = os.stat(ed.path("t.txt"))
+            ed.keys("Right", "Left")
+            ed.wait_text("C 1 ", row=25)
+            self.assertEqual(ed.read("t.txt"), saved)
+            self.assertEqual(st.st_size, len(saved))
+
+    def test_an_empty_new_file_saves_as_one_end_of_file_byte(self):
+        with Editor(args=["empty.txt"]) as ed:
+            wait_status(ed, ed.path("empty.txt"))
+            ed.keys("F2")
+            ed.wait_file("empty.txt", b"\x1a")
+
+    def test_save_under_a_new_name(self):
+        with Editor(args=["old.txt"], files={"old.txt": "alpha\r\n"}) as ed:
+            ed.wait_rows(["alpha"])
+            ed.type("X")
+            ed.wait_rows(["Xalpha"])
+            ed.keys("S-F2")
+            ed.wait_text("New file name: " + ed.path("old.txt"), row=25)
+            # Esc keeps the name and writes nothing.
+            ed.keys("Escape")
+            wait_status(ed, ed.path("old.txt"))
+            self.assertEqual(modified_mark(ed), "*")
+            ed.keys("S-F2")
+            ed.wait_text("New file name: ", row=25)
+            # Typing replaces the default; the name keeps its case.
+            ed.type("Sub/../New.Txt")
+            ed.keys("Enter")
+            ed.wait_file("New.Txt", b"Xalpha\r\n\x1a")
+            wait_status(ed, ed.path("New.Txt"))
+            self.assertEqual(modified_mark(ed), "")
+            self.assertEqual(ed.read("old.txt"), b"alpha\r\n")
+            self.assertFalse(os.path.exists(ed.path("new.txt")))
+
+    def test_an_unnamed_window_asks_for_a_name_and_refuses_wildcards(self):
+        with Editor() as ed:
+            ed.type("hi")
+            ed.wait_rows(["hi"])
+            ed.keys("F2")
+            ed.wait_text("Saving file. Filename:", row=25)
+            ed.type("*.txt")
+            ed.keys("Enter")
+            ed.wait_text("Illegal file name" + PRESS, row=25)
+            ed.keys("Space")
+            wait_status(ed)
+            self.assertEqual(modified_mark(ed), "*")
+            self.assertEqual([n for n in os.listdir(ed.dir) if n != ".home"], [])
+            # Shift+F2 names it properly.
+            ed.keys("S-F2")
+            ed.wait_text("New file name: ", row=25)
+            ed.type("named.txt")
+            ed.keys("Enter")
+            ed.wait_file("named.txt", b"hi\x1a")
+
+
+class Backups(unittest.TestCase):
+    def test_backups_through_the_setup_menu(self):
+        with Editor(args=["notes.txt"]) as ed:
+            wait_status(ed, ed.path("notes.txt"))
+            ed.keys("S-F1")
+            ed.wait_text("Enviroment")
+            ed.keys("Down", "Down", "Enter")
+            ed.wait_text("BackUp-File")
+            ed.keys("Down", "Down", "Enter")
+            ed.wait_text("Make .BAK file when saving? No", row=25)
+            ed.type("y")
+            ed.wait_text("SetUp")
+            ed.keys("Escape")
+            ed.wait_text("Save current setup?", row=25)
+            ed.type("n")
+            wait_status(ed, ed.path("notes.txt"))
+
+            # The file does not exist yet: the first save makes no backup.
+            ed.type("one")
+            ed.keys("F2")
+            ed.wait_file("notes.txt", b"one\x1a")
+            self.assertFalse(os.path.exists(ed.path("notes.BAK")))
+            # The second save keeps the first version as notes.BAK.
+            ed.type("two")
+            ed.wait_rows(["onetwo"])
+            ed.keys("F2")
+            ed.wait_file("notes.txt", b"onetwo\x1a")
+            ed.wait_file("notes.BAK", b"one\x1a")
+            # And a third replaces the old backup.
+            ed.type("3")
+            ed.wait_rows(["onetwo3"])
+            ed.keys("F2")
+            ed.wait_file("notes.txt", b"onetwo3\x1a")
+            ed.wait_file("notes.BAK", b"onetwo\x1a")
+            self.assertFalse(os.path.exists(ed.path("WYN.DAT")))
+
+    def test_backup_names(self):
+        # (file, backup): the first "." of the last component counts, a leading
+        # one of a hidden name and one in a directory name do not.
+        cases = [("notes.txt", "notes.BAK"), ("README", "README.BAK"),
+                 ("arch.tar.gz", "arch.BAK"), (".profile", ".profile.BAK"),
+                 (".x.txt", ".x.BAK"), ("v1.0/notes", "v1.0/notes.BAK")]
+        for name, backup in cases:
+            with self.subTest(name=name), \
+                    Editor(args=[name], files={name: b"old\r\n", "WYN.DAT": wyn_dat(backupFile=1)}) as ed:
+                ed.wait_rows(["old"])
+                ed.type("new ")
+                ed.wait_rows(["new old"])
+                ed.keys("F2")
+                ed.wait_file(name, b"new old\r\n\x1a")
+                ed.wait_file(backup, b"old\r\n")
+                # Nothing else appears: no stray temporary files.
+                found = []
+                for root, dirs, files in os.walk(ed.dir):
+                    dirs[:] = [d for d in dirs if d != ".home"]
+                    found += [os.path.relpath(os.path.join(root, f), ed.dir) for f in files]
+                self.assertEqual(sorted(found), sorted([name, backup, "WYN.DAT"]))
+
+    def test_backups_off_overwrite_in_place(self):
+        with Editor(args=["p.txt"], files={"p.txt": "v1\r\n"}) as ed:
+            ed.wait_rows(["v1"])
+            ed.type("x")
+            ed.keys("F2")
+            ed.wait_file("p.txt", b"xv1\r\n\x1a")
+            self.assertEqual(sorted(os.listdir(ed.dir)), [".home", "p.txt"])
+
+
+class FailedWrites(unittest.TestCase):
+    def test_a_file_size_limit_leaves_the_old_file_alone(self):
+        old = b"the old file\r\n" * 10
+        big = b"".join(b"line %04d of the inserted file\r\n" % i for i in range(200))
+        with wrapped("ulimit -f 1"), \
+                Editor(args=["f.txt"], files={"f.txt": old, "big.txt": big}) as ed:
+            ed.wait_rows(["the old file"])
+            before = os.stat(ed.path("f.txt"))
+            ed.keys("S-F3")
+            ed.wait_text("Insert file: ", row=25)
+            ed.type("big.txt")
+            ed.keys("Enter")
+            ed.wait_rows(["line 0000 of the inserted file"])
+            ed.keys("F2")
+            ed.wait_text("Disk write error" + PRESS, row=25)
+            self.assertFalse(ed.ended())
+            ed.keys("Space")
+            wait_status(ed, ed.path("f.txt"))
+            self.assertEqual(modified_mark(ed), "*")
+            after = os.stat(ed.path("f.txt"))
+            self.assertEqual(ed.read("f.txt"), old)
+            self.assertEqual((after.st_ino, after.st_mode, after.st_nlink),
+                             (before.st_ino, before.st_mode, before.st_nlink))
+            self.assertEqual(sorted(os.listdir(ed.dir)), [".home", "big.txt", "f.txt"])
+            # A small text still fits: deleting the inserted block and saving works.
+            ed.keys("S-F6")
+            ed.wait_rows(["the old file"])
+            ed.keys("F2")
+            ed.wait(lambda: modified_mark(ed) == "", "the save to succeed")
+            self.assertEqual(ed.read("f.txt"), old + b"\x1a")
+
+
+class Picker(unittest.TestCase):
+    def make_tree(self, ed):
+        for name in ("b.txt", "a.txt", "Zeta", ".hidden", "sub/inner.txt", "sub/.dot",
+                     "adir/x", ".hdir/y"):
+            ed.write(name, name.encode() + b"\r\n")
+
+    def test_the_picker_on_a_real_directory(self):
+        with Editor() as ed:
+            self.make_tree(ed)
+            ed.keys("F3")
+            ed.wait_text("Load file: *.*", row=25)
+            ed.keys("Enter")
+            box = ["\u2502 %-15s\u2551" % n for n in ("Zeta", "a.txt", "b.txt", "[..]", "[adir]", "[sub]")]
+            ed.wait_text("Select file from list", row=25)
+            self.assertEqual([r[59:] for r in ed.screen()[2:8]], box)
+            self.assertEqual(ed.row(9)[59:], "\u2502 %-15s\u2551" % "")
+            # The first letter, regardless of case, then Enter on a directory.
+            ed.type("s")
+            ed.keys("Enter")
+            ed.wait(lambda: ed.row(3)[59:] == "\u2502 %-15s\u2551" % "inner.txt", "sub's list")
+            self.assertEqual(ed.row(4)[59:], "\u2502 %-15s\u2551" % "[..]")
+            self.assertEqual(ed.row(5)[59:], "\u2502 %-15s\u2551" % "")
+            # [..] goes back up, then into it again and load inner.txt.
+            ed.keys("Down", "Enter")
+            ed.wait(lambda: ed.row(3)[59:] == box[0], "the top list again")
+            ed.type("S")
+            ed.keys("Enter")
+            ed.wait(lambda: ed.row(3)[59:] == "\u2502 %-15s\u2551" % "inner.txt", "sub's list")
+            ed.keys("Enter")
+            ed.wait_rows(["sub/inner.txt", ""])
+            wait_status(ed, ed.path("sub/inner.txt"))
+            self.assertFalse(any("\u2551" in r for r in ed.screen()[:24]))
+
+            # The directory was given back: a relative name still means the
+            # start directory.
+            ed.keys("F3")
+            ed.wait_text("Load file: ", row=25)
+            ed.type("a.txt")
+            ed.keys("Enter")
+            ed.wait_rows(["a.txt", ""])
+            wait_status(ed, ed.path("a.txt"))
+
+    def test_escape_leaves_everything_as_it_was(self):
+        with Editor(args=["a.txt"]) as ed:
+            self.make_tree(ed)
+            ed.keys("F3")
+            ed.wait_text("Load file: ", row=25)
+            ed.keys("Escape")  # the prompt left with Esc loads nothing
+            wait_status(ed, ed.path("a.txt"))
+            ed.wait_rows([""])
+            text = ["line %d %s" % (i, "-" * 70) for i in range(1, 25)]
+            ed.type("\r".join(text))
+            ed.wait_rows([t[:80] for t in text])
+            before = ed.screen()[:24]
+            ed.keys("F3")
+            ed.wait_text("Load file: ", row=25)
+            ed.type("*.txt")
+            ed.keys("Enter")
+            ed.wait_text("Select file from list", row=25)
+            self.assertIn("a.txt", ed.row(3))
+            self.assertIn("b.txt", ed.row(4))
+            self.assertIn("[..]", ed.row(5))
+            ed.keys("Escape")
+            ed.wait_gone("Select file from list")
+            ed.wait_rows(before)
+            self.assertEqual(modified_mark(ed), "*")
+            self.assertEqual(ed.read("a.txt"), b"a.txt\r\n")
+
+    def test_a_wildcard_on_the_command_line_opens_the_picker(self):
+        with Editor(args=["*.txt"], files={"one.txt": "first\r\n", "two.log": "x"}) as ed:
+            ed.wait_text("Select file from list", row=25)
+            self.assertIn("one.txt", ed.row(3))
+            self.assertNotIn("two.log", "".join(ed.screen()))
+            ed.keys("Enter")
+            ed.wait_rows(["first"])
+            wait_status(ed, ed.path("one.txt"))
+
+
+class Permissions(unittest.TestCase):
+    def unprivileged_editor(self, files, args):
+        runner = unprivileged_runner()
+        if runner is None:
+            print("skipped: running as root and setpriv cannot drop to nobody")
+            self.skipTest("running as root and setpriv cannot drop to nobody")
+        wdir = tempfile.mkdtemp(prefix="wyn-ro-")
+        os.chmod(wdir, 0o777)
+        os.makedirs(os.path.join(wdir, ".home"))
+        os.chmod(os.path.join(wdir, ".home"), 0o777)
+        for name, (data, mode) in files.items():
+            path = os.path.join(wdir, name)
+            with open(path, "wb") as f:
+                f.write(data)
+            os.chmod(path, mode)
+        stack = contextlib.ExitStack()
+        if runner:
+            stack.enter_context(wrapped(runner=runner))
+        ed = stack.enter_context(Editor(args=args, wdir=wdir))
+        self.addCleanup(stack.close)
+        return ed
+
+    def test_a_read_only_file_loads_and_refuses_the_save(self):
+        ed = self.unprivileged_editor({"ro.txt": (b"read only\r\n", 0o444)}, ["ro.txt"])
+        ed.wait_rows(["read only"])
+        wait_status(ed, ed.path("ro.txt"))
+        ed.type("x")
+        ed.wait_rows(["xread only"])
+        ed.keys("F2")
+        ed.wait_text("File acces denied" + PRESS, row=25)
+        ed.keys("Space")
+        wait_status(ed, ed.path("ro.txt"))
+        self.assertEqual(modified_mark(ed), "*")
+        self.assertEqual(ed.read("ro.txt"), b"read only\r\n")
+        self.assertEqual(stat.S_IMODE(os.stat(ed.path("ro.txt")).st_mode), 0o444)
+        # Saving under another name in the writable directory works.
+        ed.keys("S-F2")
+        ed.wait_text("New file name: ", row=25)
+        ed.type("copy.txt")
+        ed.keys("Enter")
+        ed.wait_file("copy.txt", b"xread only\r\n\x1a")
+
+
+class ShellAndNew(unittest.TestCase):
+    def test_f10_runs_comspec(self):
+        # The environment is read at start-up, so start with COMSPEC set.
+        with Editor(args=["s.txt"], files={"s.txt": "keep this\r\nand this\r\n",
+                                           "shell.sh": "#!/bin/sh\necho ran > marker\nexit 0\n"},
+                    env={"COMSPEC": "./shell.sh"}) as ed:
+            os.chmod(ed.path("shell.sh"), 0o755)
+            ed.wait_rows(["keep this", "and this"])
+            ed.keys("Down", "End")
+            ed.wait_text("C 9 ", row=25)
+            before = ed.screen()
+            cursor = ed.cursor()
+            ed.keys("F10")
+            ed.wait_file("marker", b"ran\n")
+            # The editor's picture and cursor come back as they were.
+            ed.wait_rows(before)
+            ed.wait_cursor(*cursor)
+            self.assertFalse(ed.ended())
+            ed.type("!")
+            ed.wait_rows(["keep this", "and this!"])
+            self.assertEqual(ed.read("s.txt"), b"keep this\r\nand this\r\n")
+
+    def test_alt_n_on_a_changed_window(self):
+        with Editor(args=["n.txt"], files={"n.txt": "original\r\n"}) as ed:
+            ed.wait_rows(["original"])
+            ed.type("X")
+            ed.wait_rows(["Xoriginal"])
+            # Esc keeps everything.
+            ed.keys("M-n")
+            ed.wait_text(CHANGED, row=25)
+            ed.keys("Escape")
+            wait_status(ed, ed.path("n.txt"))
+            ed.wait_rows(["Xoriginal"])
+            self.assertEqual(modified_mark(ed), "*")
+            # N drops the change: an empty, unnamed, unchanged window.
+            ed.keys("M-n")
+            ed.wait_text(CHANGED, row=25)
+            ed.type("n")
+            ed.wait_rows([""])
+            wait_status(ed, "")
+            self.assertEqual(modified_mark(ed), "")
+            self.assertEqual(ed.read("n.txt"), b"original\r\n")
+            # Unchanged now: Alt+N asks nothing.
+            ed.keys("M-n")
+            ed.wait_text("L 1", row=25)
+            self.assertNotIn(CHANGED, ed.row(25))
+
+    def test_alt_n_with_yes_saves_first(self):
+        with Editor(args=["y.txt"], files={"y.txt": "v1\r\n"}) as ed:
+            ed.wait_rows(["v1"])
+            ed.type("Y")
+            ed.wait_rows(["Yv1"])
+            ed.keys("M-n")
+            ed.wait_text(CHANGED, row=25)
+            ed.type("y")
+            ed.wait_file("y.txt", b"Yv1\r\n\x1a")
+            ed.wait_rows([""])
+            wait_status(ed, "")
+
+
+if __name__ == "__main__":
+    main()
