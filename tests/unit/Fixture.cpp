@@ -76,7 +76,7 @@ void EditorTest::SetCursor(uint16_t offset) { Cur().cursor = PosAt(offset); }
 
 void EditorTest::Press(const std::vector<uint16_t>& keys) {
     platform.PushKeys(keys);
-    while (platform.KeyWaiting() || Macros.PlayDepth > 0) {
+    while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && !Prog.Hangup) {
         uint16_t key = ReadKeyCode();
         Dispatch(key);
     }
