@@ -15,6 +15,22 @@ namespace {
 
 constexpr const char* UsageLine = "usage: wyn [--help | --version] [--] [FILE | PATTERN]";
 
+// A file name as it may go to the terminal: control bytes, DEL and bytes
+// that are not ASCII are written as \xNN, so no name can send the terminal a sequence.
+std::string PrintableName(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 void PrintHelp() {
     std::printf("%s\n\n", UsageLine);
     std::printf("A full-screen editor for plain text in three windows.\n\n");
@@ -46,7 +62,7 @@ Options ParseOptions(int argc, char** argv) {
     } else if (first == "--") {
         if (argc > 2) o.file = argv[2];
     } else if (first.size() > 1 && first[0] == '-') {
-        std::fprintf(stderr, "wyn: unknown option '%s'; %s\n", first.c_str(), UsageLine);
+        std::fprintf(stderr, "wyn: unknown option '%s'; %s\n", PrintableName(first).c_str(), UsageLine);
         o.run = false;
         o.exitCode = 2;
     } else {
@@ -72,7 +88,8 @@ int main(int argc, char** argv) {
         // new file before leaving, and say where it went.
         const std::vector<std::string> saved = EmergencySave();
         StopLinuxPlatform();
-        for (const std::string& name : saved) std::fprintf(stderr, "wyn: changes saved in %s\n", name.c_str());
+        for (const std::string& name : saved)
+            std::fprintf(stderr, "wyn: changes saved in %s\n", PrintableName(name).c_str());
         return 1;
     }
     Shutdown();
