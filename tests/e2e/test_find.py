@@ -1,0 +1,235 @@
+"""Find and replace typed as a user would: the replace question answered in
+turn, the count message, the file saved and read back from disk, Alt+R, the
+"Search" direction menu of F4 and the not-found message."""
+
+import unittest
+
+from tmuxharness import Editor, main, status_field
+
+NOT_FOUND = "String not found (Press any key)"
+QUESTION = "Y = replace   N = do not replace"
+
+
+def column(ed):
+    """The cursor column the status line reports."""
+    return status_field(ed.row(25), 14, 5)
+
+
+def wait_column(ed, col):
+    ed.wait(lambda: column(ed) == str(col), "status line column %d" % col,
+            lambda: "status line is %r" % ed.row(25))
+
+
+def wait_menu(ed, title, items):
+    """Until a pop-up box titled `title` shows exactly `items`, one per row."""
+    def shown():
+        rows = ed.screen()
+        for i, r in enumerate(rows):
+            if "╔" in r and (" %s " % title) in r:
+                inner = []
+                for below in rows[i + 1:]:
+                    if "╚" in below:
+                        break
+                    inner.append(below[below.index("║") + 1:below.rindex("║")].strip())
+                return inner == items
+        return False
+    ed.wait(shown, "the %r menu with %r" % (title, items))
+
+
+class Replace(unittest.TestCase):
+    def test_query_answered_y_n_y_then_saved_and_repeated(self):
+        text = "a cat, a cat, a cat.\r\nno more\r\n"
+        with Editor(args=["pets.txt"], files={"pets.txt": text}) as ed:
+            ed.wait_rows(["a cat, a cat, a cat.", "no more"])
+            ed.keys("S-F4")
+            ed.wait_rows(["Find:"], first=25)
+            ed.type("cat")
+            ed.wait_rows(["Find: cat"], first=25)
+            ed.keys("Enter")
+            ed.wait_rows(["Replace with:"], first=25)
+            ed.type("lion")
+            ed.keys("Enter")
+            ed.wait_rows(["Options (I,N,R):"], first=25)
+            ed.keys("Enter")
+
+            # Each question stands with the cursor on the occurrence asked about.
+            ed.wait_rows([QUESTION], first=25)
+            ed.wait_cursor(3, 1)
+            ed.keys("y")
+            ed.wait_rows(["a lion, a cat, a cat."])
+            ed.wait_rows([QUESTION], first=25)
+            ed.wait_cursor(11, 1)
+            ed.keys("n")
+            ed.wait_cursor(18, 1)
+            ed.wait_rows([QUESTION], first=25)
+            self.assertEqual(ed.row(1), "a lion, a cat, a cat.")
+            ed.keys("y")
+            ed.wait_rows(["2 replacement(s) made"], first=25)
+            ed.wait_rows(["a lion, a cat, a lion.", "no more"])
+
+            # The cursor is back on the first byte of the last replacement.
+            ed.keys("Right")
+            ed.wait_text("pets.txt", row=25)
+            wait_column(ed, 19)
+            ed.keys("Left")
+            wait_column(ed, 18)
+            self.assertEqual(status_field(ed.row(25), 20, 1), "*")
+            ed.keys("F2")
+            ed.wait_file("pets.txt", b"a lion, a cat, a lion.\r\nno more\r\n\x1a")
+
+            # Alt+R repeats the replace from the cursor: what is left lies before it.
+            ed.keys("M-r")
+            ed.wait_rows([NOT_FOUND], first=25)
+            ed.keys("Space")
+            ed.wait_text("pets.txt", row=25)
+            wait_column(ed, 18)
+            # From the top it asks again, with no prompt for text or options.
+            ed.keys("C-PPage")
+            wait_column(ed, 1)
+            ed.keys("M-r")
+            ed.wait_rows([QUESTION], first=25)
+            ed.wait_cursor(11, 1)
+            ed.keys("y")
+            ed.wait_rows(["1 replacement(s) made"], first=25)
+            ed.wait_rows(["a lion, a lion, a lion."])
+            ed.keys("F2")
+            ed.wait_file("pets.txt", b"a lion, a lion, a lion.\r\nno more\r\n\x1a")
+            ed.keys("M-x")
+            self.assertEqual(ed.exit_status(), 0)
+
+    def test_no_query_replaces_a_run_and_a_longer_text_without_looping(self):
+        # Options n and i typed in lower case; every a of the run is replaced by
+        # aa exactly once, and the capital A counts because of I.
+        with Editor(args=["run.txt"], files={"run.txt": "xaaaAx\r\n"}) as ed:
+            ed.wait_rows(["xaaaAx"])
+            ed.keys("S-F4")
+            ed.wait_rows(["Find:"], first=25)
+            ed.type("a")
+            ed.keys("Enter")
+            ed.wait_rows(["Replace with:"], first=25)
+            ed.type("aa")
+            ed.keys("Enter")
+            ed.wait_rows(["Options (I,N,R):"], first=25)
+            ed.type("ni")
+            ed.wait_rows(["Options (I,N,R): NI"], first=25)
+            ed.keys("Enter")
+            ed.wait_rows(["4 replacement(s) made"], first=25)
+            ed.wait_rows(["xaaaaaaaax"])
+            ed.keys("F2")
+            ed.wait_file("run.txt", b"xaaaaaaaax\r\n\x1a")
+            ed.keys("M-x")
+            self.assertEqual(ed.exit_status(), 0)
+
+    def test_esc_at_the_question_keeps_what_was_replaced(self):
+        with Editor(args=["e.txt"], files={"e.txt": "ab ab ab\r\n"}) as ed:
+            ed.wait_rows(["ab ab ab"])
+            ed.keys("End")
+            ed.keys("S-F4")
+            ed.wait_rows(["Find:"], first=25)
+            ed.type("ab")
+            ed.keys("Enter")
+            ed.wait_rows(["Replace with:"], first=25)
+            ed.type("X")
+            ed.keys("Enter")
+            ed.wait_rows(["Options (I,N,R):"], first=25)
+            ed.type("R")
+            ed.keys("Enter")
+            # Backwards from the end of the line: the last ab is asked first.
+            ed.wait_rows([QUESTION], first=25)
+            ed.wait_cursor(7, 1)
+            ed.keys("y")
+            ed.wait_rows(["ab ab X"])
+            ed.wait_cursor(4, 1)
+            ed.wait_rows([QUESTION], first=25)
+            ed.keys("Escape")
+            ed.wait_text("e.txt", row=25)
+            ed.wait_rows(["ab ab X"])
+            wait_column(ed, 7)
+
+
+class Find(unittest.TestCase):
+    def test_search_menu_forward_ignores_case_backwards_does_not(self):
+        with Editor(args=["f.txt"], files={"f.txt": "Apple apple APPLE\r\n"}) as ed:
+            ed.wait_rows(["Apple apple APPLE"])
+            ed.keys("F4")
+            ed.wait_rows(["Find:"], first=25)
+            ed.type("apple")
+            ed.keys("Enter")
+            wait_menu(ed, "Search", ["Foward", "Backwards"])
+            # The highlighted first item is Foward: it ignores case, and a find
+            # never finds the occurrence the cursor stands on.
+            ed.keys("Enter")
+            ed.wait_text("f.txt", row=25)
+            wait_column(ed, 7)
+            ed.keys("M-r")
+            wait_column(ed, 13)
+            ed.keys("M-r")
+            ed.wait_rows([NOT_FOUND], first=25)
+            ed.keys("Space")
+            ed.wait_text("f.txt", row=25)
+            wait_column(ed, 13)
+
+            # The last text is offered again; Backwards matches exact case only.
+            ed.keys("F4")
+            ed.wait_rows(["Find: apple"], first=25)
+            ed.keys("Enter")
+            wait_menu(ed, "Search", ["Foward", "Backwards"])
+            ed.keys("Down", "Enter")
+            ed.wait_text("f.txt", row=25)
+            wait_column(ed, 7)
+            ed.keys("M-r")
+            ed.wait_rows([NOT_FOUND], first=25)
+            ed.keys("Space")
+            ed.wait_text("f.txt", row=25)
+            wait_column(ed, 7)
+
+            # Esc in the menu: the cursor stays and nothing is searched.
+            ed.keys("F4")
+            ed.wait_rows(["Find: apple"], first=25)
+            ed.keys("Enter")
+            wait_menu(ed, "Search", ["Foward", "Backwards"])
+            ed.keys("Escape")
+            ed.wait_text("f.txt", row=25)
+            wait_column(ed, 7)
+            ed.wait_rows(["Apple apple APPLE", ""])
+
+    def test_marked_block_is_the_offered_text_and_is_removed_by_the_find(self):
+        with Editor(args=["b.txt"], files={"b.txt": "red green red GREEN\r\n"}) as ed:
+            ed.wait_rows(["red green red GREEN"])
+            ed.keys("C-Right", "C-Right", "Left")
+            wait_column(ed, 10)
+            ed.keys("F5", "C-Left")     # the block is "green", the cursor on its g
+            wait_column(ed, 5)
+            ed.keys("F4")
+            ed.wait_rows(["Find: green"], first=25)
+            ed.keys("Enter")
+            wait_menu(ed, "Search", ["Foward", "Backwards"])
+            ed.keys("f")
+            ed.wait_text("b.txt", row=25)
+            wait_column(ed, 15)
+
+            # With the mark gone, F7 (copy block) has nothing to act on.
+            ed.keys("F7")
+            ed.wait_rows(["No block defined (Press any key)"], first=25)
+            ed.keys("Space")
+            ed.wait_rows(["red green red GREEN"])
+
+    def test_not_found_leaves_the_cursor(self):
+        with Editor(args=["n.txt"], files={"n.txt": "one\r\ntwo\r\n"}) as ed:
+            ed.wait_rows(["one", "two"])
+            ed.keys("Down", "Right")
+            ed.keys("F4")
+            ed.wait_rows(["Find:"], first=25)
+            ed.type("three")
+            ed.keys("Enter")
+            wait_menu(ed, "Search", ["Foward", "Backwards"])
+            ed.keys("Enter")
+            ed.wait_rows([NOT_FOUND], first=25)
+            ed.keys("Space")
+            ed.wait_text("n.txt", row=25)
+            ed.wait_text("L 2", row=25)
+            wait_column(ed, 2)
+
+
+if __name__ == "__main__":
+    main()
