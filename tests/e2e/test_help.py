@@ -92,7 +92,7 @@ class Help(unittest.TestCase):
             ed.wait_text("C 8", row=25)
             ed.keys("M-x")
             self.assertEqual(ed.exit_status(), 0)
-            self.assertEqual(ed.read("h.txt"), b"first line\r\n  second\r\n\x1a")
+            self.assertEqual(ed.read("h.txt"), b"first line\r\n  second\r\n")
 
     def test_esc_on_the_first_page_ends_at_once(self):
         with Editor(args=["e.txt"], files={"e.txt": "abc\r\n"}) as ed:
