@@ -1,0 +1,154 @@
+"""Printing in tmux to a file named by WYN_PRINTER: Alt+P with the default
+settings, paging with margins and page numbers set through the setup menu and
+through a WYN.DAT, Shift+F8 with a block, Alt+E, and a printer that cannot be
+opened. Every job's bytes are compared with the file byte for byte."""
+
+import os
+import unittest
+
+from tmuxharness import Editor, main
+
+DEFAULTS = bytes.fromhex("01000301000000000000000000000001000100000000")
+
+
+def config(page_length=0, left=0, top=0, numbers=0):
+    """A WYN.DAT image: the built-in settings with the printer fields set, no macros."""
+    record = bytearray(DEFAULTS)
+    record[4:6] = page_length.to_bytes(2, "little")
+    record[6:8] = left.to_bytes(2, "little")
+    record[8:10] = top.to_bytes(2, "little")
+    record[10] = numbers
+    return bytes(record) + bytes(2042 - 22)
+
+
+def print_all(ed):
+    ed.keys("M-p")
+    ed.wait_rows(["Print entire file buffer? (Y/N)"], first=25)
+    ed.keys("y")
+    ed.wait_rows(["Printing completed"], first=25)
+
+
+def set_number(ed, top_item, item, prompt, value):
+    """Shift+F1 already open: choose a printer or other item and answer its number prompt."""
+    ed.wait_text(" SetUp ")
+    ed.keys(*["Down"] * top_item, "Enter")
+    ed.keys(*["Down"] * item, "Enter")
+    ed.wait_text(prompt, row=25)
+    ed.type(str(value))
+    ed.wait_rows([prompt + str(value)], first=25)
+    ed.keys("Enter")
+
+
+# Four short lines on pages of 5 lines with page numbers (3 text lines a page),
+# a top margin of 1 and a left margin of 2. The margin goes out after every CR,
+# so it stands between the CR and its LF; the LF of a page's last line opens
+# the next page; the last page is filled up so its footer sits where the others do.
+PAGED_TEXT = "a\r\nb\r\nc\r\nd\r\n"
+PAGED_STREAM = (b"\r\n" b"  a\r  \nb\r  " b"\r\n\r\nPag  1\x0c"
+                b"\r\n" b"  \nc\r  \nd\r  " b"\r\n\r\nPag  2\x0c"
+                b"\r\n" b"  \n" b"\r\n\r\n\r\nPag  3\x0c")
+
+
+class Printing(unittest.TestCase):
+    def test_whole_text_then_a_block_then_a_page_eject(self):
+        text = "Dear all,\r\nthe party is on.\r\n\x0cP.S. bring food\r\n"
+        out = "printed.out"    # relative: next to the text, in the editor's directory
+        with Editor(args=["p.txt"], files={"p.txt": text}, env={"WYN_PRINTER": out}) as ed:
+            ed.wait_rows(["Dear all,"])
+            print_all(ed)
+            # Without paging the text goes out as it is, form feed included,
+            # and without the final end-of-file byte.
+            ed.wait_file(out, text.encode("latin-1"))
+
+            # A block: from the mark up to the byte before the cursor.
+            ed.keys("Down", "C-Right")        # on "party"
+            ed.keys("F5", "C-Right", "C-Right")   # the block is "party is "
+            ed.keys("S-F8")
+            ed.wait_rows(["Printing completed"], first=25)
+            ed.wait_file(out, text.encode("latin-1") + b"party is ")
+
+            ed.keys("M-e")
+            ed.wait_file(out, text.encode("latin-1") + b"party is \x0c")
+            # Neither printing nor the eject changed the text.
+            ed.keys("Right")
+            ed.wait_text("p.txt", row=25)
+            self.assertNotIn("*", ed.row(25)[:22])
+
+    def test_block_print_without_a_block(self):
+        with Editor(args=["q.txt"], files={"q.txt": "text\r\n"},
+                    env={"WYN_PRINTER": "q.out"}) as ed:
+            ed.wait_rows(["text"])
+            ed.keys("S-F8")
+            ed.wait_rows(["No block defined (Press any key)"], first=25)
+            ed.keys("Space")
+            ed.wait_text("q.txt", row=25)
+            # Nothing was sent; an empty print job after it sends nothing either.
+            ed.keys("M-n")
+            ed.wait_rows([""])
+            print_all(ed)
+            self.assertFalse(os.path.exists(ed.path("q.out")) and ed.read("q.out"))
+
+    def test_paging_set_through_the_setup_menu(self):
+        with Editor(args=["pg.txt"], files={"pg.txt": PAGED_TEXT},
+                    env={"WYN_PRINTER": "pg.out"}) as ed:
+            ed.wait_rows(["a", "b", "c", "d"])
+            ed.keys("S-F1")
+            set_number(ed, 3, 0, "Lines per page for paged prints (0 = off): ", 5)
+            set_number(ed, 3, 1, "Left margin: ", 2)
+            set_number(ed, 3, 2, "Top margin: ", 1)
+            ed.wait_text(" SetUp ")
+            ed.keys("Down", "Down", "Down", "Enter")
+            ed.keys("Down", "Down", "Down", "Enter")
+            ed.wait_rows(["Print page numbers? No"], first=25)
+            ed.keys("Space")
+            ed.wait_rows(["Print page numbers? Yes"], first=25)
+            ed.keys("Enter")
+            ed.wait_text(" SetUp ")
+            ed.keys("Escape")
+            ed.wait_rows(["Save current setup? (Y/N)"], first=25)
+            ed.keys("n")
+            ed.wait_text("pg.txt", row=25)
+            print_all(ed)
+            ed.wait_file("pg.out", PAGED_STREAM)
+            self.assertFalse(os.path.exists(ed.path("WYN.DAT")))
+
+    def test_paging_read_from_wyn_dat(self):
+        with Editor(args=["pg.txt"], env={"WYN_PRINTER": "pg.out"},
+                    files={"pg.txt": PAGED_TEXT,
+                           "WYN.DAT": config(page_length=5, left=2, top=1, numbers=1)}) as ed:
+            ed.wait_rows(["a", "b", "c", "d"])
+            print_all(ed)
+            ed.wait_file("pg.out", PAGED_STREAM)
+            # A second job numbers its pages from 1 again.
+            print_all(ed)
+            ed.wait_file("pg.out", PAGED_STREAM + PAGED_STREAM)
+
+    def test_margins_without_paging(self):
+        # Page length 0: no footer and no form feed even with page numbers on;
+        # the top margin once, and five blanks before every line.
+        with Editor(args=["m.txt"], env={"WYN_PRINTER": "m.out"},
+                    files={"m.txt": "one\r\ntwo",
+                           "WYN.DAT": config(page_length=0, left=5, top=2, numbers=1)}) as ed:
+            ed.wait_rows(["one", "two"])
+            print_all(ed)
+            ed.wait_file("m.out", b"\r\n\r\n     one\r     \ntwo")
+
+    def test_printer_that_cannot_be_opened(self):
+        with Editor(args=["x.txt"], files={"x.txt": "x\r\n"},
+                    env={"WYN_PRINTER": "no-such-dir/out"}) as ed:
+            ed.wait_rows(["x"])
+            ed.keys("M-p")
+            ed.wait_rows(["Print entire file buffer? (Y/N)"], first=25)
+            ed.keys("y")
+            ed.wait_rows(["Drive not ready (Press any key)"], first=25)
+            ed.keys("Space")
+            ed.wait_rows(["Printing aborted"], first=25)
+            ed.keys("M-e")
+            ed.wait_rows(["Drive not ready (Press any key)"], first=25)
+            ed.keys("Space")
+            ed.wait_text("x.txt", row=25)
+            self.assertFalse(os.path.exists(ed.path("no-such-dir")))
+
+
+if __name__ == "__main__":
+    main()
