@@ -175,14 +175,22 @@ KeyCode ReadKeyCode() {
         bool stopped = Macros.playedKeys % PlaybackKeyboardCheck == 0 && EscWaitingDuringPlayback();
         if (!stopped) {
             KeyCode key = NextMacroKey();
-            Prog.StatusLineDue = true;
-            return key;
+            // The paste pseudo key is never recorded, but a damaged WYN.DAT
+            // can hold its code; played, it would insert the terminal's last
+            // paste again. It is passed over, and a macro of nothing else
+            // leaves the key to the keyboard.
+            while (key == KeyPaste && Macros.PlayDepth > 0) key = NextMacroKey();
+            if (key != KeyPaste) {
+                Prog.StatusLineDue = true;
+                return key;
+            }
+        } else {
+            if (Prog.Hangup) return KeyEsc;
+            // No macro key is handed on after the Esc: in a cycle it could be the
+            // call that starts the cycle again. The caller gets the next typed key.
+            Macros.PlayDepth = 0;
+            ShowMessage("Macro execution canceled");
         }
-        if (Prog.Hangup) return KeyEsc;
-        // No macro key is handed on after the Esc: in a cycle it could be the
-        // call that starts the cycle again. The caller gets the next typed key.
-        Macros.PlayDepth = 0;
-        ShowMessage("Macro execution canceled");
     }
     Macros.playedKeys = 0;
 
