@@ -10,6 +10,7 @@ import unittest
 
 from tmuxharness import Editor, main, status_field
 from test_files import wait_status, wrapped, wyn_dat
+from test_paste import paste
 
 PRESS = " (Press any key)"
 
@@ -192,6 +193,17 @@ class Config(unittest.TestCase):
                 ed.type("n")
                 wait_status(ed)
                 self.assertEqual(ed.read("WYN.DAT"), data)
+                # Macro 1 of the 0xFF file is 100 words of 0xFFFF, a code no
+                # key gives: playing it must not replay the last paste.
+                ed.keys("C-PgUp")
+                paste(ed, "PQ")
+                ed.wait(lambda: ed.row(1).startswith("PQabc"), "the paste")
+                ed.keys("M-1")
+                ed.type("!")
+                # (Typed over "a" where the damaged file turned overwrite on.)
+                ed.wait(lambda: ed.row(1).startswith("PQ!") and ed.row(1).endswith("bc"),
+                        "the key after the macro",
+                        lambda: "row 1: " + ed.row(1))
                 # Dropping the text first: whatever the damaged exit settings
                 # say, Alt+X then ends at once.
                 ed.keys("M-n")
