@@ -3,7 +3,10 @@ settings, paging with margins and page numbers set through the setup menu and
 through a WYN.DAT, Shift+F8 with a block, Alt+E, and a printer that cannot be
 opened. Every job's bytes are compared with the file byte for byte."""
 
+import fcntl
 import os
+import struct
+import termios
 import unittest
 
 from tmuxharness import Editor, main
@@ -47,6 +50,23 @@ PAGED_TEXT = "a\r\nb\r\nc\r\nd\r\n"
 PAGED_STREAM = (b"\r\n" b"  a\r  \nb\r  " b"\r\n\r\nPag  1\x0c"
                 b"\r\n" b"  \nc\r  \nd\r  " b"\r\n\r\nPag  2\x0c"
                 b"\r\n" b"  \n" b"\r\n\r\n\r\nPag  3\x0c")
+
+
+def blocked_in_write(pid):
+    try:
+        with open("/proc/%d/wchan" % pid) as f:
+            return f.read().strip().endswith("pipe_write")
+    except OSError:
+        return False
+
+
+def input_waiting(ed):
+    """Bytes in the terminal's input queue that the editor has not read yet."""
+    fd = os.open(ed.display("#{pane_tty}"), os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+    finally:
+        os.close(fd)
 
 
 class Printing(unittest.TestCase):
@@ -148,6 +168,56 @@ class Printing(unittest.TestCase):
             ed.keys("Space")
             ed.wait_text("x.txt", row=25)
             self.assertFalse(os.path.exists(ed.path("no-such-dir")))
+
+
+class Interrupted(unittest.TestCase):
+    """A key pressed while a job runs brings up "Abort Printing?". The printer is
+    a command that reads nothing until the test lets it, so the job is still
+    running (blocked on a full pipe) when the key arrives."""
+
+    LINES = 2000
+    MARGIN = b" " * 240
+
+    def run_job(self, answer):
+        text = "x\r\n" * self.LINES
+        files = {"big.txt": text, "WYN.DAT": config(left=240)}
+        command = "|while [ ! -e go ]; do sleep 0.02; done; cat > out"
+        ed = Editor(args=["big.txt"], files=files, env={"WYN_PRINTER": command})
+        try:
+            ed.wait_rows(["x", "x"])
+            ed.keys("M-p")
+            ed.wait_rows(["Print entire file buffer? (Y/N)"], first=25)
+            ed.keys("y")
+            ed.wait(lambda: blocked_in_write(ed.pid), "the job to fill the pipe")
+            ed.keys("Space")
+            ed.wait(lambda: input_waiting(ed) > 0, "the key to reach the terminal")
+            ed.write("go", "")
+            ed.wait_text(" Abort Printing? ")
+            ed.wait_text("Yes")
+            ed.keys(*answer)
+            return ed
+        except BaseException:
+            ed.close()
+            raise
+
+    def full_stream(self):
+        # The margin opens the first line and follows every CR, before its LF.
+        return self.MARGIN + (b"x\r" + self.MARGIN + b"\n") * self.LINES
+
+    def test_no_goes_on_to_the_end(self):
+        with self.run_job(["Down", "Enter"]) as ed:
+            ed.wait_rows(["Printing completed"], first=25)
+            ed.wait_file("out", self.full_stream())
+
+    def test_esc_with_yes_highlighted_stops(self):
+        with self.run_job(["Escape"]) as ed:
+            # The message comes after the job has ended and its command was
+            # waited for, so the file is complete by now.
+            ed.wait_rows(["Printing aborted"], first=25)
+            printed = ed.read("out")
+            self.assertGreater(len(printed), 0)
+            self.assertLess(len(printed), len(self.full_stream()))
+            self.assertTrue(self.full_stream().startswith(printed))
 
 
 if __name__ == "__main__":
