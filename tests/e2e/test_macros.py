@@ -3,6 +3,7 @@ the setup menu, checked byte for byte in the file and played by a new editor
 started in the same directory; cycles and an empty macro."""
 
 import os
+import signal
 import struct
 import tempfile
 import unittest
@@ -15,6 +16,7 @@ SAVED = "Setup saved as WYN.DAT in current directory"
 # Key codes as the editor records them: characters as themselves, keys without
 # a character as 256 + scan code, Enter as 269.
 KEY_ENTER = 269
+KEY_BSPACE = 264
 KEY_HOME = 256 + 71
 KEY_ALT = {1: 376, 2: 377}
 
@@ -161,6 +163,68 @@ class Macros(unittest.TestCase):
             self.assertFalse(recording(ed))
             ed.keys("M-4")
             ed.wait_rows(["abab"])
+
+
+def config_with_macros(macros):
+    """A WYN.DAT image with the built-in settings and the given macros {m: keys}."""
+    block = bytearray(bytes.fromhex("01000301000000000000000000000001000100000000") + bytes(2020))
+    for m, keys in macros.items():
+        struct.pack_into("<%dH" % len(keys), block, 22 + (m - 1) * 200, *keys)
+        struct.pack_into("<H", block, 2022 + (m - 1) * 2, len(keys))
+    return bytes(block)
+
+
+class Playback(unittest.TestCase):
+    def test_endless_cycle_of_jumps_is_stopped_by_esc(self):
+        # Macro 1 types a letter, takes it back and jumps to macro 2, which jumps
+        # back: both calls stand last, so the play stack never deepens and the
+        # text never fills; nothing but the keyboard can end it.
+        files = {"WYN.DAT": config_with_macros({1: [ord("a"), KEY_BSPACE, KEY_ALT[2]],
+                                                2: [KEY_ALT[1]]})}
+        with Editor(args=["loop.txt"], files={"loop.txt": "end\r\n", **files}) as ed:
+            ed.wait_rows(["end"])
+            ed.keys("M-1")
+            ed.keys("Escape")
+            ed.wait_rows(["Macro execution canceled"], first=25)
+            # The editor is back at the keyboard: a typed key is carried out.
+            ed.type("!")
+            ed.wait_rows(["!end"])
+            ed.keys("F2")
+            ed.wait_file("loop.txt", b"!end\r\n\x1a")
+            ed.keys("M-x")
+            self.assertEqual(ed.exit_status(), 0)
+
+    def test_endless_cycle_still_ends_on_sigterm(self):
+        files = {"WYN.DAT": config_with_macros({1: [ord("a"), KEY_BSPACE, KEY_ALT[2]],
+                                                2: [KEY_ALT[1]]})}
+        with Editor(args=["t.txt"], files={"t.txt": "keep\r\n", **files}) as ed:
+            ed.wait_rows(["keep"])
+            ed.keys("M-1")
+            # Busy playing: the process runs rather than waiting for a key.
+            ed.wait(lambda: open("/proc/%d/stat" % ed.pid).read().rsplit(")", 1)[1].split()[0] == "R",
+                    "the editor to be playing")
+            ed.signal(signal.SIGTERM)
+            self.assertEqual(ed.exit_status(), 1)
+            self.assertEqual(ed.read("t.txt"), b"keep\r\n")
+
+    def test_help_and_character_table_while_recording(self):
+        with Editor(args=["r.txt"]) as ed:
+            ed.wait_text("r.txt", row=25)
+            start_recording(ed, 6)
+            ed.keys("F1")
+            ed.wait_text("Press any key to continue", row=25)
+            ed.keys("Escape")
+            ed.wait(lambda: recording(ed), '"Def" again')
+            # The character picked from the table is recorded like a typed one.
+            ed.keys("M-i")
+            ed.wait_text("ASCII value:   0")
+            ed.keys("Down", "Down", "Right", "Enter")
+            ed.wait_rows(["A"])
+            stop_recording(ed)
+            ed.keys("M-6")
+            ed.wait_rows(["AA"])
+            save_setup(ed)
+            self.assertEqual(macro(ed.read("WYN.DAT"), 6), ([ord("A")], 1))
 
 
 if __name__ == "__main__":
