@@ -89,6 +89,9 @@ bool ReplaceAtCursor() {
         return false;
     }
     if (r > 0) std::memcpy(Cur().text + at, Search.ReplaceString.data(), r);
+    // The byte under the cursor may have become, or stopped being, the LF of
+    // a CR LF pair, which decides its column.
+    ComputeColumn(Cur().cursor);
     return true;
 }
 
@@ -114,6 +117,7 @@ void ReplaceLoop(const TextPos& before) {
         if (replaceIt) {
             saved = w.cursor;
             if (ReplaceAtCursor()) {
+                saved = w.cursor;  // its column may have changed with the bytes
                 ++count;
                 if (!Search.ReverseFlag) CharsRight(w.cursor, r);
             }
