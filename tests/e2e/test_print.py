@@ -53,9 +53,16 @@ PAGED_STREAM = (b"\r\n" b"  a\r  \nb\r  " b"\r\n\r\nPag  1\x0c"
 
 
 def blocked_in_write(pid):
+    """The editor sleeps in a write to the printer command's full pipe."""
     try:
         with open("/proc/%d/wchan" % pid) as f:
-            return f.read().strip().endswith("pipe_write")
+            if f.read().strip().endswith("pipe_write"):
+                return True
+        # Where the kernel hides wchan, the system call in progress tells
+        # (1 is write on x86-64, 64 on arm64).
+        with open("/proc/%d/syscall" % pid) as f:
+            call = f.read().split()
+        return bool(call) and call[0] in ("1", "64")
     except OSError:
         return False
 
