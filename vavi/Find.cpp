@@ -83,7 +83,9 @@ bool ReplaceAtCursor() {
     const uint16_t f = static_cast<uint16_t>(Search.FindString.size());
     const uint16_t r = static_cast<uint16_t>(Search.ReplaceString.size());
     if (f >= r) {
-        if (f > r) DeleteBytes(at, static_cast<uint16_t>(f - r));
+        // Also when nothing is deleted: the copy below changes the text, and
+        // the deletion is what marks the window modified.
+        DeleteBytes(at, static_cast<uint16_t>(f - r));
     } else if (!OpenGap(at, static_cast<uint16_t>(r - f))) {
         Prog.CancelFlag = true;
         return false;

@@ -55,4 +55,34 @@ TEST_F(Review2Test, ReplacementAtALineEndKeepsTheCursorColumnExact) {
     }
 }
 
+// Every replacement changes the text, so the window must count as changed
+// (or the exit would not ask and the change would be lost), whatever the
+// lengths of the two texts.
+TEST_F(Review2Test, EveryReplacementMarksTheWindowModified) {
+    struct Row {
+        const char* name;
+        const char* with;
+        const char* result;
+    };
+    const std::vector<Row> rows = {
+        {"same length", "b", "xbb"},
+        {"shorter", "", "x"},
+        {"longer", "cc", "xcccc"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText("|xaa", true);
+        ASSERT_FALSE(Cur().modified);
+        Search.FindString = "a";
+        Search.ReplaceString = r.with;
+        Search.SearchOptions = "N";
+        Search.NoQueryFlag = true;
+        Search.ReverseFlag = Search.IgnoreCaseFlag = false;
+        Search.LastSearchMode = 2;
+        Press({KeyAltR});
+        EXPECT_EQ(Text(), r.result);
+        EXPECT_TRUE(Cur().modified);
+    }
+}
+
 }  // namespace
