@@ -36,7 +36,7 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	for t in build-fuzz/tests/fuzz/fuzz_*; do \
 	  name=$$(basename $$t | sed 's/^fuzz_//'); mkdir -p build-fuzz/corpus-$$name; \
-	  ASAN_OPTIONS=detect_leaks=0 $$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus-$$name tests/fuzz/corpus/$$name || exit 1; \
+	  ASAN_OPTIONS=detect_leaks=0 $$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 $(CURDIR)/build-fuzz/corpus-$$name $(CURDIR)/tests/fuzz/corpus/$$name || exit 1; \
 	done
 
 # One million random keys through the whole editor under the sanitizers.

@@ -9,17 +9,15 @@
 
 namespace {
 
+// Characters, the five dedicated keys, and 256 + the scan code of a PC key
+// without a character (Shift+Tab 15 up to the last extended code 139).
 bool IsTableKey(uint16_t k) {
     if (k < 256) return true;
     switch (k) {
-        case 264: case 265: case 266: case 269: case 271: case 283: case 388: return true;
+        case 264: case 265: case 266: case 269: case 283: return true;
         default: break;
     }
-    return (k >= 272 && k <= 306)     // Alt+letters, 256 + scan codes 16..50
-           || (k >= 315 && k <= 324)  // F1..F10
-           || (k >= 327 && k <= 339)  // cursor block, Ins, Del
-           || (k >= 340 && k <= 349)  // Shift+F1..F10
-           || (k >= 371 && k <= 385); // Ctrl motions, Alt+digits
+    return k >= 256 + 15 && k <= 256 + 139;
 }
 
 }  // namespace
