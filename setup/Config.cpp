@@ -137,6 +137,25 @@ std::string DecodeConfig(const uint8_t* data, size_t size) {
         Settings.cursorType = 1;
         repairs.emplace_back("cursor type 1 used");
     }
+    // Numbers beyond what the setup menu accepts (a tab spacing of 65,535
+    // would make every Tab fail) go back to their defaults.
+    const SetupRecord defaults{};
+    struct NumberRange {
+        uint16_t SetupRecord::*field;
+        uint16_t high;
+    };
+    const NumberRange ranges[] = {
+        {&SetupRecord::pageLength, 1000}, {&SetupRecord::leftMargin, 240},
+        {&SetupRecord::topMargin, 1000},  {&SetupRecord::wrapLength, 255},
+        {&SetupRecord::tabSpacing, 255},  {&SetupRecord::autoSaveInterval, 1000},
+    };
+    bool outOfRange = false;
+    for (const NumberRange& r : ranges)
+        if (Settings.*r.field > r.high) {
+            Settings.*r.field = defaults.*r.field;
+            outOfRange = true;
+        }
+    if (outOfRange) repairs.emplace_back("numbers out of range set to defaults");
     bool longMacro = false;
     for (int m = 1; m <= MacroCount; ++m) {
         const size_t base = MacroKeysOffset + static_cast<size_t>(m - 1) * MacroBytes;

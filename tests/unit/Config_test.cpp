@@ -99,6 +99,9 @@ TEST_F(ConfigTest, DamagedBlocksAreRepairedAndReported) {
         {"cursor 5", 0, 5, "cursor type 1"},
         {"macro length 101", 2022 + 4, 101, "100 keys"},
         {"flag 2", 15, 2, "read as on"},
+        {"tab spacing 256", 14, 1, "out of range"},
+        {"left margin 241", 6, 241, "out of range"},
+        {"auto-save 1001 minutes", 20, 4, "out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +141,11 @@ TEST_F(ConfigTest, AllOnesBlockGivesCorrectedValues) {
     EXPECT_EQ(Settings.cursorType, 1);
     EXPECT_TRUE(Settings.keyClick);
     EXPECT_TRUE(Settings.backupFile);
-    EXPECT_EQ(Settings.pageLength, 0xFFFF);  // words are taken as they stand
+    // Numbers the setup menu would refuse go back to their defaults.
+    EXPECT_EQ(Settings.pageLength, 0);
+    EXPECT_EQ(Settings.tabSpacing, 0);
+    EXPECT_EQ(Settings.wrapLength, 0);
+    EXPECT_EQ(Settings.leftMargin, 0);
     for (int m = 1; m <= MacroCount; ++m) EXPECT_EQ(Macros.lengths[m], 100) << m;
     // What is written back is sound.
     const std::string again = Encoded();
