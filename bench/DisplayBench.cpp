@@ -1,0 +1,177 @@
+// The whole way from a text to terminal bytes: RefreshDisplay paints the cell
+// grid from a full 65,534-byte text, and the presenter turns it into output
+// against what the terminal already shows (kept in one ShownScreen, as the
+// Linux platform keeps it). Reports the time per frame and the bytes written.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "buffer/Buffer.h"
+#include "buffer/Motion.h"
+#include "platform/MemoryPlatform.h"
+#include "platform/Presenter.h"
+#include "screen/Display.h"
+#include "screen/Video.h"
+#include "shell/State.h"
+
+namespace {
+
+// Lines of 40-72 characters ending in CR LF, like an ordinary text file;
+// `bytes` long, without the final 26.
+std::string Prose(size_t bytes) {
+    static const char words[] = "the quick brown fox jumps over a lazy dog and runs off into the wood ";
+    std::string s;
+    unsigned seed = 12345;
+    for (int line = 1; s.size() < bytes; ++line) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t width = 40 + (seed >> 16) % 33;
+        std::string text = "L" + std::to_string(line) + " ";
+        while (text.size() < width) text += words[(text.size() + static_cast<size_t>(line)) % (sizeof words - 1)];
+        s += text;
+        s += "\r\n";
+    }
+    s.resize(bytes);
+    return s;
+}
+
+// The start-up state with a text of `bodyBytes` bytes plus the final 26 in
+// window A, a long file name, and the status line due as after every key.
+void Load(size_t bodyBytes) {
+    static MemoryPlatform platform;
+    InstallPlatform(&platform);
+    ResetState();
+    VaviWindow& w = Cur();
+    const std::string body = Prose(bodyBytes);
+    std::memcpy(w.text + 1, body.data(), body.size());
+    w.length = static_cast<uint16_t>(body.size() + 1);
+    w.text[w.length] = EndOfTextByte;
+    w.text[w.length + 1] = 0;
+    w.cursor = TextPos{1, 1, 1};
+    w.screenTop = TextPos{1, 1, 1};
+    w.firstColumn = 1;
+    w.fileName = "/home/user/documents/letters/notes.txt";
+    Prog.StatusLineDue = true;
+    SetCursorShape(Settings.cursorType);
+}
+
+// One frame as the main loop makes it: refresh, then the presenter's bytes.
+struct Frames {
+    ShownScreen shown;
+    std::string out;
+    size_t bytes = 0;
+    size_t frames = 0;
+
+    size_t Frame() {
+        RefreshDisplay();
+        out.clear();
+        PresentFrame(shown, Screen.cells, Screen.cursorCol, Screen.cursorRow, ReadCursorShape(), TerminalCaps{},
+                     out);
+        benchmark::DoNotOptimize(out.data());
+        bytes += out.size();
+        ++frames;
+        return out.size();
+    }
+    void Reset() { bytes = frames = 0; }
+};
+
+void Report(benchmark::State& state, const Frames& f) {
+    state.counters["bytes_per_frame"] =
+        benchmark::Counter(f.frames ? static_cast<double>(f.bytes) / static_cast<double>(f.frames) : 0.0);
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(f.frames));
+}
+
+// Nothing changed since the last frame: the refresh repaints every row and
+// the presenter finds nothing to send.
+void BM_DisplayUnchanged(benchmark::State& state) {
+    Load(MaxTextLength - 1);
+    Cur().cursor = TextPos{1, 1, 1};
+    CharsRight(Cur().cursor, 5);
+    Frames f;
+    f.Frame();
+    f.Reset();
+    for (auto _ : state) f.Frame();
+    Report(state, f);
+}
+BENCHMARK(BM_DisplayUnchanged);
+
+// A character typed at the end of line 10 (an "x" in a gap opened with
+// OpenGap, the cursor one column on), then rubbed out again with
+// DeleteBytes, each followed by a frame. The text is one byte short of full
+// so that the typed byte fills it to 65,534. `typed_bytes` counts the typing
+// frames alone.
+void BM_DisplayTypedAtLineEnd(benchmark::State& state) {
+    Load(MaxTextLength - 2);
+    VaviWindow& w = Cur();
+    for (int k = 1; k < 10; ++k) NextLineStart(w.cursor);
+    LineEnd(w.cursor);
+    const TextPos end = w.cursor;
+    Frames f;
+    f.Frame();
+    f.Reset();
+    size_t typedBytes = 0, typedFrames = 0;
+    for (auto _ : state) {
+        if (!OpenGap(end.offset, 1)) {
+            state.SkipWithError("the gap did not fit");
+            break;
+        }
+        w.text[end.offset] = 'x';
+        ++w.cursor.offset;
+        ++w.cursor.column;
+        typedBytes += f.Frame();
+        ++typedFrames;
+        DeleteBytes(end.offset, 1);
+        w.cursor = end;
+        f.Frame();
+    }
+    Report(state, f);
+    state.counters["typed_bytes"] =
+        benchmark::Counter(typedFrames ? static_cast<double>(typedBytes) / static_cast<double>(typedFrames) : 0.0);
+}
+BENCHMARK(BM_DisplayTypedAtLineEnd);
+
+// Page down through the whole text, one frame per key. At the end of the
+// text the cursor goes back to the start outside the timing, and that
+// frame is not counted.
+void BM_DisplayPageDown(benchmark::State& state) {
+    Load(MaxTextLength - 1);
+    VaviWindow& w = Cur();
+    TextPos last = w.cursor;
+    CmdTextEnd();
+    const int lastLine = w.cursor.line;
+    w.cursor = last;
+    Frames f;
+    CmdPageDown();  // the first page down only moves the cursor to row 24
+    f.Frame();
+    f.Reset();
+    for (auto _ : state) {
+        if (w.cursor.line + PageLines > lastLine) {
+            state.PauseTiming();
+            const size_t bytes = f.bytes, frames = f.frames;
+            CmdTextStart();
+            CmdPageDown();
+            f.Frame();
+            f.bytes = bytes, f.frames = frames;
+            state.ResumeTiming();
+        }
+        CmdPageDown();
+        f.Frame();
+    }
+    Report(state, f);
+}
+BENCHMARK(BM_DisplayPageDown);
+
+// The terminal's contents unknown (start, resize, back from the shell): the
+// presenter clears and sends every cell with its colours.
+void BM_DisplayFullRepaint(benchmark::State& state) {
+    Load(MaxTextLength - 1);
+    Frames f;
+    for (auto _ : state) {
+        f.shown = ShownScreen{};
+        f.Frame();
+    }
+    Report(state, f);
+}
+BENCHMARK(BM_DisplayFullRepaint);
+
+}  // namespace
