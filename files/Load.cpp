@@ -10,6 +10,7 @@
 #include "input/Prompts.h"
 #include "platform/Platform.h"
 #include "screen/Messages.h"
+#include "screen/Video.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ bool InsertFile(const std::string& name, const TextPos& pos) {
     // room first and is shrunk to what arrived.
     const uint16_t room = static_cast<uint16_t>(MaxTextLength - w.length);
     if (!OpenGap(at, room)) return false;
+    // The file is opened and read in one call, so the message goes up first;
+    // a file that cannot be opened must leave row 25 as it found it (a new
+    // file shows nothing at all, not even the status line).
+    SavedArea messageRow = SaveScreenArea(1, ScreenRows, ScreenCols, ScreenRows);
+    const bool statusDue = Prog.StatusLineDue;
     ShowMessage("Reading file " + name);
     size_t got = 0;
     uint64_t size = 0;
@@ -33,7 +39,8 @@ bool InsertFile(const std::string& name, const TextPos& pos) {
         // It could not be opened: the text is as it was, flag included.
         DeleteBytes(at, room);
         w.modified = wasModified;
-        ShowMessage("");
+        RestoreScreenArea(messageRow, 1, ScreenRows, ScreenCols, ScreenRows);
+        Prog.StatusLineDue = statusDue;
         SetIOResult(result);
         CheckIO();
         return false;

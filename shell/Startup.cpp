@@ -76,6 +76,8 @@ void OpenCommandLineFile(const std::string& argument) {
 
 void Startup(const std::string& argument) {
     ResetState();
+    // Row 25 belongs to no one until a message or the first key claims it.
+    Prog.StatusLineDue = false;
     DetectAdapter();
     Screen.StartupCursorMode = ReadCursorShape();
     Screen.StartupAttribute = PlainAttribute;

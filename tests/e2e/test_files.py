@@ -117,7 +117,7 @@ class SaveAndLoad(unittest.TestCase):
 
     def test_an_empty_new_file_saves_as_one_end_of_file_byte(self):
         with Editor(args=["empty.txt"]) as ed:
-            wait_status(ed, ed.path("empty.txt"))
+            ed.wait_started(ed.path("empty.txt"))
             ed.keys("F2")
             ed.wait_file("empty.txt", b"\x1a")
 
@@ -167,7 +167,7 @@ class SaveAndLoad(unittest.TestCase):
 class Backups(unittest.TestCase):
     def test_backups_through_the_setup_menu(self):
         with Editor(args=["notes.txt"]) as ed:
-            wait_status(ed, ed.path("notes.txt"))
+            ed.wait_started(ed.path("notes.txt"))
             ed.keys("S-F1")
             ed.wait_text("Enviroment")
             ed.keys("Down", "Down", "Enter")
@@ -179,7 +179,7 @@ class Backups(unittest.TestCase):
             ed.keys("Escape")
             ed.wait_text("Save current setup?", row=25)
             ed.type("n")
-            wait_status(ed, ed.path("notes.txt"))
+            ed.wait_started(ed.path("notes.txt"))
 
             # The file does not exist yet: the first save makes no backup.
             ed.type("one")

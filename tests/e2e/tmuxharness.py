@@ -228,6 +228,23 @@ class Editor:
             return row <= len(rows) and text in rows[row - 1]
         self.wait(holds, repr(text) + ("" if row is None else " in row %d" % row))
 
+    def wait_started(self, name):
+        """Until the status line names `name`. A file that does not exist yet
+        opens without a word and row 25 stays blank until the first key, so
+        Home (which moves nothing at the start of a text) is pressed now and
+        then until the status line comes; keys sent before the editor reads
+        the keyboard are dropped by its start-up."""
+        last = [0.0]
+
+        def holds():
+            if name in self.row(25):
+                return True
+            if time.monotonic() - last[0] > 0.25:
+                self.keys("Home")
+                last[0] = time.monotonic()
+            return False
+        self.wait(holds, repr(name) + " in the status line")
+
     def wait_gone(self, text):
         self.wait(lambda: all(text not in r for r in self.screen()), repr(text) + " to go away")
 
