@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "buffer/Buffer.h"
+#include "buffer/Motion.h"
 #include "files/Picker.h"
 #include "files/Save.h"
 #include "input/Prompts.h"
@@ -56,6 +57,9 @@ bool InsertFile(const std::string& name, const TextPos& pos) {
     uint16_t k = 0;
     while (k < count && w.text[at + k] != EndOfTextByte) ++k;
     if (k < count) DeleteBytes(static_cast<uint16_t>(at + k), static_cast<uint16_t>(count - k));
+    // A cursor on the LF of a CR LF (column 0) now stands on the first
+    // inserted byte, which starts its line: its column must be counted again.
+    if (w.cursor.offset == at) ComputeColumn(w.cursor);
     ShowMessage("");
     if (size > count) {
         ShowError(ErrorPartiallyRead);
