@@ -1,22 +1,8 @@
 #include "FuzzSupport.h"
 
-TextPos RecountPosition(uint16_t offset) {
-    const VaviWindow& w = Cur();
-    TextPos p{offset, 1, 1};
-    uint16_t lastCr = 0;
-    for (uint16_t i = 1; i < offset; ++i)
-        if (w.text[i] == 13) {
-            ++p.line;
-            lastCr = i;
-        }
-    if (lastCr == 0) {
-        p.column = offset;
-    } else {
-        p.column = static_cast<uint16_t>(offset - lastCr);
-        if (w.text[lastCr + 1] == 10) --p.column;
-    }
-    return p;
-}
+#include "TextRecount.h"
+
+TextPos RecountPosition(uint16_t offset) { return RecountPosition(Cur(), offset); }
 
 void CheckTextInvariants() {
     for (int i = 1; i <= Windows.windowCount; ++i) {

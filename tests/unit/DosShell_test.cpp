@@ -9,12 +9,6 @@ namespace {
 
 class DosShellTest : public EditorTest {
 protected:
-    std::string ErrorShown() {
-        if (!Prog.Hangup) return "";
-        std::string row = platform.FrameRow(25);
-        while (!row.empty() && row.back() == ' ') row.pop_back();
-        return row;
-    }
 };
 
 TEST_F(DosShellTest, ProgramComesFromComspecThenShell) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "input/KeyReader.h"
+#include "TextRecount.h"
 #include "shell/Dispatch.h"
 
 void EditorTest::SetUp() {
@@ -26,23 +27,7 @@ void EditorTest::TearDown() {
     if (system(cleanup.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
 }
 
-TextPos EditorTest::PosAt(uint16_t offset) const {
-    const VaviWindow& w = Cur();
-    TextPos p{offset, 1, 1};
-    uint16_t lastCr = 0;
-    for (uint16_t i = 1; i < offset; ++i)
-        if (w.text[i] == 13) {
-            ++p.line;
-            lastCr = i;
-        }
-    if (lastCr == 0) {
-        p.column = offset;
-    } else {
-        p.column = static_cast<uint16_t>(offset - lastCr);
-        if (w.text[lastCr + 1] == 10) --p.column;
-    }
-    return p;
-}
+TextPos EditorTest::PosAt(uint16_t offset) const { return RecountPosition(Cur(), offset); }
 
 void EditorTest::SetText(const std::string& bytes, bool cursorMark) {
     VaviWindow& w = Cur();
@@ -104,4 +89,27 @@ std::string EditorTest::ReadFile(const std::string& name) const {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+void EditorTest::ExpectMessage(const std::string& text) const {
+    EXPECT_EQ(ScreenRow(25).rfind(text, 0), 0u) << "row 25: " << ScreenRow(25);
+}
+
+void EditorTest::QueueErrorAnswer() {
+    platform.PushTimeout();
+    platform.PushKey(' ');
+}
+
+void EditorTest::ExpectErrorShown(int bellsBefore, const std::string& text) const {
+    EXPECT_GT(platform.bells, bellsBefore) << "no error bell";
+    EXPECT_EQ(platform.FrameRow(25).rfind(text + " (Press any key)", 0), 0u)
+        << "row 25: " << platform.FrameRow(25);
+    EXPECT_TRUE(platform.input.empty()) << "no key was waited for";
+}
+
+std::string EditorTest::ErrorShown() const {
+    if (!Prog.Hangup) return "";
+    std::string row = platform.FrameRow(25);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    return row;
 }

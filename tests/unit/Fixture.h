@@ -33,6 +33,16 @@ protected:
     void Type(const std::string& text);
     // Row r of the editor's own screen grid as characters.
     std::string ScreenRow(int r) const;
+    // Row 25 of the editor's grid starts with the message.
+    void ExpectMessage(const std::string& text) const;
+    // Queues the key that answers an error; the pause in front of it lets the
+    // screen be shown first, so the error text can be read from the frame.
+    void QueueErrorAnswer();
+    // An error rang the bell, showed its text in the frame and waited for a key.
+    void ExpectErrorShown(int bellsBefore, const std::string& text) const;
+    // What an error display left on row 25 of the frame when its key wait found
+    // the keyboard empty (the scripted terminal then hangs up); empty when no error waited.
+    std::string ErrorShown() const;
     // Writes a file in the scratch directory.
     void WriteFile(const std::string& name, const std::string& bytes) const;
     std::string ReadFile(const std::string& name) const;

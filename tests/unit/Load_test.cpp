@@ -12,14 +12,6 @@ namespace {
 
 class LoadTest : public EditorTest {
 protected:
-    // What an error display left on row 25 when its key wait found the
-    // keyboard empty (the scripted terminal then hangs up); empty when no error waited.
-    std::string ErrorShown() {
-        if (!Prog.Hangup) return "";
-        std::string row = platform.FrameRow(25);
-        while (!row.empty() && row.back() == ' ') row.pop_back();
-        return row;
-    }
     void Relax() { Prog.Hangup = false; }
 };
 

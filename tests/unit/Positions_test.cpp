@@ -17,22 +17,6 @@ protected:
     void ExpectCursorAt(uint16_t offset) {
         EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset)));
     }
-    void ExpectMessage(const std::string& text) {
-        EXPECT_EQ(ScreenRow(25).rfind(text, 0), 0u) << "row 25: " << ScreenRow(25);
-    }
-    // Queues the key that answers an error; the pause in front of it lets the
-    // screen be shown first, so the error text can be read from the frame.
-    void QueueErrorAnswer() {
-        platform.PushTimeout();
-        platform.PushKey(' ');
-    }
-    // An error rings the bell, shows its text and waits for a key.
-    void ExpectErrorShown(int bellsBefore, const std::string& text) {
-        EXPECT_GT(platform.bells, bellsBefore) << "no error bell";
-        EXPECT_EQ(platform.FrameRow(25).rfind(text + " (Press any key)", 0), 0u)
-            << "row 25: " << platform.FrameRow(25);
-        EXPECT_TRUE(platform.input.empty()) << "no key was waited for";
-    }
 };
 
 TEST_F(PositionsTest, TenPositionsFitAndComeBackInReverseOrder) {

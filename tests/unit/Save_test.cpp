@@ -23,12 +23,6 @@ std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint1
 
 class SaveTest : public EditorTest {
 protected:
-    std::string ErrorShown() {
-        if (!Prog.Hangup) return "";
-        std::string row = platform.FrameRow(25);
-        while (!row.empty() && row.back() == ' ') row.pop_back();
-        return row;
-    }
     void Name(const std::string& name) { Cur().fileName = dir + "/" + name; }
     TimeOfDay SaveTime() const {
         const VaviWindow& w = Cur();

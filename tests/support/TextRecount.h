@@ -1,0 +1,9 @@
+// Line and column of an offset counted from the start of a window's text,
+// the way every position the editor holds must describe its offset.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/State.h"
+
+TextPos RecountPosition(const VaviWindow& w, uint16_t offset);
