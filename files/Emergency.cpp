@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int MaxNumberedTries = 999;  // .SAV.1 .. .SAV.999
+constexpr int NameTaken = 17;         // creation result when the name exists (EEXIST)
 
 std::string BaseName(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -22,12 +23,14 @@ bool WriteFresh(const std::string& base, const VaviWindow& w, std::string& writt
     for (int n = 0; n <= MaxNumberedTries; ++n) {
         const std::string name = n == 0 ? base : base + "." + std::to_string(n);
         if (Plat().FileExists(name)) continue;
-        if (Plat().CreateNewFile(name, w.text + 1, w.length) == 0) {
+        const int result = Plat().CreateNewFile(name, w.text + 1, w.length);
+        if (result == 0) {
             written = name;
             return true;
         }
-        // Taken between the test and the creation: try the next number.
-        if (!Plat().FileExists(name)) return false;
+        // Something holds the name (a directory, a dangling link, a file made
+        // meanwhile): try the next number. Any other failure is the directory's.
+        if (result != NameTaken) return false;
     }
     return false;
 }
@@ -52,9 +55,16 @@ std::vector<std::string> EmergencySave() {
             first = w.fileName + ".SAV";
             if (!home.empty()) fallback = home + BaseName(w.fileName) + ".SAV";
         }
+        // The window's letter is the last resort: it fits where a long name
+        // with ".SAV" added would be too long.
+        const std::string letter = std::string("WYN-") + static_cast<char>('A' + i - 1) + ".SAV";
+        const std::string candidates[] = {first, fallback, here + letter, home.empty() ? "" : home + letter};
         std::string name;
-        if (WriteFresh(first, w, name) || (!fallback.empty() && WriteFresh(fallback, w, name)))
-            written.push_back(name);
+        for (const std::string& candidate : candidates)
+            if (!candidate.empty() && WriteFresh(candidate, w, name)) {
+                written.push_back(name);
+                break;
+            }
     }
     return written;
 }

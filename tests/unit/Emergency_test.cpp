@@ -1,5 +1,6 @@
 // Emergency files for every changed window when the terminal goes away.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -54,6 +55,20 @@ TEST_F(EmergencyTest, UnwritableDirectoryFallsBackToHome) {
     EXPECT_EQ(EmergencySave(),
               (std::vector<std::string>{dir + "/home/notes.txt.SAV", dir + "/WYN-B.SAV"}));
     EXPECT_EQ(ReadFile("home/notes.txt.SAV"), "lost dir\x1a");
+}
+
+TEST_F(EmergencyTest, NamesHeldByOtherThingsAndOverlongNamesStillSave) {
+    // A directory and a dangling link hold the first two names: the next number is taken.
+    ASSERT_EQ(mkdir("busy.txt.SAV", 0700), 0);
+    ASSERT_EQ(symlink("nowhere", "busy.txt.SAV.1"), 0);
+    Window(1, "busy", dir + "/busy.txt", true);
+    // A name that leaves no room for ".SAV" in its directory goes under the window's letter.
+    Window(2, "long", dir + "/" + std::string(253, 'n'), true);
+    Windows.currentWindow = 1;
+    EXPECT_EQ(EmergencySave(),
+              (std::vector<std::string>{dir + "/busy.txt.SAV.2", dir + "/WYN-B.SAV"}));
+    EXPECT_EQ(ReadFile("busy.txt.SAV.2"), "busy\x1a");
+    EXPECT_EQ(ReadFile("WYN-B.SAV"), "long\x1a");
 }
 
 TEST_F(EmergencyTest, NothingWritableMeansNothingListed) {
