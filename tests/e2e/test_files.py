@@ -68,13 +68,27 @@ def modified_mark(ed):
     return status_field(ed.row(25), 20, 1)
 
 
+def is_status(row, name=None):
+    """Row 25 is the status line (naming `name` when given), not a prompt or
+    a message that happens to hold the same text."""
+    return row.startswith("A  L ") and (name is None or status_field(row, 22, 34) == name)
+
+
 def wait_status(ed, name=None):
-    """Until row 25 is the status line again (naming `name` when given), not
-    a prompt or a message that happens to hold the same text."""
-    def holds():
-        row = ed.row(25)
-        return row.startswith("A  L ") and (name is None or status_field(row, 22, 34) == name)
-    ed.wait(holds, "the status line" + ("" if name is None else " naming " + name))
+    """Until row 25 is the status line again (naming `name` when given)."""
+    ed.wait(lambda: is_status(ed.row(25), name),
+            "the status line" + ("" if name is None else " naming " + name))
+
+
+def wait_new_file(ed, name):
+    """For an editor started on a file that does not exist yet: row 25 is
+    blank until a key that changes nothing brings the status line naming it."""
+    ed.wait_new_file(name, lambda row: is_status(row, name))
+
+
+def wait_title(ed):
+    """Until the start-up title message is up: the editor reads the keyboard."""
+    ed.wait_text("Press F1 for help", row=25)
 
 
 class SaveAndLoad(unittest.TestCase):
@@ -117,7 +131,7 @@ class SaveAndLoad(unittest.TestCase):
 
     def test_an_empty_new_file_saves_as_one_end_of_file_byte(self):
         with Editor(args=["empty.txt"]) as ed:
-            ed.wait_started(ed.path("empty.txt"))
+            wait_new_file(ed, ed.path("empty.txt"))
             ed.keys("F2")
             ed.wait_file("empty.txt", b"\x1a")
 
@@ -145,6 +159,7 @@ class SaveAndLoad(unittest.TestCase):
 
     def test_an_unnamed_window_asks_for_a_name_and_refuses_wildcards(self):
         with Editor() as ed:
+            wait_title(ed)
             ed.type("hi")
             ed.wait_rows(["hi"])
             ed.keys("F2")
@@ -167,7 +182,7 @@ class SaveAndLoad(unittest.TestCase):
 class Backups(unittest.TestCase):
     def test_backups_through_the_setup_menu(self):
         with Editor(args=["notes.txt"]) as ed:
-            ed.wait_started(ed.path("notes.txt"))
+            wait_new_file(ed, ed.path("notes.txt"))
             ed.keys("S-F1")
             ed.wait_text("Enviroment")
             ed.keys("Down", "Down", "Enter")
@@ -179,7 +194,7 @@ class Backups(unittest.TestCase):
             ed.keys("Escape")
             ed.wait_text("Save current setup?", row=25)
             ed.type("n")
-            ed.wait_started(ed.path("notes.txt"))
+            wait_status(ed, ed.path("notes.txt"))
 
             # The file does not exist yet: the first save makes no backup.
             ed.type("one")
@@ -271,6 +286,7 @@ class Picker(unittest.TestCase):
 
     def test_the_picker_on_a_real_directory(self):
         with Editor() as ed:
+            wait_title(ed)
             self.make_tree(ed)
             ed.keys("F3")
             ed.wait_text("Load file: *.*", row=25)
@@ -307,6 +323,8 @@ class Picker(unittest.TestCase):
 
     def test_escape_leaves_everything_as_it_was(self):
         with Editor(args=["a.txt"]) as ed:
+            # a.txt is made after the editor found no such file.
+            wait_new_file(ed, ed.path("a.txt"))
             self.make_tree(ed)
             ed.keys("F3")
             ed.wait_text("Load file: ", row=25)

@@ -42,9 +42,12 @@ class Startup(unittest.TestCase):
             self.assertEqual(ed.cursor(), (1, 1))
 
     def test_a_new_name_gives_an_empty_named_window(self):
-        # Opening a file that does not exist shows nothing, so row 25 stays
+        # Opening a file that does not exist shows nothing: row 25 stays
         # blank until the first key brings the status line.
         with Editor(args=["new.txt"]) as ed:
+            ed.wait_new_file(ed.path("new.txt")[:34])
+            self.assertEqual(ed.screen()[:24], [""] * 24)
+            self.assertEqual(status_field(ed.row(25), 20, 1), "")
             ed.type("x")
             ed.wait_text("*", row=25)
             self.assertEqual(status_field(ed.row(25), 20, 1), "*")

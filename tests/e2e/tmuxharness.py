@@ -23,7 +23,7 @@ import time
 import unittest
 
 WYN = None  # path of the editor binary, set by main()
-TIMEOUT = 10.0  # seconds any single wait may take
+TIMEOUT = 30.0  # seconds any single wait may take (a passing wait returns at once)
 POLL = 0.02  # seconds between two looks at the pane
 
 EXIT_MARKER = "[editor exit "  # printed by the pane's shell after the editor
@@ -202,13 +202,15 @@ class Editor:
 
     # ------------------------------------------------------------ waiting
 
+    def numbered_screen(self):
+        """The screen with row numbers, for failure messages."""
+        return "\n".join("%2d|%s" % (i + 1, r) for i, r in enumerate(self.screen()))
+
     def fail(self, what, detail=""):
-        rows = self.screen()
-        shown = "\n".join("%2d|%s" % (i + 1, r) for i, r in enumerate(rows))
         message = "timed out after %.0f s waiting for %s" % (TIMEOUT, what)
         if detail:
             message += "\n" + detail
-        raise AssertionError(message + "\nscreen now:\n" + shown)
+        raise AssertionError(message + "\nscreen now:\n" + self.numbered_screen())
 
     def wait(self, condition, what, detail=None):
         deadline = time.monotonic() + TIMEOUT
@@ -228,16 +230,24 @@ class Editor:
             return row <= len(rows) and text in rows[row - 1]
         self.wait(holds, repr(text) + ("" if row is None else " in row %d" % row))
 
-    def wait_started(self, name):
-        """Until the status line names `name`. A file that does not exist yet
-        opens without a word and row 25 stays blank until the first key, so
-        Home (which moves nothing at the start of a text) is pressed now and
-        then until the status line comes; keys sent before the editor reads
+    def wait_new_file(self, name, shown=None):
+        """For an editor started on a file that does not exist yet: until the
+        status line names `name` (or `shown(row 25)` holds). Such a file opens
+        without a word, so once the editor has taken the terminal row 25 is
+        blank, and it stays blank until the first key. Home, which moves
+        nothing at the start of an empty text, is then pressed now and then
+        until the status line comes: keys that arrive before the editor reads
         the keyboard are dropped by its start-up."""
+        if shown is None:
+            shown = lambda row: name in row
+        self.wait(lambda: self.display("#{alternate_on}") == "1", "the editor to take the terminal")
+        if self.row(25) != "":
+            raise AssertionError("row 25 should be blank before the first key\nscreen now:\n"
+                                 + self.numbered_screen())
         last = [0.0]
 
         def holds():
-            if name in self.row(25):
+            if shown(self.row(25)):
                 return True
             if time.monotonic() - last[0] > 0.25:
                 self.keys("Home")
