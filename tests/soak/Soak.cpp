@@ -52,9 +52,18 @@ public:
     VtScreen vt{ScreenCols, ScreenRows};
     TerminalCaps caps;
     uint64_t frames = 0, bytesOut = 0, outsideWrites = 0;
+    std::vector<std::string> outsideNames;  // the first few refused names, for the report
     std::string failure;
 
-    bool Inside(const std::string& path) const { return path.compare(0, root.size(), root) == 0; }
+    // Relative names count from the current directory, as the file system takes them.
+    bool Inside(const std::string& path) const {
+        const std::string full = !path.empty() && path[0] == '/' ? path : FsCurrentDir() + "/" + path;
+        return full.compare(0, root.size(), root) == 0 && full.find("/../") == std::string::npos;
+    }
+    void Refuse(const std::string& path) {
+        ++outsideWrites;
+        if (outsideNames.size() < 5) outsideNames.push_back(path);
+    }
 
     void Present(const Cell* cells, int col, int row, int cursorMode) override {
         MemoryPlatform::Present(cells, col, row, cursorMode);
@@ -97,14 +106,14 @@ public:
     int WriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
                         const std::string& backupPath) override {
         if (!Inside(path) || (!backupPath.empty() && !Inside(backupPath))) {
-            ++outsideWrites;
+            Refuse(path);
             return 5;
         }
         return FsWriteFileSafely(path, data, len, backupPath);
     }
     int CreateNewFile(const std::string& path, const uint8_t* data, size_t len) override {
         if (!Inside(path)) {
-            ++outsideWrites;
+            Refuse(path);
             return 5;
         }
         return FsCreateNewFile(path, data, len);
@@ -207,6 +216,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(platform.frames),
                 static_cast<unsigned long long>(platform.bytesOut), seconds,
                 static_cast<unsigned long long>(platform.outsideWrites));
+    for (const std::string& name : platform.outsideNames) std::printf("  refused: %s\n", name.c_str());
     InstallPlatform(nullptr);
     std::string cleanup = std::string("rm -rf '") + scratch + "'";
     if (system(cleanup.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", scratch);
