@@ -57,6 +57,7 @@ void Load(size_t bodyBytes) {
 
 // One frame as the main loop makes it: refresh, then the presenter's bytes.
 struct Frames {
+    TerminalCaps caps;
     ShownScreen shown;
     std::string out;
     size_t bytes = 0;
@@ -65,8 +66,7 @@ struct Frames {
     size_t Frame() {
         RefreshDisplay();
         out.clear();
-        PresentFrame(shown, Screen.cells, Screen.cursorCol, Screen.cursorRow, ReadCursorShape(), TerminalCaps{},
-                     out);
+        PresentFrame(shown, Screen.cells, Screen.cursorCol, Screen.cursorRow, ReadCursorShape(), caps, out);
         benchmark::DoNotOptimize(out.data());
         bytes += out.size();
         ++frames;
@@ -74,6 +74,14 @@ struct Frames {
     }
     void Reset() { bytes = frames = 0; }
 };
+
+// Argument 1: the terminal erases in the pen's colour (bce), as the Linux
+// platform assumes everywhere but in GNU screen; 0: every cell is written.
+Frames MakeFrames(const benchmark::State& state) {
+    Frames f;
+    f.caps.eraseInPen = state.range(0) != 0;
+    return f;
+}
 
 void Report(benchmark::State& state, const Frames& f) {
     state.counters["bytes_per_frame"] =
@@ -87,13 +95,13 @@ void BM_DisplayUnchanged(benchmark::State& state) {
     Load(MaxTextLength - 1);
     Cur().cursor = TextPos{1, 1, 1};
     CharsRight(Cur().cursor, 5);
-    Frames f;
+    Frames f = MakeFrames(state);
     f.Frame();
     f.Reset();
     for (auto _ : state) f.Frame();
     Report(state, f);
 }
-BENCHMARK(BM_DisplayUnchanged);
+BENCHMARK(BM_DisplayUnchanged)->ArgName("erase")->Arg(0)->Arg(1);
 
 // A character typed at the end of line 10 (an "x" in a gap opened with
 // OpenGap, the cursor one column on), then rubbed out again with
@@ -106,7 +114,7 @@ void BM_DisplayTypedAtLineEnd(benchmark::State& state) {
     for (int k = 1; k < 10; ++k) NextLineStart(w.cursor);
     LineEnd(w.cursor);
     const TextPos end = w.cursor;
-    Frames f;
+    Frames f = MakeFrames(state);
     f.Frame();
     f.Reset();
     size_t typedBytes = 0, typedFrames = 0;
@@ -128,7 +136,7 @@ void BM_DisplayTypedAtLineEnd(benchmark::State& state) {
     state.counters["typed_bytes"] =
         benchmark::Counter(typedFrames ? static_cast<double>(typedBytes) / static_cast<double>(typedFrames) : 0.0);
 }
-BENCHMARK(BM_DisplayTypedAtLineEnd);
+BENCHMARK(BM_DisplayTypedAtLineEnd)->ArgName("erase")->Arg(0)->Arg(1);
 
 // Page down through the whole text, one frame per key. At the end of the
 // text the cursor goes back to the start outside the timing, and that
@@ -140,7 +148,7 @@ void BM_DisplayPageDown(benchmark::State& state) {
     CmdTextEnd();
     const int lastLine = w.cursor.line;
     w.cursor = last;
-    Frames f;
+    Frames f = MakeFrames(state);
     CmdPageDown();  // the first page down only moves the cursor to row 24
     f.Frame();
     f.Reset();
@@ -159,19 +167,19 @@ void BM_DisplayPageDown(benchmark::State& state) {
     }
     Report(state, f);
 }
-BENCHMARK(BM_DisplayPageDown);
+BENCHMARK(BM_DisplayPageDown)->ArgName("erase")->Arg(0)->Arg(1);
 
 // The terminal's contents unknown (start, resize, back from the shell): the
 // presenter clears and sends every cell with its colours.
 void BM_DisplayFullRepaint(benchmark::State& state) {
     Load(MaxTextLength - 1);
-    Frames f;
+    Frames f = MakeFrames(state);
     for (auto _ : state) {
         f.shown = ShownScreen{};
         f.Frame();
     }
     Report(state, f);
 }
-BENCHMARK(BM_DisplayFullRepaint);
+BENCHMARK(BM_DisplayFullRepaint)->ArgName("erase")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -38,7 +38,7 @@ def make_text(size, seed=60000):
         text = "L%04d" % line
         while len(text) < width:
             text += " " + rnd.choice(words)
-        text = text[:width] + "\r\n"
+        text = text[:width].rstrip() + "\r\n"
         out.append(text)
         n += len(text)
         line += 1

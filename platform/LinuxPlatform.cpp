@@ -128,6 +128,10 @@ bool LinuxPlatform::Start() {
     caps_.linuxConsole = modes_.linuxConsole;
     caps_.trueColor = colorTerm != nullptr &&
                       (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
+    // Every terminal family served erases in the pen's background except GNU
+    // screen (TERM=screen outside tmux, or STY set), whose bce is off by default.
+    caps_.eraseInPen = std::getenv("STY") == nullptr &&
+                       (std::getenv("TMUX") != nullptr || !StartsWith(term, "screen"));
     InstallSignalHandlers();
     SetRestoreModes(modes_);
     WriteModes();

@@ -113,7 +113,41 @@ struct Writer {
         // Past column 80 the terminal waits to wrap: treat the position as unknown.
         shown.cursorCol = col < ScreenCols ? col + 1 : 0;
     }
+
+    // Where the row from `col` on is blanks of one attribute and more than
+    // a few of them differ from what is shown, erases to the line's end in
+    // that attribute (3 bytes instead of a byte per cell). True when done.
+    bool EraseRest(int col, int row) {
+        const int rowStart = (row - 1) * ScreenCols;
+        const uint8_t attr = cells[rowStart + col - 1].attr;
+        int differing = 0;
+        for (int c = col; c <= ScreenCols; ++c) {
+            const Cell& cell = cells[rowStart + c - 1];
+            if (cell.ch != ' ' || cell.attr != attr) return false;
+            if (!(shown.cells[rowStart + c - 1] == cell)) ++differing;
+        }
+        if (differing <= 3) return false;
+        MoveTo(col, row);
+        if (shown.attr != attr) {
+            AppendAttribute(out, shown.attr, attr, caps);
+            shown.attr = attr;
+        }
+        out += "\x1b[K";
+        for (int c = col; c <= ScreenCols; ++c) shown.cells[rowStart + c - 1] = cells[rowStart + c - 1];
+        return true;
+    }
 };
+
+// The attribute of most blank cells: the colour to clear a whole screen in.
+uint8_t CommonBlankAttribute(const Cell* cells) {
+    uint16_t counts[256] = {};
+    for (int i = 0; i < ScreenRows * ScreenCols; ++i)
+        if (cells[i].ch == ' ') ++counts[cells[i].attr];
+    int best = cells[0].attr;
+    for (int a = 0; a < 256; ++a)
+        if (counts[a] > counts[best]) best = a;
+    return static_cast<uint8_t>(best);
+}
 
 }  // namespace
 
@@ -174,8 +208,19 @@ void PresentFrame(ShownScreen& shown, const Cell* cells, int col, int row, int c
     const bool wasHidden = shown.cursorMode >= 0 && HiddenMode(shown.cursorMode);
     if (shapeChanged && hidden && !wasHidden) AppendCursorShape(out, cursorMode, caps);
 
-    const bool all = !shown.valid;
-    if (all) {
+    bool all = !shown.valid;
+    if (all && caps.eraseInPen) {
+        // Cleared in the commonest blank colour, the screen is a known grid
+        // of blanks, and only the cells that differ from it are written.
+        const uint8_t blank = CommonBlankAttribute(cells);
+        AppendAttribute(out, -1, blank, caps);
+        out += "\x1b[H\x1b[2J";
+        for (Cell& c : shown.cells) c = Cell{' ', blank};
+        shown.attr = blank;
+        shown.cursorCol = 1;
+        shown.cursorRow = 1;
+        all = false;
+    } else if (all) {
         // Clears what lies outside the 80x25 grid on a larger terminal too.
         out += "\x1b[0m\x1b[H\x1b[2J";
         shown.attr = -1;
@@ -197,17 +242,36 @@ void PresentFrame(ShownScreen& shown, const Cell* cells, int col, int row, int c
     }
 
     Writer writer{shown, cells, caps, out};
+    if (caps.eraseInPen && !all) {
+        // A screen cleared to one colour (the shutdown) is one erase.
+        const Cell blank{' ', cells[0].attr};
+        bool uniform = true, differs = false;
+        for (int i = 0; uniform && i < ScreenRows * ScreenCols; ++i) {
+            uniform = cells[i] == blank;
+            differs = differs || !(shown.cells[i] == blank);
+        }
+        if (uniform && differs) {
+            if (shown.attr != blank.attr) AppendAttribute(out, shown.attr, blank.attr, caps);
+            shown.attr = blank.attr;
+            out += "\x1b[2J";
+            for (Cell& c : shown.cells) c = blank;
+        }
+    }
     for (int r = 1; r <= ScreenRows; ++r) {
         const int rowStart = (r - 1) * ScreenCols;
         if (!all && std::memcmp(shown.cells + rowStart, cells + rowStart, sizeof(Cell) * ScreenCols) == 0)
             continue;
         for (int c = 1; c <= ScreenCols; ++c) {
             if (r == row && deferFrom > 0 && c >= deferFrom && c < col) continue;
-            if (changed(c, r)) writer.Put(c, r);
+            if (!changed(c, r)) continue;
+            if (caps.eraseInPen && writer.EraseRest(c, r)) break;
+            writer.Put(c, r);
         }
     }
     if (deferFrom > 0) {
-        for (int c = deferFrom; c < col; ++c) writer.Put(c, row);
+        // An erase may already have blanked them.
+        for (int c = deferFrom; c < col; ++c)
+            if (changed(c, row)) writer.Put(c, row);
     }
     shown.valid = true;
 

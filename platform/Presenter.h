@@ -11,6 +11,7 @@ struct TerminalCaps {
     bool linuxConsole = false;  // TERM=linux: its own cursor-shape sequence, no DECSCUSR
     bool trueColor = false;     // COLORTERM=truecolor/24bit: exact VGA colours
     bool syncOutput = false;    // mode 2026 answered as supported: bracket large frames
+    bool eraseInPen = false;    // erasing fills with the pen's background (bce): blank runs are erased
 };
 
 // What the terminal shows, as far as the presenter knows it.
