@@ -110,4 +110,100 @@ TEST_F(Edge5Test, TypingAndLineBreakingThroughKeys) {
     }
 }
 
+struct BlockCase {
+    const char* name;
+    std::string start;  // cursor at '|'
+    uint16_t mark;      // 0: no block
+    uint16_t wrap;
+    std::vector<uint16_t> keys;
+    std::string expected;  // cursor at '|'
+    uint16_t mark_after;
+    bool modified;
+    std::string message;  // row 25 begins with it; "-": row 25 blank; empty: not checked
+    int bells;            // error bells expected
+};
+
+TEST_F(Edge5Test, LineBlockAndPositionCommandsThroughKeys) {
+    const uint16_t none = 0;
+    const std::vector<BlockCase> cases = {
+        {"Alt+J hello to column 30", "  he|llo  ", none, 30, {KeyAltJ}, std::string(25, ' ') + "|hello", none,
+         true, "", 0},
+        {"Alt+C hello", "  he|llo  ", none, 30, {KeyAltC}, std::string(12, ' ') + "|hello", none, true, "", 0},
+        {"Alt+C on a line as long as the width", "  hello world |", none, 5, {KeyAltC}, "|hello world", none,
+         true, "", 0},
+        {"Alt+J on a line as long as the width", " abcde", none, 5, {KeyAltJ}, "|abcde", none, true, "", 0},
+        {"Alt+J on a justified line still modifies", "   h|i", none, 5, {KeyAltJ}, "   |hi", none, true, "", 0},
+        {"Alt+J without word wrap", "a|b", none, 0, {KeyAltJ, ' '}, "a|b", none, false, "-", 1},
+        {"Alt+F without word wrap", "a|b", none, 0, {KeyAltF, ' '}, "a|b", none, false, "-", 1},
+        {"Alt+W at the final byte still modifies", "ab|", none, 0, {KeyAltW}, "ab|", none, true, "", 0},
+        {"Alt+Y on the last line", "ab\r\ncd|", none, 0, {KeyAltY}, "ab\r\n|", none, true, "", 0},
+        {"Alt+Y twice on the last line keeps the final byte", "ab\r\nc|d", none, 0, {KeyAltY, KeyAltY},
+         "ab\r\n|", none, true, "", 0},
+        {"Alt+W on the last word, then on the break", "one tw|o  \r\nthree", none, 0, {KeyAltW, KeyAltW},
+         "one tw|three", none, true, "", 0},
+        {"Alt+F the two-line example", "|aaa bbb\r\nccc ddd eee fff ggg\r\n\r\nx", none, 20, {KeyAltF},
+         "aaa bbb ccc ddd \r\neee fff ggg\r\n\r\n|x", none, true, "", 0},
+        {"Alt+F on a blank line formats the next paragraph", "|\r\naa\r\nbb\r\n\r\nx", none, 20, {KeyAltF},
+         "\r\naa bb\r\n\r\n|x", none, true, "", 0},
+        {"Alt+F: a full stop line ends the paragraph", "|aa\r\n.\r\nbb", none, 20, {KeyAltF},
+         "aa\r\n.\r\n|bb", none, true, "", 0},
+        {"Alt+F: end , next", "|end ,next", none, 20, {KeyAltF}, "end,next|", none, true, "", 0},
+        {"Alt+T flips up to the higher end", "a|BCd", 4, 0, {KeyAltT}, "a|bcd", 4, true, "", 0},
+        {"Alt+T on an empty block", "a|Bc", 2, 0, {KeyAltT}, "a|Bc", 2, false, "", 0},
+        {"Alt+T without a block", "a|Bc", none, 0, {KeyAltT, ' '}, "a|Bc", none, false, "-", 1},
+        {"F5 F7 empties the paste buffer", "ab|c", none, 0, {KeyF5, KeyF7}, "ab|c", none, false,
+         "Block copied into paste buffer", 0},
+        {"Shift+F6 without a mark is silent", "ab|c", none, 0, {KeyShiftF6}, "ab|c", none, false, "-", 0},
+        {"cut with the mark after the cursor", "a|bcd\r\ne", 4, 0, {KeyF6}, "a|d\r\ne", none, true, "", 0},
+        {"cut with the mark before the cursor", "ab\r\ncd\r\ne|f", 5, 0, {KeyF6}, "ab\r\n|f", none, true, "", 0},
+        {"F8 twice stays in front of both copies", "x|y", 0, 0, {KeyF8, KeyF8}, "x|PQPQy", none, true, "", 0},
+        {"F5 F8 marks the pasted text, F6 cuts it", "x|y", 0, 0, {KeyF5, KeyF8, KeyF6}, "x|y", none, true, "",
+         0},
+        {"F5 F8 marks the pasted text", "x|y", 0, 0, {KeyF5, KeyF8}, "x|PQy", 4, true, "", 0},
+        {"compare equal", "aPQ|b", 2, 0, {KeyShiftF7}, "aPQ|b", 2, false, "Block is equal to paste buffer", 0},
+        {"compare a prefix", "aP|Qb", 2, 0, {KeyShiftF7}, "aP|Qb", 2, false,
+         "Block is not equal to paste buffer", 0},
+        {"compare other case", "apq|b", 2, 0, {KeyShiftF7}, "apq|b", 2, false,
+         "Block is not equal to paste buffer", 0},
+        {"block to the end of the text", "a|bc", 4, 0, {KeyF7, KeyEnd, KeyF8}, "abc|bc", none, true, "", 0},
+        {"Alt+S in a block that is cut, Alt+G", "ab|cde", 5, 0, {KeyRight, KeyAltS, KeyLeft, KeyF6, KeyEnd,
+         KeyAltG}, "ab|e", none, true, "", 0},
+        {"Alt+S at a line start, insert there, Alt+G", "ab\r\n|cd", none, 0, {KeyAltS, 'x', 'y', KeyHome,
+         KeyAltG}, "ab\r\nxy|cd", none, true, "", 0},
+        {"Alt+G across line ends", "a|b\r\ncd\r\nef", none, 0, {KeyAltS, KeyCtrlPgDn, KeyAltG}, "a|b\r\ncd\r\nef",
+         none, false, "", 0},
+        {"Alt+M outer parenthesis", "|(a(b)c)", none, 0, {KeyAltM}, "(a(b)c|)", none, false, "", 0},
+        {"Alt+M back to the opening one", "|(a(b)c)", none, 0, {KeyAltM, KeyAltM}, "|(a(b)c)", none, false, "",
+         0},
+        {"Alt+M without its opening bracket", "ab|)", none, 0, {KeyAltM}, "ab|)", none, false,
+         "No matching bracket found", 0},
+        {"Alt+M on a comparison", "if a |< b\r\nx\r\n<y> z >", none, 0, {KeyAltM}, "if a < b\r\nx\r\n<y> z |>",
+         none, false, "", 0},
+        {"Alt+M on a letter", "|ab", none, 0, {KeyAltM}, "|ab", none, false,
+         "Cursor must be on bracket ({[<>]})", 0},
+    };
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetState();
+        PrepareMenus();
+        platform.input.clear();
+        platform.bells = 0;
+        Settings.wrapLength = c.wrap;
+        Settings.autoIndent = false;
+        const std::string paste = "PQ";
+        std::copy(paste.begin(), paste.end(), Prog.pasteBytes);
+        Prog.pasteLength = static_cast<uint16_t>(paste.size());
+        SetText(c.start, true);
+        Cur().mark = c.mark;
+        Press(c.keys);
+        EXPECT_EQ(Marked(), c.expected);
+        EXPECT_EQ(Cur().cursor, PosAt(Cur().cursor.offset)) << "line and column recounted";
+        EXPECT_EQ(Cur().mark, c.mark_after);
+        EXPECT_EQ(Cur().modified, c.modified);
+        EXPECT_EQ(platform.bells, c.bells);
+        if (c.message == "-") EXPECT_EQ(ScreenRow(25), std::string(80, ' '));
+        else if (!c.message.empty()) ExpectMessage(c.message);
+    }
+}
+
 }  // namespace
