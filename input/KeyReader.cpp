@@ -98,7 +98,8 @@ KeyCode WaitForKeystroke() {
     for (;;) {
         if (Prog.Hangup) return KeyEsc;
         if (TakePending(key, true)) return key;
-        AutoSaveCheck(Plat().Now());
+        // Reading the clock is the costliest part of a pass: skip it while no timed save is set.
+        if (Settings.autoSaveInterval != 0) AutoSaveCheck(Plat().Now());
         if (!Plat().KeyWaiting()) FlushScreen();
         InputEvent e = Plat().ReadInput(AutoSaveWakeMs);
         switch (e.kind) {

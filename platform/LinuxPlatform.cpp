@@ -195,6 +195,7 @@ bool LinuxPlatform::ReadAvailable(int waitMs) {
 }
 
 void LinuxPlatform::DecodePending() {
+    if (input_.empty()) return;
     size_t pos = 0;
     const uint64_t now = MonotonicMs();
     const uint32_t idle = static_cast<uint32_t>(now - lastByteMs_ < 100000 ? now - lastByteMs_ : 100000);
@@ -310,6 +311,10 @@ void LinuxPlatform::Present(const Cell* cells, int col, int row, int cursorMode)
     lastCol_ = col, lastRow_ = row, lastMode_ = cursorMode;
     havePicture_ = true;
     if (tooSmall_ || away_ || gone_) return;
+    // Keys that came in meanwhile bring another frame before the next wait:
+    // drawing this one as well would only send bytes the next one replaces.
+    if (events_.empty() && ReadAvailable(0)) DecodePending();
+    if (!events_.empty()) return;
     frame_.clear();
     PresentFrame(shown_, last_, col, row, cursorMode, caps_, frame_);
     if (!frame_.empty()) Write(frame_.data(), frame_.size());
