@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "Fixture.h"
+#include "files/Picker.h"
 #include "screen/Menu.h"
 #include "screen/Video.h"
 #include "setup/Config.h"
@@ -204,6 +207,62 @@ TEST_F(Edge5Test, LineBlockAndPositionCommandsThroughKeys) {
         if (c.message == "-") EXPECT_EQ(ScreenRow(25), std::string(80, ' '));
         else if (!c.message.empty()) ExpectMessage(c.message);
     }
+}
+
+// Ins flips the setting itself, so the next saved setup stores the mode in
+// use; the cursor type is left alone.
+TEST_F(Edge5Test, InsModeReachesTheSavedSetup) {
+    SetText("x");
+    Settings.cursorType = 2;
+    const struct {
+        const char* name;
+        uint8_t insertByte;
+    } rows[] = {{"first Ins: overwrite", 0}, {"second Ins: insert again", 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Press({KeyIns, KeyShiftF1, KeyEsc, 'y'});
+        const std::string saved = ReadFile("WYN.DAT");
+        ASSERT_EQ(saved.size(), ConfigBlockSize);
+        EXPECT_EQ(saved[17], r.insertByte);
+        EXPECT_EQ(saved[0], 2);
+    }
+}
+
+// A set chosen on a colour display comes up as set 1 on a monochrome one, and
+// that is what a save from there stores.
+TEST_F(Edge5Test, ColourSetSavedOnColourLoadsAndSavesAsOneOnMonochrome) {
+    const struct {
+        bool monochrome;
+        uint8_t stored;
+    } rows[] = {{true, 1}, {false, 6}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.monochrome ? "monochrome" : "colour");
+        ResetState();
+        Settings.colorSet = 6;
+        uint8_t block[ConfigBlockSize];
+        EncodeConfig(block);
+        WriteFile("WYN.DAT", std::string(reinterpret_cast<char*>(block), ConfigBlockSize));
+        ResetState();
+        PrepareMenus();
+        platform.input.clear();
+        platform.monochrome = r.monochrome;
+        Startup("");
+        EXPECT_EQ(Settings.colorSet, r.stored);
+        Press({KeyShiftF1, KeyEsc, 'y'});
+        const std::string saved = ReadFile("WYN.DAT");
+        ASSERT_EQ(saved.size(), ConfigBlockSize);
+        EXPECT_EQ(saved[2], r.stored);
+    }
+}
+
+TEST_F(Edge5Test, ReadOnlyFilesAreListedByThePicker) {
+    WriteFile("a.txt", "a");
+    WriteFile("ro.txt", "r");
+    ASSERT_EQ(chmod("ro.txt", 0444), 0);
+    platform.PushKeys({KeyDown, KeyEnter});
+    const std::string chosen = PickFile("*.txt");
+    EXPECT_EQ(chosen, dir + "/ro.txt");
+    EXPECT_FALSE(Prog.CancelFlag);
 }
 
 }  // namespace
