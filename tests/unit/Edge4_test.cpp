@@ -8,6 +8,7 @@
 #include "input/KeyReader.h"
 #include "screen/Display.h"
 #include "screen/Video.h"
+#include "screen/Menu.h"
 #include "shell/Dispatch.h"
 #include "shell/Startup.h"
 
@@ -217,6 +218,20 @@ TEST_F(Edge4Test, TitleStaysUntilTheFirstKey) {
     EXPECT_FALSE(Cur().modified);
     Loop({KeyEnd});
     EXPECT_EQ(FrameRow(25).substr(0, 9), "A  L 1   ");
+}
+
+TEST_F(Edge4Test, MainMenuReopensOnThePrintItemLastChosen) {
+    PrepareMenus();
+    SetText("text");
+    // P picks "Print"; Esc answers its question.
+    Loop({KeyShiftF10, 'p', KeyEsc});
+    EXPECT_EQ(Menus.MainPick, 1);
+    EXPECT_EQ(Menus.SubPick, 5);
+    EXPECT_TRUE(platform.printed.empty());
+    // Enter at once takes the highlighted item: the question comes again.
+    Loop({KeyShiftF10, KeyEnter});
+    EXPECT_EQ(FrameRow(25), "Print entire file buffer? (Y/N)");
+    EXPECT_EQ(Text(), "text");
 }
 
 }  // namespace
