@@ -196,6 +196,8 @@ KeyCode ReadKeyCode() {
     Macros.playedKeys = 0;
 
     KeyCode key = WaitForKeystroke();
+    // The Esc that stands for a vanished terminal is no key the user typed.
+    if (Prog.Hangup) return KeyEsc;
     if (key == KeyPaste) {
         Prog.StatusLineDue = true;
         return key;

@@ -243,6 +243,16 @@ TEST_F(KeyReaderTest, HangupTurnsEveryReadIntoEsc) {
     EXPECT_EQ(platform.input.size(), 1u);
 }
 
+TEST_F(KeyReaderTest, HangupWhileRecordingLeavesNoKeyInTheMacro) {
+    Macros.RecordingMacro = 4;
+    platform.PushKey('a');
+    EXPECT_EQ(ReadKeyCode(), 'a');
+    EXPECT_EQ(ReadKeyCode(), KeyEsc);  // the keyboard ran dry: the terminal is gone
+    EXPECT_TRUE(Prog.Hangup);
+    EXPECT_EQ(Macros.lengths[4], 1);
+    EXPECT_EQ(Macros.keys[4][1], 'a');
+}
+
 TEST_F(KeyReaderTest, KeyWaitingSeesTheKeyboard) {
     EXPECT_FALSE(KeyWaiting());
     platform.PushKey('a');
