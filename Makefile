@@ -4,9 +4,23 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 
-.PHONY: all run test build san bench fuzz soak clean
+.PHONY: all run test deps build san bench fuzz soak clean
 
 all: build
+
+# What building and testing need: installed from Debian's packages when missing.
+deps:
+	@need=""; \
+	command -v cmake >/dev/null || need="$$need cmake"; \
+	command -v g++ >/dev/null || need="$$need g++"; \
+	command -v tmux >/dev/null || need="$$need tmux"; \
+	command -v python3 >/dev/null || need="$$need python3"; \
+	[ -e /usr/include/gtest/gtest.h ] || need="$$need libgtest-dev"; \
+	[ -e /usr/include/benchmark/benchmark.h ] || need="$$need libbenchmark-dev"; \
+	if [ -n "$$need" ]; then \
+	  echo "installing:$$need"; \
+	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$need; \
+	fi
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -19,7 +33,7 @@ san:
 run: build
 	./$(BUILD)/wyn $(FILE)
 
-test: build san
+test: deps build san
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
