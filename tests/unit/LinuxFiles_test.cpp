@@ -5,6 +5,8 @@
 #include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -208,6 +211,40 @@ TEST_F(LinuxFilesTest, WriteOverTheFileSizeLimitLeavesTheOldFileIntact) {
         EXPECT_EQ(after.st_nlink, before.st_nlink);
     }
     EXPECT_EQ(Names("."), (std::vector<std::string>{"linked.txt", "linked.txt.2", "plain.txt"}));
+}
+
+TEST_F(LinuxFilesTest, FullDiskLeavesTheOldFileAlone) {
+    // A 64 KiB tmpfs in a mount namespace of the child's own: the new text
+    // does not fit beside the old one, so the write fails with ENOSPC.
+    ASSERT_EQ(mkdir("small", 0700), 0);
+    const std::string name = dir + "/small/notes.txt";
+    const int code = InChild([&]() -> int {
+        if (unshare(CLONE_NEWNS) != 0) {
+            // Without the right to mount as root, a user namespace may give it.
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return 97;
+        }
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 97;
+        if (mount("tmpfs", (dir + "/small").c_str(), "tmpfs", 0, "size=64k") != 0) return 97;
+        const std::string old(20000, 'o');
+        if (FsWriteFileSafely(name, Bytes(old), old.size(), "") != 0) return 96;
+        struct stat before{};
+        if (stat(name.c_str(), &before) != 0) return 96;
+        const std::string big(60000, 'n');
+        const int result = FsWriteFileSafely(name, Bytes(big), big.size(), "");
+        struct stat after{};
+        if (stat(name.c_str(), &after) != 0) return 95;
+        FILE* f = std::fopen(name.c_str(), "rb");
+        if (f == nullptr) return 95;
+        std::string kept(30000, '\0');
+        kept.resize(std::fread(kept.data(), 1, kept.size(), f));
+        std::fclose(f);
+        if (kept != old || after.st_ino != before.st_ino) return 94;
+        // No temporary file is left behind on the full disk.
+        if (Names(dir + "/small") != std::vector<std::string>{"notes.txt"}) return 93;
+        return result;
+    });
+    if (code == 97) GTEST_SKIP() << "no mount namespace with a tmpfs can be made here";
+    EXPECT_EQ(code, 101) << "96: setup, 95: file gone, 94: old file changed, 93: leftovers";
 }
 
 TEST_F(LinuxFilesTest, PermissionsAreThoseOfAnUnprivilegedUser) {
