@@ -25,6 +25,9 @@ namespace {
 // them, and a terminal that answers nothing costs no more than this.
 constexpr int QueryTimeoutMs = 200;
 constexpr size_t ReadChunk = 4096;
+// Input that pauses for less than this is still one burst: its frames would
+// be replaced at once, so the frame waits that long for more input first.
+constexpr int FrameHoldMs = 3;
 // Pasted text beyond this cannot fit a text buffer; more is not converted.
 constexpr size_t MaxPasteBytes = 70000;
 
@@ -313,7 +316,7 @@ void LinuxPlatform::Present(const Cell* cells, int col, int row, int cursorMode)
     if (tooSmall_ || away_ || gone_) return;
     // Keys that came in meanwhile bring another frame before the next wait:
     // drawing this one as well would only send bytes the next one replaces.
-    if (events_.empty() && ReadAvailable(0)) DecodePending();
+    if (events_.empty() && ReadAvailable(FrameHoldMs)) DecodePending();
     if (!events_.empty()) return;
     frame_.clear();
     PresentFrame(shown_, last_, col, row, cursorMode, caps_, frame_);
