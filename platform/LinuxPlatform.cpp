@@ -26,8 +26,10 @@ namespace {
 constexpr int QueryTimeoutMs = 200;
 constexpr size_t ReadChunk = 4096;
 // Input that pauses for less than this is still one burst: its frames would
-// be replaced at once, so the frame waits that long for more input first.
+// be replaced at once, so a frame waits until the input has been quiet that long.
 constexpr int FrameHoldMs = 3;
+// Two keys within this time are a burst, and more of it may follow.
+constexpr uint64_t BurstSpellMs = 50;
 // Pasted text beyond this cannot fit a text buffer; more is not converted.
 constexpr size_t MaxPasteBytes = 70000;
 
@@ -98,6 +100,8 @@ private:
     std::string input_;          // bytes read and not yet decoded
     size_t pasteScanned_ = 0;    // bytes of an unfinished paste already searched for its end
     uint64_t lastByteMs_ = 0;    // when the newest of them arrived
+    uint64_t lastKeyMs_ = 0;     // when the newest key was decoded, and the one before it:
+    uint64_t previousKeyMs_ = 0; // two close together mean keys are coming in a burst
     std::deque<InputEvent> events_;
     std::string frame_;          // output of one frame, kept to reuse its storage
 };
@@ -227,6 +231,8 @@ void LinuxPlatform::DecodePending() {
                 e.kind = InputKind::Key;
                 e.key = d.key;
                 events_.push_back(std::move(e));
+                previousKeyMs_ = lastKeyMs_;
+                lastKeyMs_ = now;
                 break;
             }
             case DecodeKind::Paste: {
@@ -316,7 +322,13 @@ void LinuxPlatform::Present(const Cell* cells, int col, int row, int cursorMode)
     if (tooSmall_ || away_ || gone_) return;
     // Keys that came in meanwhile bring another frame before the next wait:
     // drawing this one as well would only send bytes the next one replaces.
-    if (events_.empty() && ReadAvailable(FrameHoldMs)) DecodePending();
+    // Only while keys come in a burst (type-ahead, key repeat, a paste without
+    // brackets): the answer to a single keystroke, the first screen and one
+    // after a quiet spell go out at once.
+    const uint64_t now = MonotonicMs();
+    const bool burst = previousKeyMs_ != 0 && now - previousKeyMs_ < BurstSpellMs;
+    const int hold = burst ? FrameHoldMs : 0;
+    if (events_.empty() && ReadAvailable(hold)) DecodePending();
     if (!events_.empty()) return;
     frame_.clear();
     PresentFrame(shown_, last_, col, row, cursorMode, caps_, frame_);
