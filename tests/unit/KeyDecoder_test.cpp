@@ -143,6 +143,18 @@ const std::vector<KeyRow> XtermRows = {
     {"mOK Alt+a", "\x1b[27;3;97~", {286}},
     {"mOK Alt+Shift+a", "\x1b[27;4;65~", {286}},
     {"mOK Alt+1", "\x1b[27;3;49~", {376}},
+    // As xterm sends them after the editor's start-up modes: level 2 reports
+    // Shift, and Ctrl or Alt with Caps Lock on, by the shifted character.
+    {"mOK Shift+a (capital A)", "\x1b[27;2;65~", {65}},
+    {"mOK Shift+2 (@)", "\x1b[27;2;64~", {64}},
+    {"mOK Ctrl+A with Caps Lock", "\x1b[27;5;65~", {1}},
+    {"mOK Ctrl+M with Caps Lock", "\x1b[27;5;77~", {13}},
+    {"mOK Alt+w with Caps Lock", "\x1b[27;3;87~", {273}},
+    {"mOK Ctrl+Shift+A", "\x1b[27;6;65~", {1}},
+    {"mOK Ctrl+2", "\x1b[27;5;50~", {0}},
+    {"mOK Ctrl+6", "\x1b[27;5;54~", {30}},
+    {"mOK Ctrl+Space", "\x1b[27;5;32~", {32}},
+    {"mOK Ctrl+backslash", "\x1b[27;5;92~", {28}},
     {"kitty Ctrl+Enter", "\x1b[13;5u", {266}},
     {"kitty Esc", "\x1b[27u", {283}},
     {"kitty Ctrl+M", "\x1b[109;5u", {13}},
@@ -189,6 +201,7 @@ const std::vector<KeyRow> XtermRows = {
     {"Linux F5", "\x1b[[E", {319}},
     {"UTF-8 e acute", "\xc3\xa9", {0x82}},
     {"UTF-8 u umlaut", "\xc3\xbc", {0x81}},
+    {"UTF-8 capital E acute", "\xc3\x89", {0x90}},
     {"UTF-8 box line", "\xe2\x94\x80", {0xC4}},
     {"UTF-8 beta as sharp s", "\xce\xb2", {0xE1}},
     {"UTF-8 no-break space", "\xc2\xa0", {0xFF}},
@@ -372,6 +385,8 @@ TEST(KeyDecoder, BracketedPasteIsOneEvent) {
         {"invalid UTF-8", "\x1b[200~\xff\xc3\x1b[201~", {"??"}, {}},
         {"keys around it", "a\x1b[200~tab\there\x1b[201~\r", {"tab\there"}, {'a', 269}},
         {"empty paste", "\x1b[200~\x1b[201~", {""}, {}},
+        {"xterm's paste: lines end in CR", "\x1b[200~hello\rw\xc3\xb6rld\tend\x1b[201~",
+         {"hello\r\nw\x94rld\tend"}, {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
