@@ -17,6 +17,18 @@ uint16_t CrBefore(const uint8_t* text, uint16_t offset) {
     }
     return 0;
 }
+
+// One byte forward from a byte before the text's end: stepping over a CR
+// starts the next line, at column 0 when its LF follows.
+void StepRight(const VaviWindow& w, TextPos& pos) {
+    if (w.text[pos.offset] == Cr) {
+        ++pos.line;
+        pos.column = w.text[pos.offset + 1] == Lf ? 0 : 1;
+    } else {
+        ++pos.column;
+    }
+    ++pos.offset;
+}
 }  // namespace
 
 bool IsWordSeparator(uint8_t b) {
@@ -55,13 +67,7 @@ void CharsRight(TextPos& pos, uint16_t n) {
     const VaviWindow& w = Cur();
     for (uint16_t i = 0; i < n; ++i) {
         if (pos.offset == w.length) return;
-        if (w.text[pos.offset] == Cr) {
-            ++pos.line;
-            pos.column = w.text[pos.offset + 1] == Lf ? 0 : 1;
-        } else {
-            ++pos.column;
-        }
-        ++pos.offset;
+        StepRight(w, pos);
     }
 }
 
@@ -125,15 +131,7 @@ void WordRight(TextPos& pos) {
         ++pos.column;
         ++pos.offset;
     }
-    while (IsWordSeparator(w.text[pos.offset]) && pos.offset < w.length) {
-        if (w.text[pos.offset] == Cr) {
-            ++pos.line;
-            pos.column = w.text[pos.offset + 1] == Lf ? 0 : 1;
-        } else {
-            ++pos.column;
-        }
-        ++pos.offset;
-    }
+    while (IsWordSeparator(w.text[pos.offset]) && pos.offset < w.length) StepRight(w, pos);
 }
 
 void WordLeft(TextPos& pos) {
