@@ -63,6 +63,13 @@ void ComputeColumn(TextPos& pos) {
     if (text[cr + 1] == Lf) --pos.column;
 }
 
+void WalkToColumn(const VaviWindow& w, TextPos& pos, uint16_t column) {
+    while (pos.column < column && w.text[pos.offset] != Cr && pos.offset < w.length) {
+        ++pos.offset;
+        ++pos.column;
+    }
+}
+
 void CharsRight(TextPos& pos, uint16_t n) {
     const VaviWindow& w = Cur();
     for (uint16_t i = 0; i < n; ++i) {
@@ -220,11 +227,7 @@ void CmdWordRight() { WordRight(Cur().cursor); }
 
 void ApplyWantedColumn(VaviWindow& w, uint16_t key) {
     if (key == KeyUp || key == KeyDown || key == KeyPgUp || key == KeyPgDn) {
-        TextPos& c = w.cursor;
-        while (c.column < w.wantedColumn && w.text[c.offset] != Cr && c.offset < w.length) {
-            ++c.offset;
-            ++c.column;
-        }
+        WalkToColumn(w, w.cursor, w.wantedColumn);
         return;
     }
     w.wantedColumn = w.cursor.column;

@@ -17,6 +17,8 @@ void NextLineStart(TextPos& pos);
 void PrevLineStart(TextPos& pos);
 void WordRight(TextPos& pos);
 void WordLeft(TextPos& pos);
+// Moves pos right along its line in w until `column`, stopping at the line's end.
+void WalkToColumn(const VaviWindow& w, TextPos& pos, uint16_t column);
 
 // Motion commands on the current window's cursor.
 void CmdCharLeft();

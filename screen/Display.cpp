@@ -58,17 +58,11 @@ void ScrollHorizontally(VaviWindow& w) {
     if (w.firstColumn > column) {
         w.firstColumn = column;
         LineStart(top);
-        while (top.column < column && w.text[top.offset] != Cr && top.offset < w.length) {
-            ++top.offset;
-            ++top.column;
-        }
+        WalkToColumn(w, top, column);
     }
     if (w.firstColumn + ScreenCols <= column) {
         w.firstColumn = static_cast<uint16_t>(column - (ScreenCols - 1));
-        while (top.column < w.firstColumn && w.text[top.offset] != Cr && top.offset < w.length) {
-            ++top.offset;
-            ++top.column;
-        }
+        WalkToColumn(w, top, w.firstColumn);
     }
 }
 
