@@ -9,9 +9,6 @@
 // the PC's display glyphs for the control bytes, 0x80-0xFF the code page.
 extern const uint16_t Cp437ToUnicode[256];
 
-// Appends the UTF-8 form of a code point (0..0x10FFFF) to out.
-void AppendUtf8(std::string& out, uint32_t codePoint);
-
 // The UTF-8 bytes of one screen byte's glyph; returns their count (1..3).
 int GlyphUtf8(uint8_t cp437, char out[4]);
 
