@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "input/KeyReader.h"
-#include "platform/Platform.h"
 #include "screen/Video.h"
 #include "shell/State.h"
 
@@ -38,7 +37,7 @@ std::string IOErrorText(int result) {
 // The error display for code, with detail the child error (14) or the I/O
 // result (17) it is about.
 void ShowErrorWith(uint8_t code, int detail) {
-    if (Settings.bell) Plat().Bell();
+    Beep();
     const std::string text = ErrorText(code, detail);
     if (code == 17 && detail == 2) return;  // a file not found yet is a new file
     WriteMessageLine(text + PressAnyKeySuffix);
