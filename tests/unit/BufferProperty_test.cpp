@@ -201,23 +201,7 @@ protected:
             uint16_t key = keys[Rand(0, 14)];
             // The screen top is a line start, as the display leaves it.
             LineStart(w.screenTop);
-            switch (key) {
-            case KeyLeft: CmdCharLeft(); break;
-            case KeyRight: CmdCharRight(); break;
-            case KeyUp: CmdLineUp(); break;
-            case KeyDown: CmdLineDown(); break;
-            case KeyPgUp: CmdPageUp(); break;
-            case KeyPgDn: CmdPageDown(); break;
-            case KeyHome: CmdLineHome(); break;
-            case KeyEnd: CmdLineEnd(); break;
-            case KeyCtrlHome: CmdScreenTop(); break;
-            case KeyCtrlEnd: CmdScreenBottom(); break;
-            case KeyCtrlPgUp: CmdTextStart(); break;
-            case KeyCtrlPgDn: CmdTextEnd(); break;
-            case KeyCtrlLeft: CmdWordLeft(); break;
-            case KeyCtrlRight: CmdWordRight(); break;
-            default: break;
-            }
+            RunMotionCommand(key);
             ApplyWantedColumn(w, key);
             CheckInvariants("motion command");
             if (key == KeyLeft || key == KeyRight) {

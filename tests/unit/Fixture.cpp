@@ -9,6 +9,7 @@
 
 #include "input/KeyReader.h"
 #include "TextRecount.h"
+#include "buffer/Motion.h"
 #include "shell/Dispatch.h"
 
 void EditorTest::SetUp() {
@@ -112,4 +113,24 @@ std::string EditorTest::ErrorShown() const {
     std::string row = platform.FrameRow(25);
     while (!row.empty() && row.back() == ' ') row.pop_back();
     return row;
+}
+
+void EditorTest::RunMotionCommand(uint16_t key) const {
+    switch (key) {
+        case KeyLeft: CmdCharLeft(); break;
+        case KeyRight: CmdCharRight(); break;
+        case KeyUp: CmdLineUp(); break;
+        case KeyDown: CmdLineDown(); break;
+        case KeyPgUp: CmdPageUp(); break;
+        case KeyPgDn: CmdPageDown(); break;
+        case KeyHome: CmdLineHome(); break;
+        case KeyEnd: CmdLineEnd(); break;
+        case KeyCtrlHome: CmdScreenTop(); break;
+        case KeyCtrlEnd: CmdScreenBottom(); break;
+        case KeyCtrlPgUp: CmdTextStart(); break;
+        case KeyCtrlPgDn: CmdTextEnd(); break;
+        case KeyCtrlLeft: CmdWordLeft(); break;
+        case KeyCtrlRight: CmdWordRight(); break;
+        default: break;
+    }
 }

@@ -34,23 +34,7 @@ protected:
 
     // One command as the dispatcher runs it: the command, then the wanted-column rule.
     void Key(uint16_t key) {
-        switch (key) {
-        case KeyLeft: CmdCharLeft(); break;
-        case KeyRight: CmdCharRight(); break;
-        case KeyUp: CmdLineUp(); break;
-        case KeyDown: CmdLineDown(); break;
-        case KeyPgUp: CmdPageUp(); break;
-        case KeyPgDn: CmdPageDown(); break;
-        case KeyHome: CmdLineHome(); break;
-        case KeyEnd: CmdLineEnd(); break;
-        case KeyCtrlHome: CmdScreenTop(); break;
-        case KeyCtrlEnd: CmdScreenBottom(); break;
-        case KeyCtrlPgUp: CmdTextStart(); break;
-        case KeyCtrlPgDn: CmdTextEnd(); break;
-        case KeyCtrlLeft: CmdWordLeft(); break;
-        case KeyCtrlRight: CmdWordRight(); break;
-        default: break;  // any other command: only the wanted-column rule
-        }
+        RunMotionCommand(key);  // any other key: only the wanted-column rule
         ApplyWantedColumn(Cur(), key);
     }
 
