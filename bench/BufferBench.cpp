@@ -106,7 +106,8 @@ void BM_SearchForward255NearMisses(benchmark::State& state) {
         if (!Search.FoundFlag || pos.offset != expected) state.SkipWithError("needle not found");
         benchmark::DoNotOptimize(pos);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(body.size()));
 }
 BENCHMARK(BM_SearchForward255NearMisses)->Arg(0)->Arg(1)->ArgName("ignoreCase");
 

@@ -20,14 +20,16 @@ namespace {
 // Lines of 40-72 characters ending in CR LF, like an ordinary text file;
 // `bytes` long, without the final 26.
 std::string Prose(size_t bytes) {
-    static const char words[] = "the quick brown fox jumps over a lazy dog and runs off into the wood ";
+    static const char words[] =
+        "the quick brown fox jumps over a lazy dog and runs off into the wood ";
     std::string s;
     unsigned seed = 12345;
     for (int line = 1; s.size() < bytes; ++line) {
         seed = seed * 1103515245u + 12345u;
         const size_t width = 40 + (seed >> 16) % 33;
         std::string text = "L" + std::to_string(line) + " ";
-        while (text.size() < width) text += words[(text.size() + static_cast<size_t>(line)) % (sizeof words - 1)];
+        while (text.size() < width)
+            text += words[(text.size() + static_cast<size_t>(line)) % (sizeof words - 1)];
         s += text;
         s += "\r\n";
     }
@@ -66,7 +68,8 @@ struct Frames {
     size_t Frame() {
         RefreshDisplay();
         out.clear();
-        PresentFrame(shown, Screen.cells, Screen.cursorCol, Screen.cursorRow, ReadCursorShape(), caps, out);
+        PresentFrame(shown, Screen.cells, Screen.cursorCol, Screen.cursorRow, ReadCursorShape(),
+                     caps, out);
         benchmark::DoNotOptimize(out.data());
         bytes += out.size();
         ++frames;
@@ -84,8 +87,8 @@ Frames MakeFrames(const benchmark::State& state) {
 }
 
 void Report(benchmark::State& state, const Frames& f) {
-    state.counters["bytes_per_frame"] =
-        benchmark::Counter(f.frames ? static_cast<double>(f.bytes) / static_cast<double>(f.frames) : 0.0);
+    state.counters["bytes_per_frame"] = benchmark::Counter(
+        f.frames ? static_cast<double>(f.bytes) / static_cast<double>(f.frames) : 0.0);
     state.counters["frames"] = benchmark::Counter(static_cast<double>(f.frames));
 }
 
@@ -133,8 +136,8 @@ void BM_DisplayTypedAtLineEnd(benchmark::State& state) {
         f.Frame();
     }
     Report(state, f);
-    state.counters["typed_bytes"] =
-        benchmark::Counter(typedFrames ? static_cast<double>(typedBytes) / static_cast<double>(typedFrames) : 0.0);
+    state.counters["typed_bytes"] = benchmark::Counter(
+        typedFrames ? static_cast<double>(typedBytes) / static_cast<double>(typedFrames) : 0.0);
 }
 BENCHMARK(BM_DisplayTypedAtLineEnd)->ArgName("erase")->Arg(0)->Arg(1);
 

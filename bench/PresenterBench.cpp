@@ -17,7 +17,8 @@ struct Page {
 
 void Write(Page& p, int col, int row, const std::string& text, uint8_t attr) {
     for (size_t i = 0; i < text.size() && col + static_cast<int>(i) <= ScreenCols; ++i)
-        p.cells[(row - 1) * ScreenCols + col - 1 + static_cast<int>(i)] = Cell{static_cast<uint8_t>(text[i]), attr};
+        p.cells[(row - 1) * ScreenCols + col - 1 + static_cast<int>(i)] =
+            Cell{static_cast<uint8_t>(text[i]), attr};
 }
 
 // A page of prose-like lines starting at text line `first`, with the status line.
@@ -26,12 +27,13 @@ Page MakePage(int first, int column) {
     for (Cell& c : p.cells) c = Cell{' ', TextAttr};
     for (int r = 1; r <= 24; ++r) {
         const int line = first + r - 1;
-        std::string text = "Line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog";
+        std::string text =
+            "Line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog";
         text.resize(static_cast<size_t>(20 + (line * 7) % 58), '.');
         Write(p, 1, r, text, TextAttr);
     }
-    const std::string status = "A  L " + std::to_string(first) + "     C " + std::to_string(column) +
-                               "     * /home/user/notes.txt";
+    const std::string status = "A  L " + std::to_string(first) + "     C " +
+                               std::to_string(column) + "     * /home/user/notes.txt";
     Write(p, 1, 25, status + std::string(80 - status.size(), ' '), StatusAttr);
     return p;
 }

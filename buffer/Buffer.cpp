@@ -34,7 +34,8 @@ bool OpenGap(uint16_t at, uint16_t n) {
     w.text[w.length + 1] = 0;
     if (w.mark >= at && w.mark != 0) w.mark = static_cast<uint16_t>(w.mark + n);
     for (int i = 1; i <= w.savedCount; ++i)
-        if (w.savedPositions[i] >= at) w.savedPositions[i] = static_cast<uint16_t>(w.savedPositions[i] + n);
+        if (w.savedPositions[i] >= at)
+            w.savedPositions[i] = static_cast<uint16_t>(w.savedPositions[i] + n);
     w.modified = true;
     return true;
 }

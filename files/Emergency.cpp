@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int MaxNumberedTries = 999;  // .SAV.1 .. .SAV.999
-constexpr int NameTaken = 17;         // creation result when the name exists (EEXIST)
+constexpr int NameTaken = 17;          // creation result when the name exists (EEXIST)
 
 std::string BaseName(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -58,7 +58,8 @@ std::vector<std::string> EmergencySave() {
         // The window's letter is the last resort: it fits where a long name
         // with ".SAV" added would be too long.
         const std::string letter = std::string("WYN-") + static_cast<char>('A' + i - 1) + ".SAV";
-        const std::string candidates[] = {first, fallback, here + letter, home.empty() ? "" : home + letter};
+        const std::string candidates[] = {first, fallback, here + letter,
+                                          home.empty() ? "" : home + letter};
         std::string name;
         for (const std::string& candidate : candidates)
             if (!candidate.empty() && WriteFresh(candidate, w, name)) {

@@ -96,8 +96,12 @@ int SelectEntry(const std::vector<PickEntry>& list) {
         DrawList(list, first, selected);
         const KeyCode key = ReadBiosKey();
         switch (key) {
-            case KeyUp: if (selected > 1) --selected; break;
-            case KeyDown: if (selected < count) ++selected; break;
+            case KeyUp:
+                if (selected > 1) --selected;
+                break;
+            case KeyDown:
+                if (selected < count) ++selected;
+                break;
             case KeyPgUp: selected = selected > PageStep ? selected - PageStep : 1; break;
             case KeyPgDn:
                 selected = selected < count - PageStep ? selected + PageStep : std::max(count, 1);
@@ -110,7 +114,8 @@ int SelectEntry(const std::vector<PickEntry>& list) {
             case KeyEsc: return 0;
             case KeyPaste: break;
             default:
-                if (key >= 32 && key <= 127) selected = FindLetter(list, selected, static_cast<char>(key));
+                if (key >= 32 && key <= 127)
+                    selected = FindLetter(list, selected, static_cast<char>(key));
                 else Beep();
         }
     }
@@ -176,7 +181,8 @@ std::string PickFile(const std::string& pattern) {
         ClearArea(ListCol, ListRow, ListCol + ListWidth - 1, ListRow + ListRows - 1);
         ShowMessage("Searching ...");
         const std::vector<PickEntry> list = ListDirectory(mask);
-        ShowMessage("Select file from list with \x18,\x19,PgUp PgDn or press first letter. Enter to load");
+        ShowMessage(
+            "Select file from list with \x18,\x19,PgUp PgDn or press first letter. Enter to load");
         const int pick = SelectEntry(list);
         if (pick == 0) {
             cancelled = true;

@@ -81,9 +81,7 @@ void SaveWindow(int i) {
     RestoreScreenArea(bottom, 1, 25, 80, 25);
 }
 
-bool HasWildcard(const std::string& name) {
-    return name.find_first_of("*?") != std::string::npos;
-}
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 bool FileExists(const std::string& name) {
     return !name.empty() && !HasWildcard(name) && Plat().FileExists(name);

@@ -36,7 +36,8 @@ uint16_t PickCharacter() {
     ClearArea(BoxLeft + 1, BoxTop + 1, BoxRight - 1, BoxBottom - 1);
 
     const uint8_t plain = Screen.CurrentAttribute;
-    for (int c = 0; c < 256; ++c) CharacterCell(static_cast<uint8_t>(c)) = Cell{static_cast<uint8_t>(c), plain};
+    for (int c = 0; c < 256; ++c)
+        CharacterCell(static_cast<uint8_t>(c)) = Cell{static_cast<uint8_t>(c), plain};
 
     uint8_t v = 0;
     KeyCode key;

@@ -54,7 +54,8 @@ void KeyTable(std::vector<std::string>& page, const Widths& widths, const Row& h
     page.push_back(FrameLine(widths, BoxBottomLeft, BoxBottomJoint, BoxBottomRight));
 }
 
-void PlainTable(std::vector<std::string>& page, const Widths& widths, const std::vector<Row>& rows) {
+void PlainTable(std::vector<std::string>& page, const Widths& widths,
+                const std::vector<Row>& rows) {
     page.push_back(FrameLine(widths, BoxTopLeft, BoxTopJoint, BoxTopRight));
     for (const Row& r : rows) page.push_back(CellLine(widths, r));
     page.push_back(FrameLine(widths, BoxBottomLeft, BoxBottomJoint, BoxBottomRight));
@@ -101,7 +102,8 @@ std::vector<std::string> FunctionKeysPage() {
     page.emplace_back();
     page.emplace_back(" *: FIND/REPLACE OPTIONS");
     page.emplace_back();
-    for (const char* option : {"I = IGNORE CASE", "N = NO QUERY DURING REPLACE", "R = REVERSE DIRECTION"})
+    for (const char* option :
+         {"I = IGNORE CASE", "N = NO QUERY DURING REPLACE", "R = REVERSE DIRECTION"})
         page.push_back(std::string(6, ' ') + option);
     return page;
 }

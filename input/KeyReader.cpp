@@ -103,16 +103,10 @@ KeyCode WaitForKeystroke() {
         if (!Plat().KeyWaiting()) FlushScreen();
         InputEvent e = Plat().ReadInput(AutoSaveWakeMs);
         switch (e.kind) {
-            case InputKind::Key:
-                return e.key;
-            case InputKind::Paste:
-                Prog.PastedText = std::move(e.paste);
-                return KeyPaste;
-            case InputKind::Hangup:
-                Prog.Hangup = true;
-                return KeyEsc;
-            case InputKind::Timeout:
-                break;
+            case InputKind::Key: return e.key;
+            case InputKind::Paste: Prog.PastedText = std::move(e.paste); return KeyPaste;
+            case InputKind::Hangup: Prog.Hangup = true; return KeyEsc;
+            case InputKind::Timeout: break;
         }
     }
 }

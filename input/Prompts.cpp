@@ -92,12 +92,8 @@ void EditKey(LineEdit& e, KeyCode key) {
         case KeyCtrlEnter:
             if (!TypeLineBreak(e)) Beep();
             return;
-        case KeyHome:
-            e.pos = 1;
-            return;
-        case KeyEnd:
-            e.pos = e.Length() + 1;
-            return;
+        case KeyHome: e.pos = 1; return;
+        case KeyEnd: e.pos = e.Length() + 1; return;
         case KeyLeft:
             if (e.pos > 1) e.pos -= (e.pos > 2 && e.MarkAt(e.pos - 2)) ? 2 : 1;
             return;
@@ -108,11 +104,8 @@ void EditKey(LineEdit& e, KeyCode key) {
             if (e.MarkAt(e.pos)) a.erase(static_cast<size_t>(e.pos - 1), 2);
             else if (e.pos <= e.Length()) a.erase(static_cast<size_t>(e.pos - 1), 1);
             return;
-        case KeyPaste:
-            TypePaste(e, Prog.PastedText);
-            return;
-        default:
-            break;
+        case KeyPaste: TypePaste(e, Prog.PastedText); return;
+        default: break;
     }
     // KeyCode 0 and the keys without a character change nothing, silently.
     if (key >= 1 && key <= 255 && !TypeCharacter(e, static_cast<uint8_t>(key))) Beep();

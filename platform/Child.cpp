@@ -24,7 +24,7 @@ int StartFailure(int err) {
 // The child starts with every signal at its default and none blocked,
 // whatever the editor ignores or catches for itself.
 void DefaultSignals() {
-    struct sigaction dfl{};
+    struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     for (int s = 1; s < NSIG; ++s)
@@ -42,7 +42,8 @@ int SpawnAndWait(const std::string& program) {
     if (pipe2(report, O_CLOEXEC) != 0) return StartFailure(errno);
 
     // The keys that stop or interrupt the child must not stop the editor waiting for it.
-    struct sigaction ignore{}, oldInt{}, oldQuit{}, oldTstp{};
+    struct sigaction ignore {
+    }, oldInt{}, oldQuit{}, oldTstp{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &oldInt);

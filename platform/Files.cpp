@@ -3,12 +3,12 @@
 // old one damaged, exclusive creation, and the directory calls of the picker.
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <dirent.h>
 
 #include <cerrno>
 #include <cstring>
@@ -25,7 +25,7 @@ int MissingResult(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return 2;
     const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-    struct stat st{};
+    struct stat st {};
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
     return 2;
 }
@@ -52,7 +52,7 @@ std::string BaseOf(const std::string& path) {
 bool ResolveLinks(const std::string& path, std::string& out) {
     out = path;
     for (int hop = 0; hop < MaxLinkHops; ++hop) {
-        struct stat st{};
+        struct stat st {};
         if (lstat(out.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
         char target[PATH_MAX];
         const ssize_t n = readlink(out.c_str(), target, sizeof target - 1);
@@ -187,7 +187,7 @@ int FsReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, 
     // that is not a regular file is refused before a byte is read.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return OpenFailure(path);
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0) {
         const int result = Fail();
         close(fd);
@@ -219,11 +219,11 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
     if (!ResolveLinks(name, path)) return Fail();
     const std::string dir = DirectoryOf(path);
 
-    struct stat old{};
+    struct stat old {};
     bool exists = stat(path.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return Fail();
     std::string backup = backupPath;
-    struct stat bak{};
+    struct stat bak {};
     // A backup name that is the file itself would remove the only copy first.
     if (exists && !backup.empty() && stat(backup.c_str(), &bak) == 0 && bak.st_dev == old.st_dev &&
         bak.st_ino == old.st_ino && old.st_nlink == 1)
@@ -253,7 +253,8 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
         // own name but may keep the group when they belong to it.
         if (result == 0 && exists && geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0)
             result = Fail();
-        if (result == 0 && exists && geteuid() != 0) (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        if (result == 0 && exists && geteuid() != 0)
+            (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
     if (close(fd) != 0 && result == 0) result = Fail();
 
@@ -294,7 +295,7 @@ int FsCreateNewFile(const std::string& path, const uint8_t* data, size_t len) {
 }
 
 bool FsFileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
@@ -324,7 +325,7 @@ int FsListDir(std::vector<DirEntry>& out) {
         if (std::strcmp(e->d_name, ".") == 0) continue;
         DirEntry entry;
         entry.name = e->d_name;
-        struct stat st{};
+        struct stat st {};
         // Links are followed: a link to a directory is entered like one.
         entry.isDir = fstatat(dfd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         out.push_back(std::move(entry));

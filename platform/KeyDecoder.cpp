@@ -54,7 +54,10 @@ int NamedKey(int named, int mods) {
     int code;
     if (named >= F1) {
         const int i = named - F1;
-        code = (mods & ModAlt) ? 360 + i : (mods & ModCtrl) ? 350 + i : (mods & ModShift) ? 340 + i : 315 + i;
+        code = (mods & ModAlt)     ? 360 + i
+               : (mods & ModCtrl)  ? 350 + i
+               : (mods & ModShift) ? 340 + i
+                                   : 315 + i;
     } else {
         const int column = (mods & ModAlt) ? 3 : (mods & ModCtrl) ? 2 : (mods & ModShift) ? 1 : 0;
         code = NamedCodes[named][column];
@@ -83,20 +86,24 @@ int CharacterKey(uint32_t c, int mods) {
         switch (c) {
             case 13: return KeyCtrlEnter;
             case 127: return 127;  // Ctrl+Backspace: DEL with the Backspace scan code
-            case '@': case '2': return 0;
+            case '@':
+            case '2': return 0;
             case ' ': return ' ';
             case '[': return 27;
             case '\\': return 28;
             case ']': return 29;
-            case '^': case '6': return 30;
-            case '_': case '-': return 31;
+            case '^':
+            case '6': return 30;
+            case '_':
+            case '-': return 31;
             default: return -1;
         }
     }
     switch (c) {
         case 13: return KeyEnter;
         case 9: return (mods & ModShift) ? KeyShiftTab : KeyTab;
-        case 127: case 8: return KeyBackspace;
+        case 127:
+        case 8: return KeyBackspace;
         case 27: return KeyEsc;
         default: break;
     }
@@ -126,7 +133,7 @@ int KeyFromCodePoint(uint32_t code, int mods) {
 struct Sequence {
     uint8_t marker = 0;  // '?', '>', '<', '=' right after CSI, else 0
     int params[MaxParams] = {};
-    int count = 0;       // parameters given
+    int count = 0;  // parameters given
     uint8_t intermediate = 0;
     uint8_t final = 0;
 };
@@ -173,17 +180,32 @@ int TildeKey(const Sequence& s, KeyFamily family) {
         return KeyFromCodePoint(static_cast<uint32_t>(Param(s, 2, 0)), Mods(s, 1));
     }
     switch (n) {
-        case 1: case 7: return NamedKey(Home, mods);
+        case 1:
+        case 7: return NamedKey(Home, mods);
         case 2: return NamedKey(Ins, mods);
         case 3: return NamedKey(Del, mods);
-        case 4: case 8: return NamedKey(End, mods);
+        case 4:
+        case 8: return NamedKey(End, mods);
         case 5: return NamedKey(PgUp, mods);
         case 6: return NamedKey(PgDn, mods);
-        case 11: case 12: case 13: case 14: case 15: return NamedKey(F1 + n - 11, mods);
-        case 17: case 18: case 19: case 20: case 21: return NamedKey(F1 + n - 12, mods);
-        case 25: case 26: return NamedKey(F1 + n - 23, mods | ModShift);
-        case 28: case 29: return NamedKey(F1 + n - 24, mods | ModShift);
-        case 31: case 32: case 33: case 34: return NamedKey(F1 + n - 25, mods | ModShift);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return NamedKey(F1 + n - 11, mods);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return NamedKey(F1 + n - 12, mods);
+        case 25:
+        case 26: return NamedKey(F1 + n - 23, mods | ModShift);
+        case 28:
+        case 29: return NamedKey(F1 + n - 24, mods | ModShift);
+        case 31:
+        case 32:
+        case 33:
+        case 34: return NamedKey(F1 + n - 25, mods | ModShift);
         default: return -1;  // F11, F12 (23, 24) and the rest have no code
     }
 }
@@ -291,25 +313,27 @@ Decoded DecodeCsi(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs)
         if (s.final == 'u') return Reply(ReplyKind::KeyboardFlags, used, Param(s, 0, 0));
         if (s.final == 'c') return Reply(ReplyKind::DeviceAttributes, used, Param(s, 0, 0));
         if (s.final == 'y' && s.intermediate == '$')
-            return Reply(ReplyKind::ModeReport, used, Param(s, 0, 0), s.count > 1 ? s.params[1] : 0);
+            return Reply(ReplyKind::ModeReport, used, Param(s, 0, 0),
+                         s.count > 1 ? s.params[1] : 0);
         return Result(DecodeKind::Ignored, used);
     }
-    if (s.marker != 0 || (s.intermediate != 0 && s.final != '$')) return Result(DecodeKind::Ignored, used);
+    if (s.marker != 0 || (s.intermediate != 0 && s.final != '$'))
+        return Result(DecodeKind::Ignored, used);
 
     switch (s.final) {
         case '~':
             if (s.count == 1 && s.params[0] == 200) return Paste(p, n, used, idleMs);
             if (s.count == 1 && s.params[0] == 201) return Result(DecodeKind::Ignored, used);
             return KeyOrIgnored(TildeKey(s, family), used);
-        case '^': case '$': case '@':
-            return KeyOrIgnored(TildeKey(s, family), used);
+        case '^':
+        case '$':
+        case '@': return KeyOrIgnored(TildeKey(s, family), used);
         case 'u': {
             const int key = KeyFromCodePoint(static_cast<uint32_t>(Param(s, 0, 0)), Mods(s, 1));
             if (key == -2) return Result(DecodeKind::Bell, used);
             return KeyOrIgnored(key, used);
         }
-        default:
-            return KeyOrIgnored(LetterFinalKey(s.final, Mods(s, 1)), used);
+        default: return KeyOrIgnored(LetterFinalKey(s.final, Mods(s, 1)), used);
     }
 }
 
@@ -342,8 +366,8 @@ Decoded DecodeSs3(const uint8_t* p, size_t n, uint32_t idleMs) {
         return Result(DecodeKind::Ignored, i);
     }
     switch (f) {
-        case 'a': return Result(DecodeKind::Ignored, used);   // rxvt Ctrl+Up: no PC code
-        case 'b': return Result(DecodeKind::Ignored, used);   // rxvt Ctrl+Down
+        case 'a': return Result(DecodeKind::Ignored, used);  // rxvt Ctrl+Up: no PC code
+        case 'b': return Result(DecodeKind::Ignored, used);  // rxvt Ctrl+Down
         case 'c': return KeyOrIgnored(KeyCtrlRight, used);
         case 'd': return KeyOrIgnored(KeyCtrlLeft, used);
         case 'M': return KeyOrIgnored(CharacterKey(13, mods & ~ModShift), used);
@@ -390,7 +414,8 @@ Decoded DecodeEscape(const uint8_t* p, size_t n, KeyFamily family, uint32_t idle
         uint32_t cp = 0;
         size_t used = 1;
         const Utf8Status st = DecodeUtf8(p + 1, n - 1, cp, used);
-        if (st == Utf8Status::Incomplete && idleMs < EscTimeoutMs) return Result(DecodeKind::NeedMore, 0);
+        if (st == Utf8Status::Incomplete && idleMs < EscTimeoutMs)
+            return Result(DecodeKind::NeedMore, 0);
         return Result(DecodeKind::Ignored, st == Utf8Status::Incomplete ? n : 1 + used);
     }
     return KeyOrIgnored(AltOfCharacter(b), 2);
@@ -415,7 +440,8 @@ Decoded DecodeKey(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs)
         case 0x7F: return Result(DecodeKind::Key, 1, KeyBackspace);
         default: break;
     }
-    if (b < 0x80) return Result(DecodeKind::Key, 1, b);  // characters and Ctrl+letters (08, 0A included)
+    if (b < 0x80)
+        return Result(DecodeKind::Key, 1, b);  // characters and Ctrl+letters (08, 0A included)
     uint32_t cp = 0;
     size_t used = 1;
     switch (DecodeUtf8(p, n, cp, used)) {
@@ -427,8 +453,7 @@ Decoded DecodeKey(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs)
         case Utf8Status::Incomplete:
             if (idleMs >= EscTimeoutMs) return Result(DecodeKind::Ignored, n);
             return Result(DecodeKind::NeedMore, 0);
-        case Utf8Status::Invalid:
-            break;
+        case Utf8Status::Invalid: break;
     }
     return Result(DecodeKind::Ignored, used);
 }

@@ -25,11 +25,11 @@ enum class ReplyKind { None, KeyboardFlags, DeviceAttributes, ModeReport };
 
 struct Decoded {
     DecodeKind kind = DecodeKind::NeedMore;
-    size_t used = 0;         // bytes consumed (0 with NeedMore)
-    uint16_t key = 0;        // KeyCode when kind is Key
+    size_t used = 0;   // bytes consumed (0 with NeedMore)
+    uint16_t key = 0;  // KeyCode when kind is Key
     ReplyKind reply = ReplyKind::None;
-    int value = 0;           // KeyboardFlags: the flags; ModeReport: the mode number
-    int value2 = 0;          // ModeReport: the mode's state (1, 2 set; 0, 3, 4 not)
+    int value = 0;   // KeyboardFlags: the flags; ModeReport: the mode number
+    int value2 = 0;  // ModeReport: the mode's state (1, 2 set; 0, 3, 4 not)
     size_t pasteStart = 0, pasteLength = 0;
 };
 

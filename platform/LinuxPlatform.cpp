@@ -3,15 +3,15 @@
 // Files, the printer and the child process go to platform/Files.
 #include "platform/LinuxPlatform.h"
 
+#include <poll.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
-#include <poll.h>
 #include <string>
-#include <unistd.h>
 
 #include "platform/Cp437.h"
 #include "platform/Files.h"
@@ -69,7 +69,9 @@ public:
         return v != nullptr ? v : "";
     }
     int PrinterBegin() override { return PrinterJobBegin(); }
-    int PrinterWrite(const uint8_t* data, size_t len) override { return PrinterJobWrite(data, len); }
+    int PrinterWrite(const uint8_t* data, size_t len) override {
+        return PrinterJobWrite(data, len);
+    }
     int PrinterEnd() override { return PrinterJobEnd(); }
     int RunShell(const std::string& program, const std::string& banner) override;
 
@@ -79,7 +81,7 @@ private:
     void QueryTerminal();
     bool ReadAvailable(int waitMs);  // false once the terminal is gone
     void DecodePending();
-    bool HandleSignals();            // true when the editor must exit
+    bool HandleSignals();  // true when the editor must exit
     void Suspend();
     void TakeBack();
     void Resize();
@@ -92,18 +94,18 @@ private:
     Cell last_[ScreenRows * ScreenCols];  // the grid last handed over, for repaints
     int lastCol_ = 1, lastRow_ = 1, lastMode_ = 1;
     bool havePicture_ = false;
-    bool tooSmall_ = false;      // the picture is replaced by the size notice
-    bool away_ = false;          // stopped or in the background: the terminal is not ours
-    bool gone_ = false;          // EOF or EIO on the terminal
+    bool tooSmall_ = false;  // the picture is replaced by the size notice
+    bool away_ = false;      // stopped or in the background: the terminal is not ours
+    bool gone_ = false;      // EOF or EIO on the terminal
     bool started_ = false;
     bool kittyReply_ = false, attributesReply_ = false;
-    std::string input_;          // bytes read and not yet decoded
-    size_t pasteScanned_ = 0;    // bytes of an unfinished paste already searched for its end
-    uint64_t lastByteMs_ = 0;    // when the newest of them arrived
-    uint64_t lastKeyMs_ = 0;     // when the newest key was decoded, and the one before it:
-    uint64_t previousKeyMs_ = 0; // two close together mean keys are coming in a burst
+    std::string input_;           // bytes read and not yet decoded
+    size_t pasteScanned_ = 0;     // bytes of an unfinished paste already searched for its end
+    uint64_t lastByteMs_ = 0;     // when the newest of them arrived
+    uint64_t lastKeyMs_ = 0;      // when the newest key was decoded, and the one before it:
+    uint64_t previousKeyMs_ = 0;  // two close together mean keys are coming in a burst
     std::deque<InputEvent> events_;
-    std::string frame_;          // output of one frame, kept to reuse its storage
+    std::string frame_;  // output of one frame, kept to reuse its storage
 };
 
 LinuxPlatform Instance;
@@ -130,11 +132,11 @@ bool LinuxPlatform::Start() {
     modes_.linuxConsole = family_ == KeyFamily::LinuxConsole;
     // tmux 3.3a sends the keypad's Enter as LF unless the application keypad
     // is on; with it on, keypad keys arrive as SS3 forms the decoder reads back.
-    modes_.keypadMode = std::getenv("TMUX") != nullptr || StartsWith(term, "tmux") ||
-                        StartsWith(term, "screen");
+    modes_.keypadMode =
+        std::getenv("TMUX") != nullptr || StartsWith(term, "tmux") || StartsWith(term, "screen");
     caps_.linuxConsole = modes_.linuxConsole;
-    caps_.trueColor = colorTerm != nullptr &&
-                      (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
+    caps_.trueColor = colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 ||
+                                               std::strcmp(colorTerm, "24bit") == 0);
     // Every terminal family served erases in the pen's background except GNU
     // screen (TERM=screen outside tmux, or STY set), whose bce is off by default.
     caps_.eraseInPen = std::getenv("STY") == nullptr &&
@@ -205,7 +207,8 @@ void LinuxPlatform::DecodePending() {
     if (input_.empty()) return;
     size_t pos = 0;
     const uint64_t now = MonotonicMs();
-    const uint32_t idle = static_cast<uint32_t>(now - lastByteMs_ < 100000 ? now - lastByteMs_ : 100000);
+    const uint32_t idle =
+        static_cast<uint32_t>(now - lastByteMs_ < 100000 ? now - lastByteMs_ : 100000);
     // A long paste comes in many reads: look only at the new bytes for its
     // end marker instead of decoding it from the start after every read.
     static const char PasteStart[] = "\x1b[200~", PasteEnd[] = "\x1b[201~";
@@ -242,17 +245,14 @@ void LinuxPlatform::DecodePending() {
                 events_.push_back(std::move(e));
                 break;
             }
-            case DecodeKind::Bell:
-                Bell();
-                break;
+            case DecodeKind::Bell: Bell(); break;
             case DecodeKind::Reply:
                 if (d.reply == ReplyKind::KeyboardFlags) kittyReply_ = true;
                 if (d.reply == ReplyKind::DeviceAttributes) attributesReply_ = true;
                 if (d.reply == ReplyKind::ModeReport && d.value == 2026)
                     caps_.syncOutput = d.value2 == 1 || d.value2 == 2;
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     input_.erase(0, pos);
@@ -295,8 +295,8 @@ void LinuxPlatform::Resize() {
     if (cols < ScreenCols || rows < ScreenRows) {
         tooSmall_ = true;
         char notice[96];
-        int n = std::snprintf(notice, sizeof notice, "The editor needs 80 x 25; this terminal is %d x %d.",
-                              cols, rows);
+        int n = std::snprintf(notice, sizeof notice,
+                              "The editor needs 80 x 25; this terminal is %d x %d.", cols, rows);
         if (n < 0) n = 0;
         if (n > cols) n = cols;
         std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";

@@ -14,20 +14,20 @@
 class MemoryPlatform : public Platform {
 public:
     // ---- what the tests script and inspect
-    std::deque<InputEvent> input;       // consumed by ReadInput; empty = the terminal is gone
+    std::deque<InputEvent> input;         // consumed by ReadInput; empty = the terminal is gone
     Cell frame[ScreenRows * ScreenCols];  // the last frame presented
     int frameCol = 1, frameRow = 1, frameCursorMode = 1;
-    int presents = 0;                   // frames presented
+    int presents = 0;  // frames presented
     int bells = 0;
     TimeOfDay clock{12, 0, 0, 0};
     std::map<std::string, std::string> env;
     std::string programDir = "/nonexistent-program-dir";
     bool monochrome = false;
-    std::string printed;                // bytes of every print job
+    std::string printed;  // bytes of every print job
     int printerJobs = 0;
     int printerOpenError = 0, printerWriteError = 0, printerEndError = 0;
-    int writeError = 0;                 // WriteFileSafely fails with this code when non-zero
-    std::vector<std::string> shellRuns; // programs RunShell was asked to start
+    int writeError = 0;                  // WriteFileSafely fails with this code when non-zero
+    std::vector<std::string> shellRuns;  // programs RunShell was asked to start
     int shellError = 0;
 
     void PushKey(uint16_t key);

@@ -133,7 +133,8 @@ struct Writer {
             shown.attr = attr;
         }
         out += "\x1b[K";
-        for (int c = col; c <= ScreenCols; ++c) shown.cells[rowStart + c - 1] = cells[rowStart + c - 1];
+        for (int c = col; c <= ScreenCols; ++c)
+            shown.cells[rowStart + c - 1] = cells[rowStart + c - 1];
         return true;
     }
 };
@@ -259,7 +260,8 @@ void PresentFrame(ShownScreen& shown, const Cell* cells, int col, int row, int c
     }
     for (int r = 1; r <= ScreenRows; ++r) {
         const int rowStart = (r - 1) * ScreenCols;
-        if (!all && std::memcmp(shown.cells + rowStart, cells + rowStart, sizeof(Cell) * ScreenCols) == 0)
+        if (!all &&
+            std::memcmp(shown.cells + rowStart, cells + rowStart, sizeof(Cell) * ScreenCols) == 0)
             continue;
         for (int c = 1; c <= ScreenCols; ++c) {
             if (r == row && deferFrom > 0 && c >= deferFrom && c < col) continue;

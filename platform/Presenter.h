@@ -11,17 +11,18 @@ struct TerminalCaps {
     bool linuxConsole = false;  // TERM=linux: its own cursor-shape sequence, no DECSCUSR
     bool trueColor = false;     // COLORTERM=truecolor/24bit: exact VGA colours
     bool syncOutput = false;    // mode 2026 answered as supported: bracket large frames
-    bool eraseInPen = false;    // erasing fills with the pen's background (bce): blank runs are erased
+    bool eraseInPen =
+        false;  // erasing fills with the pen's background (bce): blank runs are erased
 };
 
 // What the terminal shows, as far as the presenter knows it.
 struct ShownScreen {
     Cell cells[ScreenRows * ScreenCols];
-    bool valid = false;          // false: contents unknown, the next frame repaints all
-    int cursorCol = 0;           // terminal cursor, 1-based; 0 = position unknown
+    bool valid = false;  // false: contents unknown, the next frame repaints all
+    int cursorCol = 0;   // terminal cursor, 1-based; 0 = position unknown
     int cursorRow = 0;
-    int attr = -1;               // PC attribute of the current SGR pen, -1 = unknown
-    int cursorMode = -1;         // CursorMode last shown, -1 = unknown
+    int attr = -1;        // PC attribute of the current SGR pen, -1 = unknown
+    int cursorMode = -1;  // CursorMode last shown, -1 = unknown
 };
 
 // Appends to `out` the bytes that turn `shown` into `cells` with the cursor

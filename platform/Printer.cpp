@@ -19,10 +19,10 @@ constexpr int ResultNotReady = 152;    // "Drive not ready": the printer cannot 
 constexpr int ResultWriteFault = 160;  // "Device write fault": a write or the command failed
 
 struct PrintJob {
-    int fd = -1;         // where the job's bytes go; -1 = no job open
-    pid_t child = -1;    // the command's process for a "|" printer, else -1
-    bool failed = false; // a write failed; the end reports it again if nothing else does
-    struct sigaction savedPipe{};  // SIGPIPE disposition to restore after a command job
+    int fd = -1;                    // where the job's bytes go; -1 = no job open
+    pid_t child = -1;               // the command's process for a "|" printer, else -1
+    bool failed = false;            // a write failed; the end reports it again if nothing else does
+    struct sigaction savedPipe {};  // SIGPIPE disposition to restore after a command job
 };
 
 PrintJob Job;  // at most one print job runs at a time
@@ -76,7 +76,7 @@ int PrinterJobBegin() {
     const std::string printer = value != nullptr && *value != '\0' ? value : DefaultPrinter;
     if (printer[0] == '|') {
         // A command that stops reading early must give EPIPE, not kill the editor.
-        struct sigaction ignore{};
+        struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
         sigaction(SIGPIPE, &ignore, &Job.savedPipe);

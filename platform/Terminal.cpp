@@ -1,15 +1,15 @@
 // The terminal device: termios, mode strings, signals, writes.
 #include "platform/Terminal.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,7 +45,7 @@ void OnCrash(int sig) {
 }
 
 void Catch(int sig, void (*handler)(int), bool restart) {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = restart ? SA_RESTART : 0;
@@ -67,7 +67,8 @@ void TerminalRaw() {
     termios raw = Saved;
     // No signals from keys, no flow control, no CR/LF translation in or out:
     // Ctrl+C, Ctrl+S, Ctrl+Q, Ctrl+Z and Ctrl+M reach the editor as bytes.
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -102,8 +103,9 @@ bool TerminalWrite(const char* data, size_t length) {
 
 void AppendEnterModes(char* out, size_t& length, size_t capacity, const TerminalModes& m) {
     if (!m.linuxConsole) {
-        Append(out, length, capacity, "\x1b[?1049h");              // alternate screen
-        Append(out, length, capacity, "\x1b[?1036s\x1b[?1036h");   // xterm: Alt sends ESC (saved first)
+        Append(out, length, capacity, "\x1b[?1049h");  // alternate screen
+        Append(out, length, capacity,
+               "\x1b[?1036s\x1b[?1036h");  // xterm: Alt sends ESC (saved first)
     }
     Append(out, length, capacity, "\x1b[?2004h");  // bracketed paste
     if (m.keypadMode) Append(out, length, capacity, "\x1b=");
@@ -114,7 +116,8 @@ void AppendEnterModes(char* out, size_t& length, size_t capacity, const Terminal
 void SetRestoreModes(const TerminalModes& m) {
     size_t n = 0;
     const size_t cap = sizeof RestoreBytes;
-    if (m.kittyKeys) Append(RestoreBytes, n, cap, "\x1b[<u");  // before leaving the screen it was pushed on
+    if (m.kittyKeys)
+        Append(RestoreBytes, n, cap, "\x1b[<u");  // before leaving the screen it was pushed on
     if (m.otherKeys) Append(RestoreBytes, n, cap, "\x1b[>4;0m");
     if (m.keypadMode) Append(RestoreBytes, n, cap, "\x1b>");
     Append(RestoreBytes, n, cap, "\x1b[?2004l");
@@ -157,7 +160,7 @@ void InstallSignalHandlers() {
     Catch(SIGPIPE, OnNothing, true);
     Catch(SIGXFSZ, OnNothing, true);
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-        struct sigaction sa{};
+        struct sigaction sa {};
         sa.sa_handler = OnCrash;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESETHAND;

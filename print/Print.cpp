@@ -21,13 +21,13 @@ constexpr uint8_t NoBlockError = 5;
 
 // One print job: its counters and the bytes not yet handed to the printer.
 struct PrintJob {
-    uint16_t lineOnPage = 1;     // 1-based line the next byte lands on
-    uint16_t page = 1;           // 1-based page number
-    uint16_t textLines = 0;      // text lines per page
-    bool paging = false;         // page ends and footers are made
-    bool pageStartDue = true;    // the next byte begins a page
+    uint16_t lineOnPage = 1;   // 1-based line the next byte lands on
+    uint16_t page = 1;         // 1-based page number
+    uint16_t textLines = 0;    // text lines per page
+    bool paging = false;       // page ends and footers are made
+    bool pageStartDue = true;  // the next byte begins a page
     bool aborted = false;
-    bool failed = false;         // the printer reported an error
+    bool failed = false;  // the printer reported an error
     std::vector<uint8_t> pending;
 };
 

@@ -82,7 +82,8 @@ void DrawTextRows(const VaviWindow& w) {
         Cell* cell = &Screen.cells[(row - 1) * ScreenCols];
         for (int k = 1; k < w.firstColumn && i < length && text[i] != Cr; ++k) ++i;
         for (int col = 0; col < ScreenCols; ++col) {
-            const uint8_t attr = (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr;
+            const uint8_t attr =
+                (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr;
             if (i >= length || text[i] == Cr) {
                 cell[col] = Cell{Space, attr};
                 continue;

@@ -11,8 +11,8 @@
 #include "shell/Dispatch.h"
 
 const std::vector<std::string> MenuDefinition = {
-    "\\ File ", "New",  "Open...", "Save",  "save As...", "Print", "Dos shell", "Exit",
-    "\\ Vavi ", "Cut",  "Copy",    "Paste", "cLear",      "\\\\",
+    "\\ File ", "New",      "Open...", "Save", "save As...", "Print", "Dos shell",
+    "Exit",     "\\ Vavi ", "Cut",     "Copy", "Paste",      "cLear", "\\\\",
 };
 
 namespace {
@@ -114,7 +114,8 @@ void DrawPullDown(const std::vector<MainEntry>& picks, int main, bool open, int 
     for (size_t p = 0; p < picks.size(); ++p) {
         const bool current = static_cast<int>(p) + 1 == main;
         const uint8_t attr = current ? colors.selected : colors.bar;
-        WriteWithHotkey(picks[p].column, 1, picks[p].title, attr, current ? colors.selected : colors.barHot);
+        WriteWithHotkey(picks[p].column, 1, picks[p].title, attr,
+                        current ? colors.selected : colors.barHot);
     }
     if (!open) return;
     const MainEntry& pick = picks[static_cast<size_t>(main - 1)];
@@ -151,14 +152,15 @@ int Wrap(int value, int count) { return count <= 0 ? 1 : (value - 1 + count) % c
 
 struct PopupLayout {
     int x1, y1, x2, y2;
-    int textWidth;   // widest item
-    int firstRow;    // row of item 1
+    int textWidth;  // widest item
+    int firstRow;   // row of item 1
 };
 
 PopupLayout LayOut(const PopupMenu& menu, int count) {
     int widest = 0;
     for (int k = 0; k < count; ++k)
-        widest = std::max(widest, static_cast<int>(std::min(menu.items[static_cast<size_t>(k)].size(), MaxPopupText)));
+        widest = std::max(widest, static_cast<int>(std::min(
+                                      menu.items[static_cast<size_t>(k)].size(), MaxPopupText)));
     const int titleWidth = static_cast<int>(std::min(menu.title.size(), MaxPopupText)) + 2;
     const int headingRows = menu.heading.empty() ? 0 : 1;
     int inner = std::max(widest + 2 * menu.margin, titleWidth);
@@ -184,7 +186,8 @@ void DrawPopup(const PopupMenu& menu, const PopupLayout& l, int count, int highl
     const uint8_t bar = Attr(menu.hotkeyColor, menu.barBackground);
     const uint8_t frame = Attr(menu.frameColor, menu.windowBackground);
     const int inner = l.x2 - l.x1 - 1;
-    for (int r = l.y1 + 1; r < l.y2; ++r) WriteCells(l.x1 + 1, r, std::string(static_cast<size_t>(inner), ' '), window);
+    for (int r = l.y1 + 1; r < l.y2; ++r)
+        WriteCells(l.x1 + 1, r, std::string(static_cast<size_t>(inner), ' '), window);
     if (menu.frameStyle == FrameDoubleShadow) {
         DrawBox(l.x1, l.y1, l.x2, l.y2, DoubleBox, frame);
         DrawShadow(l.x1, l.y1, l.x2, l.y2);
@@ -200,7 +203,8 @@ void DrawPopup(const PopupMenu& menu, const PopupLayout& l, int count, int highl
     }
     if (!menu.heading.empty()) {
         const std::string heading = menu.heading.substr(0, static_cast<size_t>(inner));
-        WriteCells(l.x1 + 1 + (inner - static_cast<int>(heading.size())) / 2, l.y1 + 1, heading, window);
+        WriteCells(l.x1 + 1 + (inner - static_cast<int>(heading.size())) / 2, l.y1 + 1, heading,
+                   window);
     }
     const int margin = std::max(0, std::min<int>(menu.margin, (inner - l.textWidth) / 2));
     for (int k = 0; k < count && l.firstRow + k < l.y2; ++k) {
@@ -229,7 +233,9 @@ void PullDownMenu(const std::vector<std::string>& definition, uint8_t& mainPick,
     }
     const int mainCount = static_cast<int>(picks.size());
     int main = std::clamp<int>(mainPick == 0 ? 1 : mainPick, 1, mainCount);
-    const auto itemCount = [&] { return static_cast<int>(picks[static_cast<size_t>(main - 1)].items.size()); };
+    const auto itemCount = [&] {
+        return static_cast<int>(picks[static_cast<size_t>(main - 1)].items.size());
+    };
     bool open = subPick != 0;
     int sub = std::clamp<int>(subPick, 1, std::max(1, itemCount()));
 
@@ -259,7 +265,8 @@ void PullDownMenu(const std::vector<std::string>& definition, uint8_t& mainPick,
             open = true;
             sub = 1;
         } else if (const char letter = TypedLetter(key); letter != 0) {
-            const int item = open ? FindHotkey(picks[static_cast<size_t>(main - 1)].items, letter, 0) : 0;
+            const int item =
+                open ? FindHotkey(picks[static_cast<size_t>(main - 1)].items, letter, 0) : 0;
             if (item != 0) {
                 sub = item;
                 chosen = true;
@@ -290,11 +297,11 @@ void ResetPopupMenu(PopupMenu& menu) {
     menu.posX = menu.posY = 0;
     menu.frameStyle = FrameLines;
     if (Screen.ColorScreen) {
-        menu.hotkeyColor = 15, menu.barBackground = 4, menu.itemColor = 7, menu.windowBackground = 1,
-        menu.frameColor = 12;
+        menu.hotkeyColor = 15, menu.barBackground = 4, menu.itemColor = 7,
+        menu.windowBackground = 1, menu.frameColor = 12;
     } else {
-        menu.hotkeyColor = 15, menu.barBackground = 0, menu.itemColor = 7, menu.windowBackground = 0,
-        menu.frameColor = 15;
+        menu.hotkeyColor = 15, menu.barBackground = 0, menu.itemColor = 7,
+        menu.windowBackground = 0, menu.frameColor = 15;
     }
     menu.margin = 5;
     menu.escAllowed = true;
@@ -304,7 +311,8 @@ void FillPopupMenu(PopupMenu& menu, const std::string& title, const std::vector<
                    uint8_t margin) {
     ResetPopupMenu(menu);
     menu.title = title;
-    menu.items.assign(items.begin(), items.begin() + static_cast<long>(std::min(items.size(), MaxPopupItems)));
+    menu.items.assign(items.begin(),
+                      items.begin() + static_cast<long>(std::min(items.size(), MaxPopupItems)));
     menu.itemCount = static_cast<uint8_t>(menu.items.size());
     menu.hotkeyStyle = HotkeyCapital;
     menu.frameStyle = FrameDoubleShadow;
@@ -348,7 +356,8 @@ void ShowPopupMenu(PopupMenu& menu, bool erase, uint8_t& pick, uint8_t& result) 
             break;
         } else if (const char letter = TypedLetter(key); letter != 0) {
             int item = 0;
-            if (menu.hotkeyStyle == HotkeyCapital) item = FindHotkey(texts, letter, static_cast<size_t>(current - 1));
+            if (menu.hotkeyStyle == HotkeyCapital)
+                item = FindHotkey(texts, letter, static_cast<size_t>(current - 1));
             else if (letter >= '1' && letter <= '9' && letter - '0' <= count) item = letter - '0';
             if (item != 0) {
                 current = item;
@@ -376,7 +385,8 @@ void CmdMainMenu(uint16_t& key) {
     SetCursorShape(CursorHidden);
     PullDownMenu(MenuDefinition, Menus.MainPick, Menus.SubPick);
     if (Menus.MainPick == 1) {
-        static constexpr uint16_t FileCommands[8] = {0, KeyAltN, KeyF3, 0, KeyShiftF2, KeyAltP, KeyF10, KeyAltX};
+        static constexpr uint16_t FileCommands[8] = {0,          KeyAltN, KeyF3,  0,
+                                                     KeyShiftF2, KeyAltP, KeyF10, KeyAltX};
         if (Menus.SubPick == 3) {
             SaveWindow(Windows.currentWindow);
         } else if (Menus.SubPick >= 1 && Menus.SubPick <= 7) {

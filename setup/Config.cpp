@@ -17,9 +17,9 @@ const char* const ConfigFileName = "WYN.DAT";
 namespace {
 
 // Byte offsets inside the image.
-constexpr size_t MacroKeysOffset = 22;      // 10 macros x 100 words
-constexpr size_t MacroBytes = 200;          // one macro's key words
-constexpr size_t MacroLengthsOffset = 2022; // 10 words
+constexpr size_t MacroKeysOffset = 22;       // 10 macros x 100 words
+constexpr size_t MacroBytes = 200;           // one macro's key words
+constexpr size_t MacroLengthsOffset = 2022;  // 10 words
 
 // Byte offsets of the record's fields.
 enum : size_t {

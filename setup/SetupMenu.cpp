@@ -25,10 +25,10 @@ enum class Change { CycleColors, CycleCursor, YesNo, Number, InsertMode };
 struct SetupItem {
     const char* text;
     Change change;
-    const char* prompt;     // YesNo / Number / InsertMode
-    bool* flag;             // YesNo
-    uint16_t* number;       // Number
-    uint16_t low, high;     // Number range
+    const char* prompt;  // YesNo / Number / InsertMode
+    bool* flag;          // YesNo
+    uint16_t* number;    // Number
+    uint16_t low, high;  // Number range
 };
 
 struct SetupSubMenu {
@@ -42,35 +42,39 @@ const std::vector<SetupSubMenu>& Tree() {
          {
              {"Colors", Change::CycleColors, "", nullptr, nullptr, 0, 0},
              {"CursorType", Change::CycleCursor, "", nullptr, nullptr, 0, 0},
-             {"Dots-For-Spaces", Change::YesNo, "Display spaces as small dots?", &Settings.dotsForSpaces,
-              nullptr, 0, 0},
+             {"Dots-For-Spaces", Change::YesNo, "Display spaces as small dots?",
+              &Settings.dotsForSpaces, nullptr, 0, 0},
          }},
         {"Enviroment",
          {
              {"KeyClick", Change::YesNo, "Keyclick on?", &Settings.keyClick, nullptr, 0, 0},
-             {"Bell", Change::YesNo, "Sound bell on errors and warnings?", &Settings.bell, nullptr, 0, 0},
+             {"Bell", Change::YesNo, "Sound bell on errors and warnings?", &Settings.bell, nullptr,
+              0, 0},
              {"WordWrap", Change::Number, "Line length for word wrap (0 = off): ", nullptr,
               &Settings.wrapLength, 0, 255},
-             {"Tabs", Change::Number, "Tab spacing (0 = align): ", nullptr, &Settings.tabSpacing, 0, 255},
+             {"Tabs", Change::Number, "Tab spacing (0 = align): ", nullptr, &Settings.tabSpacing, 0,
+              255},
              {"AutoIndent", Change::YesNo, "Auto indent on?", &Settings.autoIndent, nullptr, 0, 0},
              {"Insert", Change::InsertMode, "Insert mode on?", &Settings.insertMode, nullptr, 0, 0},
          }},
         {"File",
          {
-             {"Exit-Auto-Save", Change::YesNo, "Save changed files on exit?", &Settings.exitAutoSave,
-              nullptr, 0, 0},
+             {"Exit-Auto-Save", Change::YesNo, "Save changed files on exit?",
+              &Settings.exitAutoSave, nullptr, 0, 0},
              {"Interval-Auto-Save", Change::Number, "Interval for auto-save in minutes (0 = off): ",
               nullptr, &Settings.autoSaveInterval, 0, 1000},
-             {"BackUp-File", Change::YesNo, "Make .BAK file when saving?", &Settings.backupFile, nullptr,
-              0, 0},
+             {"BackUp-File", Change::YesNo, "Make .BAK file when saving?", &Settings.backupFile,
+              nullptr, 0, 0},
          }},
         {"Printer",
          {
              {"Page-Length", Change::Number, "Lines per page for paged prints (0 = off): ", nullptr,
               &Settings.pageLength, 0, 1000},
-             {"Left-Margine", Change::Number, "Left margin: ", nullptr, &Settings.leftMargin, 0, 240},
+             {"Left-Margine", Change::Number, "Left margin: ", nullptr, &Settings.leftMargin, 0,
+              240},
              {"Top-Margine", Change::Number, "Top margin: ", nullptr, &Settings.topMargin, 0, 1000},
-             {"Page-Numbers", Change::YesNo, "Print page numbers?", &Settings.pageNumbers, nullptr, 0, 0},
+             {"Page-Numbers", Change::YesNo, "Print page numbers?", &Settings.pageNumbers, nullptr,
+              0, 0},
          }},
     };
     return tree;
@@ -86,20 +90,15 @@ void CycleColors() {
 
 void Apply(const SetupItem& item) {
     switch (item.change) {
-        case Change::CycleColors:
-            CycleColors();
-            break;
+        case Change::CycleColors: CycleColors(); break;
         case Change::CycleCursor:
             // The new shape shows when the menu is left.
-            Settings.cursorType =
-                Settings.cursorType >= CursorModes ? 1 : static_cast<uint8_t>(Settings.cursorType + 1);
+            Settings.cursorType = Settings.cursorType >= CursorModes
+                                      ? 1
+                                      : static_cast<uint8_t>(Settings.cursorType + 1);
             break;
-        case Change::YesNo:
-            PickYesNo(*item.flag, item.prompt);
-            break;
-        case Change::Number:
-            InputNumber(*item.number, item.prompt, item.low, item.high);
-            break;
+        case Change::YesNo: PickYesNo(*item.flag, item.prompt); break;
+        case Change::Number: InputNumber(*item.number, item.prompt, item.low, item.high); break;
         case Change::InsertMode:
             PickYesNo(*item.flag, item.prompt);
             if (!Prog.CancelFlag && !*item.flag) Settings.cursorType = OverwriteCursor;
@@ -132,7 +131,8 @@ void SetupMenu() {
         FillPopupMenu(menu, sub.title, Texts(sub), SetupMenuMargin);
         uint8_t itemPick = 1, itemResult = 1;
         ShowPopupMenu(menu, true, itemPick, itemResult);
-        if (itemResult == 0 && itemPick >= 1 && itemPick <= sub.items.size()) Apply(sub.items[itemPick - 1]);
+        if (itemResult == 0 && itemPick >= 1 && itemPick <= sub.items.size())
+            Apply(sub.items[itemPick - 1]);
     }
     if (AskYesNo("Save current setup?")) SaveConfig();
     SetCursorShape(Settings.cursorType);

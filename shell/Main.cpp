@@ -62,7 +62,8 @@ Options ParseOptions(int argc, char** argv) {
     } else if (first == "--") {
         if (argc > 2) o.file = argv[2];
     } else if (first.size() > 1 && first[0] == '-') {
-        std::fprintf(stderr, "wyn: unknown option '%s'; %s\n", PrintableName(first).c_str(), UsageLine);
+        std::fprintf(stderr, "wyn: unknown option '%s'; %s\n", PrintableName(first).c_str(),
+                     UsageLine);
         o.run = false;
         o.exitCode = 2;
     } else {

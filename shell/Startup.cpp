@@ -15,8 +15,7 @@
 
 const char* const AboutLine = "WynVavi 1.2 - a plain text editor for three windows - March 1993";
 const char* const CreditLine = "WynVavi 1.2 - thank you for using it";
-const char* const TitleMessage =
-    "WynVavi Version 1.2\xE0. Press F1 for help or Shift+F1 for setup";
+const char* const TitleMessage = "WynVavi Version 1.2\xE0. Press F1 for help or Shift+F1 for setup";
 
 namespace {
 

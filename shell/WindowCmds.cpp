@@ -7,13 +7,15 @@
 #include "shell/State.h"
 
 void CmdNextWindow() {
-    Windows.currentWindow =
-        Windows.currentWindow >= Windows.windowCount ? 1 : static_cast<uint8_t>(Windows.currentWindow + 1);
+    Windows.currentWindow = Windows.currentWindow >= Windows.windowCount
+                                ? 1
+                                : static_cast<uint8_t>(Windows.currentWindow + 1);
 }
 
 void CmdPrevWindow() {
-    Windows.currentWindow =
-        Windows.currentWindow <= 1 ? Windows.windowCount : static_cast<uint8_t>(Windows.currentWindow - 1);
+    Windows.currentWindow = Windows.currentWindow <= 1
+                                ? Windows.windowCount
+                                : static_cast<uint8_t>(Windows.currentWindow - 1);
 }
 
 void CmdWindow1() { Windows.currentWindow = 1; }

@@ -52,7 +52,8 @@ bool OccursAt(uint16_t offset) {
     const VaviWindow& w = Cur();
     const std::string& s = Search.FindString;
     if (s.empty() || offset < 1) return false;
-    if (static_cast<size_t>(offset) + s.size() - 1 > static_cast<size_t>(w.length - 1)) return false;
+    if (static_cast<size_t>(offset) + s.size() - 1 > static_cast<size_t>(w.length - 1))
+        return false;
     for (size_t i = 0; i < s.size(); ++i) {
         uint8_t t = w.text[offset + i];
         uint8_t c = static_cast<uint8_t>(s[i]);
@@ -176,7 +177,8 @@ void CmdFind() {
 void CmdReplace() {
     TakeBlockAsFindString();
     InputLine(Search.FindString, "Find: ", MaxSearchText, false, false);
-    if (!Prog.CancelFlag) InputLine(Search.ReplaceString, "Replace with: ", MaxSearchText, false, false);
+    if (!Prog.CancelFlag)
+        InputLine(Search.ReplaceString, "Replace with: ", MaxSearchText, false, false);
     if (Prog.CancelFlag) return;
     InputLine(Search.SearchOptions, "Options (I,N,R): ", MaxOptions, true, true);
     Search.LastSearchMode = 2;

@@ -25,8 +25,7 @@ void CmdGetPosition() {
     // Walking there keeps line and column exact without a recount from the top.
     if (target > w.cursor.offset)
         CharsRight(w.cursor, static_cast<uint16_t>(target - w.cursor.offset));
-    else
-        CharsLeft(w.cursor, static_cast<uint16_t>(w.cursor.offset - target));
+    else CharsLeft(w.cursor, static_cast<uint16_t>(w.cursor.offset - target));
     --w.savedCount;
 }
 
@@ -35,15 +34,15 @@ void CmdMatchBracket() {
     const TextPos saved = w.cursor;
     Search.FoundFlag = true;
     switch (w.text[w.cursor.offset]) {
-    case '{': MatchForward('{', '}', w.cursor); break;
-    case '}': MatchBackward('{', '}', w.cursor); break;
-    case '(': MatchForward('(', ')', w.cursor); break;
-    case ')': MatchBackward('(', ')', w.cursor); break;
-    case '[': MatchForward('[', ']', w.cursor); break;
-    case ']': MatchBackward('[', ']', w.cursor); break;
-    case '<': MatchForward('<', '>', w.cursor); break;
-    case '>': MatchBackward('<', '>', w.cursor); break;
-    default: ShowMessage("Cursor must be on bracket ({[<>]})"); break;
+        case '{': MatchForward('{', '}', w.cursor); break;
+        case '}': MatchBackward('{', '}', w.cursor); break;
+        case '(': MatchForward('(', ')', w.cursor); break;
+        case ')': MatchBackward('(', ')', w.cursor); break;
+        case '[': MatchForward('[', ']', w.cursor); break;
+        case ']': MatchBackward('[', ']', w.cursor); break;
+        case '<': MatchForward('<', '>', w.cursor); break;
+        case '>': MatchBackward('<', '>', w.cursor); break;
+        default: ShowMessage("Cursor must be on bracket ({[<>]})"); break;
     }
     if (!Search.FoundFlag) {
         ShowMessage("No matching bracket found");

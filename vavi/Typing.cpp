@@ -90,8 +90,7 @@ uint16_t AlignedBackTabDistance() {
     uint16_t n;
     if (start.line > 1 && cursor.line == start.line - 1 && cursor.column <= start.column)
         n = static_cast<uint16_t>(start.column - cursor.column);
-    else
-        n = static_cast<uint16_t>(start.column - 1);
+    else n = static_cast<uint16_t>(start.column - 1);
     cursor = start;
     return n;
 }
@@ -209,9 +208,10 @@ void CmdBackspace() {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
     if (cursor.offset <= 1) return;
-    uint16_t n = cursor.offset >= 3 && w.text[cursor.offset - 2] == Cr && w.text[cursor.offset - 1] == Lf
-                     ? 2
-                     : 1;
+    uint16_t n =
+        cursor.offset >= 3 && w.text[cursor.offset - 2] == Cr && w.text[cursor.offset - 1] == Lf
+            ? 2
+            : 1;
     CharsLeft(cursor, n);
     DeleteBytes(cursor.offset, n);
     ComputeColumn(cursor);

@@ -14,7 +14,11 @@ namespace {
 bool IsTableKey(uint16_t k) {
     if (k < 256) return true;
     switch (k) {
-        case 264: case 265: case 266: case 269: case 283: return true;
+        case 264:
+        case 265:
+        case 266:
+        case 269:
+        case 283: return true;
         default: break;
     }
     return k >= 256 + 15 && k <= 256 + 139;

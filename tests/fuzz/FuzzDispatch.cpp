@@ -17,19 +17,23 @@ namespace {
 
 const std::vector<uint16_t>& CommandKeys() {
     static const std::vector<uint16_t> keys = {
-        KeyLeft, KeyRight, KeyUp, KeyDown, KeyHome, KeyEnd, KeyPgUp, KeyPgDn, KeyCtrlLeft,
-        KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn, KeyEnter, KeyCtrlEnter,
-        KeyTab, KeyShiftTab, KeyIns, KeyDel, KeyBackspace, KeyAltW, KeyAltY, KeyAltC, KeyAltJ,
-        KeyAltF, KeyAltT, KeyF5, KeyShiftF5, KeyF6, KeyShiftF6, KeyF7, KeyShiftF7, KeyF8, KeyF4,
-        KeyShiftF4, KeyAltR, KeyAltS, KeyAltG, KeyAltM, KeyAltD, KeyF9, KeyShiftF9, KeyAltA,
-        KeyAltZ, KeyEsc, KeyF1, KeyAltI, KeyPaste, 376, 377, 378, 379, 380, 381, 382, 383, 384, 385};
+        KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
+        KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
+        KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
+        KeyAltW,    KeyAltY,      KeyAltC,      KeyAltJ,     KeyAltF,    KeyAltT,     KeyF5,
+        KeyShiftF5, KeyF6,        KeyShiftF6,   KeyF7,       KeyShiftF7, KeyF8,       KeyF4,
+        KeyShiftF4, KeyAltR,      KeyAltS,      KeyAltG,     KeyAltM,    KeyAltD,     KeyF9,
+        KeyShiftF9, KeyAltA,      KeyAltZ,      KeyEsc,      KeyF1,      KeyAltI,     KeyPaste,
+        376,        377,          378,          379,         380,        381,         382,
+        383,        384,          385};
     return keys;
 }
 
 std::string SampleText() {
     std::string t;
     for (int i = 0; i < 60; ++i) {
-        t += "    mov ax, [bx+" + std::to_string(i) + "]\t; (load) {word} <" + std::to_string(i % 7) + ">";
+        t += "    mov ax, [bx+" + std::to_string(i) + "]\t; (load) {word} <" +
+             std::to_string(i % 7) + ">";
         t += (i % 5 == 4) ? "\r" : "\r\n";
         if (i % 9 == 0) t += "\r\n";
     }

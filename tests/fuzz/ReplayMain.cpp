@@ -20,7 +20,8 @@ static bool ReadInputFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     uint8_t chunk[4096];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
     Inputs.push_back(std::move(bytes));
     return true;
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
         closedir(d);
         for (const std::string& name : names) files += ReadInputFile(name);
     }
-    for (const std::vector<uint8_t>& bytes : Inputs) LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    for (const std::vector<uint8_t>& bytes : Inputs)
+        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     std::printf("replayed %zu inputs\n", files);
     return files > 0 ? 0 : 1;
 }

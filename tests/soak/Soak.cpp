@@ -30,15 +30,23 @@
 
 namespace {
 
-const uint16_t CommandKeys[] = {
-    KeyLeft, KeyRight, KeyUp, KeyDown, KeyHome, KeyEnd, KeyPgUp, KeyPgDn, KeyCtrlLeft,
-    KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn, KeyCtrlEnter, KeyTab,
-    KeyShiftTab, KeyIns, KeyDel, KeyBackspace, KeyAltW, KeyAltY, KeyAltC, KeyAltJ, KeyAltF,
-    KeyAltT, KeyF5, KeyShiftF5, KeyF6, KeyShiftF6, KeyF7, KeyShiftF7, KeyF8, KeyF4, KeyShiftF4,
-    KeyAltR, KeyAltS, KeyAltG, KeyAltM, KeyF2, KeyShiftF2, KeyF3, KeyShiftF3, KeyAltN, KeyF10,
-    KeyShiftF8, KeyAltP, KeyAltE, 376, 377, 378, 379, 380, 381, 382, 383, 384, 385, KeyAltD,
-    KeyF9, KeyShiftF9, KeyAltA, KeyAltX, KeyShiftF1, KeyShiftF10, KeyAltZ, KeyF1, KeyAltI,
-    KeyPgUp, KeyPgDn, KeyUp, KeyDown, KeyHome, KeyEnd, 0, 13, 26, 9, 255, 127, 200};
+const uint16_t CommandKeys[] = {KeyLeft,     KeyRight,    KeyUp,       KeyDown,     KeyHome,
+                                KeyEnd,      KeyPgUp,     KeyPgDn,     KeyCtrlLeft, KeyCtrlRight,
+                                KeyCtrlHome, KeyCtrlEnd,  KeyCtrlPgUp, KeyCtrlPgDn, KeyCtrlEnter,
+                                KeyTab,      KeyShiftTab, KeyIns,      KeyDel,      KeyBackspace,
+                                KeyAltW,     KeyAltY,     KeyAltC,     KeyAltJ,     KeyAltF,
+                                KeyAltT,     KeyF5,       KeyShiftF5,  KeyF6,       KeyShiftF6,
+                                KeyF7,       KeyShiftF7,  KeyF8,       KeyF4,       KeyShiftF4,
+                                KeyAltR,     KeyAltS,     KeyAltG,     KeyAltM,     KeyF2,
+                                KeyShiftF2,  KeyF3,       KeyShiftF3,  KeyAltN,     KeyF10,
+                                KeyShiftF8,  KeyAltP,     KeyAltE,     376,         377,
+                                378,         379,         380,         381,         382,
+                                383,         384,         385,         KeyAltD,     KeyF9,
+                                KeyShiftF9,  KeyAltA,     KeyAltX,     KeyShiftF1,  KeyShiftF10,
+                                KeyAltZ,     KeyF1,       KeyAltI,     KeyPgUp,     KeyPgDn,
+                                KeyUp,       KeyDown,     KeyHome,     KeyEnd,      0,
+                                13,          26,          9,           255,         127,
+                                200};
 
 const char TypedAlphabet[] = "abcdexyz ABCN.,;:()[]{}<>*?-_0123456789";
 
@@ -57,7 +65,8 @@ public:
 
     // Relative names count from the current directory, as the file system takes them.
     bool Inside(const std::string& path) const {
-        const std::string full = !path.empty() && path[0] == '/' ? path : FsCurrentDir() + "/" + path;
+        const std::string full =
+            !path.empty() && path[0] == '/' ? path : FsCurrentDir() + "/" + path;
         return full.compare(0, root.size(), root) == 0 && full.find("/../") == std::string::npos;
     }
     void Refuse(const std::string& path) {
@@ -71,7 +80,8 @@ public:
         PresentFrame(shown, cells, col, row, cursorMode, caps, out);
         ++frames;
         bytesOut += out.size();
-        if (!vt.Feed(out) && failure.empty()) failure = "frame outside the whitelist: " + vt.violation;
+        if (!vt.Feed(out) && failure.empty())
+            failure = "frame outside the whitelist: " + vt.violation;
     }
 
     bool KeyWaiting() override { return keysLeft > 0 && rng() % 4 == 0; }
@@ -119,7 +129,9 @@ public:
         return FsCreateNewFile(path, data, len);
     }
     int PrinterBegin() override { return PrinterJobBegin(); }
-    int PrinterWrite(const uint8_t* data, size_t len) override { return PrinterJobWrite(data, len); }
+    int PrinterWrite(const uint8_t* data, size_t len) override {
+        return PrinterJobWrite(data, len);
+    }
     int PrinterEnd() override { return PrinterJobEnd(); }
     int RunShell(const std::string& program, const std::string&) override {
         return SpawnAndWait(program);
@@ -163,7 +175,8 @@ int main(int argc, char** argv) {
     std::string fixtures = WYN_FIXTURES_DIR;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--keys") == 0) keys = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (std::strcmp(argv[i], "--seed") == 0) seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (std::strcmp(argv[i], "--seed") == 0)
+            seed = std::strtoull(argv[i + 1], nullptr, 10);
         else if (std::strcmp(argv[i], "--fixtures") == 0) fixtures = argv[i + 1];
     }
     char scratch[] = "/tmp/wyn-soak-XXXXXX";
@@ -180,7 +193,8 @@ int main(int argc, char** argv) {
     for (const char* name : names) {
         std::string bytes = ReadWhole(fixtures + "/" + name);
         if (bytes.empty()) {
-            for (int i = 0; i < 200; ++i) bytes += "generated line " + std::to_string(i) + " (text)\r\n";
+            for (int i = 0; i < 200; ++i)
+                bytes += "generated line " + std::to_string(i) + " (text)\r\n";
         }
         WriteWhole(platform.root + name, bytes);
     }
@@ -203,20 +217,23 @@ int main(int argc, char** argv) {
         if (platform.keysDelivered >= nextCompare) {
             nextCompare += 100;
             FlushScreen();
-            if (!SameAsRepaint(platform)) platform.failure = "incremental picture differs from a repaint";
+            if (!SameAsRepaint(platform))
+                platform.failure = "incremental picture differs from a repaint";
             // Keep the printer file small over a long run.
             if (platform.frames % 64 == 0) truncate((platform.root + "printer.out").c_str(), 0);
         }
     }
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("soak seed %llu: %llu keys, %llu frames, %llu bytes out, %.1f s, %llu refused writes outside the scratch directory\n",
-                static_cast<unsigned long long>(seed),
-                static_cast<unsigned long long>(platform.keysDelivered),
-                static_cast<unsigned long long>(platform.frames),
-                static_cast<unsigned long long>(platform.bytesOut), seconds,
-                static_cast<unsigned long long>(platform.outsideWrites));
-    for (const std::string& name : platform.outsideNames) std::printf("  refused: %s\n", name.c_str());
+    std::printf(
+        "soak seed %llu: %llu keys, %llu frames, %llu bytes out, %.1f s, %llu refused writes outside the scratch directory\n",
+        static_cast<unsigned long long>(seed),
+        static_cast<unsigned long long>(platform.keysDelivered),
+        static_cast<unsigned long long>(platform.frames),
+        static_cast<unsigned long long>(platform.bytesOut), seconds,
+        static_cast<unsigned long long>(platform.outsideWrites));
+    for (const std::string& name : platform.outsideNames)
+        std::printf("  refused: %s\n", name.c_str());
     InstallPlatform(nullptr);
     std::string cleanup = std::string("rm -rf '") + scratch + "'";
     if (system(cleanup.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", scratch);

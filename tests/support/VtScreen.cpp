@@ -9,8 +9,10 @@ std::string VtScreen::RowText(int row) const {
     for (int c = 1; c <= cols_; ++c) {
         uint32_t g = At(c, row).glyph;
         if (g < 0x80) s += static_cast<char>(g);
-        else if (g < 0x800) { s += static_cast<char>(0xC0 | (g >> 6)); s += static_cast<char>(0x80 | (g & 0x3F)); }
-        else if (g < 0x10000) {
+        else if (g < 0x800) {
+            s += static_cast<char>(0xC0 | (g >> 6));
+            s += static_cast<char>(0x80 | (g & 0x3F));
+        } else if (g < 0x10000) {
             s += static_cast<char>(0xE0 | (g >> 12));
             s += static_cast<char>(0x80 | ((g >> 6) & 0x3F));
             s += static_cast<char>(0x80 | (g & 0x3F));
@@ -141,41 +143,76 @@ bool VtScreen::Feed(const std::string& bytes) {
     while (i < n && violation.empty()) {
         unsigned char b = byte(i);
         if (b == 0x1B) {
-            if (i + 1 >= n) { violation = "ESC at the end of a frame"; break; }
+            if (i + 1 >= n) {
+                violation = "ESC at the end of a frame";
+                break;
+            }
             unsigned char next = byte(i + 1);
             if (next == '[') {
                 size_t k = i + 2;
                 bool priv = false;
-                if (k < n && (byte(k) == '?' || byte(k) == '>' || byte(k) == '=')) { priv = true; ++k; }
+                if (k < n && (byte(k) == '?' || byte(k) == '>' || byte(k) == '=')) {
+                    priv = true;
+                    ++k;
+                }
                 std::string params;
-                while (k < n && ((byte(k) >= '0' && byte(k) <= '9') || byte(k) == ';' || byte(k) == ':' || byte(k) == ' '))
+                while (k < n && ((byte(k) >= '0' && byte(k) <= '9') || byte(k) == ';' ||
+                                 byte(k) == ':' || byte(k) == ' '))
                     params += static_cast<char>(byte(k++));
-                if (k >= n || byte(k) < 0x40 || byte(k) > 0x7E) { violation = "unterminated CSI"; break; }
+                if (k >= n || byte(k) < 0x40 || byte(k) > 0x7E) {
+                    violation = "unterminated CSI";
+                    break;
+                }
                 std::string clean;
-                for (char c : params) if (c != ' ') clean += c;
+                for (char c : params)
+                    if (c != ' ') clean += c;
                 Csi(clean, static_cast<char>(byte(k)), priv);
                 i = k + 1;
             } else if (next == '7') {
-                savedCol_ = cursorCol; savedRow_ = cursorRow; i += 2;
+                savedCol_ = cursorCol;
+                savedRow_ = cursorRow;
+                i += 2;
             } else if (next == '8') {
-                cursorCol = savedCol_; cursorRow = savedRow_; wrapPending_ = false; i += 2;
+                cursorCol = savedCol_;
+                cursorRow = savedRow_;
+                wrapPending_ = false;
+                i += 2;
             } else {
                 violation = "ESC followed by byte " + std::to_string(next);
             }
             continue;
         }
-        if (b < 0x20 || b == 0x7F) { violation = "control byte " + std::to_string(b); break; }
-        if (b < 0x80) { Put(b); ++i; continue; }
+        if (b < 0x20 || b == 0x7F) {
+            violation = "control byte " + std::to_string(b);
+            break;
+        }
+        if (b < 0x80) {
+            Put(b);
+            ++i;
+            continue;
+        }
         int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-        if (extra < 0 || b > 0xF4) { violation = "invalid UTF-8 lead byte"; break; }
-        if (i + extra >= n) { violation = "truncated UTF-8"; break; }
+        if (extra < 0 || b > 0xF4) {
+            violation = "invalid UTF-8 lead byte";
+            break;
+        }
+        if (i + extra >= n) {
+            violation = "truncated UTF-8";
+            break;
+        }
         uint32_t cp = b & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k) {
             unsigned char c = byte(i + k);
-            if ((c & 0xC0) != 0x80) { violation = "invalid UTF-8 continuation"; return false; }
+            if ((c & 0xC0) != 0x80) {
+                violation = "invalid UTF-8 continuation";
+                return false;
+            }
             cp = cp << 6 | (c & 0x3F);
         }
-        if (cp >= 0x80 && cp <= 0x9F) { violation = "C1 control"; break; }
+        if (cp >= 0x80 && cp <= 0x9F) {
+            violation = "C1 control";
+            break;
+        }
         Put(cp);
         i += extra + 1;
     }

@@ -11,7 +11,7 @@
 
 struct VtCell {
     uint32_t glyph = ' ';
-    int fg = 7, bg = 0;       // SGR colour numbers 0..15 (or 256 + packed rgb)
+    int fg = 7, bg = 0;  // SGR colour numbers 0..15 (or 256 + packed rgb)
     bool bold = false, blink = false, reverse = false;
     bool operator==(const VtCell&) const = default;
 };

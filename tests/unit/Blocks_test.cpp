@@ -246,7 +246,8 @@ TEST_F(BlocksTest, CompareBlockWithThePasteBuffer) {
         Cur().mark = 4;
         SetCursor(10);
         CmdCompareBlock();
-        ExpectMessage(r.equal ? "Block is equal to paste buffer" : "Block is not equal to paste buffer");
+        ExpectMessage(r.equal ? "Block is equal to paste buffer"
+                              : "Block is not equal to paste buffer");
         EXPECT_EQ(Cur().mark, 4);
         EXPECT_FALSE(Cur().modified);
     }

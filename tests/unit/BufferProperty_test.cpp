@@ -155,120 +155,151 @@ protected:
         VaviWindow& w = Cur();
         TextPos& p = *Held()[static_cast<size_t>(Rand(0, 4))];
         switch (Rand(0, 21)) {
-        case 0: case 1: case 2: {  // typing at the cursor
-            Insert(w.cursor.offset, RandomBytes(Rand(0, 6)));
-            CheckInvariants("insert at the cursor");
-            break;
-        }
-        case 3: {  // a block inserted anywhere
-            Insert(static_cast<uint16_t>(Rand(1, w.length)), RandomBytes(Rand(0, 60)));
-            CheckInvariants("insert anywhere");
-            break;
-        }
-        case 4: case 5: {  // deleting at the cursor
-            int room = w.length - w.cursor.offset;
-            Delete(w.cursor.offset, static_cast<uint16_t>(Rand(0, std::min(room, 4))));
-            CheckInvariants("delete at the cursor");
-            break;
-        }
-        case 6: {  // a block removed anywhere
-            uint16_t at = static_cast<uint16_t>(Rand(1, w.length));
-            int room = w.length - at;
-            Delete(at, static_cast<uint16_t>(Rand(0, std::min(room, 80))));
-            CheckInvariants("delete anywhere");
-            break;
-        }
-        case 7: CharsRight(p, static_cast<uint16_t>(Rand(0, 30))); CheckInvariants("CharsRight"); break;
-        case 8: CharsLeft(p, static_cast<uint16_t>(Rand(0, 30))); CheckInvariants("CharsLeft"); break;
-        case 9: LineStart(p); CheckInvariants("LineStart"); ASSERT_EQ(p.column, 1); break;
-        case 10: LineEnd(p); CheckInvariants("LineEnd"); break;
-        case 11: NextLineStart(p); CheckInvariants("NextLineStart"); break;
-        case 12: PrevLineStart(p); CheckInvariants("PrevLineStart"); ASSERT_EQ(p.column, 1); break;
-        case 13: WordRight(p); CheckInvariants("WordRight"); break;
-        case 14: WordLeft(p); CheckInvariants("WordLeft"); break;
-        case 15: {
-            TextPos q{static_cast<uint16_t>(Rand(1, w.length)), 0, 777};
-            q.line = PosAt(q.offset).line;
-            ComputeColumn(q);
-            p = q;
-            CheckInvariants("ComputeColumn");
-            break;
-        }
-        case 16: case 17: {  // a motion key on the cursor, then the wanted-column rule
-            static const uint16_t keys[] = {KeyLeft, KeyRight, KeyUp, KeyDown, KeyPgUp, KeyPgDn,
-                                            KeyHome, KeyEnd, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp,
-                                            KeyCtrlPgDn, KeyCtrlLeft, KeyCtrlRight, 'x'};
-            uint16_t key = keys[Rand(0, 14)];
-            // The screen top is a line start, as the display leaves it.
-            LineStart(w.screenTop);
-            RunMotionCommand(key);
-            ApplyWantedColumn(w, key);
-            CheckInvariants("motion command");
-            if (key == KeyLeft || key == KeyRight) {
-                ASSERT_NE(w.cursor.column, 0);
+            case 0:
+            case 1:
+            case 2: {  // typing at the cursor
+                Insert(w.cursor.offset, RandomBytes(Rand(0, 6)));
+                CheckInvariants("insert at the cursor");
+                break;
             }
-            if (key != KeyUp && key != KeyDown && key != KeyPgUp && key != KeyPgDn) {
-                ASSERT_EQ(w.wantedColumn, w.cursor.column);
+            case 3: {  // a block inserted anywhere
+                Insert(static_cast<uint16_t>(Rand(1, w.length)), RandomBytes(Rand(0, 60)));
+                CheckInvariants("insert anywhere");
+                break;
             }
-            break;
-        }
-        case 18: {  // a search for a piece of the text, or for random bytes
-            std::string s;
-            if (!model.empty() && Rand(0, 3) != 0) {
-                size_t from = static_cast<size_t>(Rand(0, static_cast<int>(model.size()) - 1));
-                s = model.substr(from, static_cast<size_t>(Rand(1, 4)));
-                if (Rand(0, 5) == 0) s += '\x1a';
-            } else {
-                s = RandomBytes(Rand(0, 3));
+            case 4:
+            case 5: {  // deleting at the cursor
+                int room = w.length - w.cursor.offset;
+                Delete(w.cursor.offset, static_cast<uint16_t>(Rand(0, std::min(room, 4))));
+                CheckInvariants("delete at the cursor");
+                break;
             }
-            Search.ReverseFlag = Rand(0, 1) == 1;
-            Search.IgnoreCaseFlag = Rand(0, 1) == 1;
-            TextPos saved = p;
-            uint16_t want = s.empty() ? 0 : ExpectedMatch(s, p.offset, Search.ReverseFlag,
+            case 6: {  // a block removed anywhere
+                uint16_t at = static_cast<uint16_t>(Rand(1, w.length));
+                int room = w.length - at;
+                Delete(at, static_cast<uint16_t>(Rand(0, std::min(room, 80))));
+                CheckInvariants("delete anywhere");
+                break;
+            }
+            case 7:
+                CharsRight(p, static_cast<uint16_t>(Rand(0, 30)));
+                CheckInvariants("CharsRight");
+                break;
+            case 8:
+                CharsLeft(p, static_cast<uint16_t>(Rand(0, 30)));
+                CheckInvariants("CharsLeft");
+                break;
+            case 9:
+                LineStart(p);
+                CheckInvariants("LineStart");
+                ASSERT_EQ(p.column, 1);
+                break;
+            case 10:
+                LineEnd(p);
+                CheckInvariants("LineEnd");
+                break;
+            case 11:
+                NextLineStart(p);
+                CheckInvariants("NextLineStart");
+                break;
+            case 12:
+                PrevLineStart(p);
+                CheckInvariants("PrevLineStart");
+                ASSERT_EQ(p.column, 1);
+                break;
+            case 13:
+                WordRight(p);
+                CheckInvariants("WordRight");
+                break;
+            case 14:
+                WordLeft(p);
+                CheckInvariants("WordLeft");
+                break;
+            case 15: {
+                TextPos q{static_cast<uint16_t>(Rand(1, w.length)), 0, 777};
+                q.line = PosAt(q.offset).line;
+                ComputeColumn(q);
+                p = q;
+                CheckInvariants("ComputeColumn");
+                break;
+            }
+            case 16:
+            case 17: {  // a motion key on the cursor, then the wanted-column rule
+                static const uint16_t keys[] = {KeyLeft,     KeyRight,     KeyUp,       KeyDown,
+                                                KeyPgUp,     KeyPgDn,      KeyHome,     KeyEnd,
+                                                KeyCtrlHome, KeyCtrlEnd,   KeyCtrlPgUp, KeyCtrlPgDn,
+                                                KeyCtrlLeft, KeyCtrlRight, 'x'};
+                uint16_t key = keys[Rand(0, 14)];
+                // The screen top is a line start, as the display leaves it.
+                LineStart(w.screenTop);
+                RunMotionCommand(key);
+                ApplyWantedColumn(w, key);
+                CheckInvariants("motion command");
+                if (key == KeyLeft || key == KeyRight) { ASSERT_NE(w.cursor.column, 0); }
+                if (key != KeyUp && key != KeyDown && key != KeyPgUp && key != KeyPgDn) {
+                    ASSERT_EQ(w.wantedColumn, w.cursor.column);
+                }
+                break;
+            }
+            case 18: {  // a search for a piece of the text, or for random bytes
+                std::string s;
+                if (!model.empty() && Rand(0, 3) != 0) {
+                    size_t from = static_cast<size_t>(Rand(0, static_cast<int>(model.size()) - 1));
+                    s = model.substr(from, static_cast<size_t>(Rand(1, 4)));
+                    if (Rand(0, 5) == 0) s += '\x1a';
+                } else {
+                    s = RandomBytes(Rand(0, 3));
+                }
+                Search.ReverseFlag = Rand(0, 1) == 1;
+                Search.IgnoreCaseFlag = Rand(0, 1) == 1;
+                TextPos saved = p;
+                uint16_t want = s.empty() ? 0
+                                          : ExpectedMatch(s, p.offset, Search.ReverseFlag,
                                                           Search.IgnoreCaseFlag);
-            FindNext(s, p);
-            ASSERT_EQ(Search.FoundFlag ? p.offset : 0, want) << testing::PrintToString(s);
-            if (!Search.FoundFlag) p = saved;  // every caller restores its own copy
-            CheckInvariants("FindNext");
-            break;
-        }
-        case 19: {  // bracket scans from wherever the position stands
-            TextPos start = p;
-            bool forward = Rand(0, 1) == 1;
-            if (forward) MatchForward('(', ')', p);
-            else MatchBackward('(', ')', p);
-            CheckInvariants("bracket scan");
-            if (Search.FoundFlag) {
-                ASSERT_EQ(w.text[p.offset], forward ? ')' : '(');
-                // Between the two (inclusive of the found byte, exclusive of
-                // the start) the opens and closes balance to one.
-                int balance = 0;
-                uint16_t lo = forward ? start.offset + 1 : p.offset;
-                uint16_t hi = forward ? p.offset : start.offset - 1;
-                for (uint16_t i = lo; i <= hi; ++i) balance += (w.text[i] == '(') - (w.text[i] == ')');
-                ASSERT_EQ(balance, forward ? -1 : 1);
+                FindNext(s, p);
+                ASSERT_EQ(Search.FoundFlag ? p.offset : 0, want) << testing::PrintToString(s);
+                if (!Search.FoundFlag) p = saved;  // every caller restores its own copy
+                CheckInvariants("FindNext");
+                break;
             }
-            break;
-        }
-        case 20: {  // the block mark and the position stack
-            int r = Rand(0, 3);
-            if (r == 0) w.mark = 0;
-            else if (r == 1) w.mark = static_cast<uint16_t>(Rand(1, w.length));
-            else if (r == 2 && w.savedCount < MaxSavedPositions)
-                w.savedPositions[++w.savedCount] = static_cast<uint16_t>(Rand(1, w.length));
-            else if (w.savedCount > 0) --w.savedCount;
-            CheckInvariants("mark and stack");
-            break;
-        }
-        default: {  // Up/Down/PgUp/PgDn walking to a wanted column
-            w.wantedColumn = static_cast<uint16_t>(Rand(1, 80));
-            uint16_t key = Rand(0, 1) ? KeyDown : KeyUp;
-            if (key == KeyDown) CmdLineDown();
-            else CmdLineUp();
-            ApplyWantedColumn(w, key);
-            CheckInvariants("vertical motion");
-            break;
-        }
+            case 19: {  // bracket scans from wherever the position stands
+                TextPos start = p;
+                bool forward = Rand(0, 1) == 1;
+                if (forward) MatchForward('(', ')', p);
+                else MatchBackward('(', ')', p);
+                CheckInvariants("bracket scan");
+                if (Search.FoundFlag) {
+                    ASSERT_EQ(w.text[p.offset], forward ? ')' : '(');
+                    // Between the two (inclusive of the found byte, exclusive of
+                    // the start) the opens and closes balance to one.
+                    int balance = 0;
+                    uint16_t lo = forward ? start.offset + 1 : p.offset;
+                    uint16_t hi = forward ? p.offset : start.offset - 1;
+                    for (uint16_t i = lo; i <= hi; ++i)
+                        balance += (w.text[i] == '(') - (w.text[i] == ')');
+                    ASSERT_EQ(balance, forward ? -1 : 1);
+                }
+                break;
+            }
+            case 20: {  // the block mark and the position stack
+                int r = Rand(0, 3);
+                if (r == 0) w.mark = 0;
+                else if (r == 1) w.mark = static_cast<uint16_t>(Rand(1, w.length));
+                else if (r == 2 && w.savedCount < MaxSavedPositions)
+                    w.savedPositions[++w.savedCount] = static_cast<uint16_t>(Rand(1, w.length));
+                else if (w.savedCount > 0) --w.savedCount;
+                CheckInvariants("mark and stack");
+                break;
+            }
+            default: {  // Up/Down/PgUp/PgDn walking to a wanted column
+                w.wantedColumn = static_cast<uint16_t>(Rand(1, 80));
+                uint16_t key = Rand(0, 1) ? KeyDown : KeyUp;
+                if (key == KeyDown) CmdLineDown();
+                else CmdLineUp();
+                ApplyWantedColumn(w, key);
+                CheckInvariants("vertical motion");
+                break;
+            }
         }
     }
 };

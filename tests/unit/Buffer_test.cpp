@@ -61,7 +61,8 @@ TEST_F(BufferTest, OpenGapMovesTheTailAndShiftsMarkAndSavedPositions) {
         std::string before = std::string("abcdef\x1a").substr(0, c.at - 1);
         std::string tail = std::string("abcdef\x1a").substr(c.at - 1);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.text + 1), c.at - 1), before);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.text + c.at + c.n), tail.size()), tail);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.text + c.at + c.n), tail.size()),
+                  tail);
         EXPECT_EQ(w.mark, c.markAfter);
         EXPECT_EQ(Saved(), c.savedAfter);
         EXPECT_TRUE(w.modified);
@@ -146,7 +147,14 @@ TEST_F(BufferTest, DeleteBytesDropsAMarkInsideButKeepsSavedPositions) {
         {"mark before at stays", 3, 5, 2, 2, {}, {}, "abhij"},
         {"mark on the final byte follows it", 1, 10, 11, 1, {}, {}, ""},
         {"no mark stays 0", 1, 3, 0, 0, {}, {}, "defghij"},
-        {"saved positions collapse onto at and stay", 3, 5, 0, 0, {5, 7, 8, 2, 3}, {3, 3, 3, 2, 3}, "abhij"},
+        {"saved positions collapse onto at and stay",
+         3,
+         5,
+         0,
+         0,
+         {5, 7, 8, 2, 3},
+         {3, 3, 3, 2, 3},
+         "abhij"},
         {"saved positions after the removed bytes shift", 2, 2, 0, 0, {4, 11}, {2, 9}, "adefghij"},
         {"zero bytes removed", 4, 0, 4, 4, {4}, {4}, "abcdefghij"},
         {"the whole text before the final byte", 1, 10, 5, 0, {1, 10}, {1, 1}, ""},

@@ -26,7 +26,8 @@ protected:
         return v;
     }
     static uint16_t Word(const std::string& s, size_t at) {
-        return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8));
+        return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) |
+                                     (static_cast<uint8_t>(s[at + 1]) << 8));
     }
 };
 
@@ -40,25 +41,40 @@ TEST_F(ConfigTest, DefaultBytesAreTheStartUpRecord) {
 }
 
 TEST_F(ConfigTest, EveryFieldLandsAtItsOffsetLittleEndian) {
-    Settings = SetupRecord{.cursorType = 4, .keyClick = true, .colorSet = 7, .bell = false,
-                           .pageLength = 0x0102, .leftMargin = 0x00F0, .topMargin = 0x03E8,
-                           .pageNumbers = true, .wrapLength = 0x00FF, .tabSpacing = 0x0008,
-                           .autoIndent = false, .dotsForSpaces = true, .insertMode = false,
-                           .exitAutoSave = true, .autoSaveInterval = 0x0305, .backupFile = true};
+    Settings = SetupRecord{.cursorType = 4,
+                           .keyClick = true,
+                           .colorSet = 7,
+                           .bell = false,
+                           .pageLength = 0x0102,
+                           .leftMargin = 0x00F0,
+                           .topMargin = 0x03E8,
+                           .pageNumbers = true,
+                           .wrapLength = 0x00FF,
+                           .tabSpacing = 0x0008,
+                           .autoIndent = false,
+                           .dotsForSpaces = true,
+                           .insertMode = false,
+                           .exitAutoSave = true,
+                           .autoSaveInterval = 0x0305,
+                           .backupFile = true};
     Macros.keys[1][1] = 0x1234;
     Macros.keys[1][100] = 0xFFFF;
     Macros.keys[10][1] = 0x0141;
     Macros.keys[10][100] = 0xBEEF;
-    Macros.lengths[1] = 2;   // keys beyond the length are still written as held
+    Macros.lengths[1] = 2;  // keys beyond the length are still written as held
     Macros.lengths[10] = 100;
     const std::string s = Encoded();
     ASSERT_EQ(s.size(), 2042u);
-    const uint8_t record[SetupRecordSize] = {4, 1, 7, 0, 0x02, 0x01, 0xF0, 0x00, 0xE8, 0x03, 1,
-                                             0xFF, 0x00, 0x08, 0x00, 0, 1, 0, 1, 0x05, 0x03, 1};
+    const uint8_t record[SetupRecordSize] = {4,    1,    7, 0,    0x02, 0x01, 0xF0, 0x00,
+                                             0xE8, 0x03, 1, 0xFF, 0x00, 0x08, 0x00, 0,
+                                             1,    0,    1, 0x05, 0x03, 1};
     EXPECT_EQ(s.substr(0, 22), std::string(reinterpret_cast<const char*>(record), 22));
-    struct { size_t at; uint16_t value; } words[] = {
+    struct {
+        size_t at;
+        uint16_t value;
+    } words[] = {
         {22, 0x1234}, {22 + 198, 0xFFFF}, {22 + 9 * 200, 0x0141}, {22 + 9 * 200 + 198, 0xBEEF},
-        {24, 0}, {2022, 2}, {2022 + 18, 100}, {2024, 0},
+        {24, 0},      {2022, 2},          {2022 + 18, 100},       {2024, 0},
     };
     for (const auto& w : words) {
         SCOPED_TRACE(w.at);
@@ -72,7 +88,8 @@ TEST_F(ConfigTest, RoundTripIsByteExact) {
     Settings.autoSaveInterval = 1000;
     Settings.exitAutoSave = true;
     for (int m = 1; m <= MacroCount; ++m) {
-        for (int k = 1; k <= MacroMaxKeys; ++k) Macros.keys[m][k] = static_cast<uint16_t>(m * 1000 + k * 7);
+        for (int k = 1; k <= MacroMaxKeys; ++k)
+            Macros.keys[m][k] = static_cast<uint16_t>(m * 1000 + k * 7);
         Macros.lengths[m] = static_cast<uint16_t>(m * 9 % 101);
     }
     const std::string first = Encoded();
@@ -88,9 +105,9 @@ TEST_F(ConfigTest, RoundTripIsByteExact) {
 TEST_F(ConfigTest, DamagedBlocksAreRepairedAndReported) {
     struct Case {
         const char* name;
-        size_t at;        // byte to spoil, or SIZE_MAX for none
+        size_t at;  // byte to spoil, or SIZE_MAX for none
         uint8_t value;
-        const char* note; // part of the note the user sees
+        const char* note;  // part of the note the user sees
     };
     const Case cases[] = {
         {"colour 0", 2, 0, "colour set 3"},

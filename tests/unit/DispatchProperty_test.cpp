@@ -33,24 +33,26 @@ long KeyCount() {
 // system, the printer, the shell or the setup file.
 const std::vector<uint16_t>& CommandKeys() {
     static const std::vector<uint16_t> keys = {
-        KeyLeft,  KeyRight,    KeyUp,      KeyDown,     KeyHome,    KeyEnd,    KeyPgUp,
-        KeyPgDn,  KeyCtrlLeft, KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
-        KeyEnter, KeyCtrlEnter, KeyTab,    KeyShiftTab, KeyIns,     KeyDel,    KeyBackspace,
-        KeyAltW,  KeyAltY,     KeyAltC,    KeyAltJ,     KeyAltF,    KeyAltT,   KeyF5,
-        KeyShiftF5, KeyF6,     KeyShiftF6, KeyF7,       KeyShiftF7, KeyF8,     KeyF4,
-        KeyShiftF4, KeyAltR,   KeyAltS,    KeyAltG,     KeyAltM,    KeyAltD,   KeyF9,
-        KeyShiftF9, KeyAltA,   KeyAltZ,    KeyEsc,      KeyF1,      KeyAltI,   KeyPaste,
-        376,      377,         378,        379,         380,        381,       382,
-        383,      384,         385};
+        KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
+        KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
+        KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
+        KeyAltW,    KeyAltY,      KeyAltC,      KeyAltJ,     KeyAltF,    KeyAltT,     KeyF5,
+        KeyShiftF5, KeyF6,        KeyShiftF6,   KeyF7,       KeyShiftF7, KeyF8,       KeyF4,
+        KeyShiftF4, KeyAltR,      KeyAltS,      KeyAltG,     KeyAltM,    KeyAltD,     KeyF9,
+        KeyShiftF9, KeyAltA,      KeyAltZ,      KeyEsc,      KeyF1,      KeyAltI,     KeyPaste,
+        376,        377,          378,          379,         380,        381,         382,
+        383,        384,          385};
     return keys;
 }
 
 std::string FixtureText() {
     std::string here = __FILE__;
     const std::string tail = "tests/unit/DispatchProperty_test.cpp";
-    if (here.size() >= tail.size() && here.compare(here.size() - tail.size(), tail.size(), tail) == 0) {
-        std::ifstream f(here.substr(0, here.size() - tail.size()) + "../shared/fixtures/dos/DOSMES.ASM",
-                        std::ios::binary);
+    if (here.size() >= tail.size() &&
+        here.compare(here.size() - tail.size(), tail.size(), tail) == 0) {
+        std::ifstream f(
+            here.substr(0, here.size() - tail.size()) + "../shared/fixtures/dos/DOSMES.ASM",
+            std::ios::binary);
         std::stringstream s;
         s << f.rdbuf();
         std::string t = s.str();
@@ -61,7 +63,8 @@ std::string FixtureText() {
     // Without the fixture: assembly-like lines with tabs, brackets, lone CRs and long lines.
     std::string t;
     for (int i = 0; i < 400; ++i) {
-        t += "label" + std::to_string(i) + ":\tmov ax, [bx+" + std::to_string(i * 3) + "]\t; (load) {w}";
+        t += "label" + std::to_string(i) + ":\tmov ax, [bx+" + std::to_string(i * 3) +
+             "]\t; (load) {w}";
         if (i % 17 == 0) t += std::string(120, 'x');
         t += (i % 11 == 5) ? "\r" : "\r\n";
     }
@@ -115,8 +118,8 @@ protected:
         const TextPos want = Recount(w, w.cursor.offset);
         if (!(want == w.cursor)) {
             failure = where.str() + "cursor line/column " + std::to_string(w.cursor.line) + "/" +
-                      std::to_string(w.cursor.column) + ", recount " + std::to_string(want.line) + "/" +
-                      std::to_string(want.column);
+                      std::to_string(w.cursor.column) + ", recount " + std::to_string(want.line) +
+                      "/" + std::to_string(want.column);
             return;
         }
         if (w.mark != 0 && w.mark > w.length) {
@@ -184,7 +187,8 @@ protected:
                 Dispatch(key);
                 ++step;
                 Check(before, step, key);
-                if (Windows.currentWindow != before && failure.empty()) Check(Windows.currentWindow, step, key);
+                if (Windows.currentWindow != before && failure.empty())
+                    Check(Windows.currentWindow, step, key);
             }
             // A prompt that ran out of keys saw the terminal go; the next batch
             // starts with a keyboard again.

@@ -39,10 +39,17 @@ TEST_F(DispatchTest, UnassignedKeysBeepAndSayNoFunction) {
         uint16_t key;
     };
     const Row rows[] = {
-        {"Esc", KeyEsc},          {"F1 delivered", KeyF1},   {"Alt+I delivered", KeyAltI},
-        {"Alt+Q", 272},           {"Alt+K", 293},            {"Ctrl+F1", 350},
-        {"Alt+F10", 369},         {"code 256", 256},         {"code 999", 999},
-        {"Alt+B", 304},           {"Alt+Tab-like 421", 421},
+        {"Esc", KeyEsc},
+        {"F1 delivered", KeyF1},
+        {"Alt+I delivered", KeyAltI},
+        {"Alt+Q", 272},
+        {"Alt+K", 293},
+        {"Ctrl+F1", 350},
+        {"Alt+F10", 369},
+        {"code 256", 256},
+        {"code 999", 999},
+        {"Alt+B", 304},
+        {"Alt+Tab-like 421", 421},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -90,12 +97,13 @@ TEST_F(DispatchTest, HelpAndTableKeysPlayedFromAMacroReachTheDispatcher) {
 }
 
 TEST_F(DispatchTest, AssignedKeysAreKnown) {
-    const uint16_t assigned[] = {0,          'a',        13,        255,       KeyLeft,   KeyCtrlPgUp,
-                                 KeyEnter,   KeyCtrlEnter, KeyTab,  KeyShiftTab, KeyIns,  KeyBackspace,
-                                 KeyAltW,    KeyAltT,    KeyF5,     KeyShiftF7, KeyF4,    KeyAltM,
-                                 KeyF2,      KeyShiftF3, KeyAltN,   KeyF10,    KeyAltE,   KeyAlt1,
-                                 384,        KeyAlt0,    KeyAltD,   KeyF9,     KeyShiftF9, KeyAltA,
-                                 KeyAltX,    KeyShiftF1, KeyShiftF10, KeyAltZ,  KeyPaste};
+    const uint16_t assigned[] = {0,           'a',          13,           255,        KeyLeft,
+                                 KeyCtrlPgUp, KeyEnter,     KeyCtrlEnter, KeyTab,     KeyShiftTab,
+                                 KeyIns,      KeyBackspace, KeyAltW,      KeyAltT,    KeyF5,
+                                 KeyShiftF7,  KeyF4,        KeyAltM,      KeyF2,      KeyShiftF3,
+                                 KeyAltN,     KeyF10,       KeyAltE,      KeyAlt1,    384,
+                                 KeyAlt0,     KeyAltD,      KeyF9,        KeyShiftF9, KeyAltA,
+                                 KeyAltX,     KeyShiftF1,   KeyShiftF10,  KeyAltZ,    KeyPaste};
     for (uint16_t k : assigned) {
         SCOPED_TRACE(k);
         EXPECT_TRUE(IsAssignedKey(k));
@@ -107,8 +115,8 @@ TEST_F(DispatchTest, ControlKeysAreTypedAsTheirBytes) {
         const char* name;
         uint16_t key;
     };
-    const Row rows[] = {{"Ctrl+M", 13}, {"Ctrl+P", 16}, {"Ctrl+J", 10}, {"Ctrl+A", 1}, {"Ctrl+@", 0},
-                        {"Ctrl+[", 27}, {"byte 255", 255}};
+    const Row rows[] = {{"Ctrl+M", 13}, {"Ctrl+P", 16}, {"Ctrl+J", 10},   {"Ctrl+A", 1},
+                        {"Ctrl+@", 0},  {"Ctrl+[", 27}, {"byte 255", 255}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ResetState();
@@ -182,8 +190,9 @@ TEST_F(DispatchTest, AnyOtherCommandResetsTheWantedColumn) {
         const char* name;
         uint16_t key;
     };
-    const Row rows[] = {{"Left", KeyLeft}, {"End", KeyEnd}, {"Home", KeyHome}, {"letter", 'q'},
-                        {"Esc", KeyEsc},   {"Alt+Z", KeyAltZ}, {"Backspace", KeyBackspace}};
+    const Row rows[] = {
+        {"Left", KeyLeft}, {"End", KeyEnd},    {"Home", KeyHome},          {"letter", 'q'},
+        {"Esc", KeyEsc},   {"Alt+Z", KeyAltZ}, {"Backspace", KeyBackspace}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ResetState();

@@ -31,7 +31,8 @@ class DisplayTest : public EditorTest {
 protected:
     Cell At(int col, int row) const { return Screen.cells[(row - 1) * ScreenCols + (col - 1)]; }
     std::string StatusAt(int from, int to) const {
-        return ScreenRow(ScreenRows).substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+        return ScreenRow(ScreenRows)
+            .substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
     }
 };
 
@@ -122,7 +123,8 @@ TEST_F(DisplayTest, ScrolledRightTopLineStepsOneLinePerLine) {
         EXPECT_EQ(w.screenTop.line, line - 23);
         EXPECT_EQ(w.screenTop.offset - w.screenTop.column + 1, LineOffset(text, line - 23));
         // Line k shows from its column 3: the digits after the first two.
-        const std::string expected = (std::to_string(line - 23) + std::string(120, '.')).substr(2, 80);
+        const std::string expected =
+            (std::to_string(line - 23) + std::string(120, '.')).substr(2, 80);
         EXPECT_EQ(ScreenRow(1), expected);
     }
 }
@@ -156,7 +158,9 @@ TEST_F(DisplayTest, DotsForSpacesOnlyInsideTheLine) {
     Settings.dotsForSpaces = true;
     SetText("a b  \r\n");
     RefreshDisplay();
-    EXPECT_EQ(ScreenRow(1).substr(0, 6), "a\xFA" "b\xFA\xFA ");
+    EXPECT_EQ(ScreenRow(1).substr(0, 6),
+              "a\xFA"
+              "b\xFA\xFA ");
     EXPECT_EQ(At(80, 1).ch, ' ');
     Settings.dotsForSpaces = false;
     RefreshDisplay();
@@ -185,7 +189,8 @@ TEST_F(DisplayTest, BlockHighlight) {
         SetCursor(r.cursor);
         RefreshDisplay();
         std::string got;
-        for (int c = 1; c <= 8; ++c) got += At(c, 1).attr == hl ? 'H' : (At(c, 1).attr == tx ? 't' : '?');
+        for (int c = 1; c <= 8; ++c)
+            got += At(c, 1).attr == hl ? 'H' : (At(c, 1).attr == tx ? 't' : '?');
         EXPECT_EQ(got, r.attrs);
     }
 }
@@ -194,8 +199,8 @@ TEST_F(DisplayTest, BlockFromAMarkInAHiddenPart) {
     const uint8_t hl = Colors().highlightAttr;
     SetText(std::string(120, 'a') + "\r\n" + "short\r\n" + "end\r\n");
     VaviWindow& w = Cur();
-    w.mark = 10;          // column 10 of line 1, left of the shown part
-    SetCursor(110);       // column 110: firstColumn becomes 31
+    w.mark = 10;     // column 10 of line 1, left of the shown part
+    SetCursor(110);  // column 110: firstColumn becomes 31
     RefreshDisplay();
     ASSERT_EQ(w.firstColumn, 31);
     EXPECT_EQ(At(1, 1).attr, hl) << "the block began before the first shown column";
@@ -242,8 +247,8 @@ TEST_F(DisplayTest, StatusLinePositions) {
     w.modified = false;
     w.fileName.clear();
     const std::string plain = BuildStatusLine();
-    EXPECT_EQ(plain, std::string("A  L 2     C 2") + std::string(47, ' ') + "Ovr" + std::string(12, ' ') +
-                         "  0%");
+    EXPECT_EQ(plain, std::string("A  L 2     C 2") + std::string(47, ' ') + "Ovr" +
+                         std::string(12, ' ') + "  0%");
 }
 
 TEST_F(DisplayTest, StatusLineNumbersAndWindowLetter) {
@@ -252,7 +257,8 @@ TEST_F(DisplayTest, StatusLineNumbersAndWindowLetter) {
         uint16_t length;  // including the final 26
         const char* percent;
     };
-    const Row rows[] = {{1, "  0%"}, {654, "  0%"}, {655, "  1%"}, {6550, " 10%"}, {MaxTextLength, "100%"}};
+    const Row rows[] = {
+        {1, "  0%"}, {654, "  0%"}, {655, "  1%"}, {6550, " 10%"}, {MaxTextLength, "100%"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.length);
         Cur().length = r.length;

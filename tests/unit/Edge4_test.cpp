@@ -7,8 +7,8 @@
 #include "Fixture.h"
 #include "input/KeyReader.h"
 #include "screen/Display.h"
-#include "screen/Video.h"
 #include "screen/Menu.h"
+#include "screen/Video.h"
 #include "shell/Dispatch.h"
 #include "shell/Startup.h"
 
@@ -165,10 +165,16 @@ TEST_F(Edge4Test, MacroNumberPromptAnswers) {
         int recording;                // 0: refused, then left with Esc
     };
     const Row rows[] = {
-        {"0", {'0'}, 0},          {"11", {'1', '1'}, 0},    {"1a", {'1', 'a'}, 0},
-        {"70000", {'7', '0', '0', '0', '0'}, 0},            {"empty", {KeyEnd, KeyBackspace}, 0},
-        {"a minus sign", {'-', '1'}, 0},                    {"blank then 7", {' ', '7'}, 7},
-        {"$A", {'$', 'A'}, 10},   {"$a", {'$', 'a'}, 10},   {"+3", {'+', '3'}, 3},
+        {"0", {'0'}, 0},
+        {"11", {'1', '1'}, 0},
+        {"1a", {'1', 'a'}, 0},
+        {"70000", {'7', '0', '0', '0', '0'}, 0},
+        {"empty", {KeyEnd, KeyBackspace}, 0},
+        {"a minus sign", {'-', '1'}, 0},
+        {"blank then 7", {' ', '7'}, 7},
+        {"$A", {'$', 'A'}, 10},
+        {"$a", {'$', 'a'}, 10},
+        {"+3", {'+', '3'}, 3},
         {"Enter keeps 1", {}, 1},
     };
     for (const Row& r : rows) {
@@ -203,8 +209,8 @@ TEST_F(Edge4Test, ErrorDuringPlaybackLeavesTheCancelNoticeUntilTheNextKey) {
 TEST_F(Edge4Test, CharacterChosenInTheTableIsTypedAndRecorded) {
     // The table opens on character 0; three rows down and one right is 97.
     SetText("");
-    Loop({KeyAltD, KeyEnter, KeyAltI, KeyDown, KeyDown, KeyDown, KeyRight, KeyEnter, KeyAltI, KeyEsc,
-          KeyF1, KeyEsc, 'b', KeyAltD});
+    Loop({KeyAltD, KeyEnter, KeyAltI, KeyDown, KeyDown, KeyDown, KeyRight, KeyEnter, KeyAltI,
+          KeyEsc, KeyF1, KeyEsc, 'b', KeyAltD});
     EXPECT_EQ(Text(), "ab");
     EXPECT_EQ(MacroKeys(1), (std::vector<uint16_t>{'a', 'b'}));
     EXPECT_EQ(platform.bells, 0) << "neither F1 nor Alt+I reached the dispatcher";

@@ -37,14 +37,14 @@ protected:
 
 struct ReplaceCase {
     const char* name;
-    const char* start;    // cursor at '|'
+    const char* start;  // cursor at '|'
     const char* find;
     const char* with;
     const char* options;
     std::vector<uint16_t> answers;
     const char* result;
-    uint16_t cursor;      // offset after the command
-    int count;            // replacements reported, -1 = no count message
+    uint16_t cursor;  // offset after the command
+    int count;        // replacements reported, -1 = no count message
 };
 
 TEST_F(FindTest, ReplaceLoopTable) {
@@ -58,14 +58,30 @@ TEST_F(FindTest, ReplaceLoopTable) {
         {"empty replacement", "|xaaa", "a", "", "N", {}, "x", 2, 3},
         {"empty replacement from the first byte", "|aaa", "a", "", "N", {}, "a", 2, 2},
         {"replacement at the end of the text", "|xya", "a", "bc", "N", {}, "xybc", 3, 1},
-        {"three occurrences", "|one two one two one", "one", "1", "N", {}, "one two 1 two 1", 15, 2},
+        {"three occurrences",
+         "|one two one two one",
+         "one",
+         "1",
+         "N",
+         {},
+         "one two 1 two 1",
+         15,
+         2},
         {"cursor before three", "x|-ab-ab-ab", "ab", "XYZ", "n", {}, "x-XYZ-XYZ-XYZ", 11, 3},
         {"reverse", "aaa|", "a", "b", "NR", {}, "bbb", 1, 3},
         {"reverse a by aa", "aa|", "a", "aa", "RN", {}, "aaaa", 1, 2},
         {"reverse with query", "ab ab ab|", "ab", "c", "R", {y, n, y}, "c ab c", 1, 2},
         {"query y n y", "|xaaa", "a", "b", "", {y, n, y}, "xbab", 4, 2},
         {"query N on every one", "|xaaa", "a", "b", "", {n, n, n}, "xaaa", 1, -1},
-        {"Esc at the query", "|xaaa", "a", "b", "", {y, KeyEsc}, "xbaa", 2, -1},  // the query clears row 25
+        {"Esc at the query",
+         "|xaaa",
+         "a",
+         "b",
+         "",
+         {y, KeyEsc},
+         "xbaa",
+         2,
+         -1},  // the query clears row 25
         {"Esc at the first query", "x|aaa", "a", "b", "", {KeyEsc}, "xaaa", 2, -1},
         {"case kept without I", "|xAaA", "a", "b", "N", {}, "xAbA", 3, 1},
         {"lower-case options", "|xAaA", "a", "b", "in", {}, "xbbb", 4, 3},
@@ -87,7 +103,8 @@ TEST_F(FindTest, ReplaceLoopTable) {
         EXPECT_EQ(Cur().mark, 0);
         EXPECT_EQ(Search.LastSearchMode, 2);
         if (c.count < 0) {
-            EXPECT_EQ(ScreenRow(25).find("replacement(s) made"), std::string::npos) << ScreenRow(25);
+            EXPECT_EQ(ScreenRow(25).find("replacement(s) made"), std::string::npos)
+                << ScreenRow(25);
         } else {
             const std::string message = std::to_string(c.count) + " replacement(s) made";
             EXPECT_EQ(ScreenRow(25).substr(0, message.size()), message);
@@ -195,7 +212,8 @@ TEST_F(FindTest, BlockOffersTheSearchText) {
         size_t blockLength;
         bool offered;
     };
-    const Case cases[] = {{"255 bytes", 255, true}, {"256 bytes", 256, false}, {"empty block", 0, true}};
+    const Case cases[] = {
+        {"255 bytes", 255, true}, {"256 bytes", 256, false}, {"empty block", 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetState();

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "input/KeyReader.h"
 #include "TextRecount.h"
 #include "buffer/Motion.h"
+#include "input/KeyReader.h"
 #include "shell/Dispatch.h"
 
 void EditorTest::SetUp() {
@@ -76,7 +76,8 @@ void EditorTest::Type(const std::string& text) {
 
 std::string EditorTest::ScreenRow(int r) const {
     std::string s;
-    for (int c = 0; c < ScreenCols; ++c) s += static_cast<char>(Screen.cells[(r - 1) * ScreenCols + c].ch);
+    for (int c = 0; c < ScreenCols; ++c)
+        s += static_cast<char>(Screen.cells[(r - 1) * ScreenCols + c].ch);
     return s;
 }
 

@@ -95,8 +95,8 @@ protected:
     bool ScreenIsPattern() const {
         for (int i = 0; i < ScreenRows * ScreenCols; ++i)
             if (!(Screen.cells[i] == PatternCell(i))) {
-                ADD_FAILURE() << "cell at column " << i % ScreenCols + 1 << ", row " << i / ScreenCols + 1
-                              << " differs";
+                ADD_FAILURE() << "cell at column " << i % ScreenCols + 1 << ", row "
+                              << i / ScreenCols + 1 << " differs";
                 return false;
             }
         return true;
@@ -196,7 +196,7 @@ struct MoveCase {
 TEST_F(HelpTest, CharacterTableMoves) {
     std::vector<uint16_t> to250(6, KeyLeft);
     std::vector<uint16_t> to31 = {KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyRight, KeyRight,
-                                  KeyRight, KeyRight, KeyRight, KeyRight, KeyRight};
+                                  KeyRight,     KeyRight,     KeyRight,     KeyRight, KeyRight};
     auto with = [](std::vector<uint16_t> k, std::vector<uint16_t> more) {
         k.insert(k.end(), more.begin(), more.end());
         return k;

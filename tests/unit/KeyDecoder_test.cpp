@@ -18,7 +18,7 @@ struct Outcome {
     int ignored = 0;
     int replies = 0;
     std::vector<std::string> pastes;
-    bool stuck = false;     // the decoder asked for more at the end
+    bool stuck = false;  // the decoder asked for more at the end
 };
 
 Outcome DecodeAll(const std::string& bytes, KeyFamily family, uint32_t idleMs) {
@@ -75,14 +75,26 @@ const std::vector<KeyRow> XtermRows = {
     {"Alt+p", "\x1bp", {281}},
     {"Alt+m", "\x1bm", {306}},
     {"Alt+l", "\x1bl", {294}},
-    {"Alt+b", "\x1b" "b", {304}},
+    {"Alt+b",
+     "\x1b"
+     "b",
+     {304}},
     {"Alt+h", "\x1bh", {291}},
     {"Alt+k", "\x1bk", {293}},
     {"Alt+u", "\x1bu", {278}},
     {"Alt+v", "\x1bv", {303}},
-    {"Alt+1", "\x1b" "1", {376}},
-    {"Alt+9", "\x1b" "9", {384}},
-    {"Alt+0", "\x1b" "0", {385}},
+    {"Alt+1",
+     "\x1b"
+     "1",
+     {376}},
+    {"Alt+9",
+     "\x1b"
+     "9",
+     {384}},
+    {"Alt+0",
+     "\x1b"
+     "0",
+     {385}},
     {"Alt+-", "\x1b-", {386}},
     {"Alt+;", "\x1b;", {}},
     {"Alt+Enter", "\x1b\r", {}},
@@ -220,14 +232,10 @@ const std::vector<KeyRow> XtermRows = {
 // The Linux console and rxvt read CSI 23~/24~ as Shift+F1/F2, where xterm's
 // family has F11/F12 (which give nothing).
 const std::vector<KeyRow> ConsoleRows = {
-    {"Shift+F1", "\x1b[23~", {340}},
-    {"Shift+F2", "\x1b[24~", {341}},
-    {"Shift+F3", "\x1b[25~", {342}},
-    {"Shift+F10", "\x1b[34~", {349}},
-    {"F1", "\x1b[[A", {315}},
-    {"F5", "\x1b[[E", {319}},
-    {"Shift+Tab", "\x1b\t", {271}},
-    {"Home", "\x1b[1~", {327}},
+    {"Shift+F1", "\x1b[23~", {340}}, {"Shift+F2", "\x1b[24~", {341}},
+    {"Shift+F3", "\x1b[25~", {342}}, {"Shift+F10", "\x1b[34~", {349}},
+    {"F1", "\x1b[[A", {315}},        {"F5", "\x1b[[E", {319}},
+    {"Shift+Tab", "\x1b\t", {271}},  {"Home", "\x1b[1~", {327}},
     {"Alt+x", "\x1bx", {301}},
 };
 
@@ -238,12 +246,11 @@ void CheckRows(const std::vector<KeyRow>& rows, KeyFamily family) {
         EXPECT_FALSE(whole.stuck);
         EXPECT_EQ(whole.keys, row.keys);
         EXPECT_EQ(whole.pastes.size(), 0u);
-        if (row.keys.empty()) {
-            EXPECT_EQ(whole.ignored, 1) << "swallowed whole, as one form";
-        }
+        if (row.keys.empty()) { EXPECT_EQ(whole.ignored, 1) << "swallowed whole, as one form"; }
         // Split reads: every proper prefix waits for the rest of the form.
         for (size_t k = 1; k < row.bytes.size(); ++k) {
-            const Decoded d = DecodeKey(reinterpret_cast<const uint8_t*>(row.bytes.data()), k, family, 0);
+            const Decoded d =
+                DecodeKey(reinterpret_cast<const uint8_t*>(row.bytes.data()), k, family, 0);
             EXPECT_EQ(d.kind, DecodeKind::NeedMore) << "prefix of " << k << " bytes";
         }
     }
@@ -260,9 +267,12 @@ TEST(KeyDecoder, FamilyChosenByTerm) {
         const char* term;
         KeyFamily family;
     } rows[] = {
-        {"linux", KeyFamily::LinuxConsole},   {"linux-16color", KeyFamily::LinuxConsole},
-        {"rxvt-unicode-256color", KeyFamily::Rxvt}, {"xterm-256color", KeyFamily::Xterm},
-        {"tmux-256color", KeyFamily::Xterm},  {"screen", KeyFamily::Xterm},
+        {"linux", KeyFamily::LinuxConsole},
+        {"linux-16color", KeyFamily::LinuxConsole},
+        {"rxvt-unicode-256color", KeyFamily::Rxvt},
+        {"xterm-256color", KeyFamily::Xterm},
+        {"tmux-256color", KeyFamily::Xterm},
+        {"screen", KeyFamily::Xterm},
         {nullptr, KeyFamily::Xterm},
     };
     for (const auto& row : rows) {
@@ -272,7 +282,10 @@ TEST(KeyDecoder, FamilyChosenByTerm) {
 }
 
 TEST(KeyDecoder, SeveralKeysInOneRead) {
-    const Outcome o = DecodeAll("ab\x1b[A\x1bx\r\x1b[1;5D\xc3\xa9" "c", KeyFamily::Xterm, 0);
+    const Outcome o = DecodeAll(
+        "ab\x1b[A\x1bx\r\x1b[1;5D\xc3\xa9"
+        "c",
+        KeyFamily::Xterm, 0);
     EXPECT_FALSE(o.stuck);
     EXPECT_EQ(o.keys, (std::vector<int>{'a', 'b', 328, 301, 269, 371, 0x82, 'c'}));
 }
@@ -306,9 +319,7 @@ TEST(KeyDecoder, LoneEscSettlesByIdleTime) {
         const Outcome o = DecodeAll(row.bytes, KeyFamily::Xterm, row.idleMs);
         EXPECT_EQ(o.stuck, row.stuck);
         EXPECT_EQ(o.keys, row.keys);
-        if (!row.stuck && row.keys.empty()) {
-            EXPECT_EQ(o.ignored, 1);
-        }
+        if (!row.stuck && row.keys.empty()) { EXPECT_EQ(o.ignored, 1); }
     }
 }
 
@@ -322,12 +333,30 @@ TEST(KeyDecoder, GarbageIsSwallowedWhole) {
         {"many separators", "\x1b[" + std::string(150, ';') + "~" + "q", {'q'}},
         {"control byte breaks a sequence", "\x1b[12\rz", {269, 'z'}},
         {"ESC inside a sequence", "\x1b[1\x1b[A", {328}},
-        {"stray continuation byte", "\x80" "a", {'a'}},
-        {"invalid lead byte", "\xff" "a", {'a'}},
-        {"overlong UTF-8", "\xc0\xaf" "a", {'a'}},
-        {"surrogate in UTF-8", "\xed\xa0\x80" "a", {'a'}},
-        {"C1 CSI is not a sequence", "\x9b" "A", {'A'}},
-        {"broken UTF-8 then a key", "\xe2\x94" "a", {'a'}},
+        {"stray continuation byte",
+         "\x80"
+         "a",
+         {'a'}},
+        {"invalid lead byte",
+         "\xff"
+         "a",
+         {'a'}},
+        {"overlong UTF-8",
+         "\xc0\xaf"
+         "a",
+         {'a'}},
+        {"surrogate in UTF-8",
+         "\xed\xa0\x80"
+         "a",
+         {'a'}},
+        {"C1 CSI is not a sequence",
+         "\x9b"
+         "A",
+         {'A'}},
+        {"broken UTF-8 then a key",
+         "\xe2\x94"
+         "a",
+         {'a'}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -381,12 +410,17 @@ TEST(KeyDecoder, BracketedPasteIsOneEvent) {
         {"CR alone", "\x1b[200~a\rb\r\x1b[201~", {"a\r\nb\r\n"}, {}},
         {"empty lines", "\x1b[200~a\n\n\r\n\rb\x1b[201~", {"a\r\n\r\n\r\n\r\nb"}, {}},
         {"escape sequences inside stay text", "\x1b[200~x\x1b[Ay\x1b[201~", {"x\x1b[Ay"}, {}},
-        {"UTF-8 mapped or ?", "\x1b[200~\xc3\xa9\xe2\x82\xac\xe2\x94\x80\x1b[201~", {"\x82?\xc4"}, {}},
+        {"UTF-8 mapped or ?",
+         "\x1b[200~\xc3\xa9\xe2\x82\xac\xe2\x94\x80\x1b[201~",
+         {"\x82?\xc4"},
+         {}},
         {"invalid UTF-8", "\x1b[200~\xff\xc3\x1b[201~", {"??"}, {}},
         {"keys around it", "a\x1b[200~tab\there\x1b[201~\r", {"tab\there"}, {'a', 269}},
         {"empty paste", "\x1b[200~\x1b[201~", {""}, {}},
-        {"xterm's paste: lines end in CR", "\x1b[200~hello\rw\xc3\xb6rld\tend\x1b[201~",
-         {"hello\r\nw\x94rld\tend"}, {}},
+        {"xterm's paste: lines end in CR",
+         "\x1b[200~hello\rw\xc3\xb6rld\tend\x1b[201~",
+         {"hello\r\nw\x94rld\tend"},
+         {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -407,7 +441,8 @@ TEST(KeyDecoder, PasteArrivingInPiecesWaitsForItsEnd) {
     // An end marker that never comes: what arrived is delivered after a long quiet.
     const std::string cut = "\x1b[200~abc\nd";
     const auto* q = reinterpret_cast<const uint8_t*>(cut.data());
-    EXPECT_EQ(DecodeKey(q, cut.size(), KeyFamily::Xterm, PasteTimeoutMs - 1).kind, DecodeKind::NeedMore);
+    EXPECT_EQ(DecodeKey(q, cut.size(), KeyFamily::Xterm, PasteTimeoutMs - 1).kind,
+              DecodeKind::NeedMore);
     const Decoded d = DecodeKey(q, cut.size(), KeyFamily::Xterm, PasteTimeoutMs);
     ASSERT_EQ(d.kind, DecodeKind::Paste);
     EXPECT_EQ(d.used, cut.size());
@@ -416,7 +451,8 @@ TEST(KeyDecoder, PasteArrivingInPiecesWaitsForItsEnd) {
 
 TEST(KeyDecoder, PasteConversionStopsPastItsLimit) {
     const std::string big(1000, 'x');
-    const std::string out = PasteToCp437(reinterpret_cast<const uint8_t*>(big.data()), big.size(), 100);
+    const std::string out =
+        PasteToCp437(reinterpret_cast<const uint8_t*>(big.data()), big.size(), 100);
     EXPECT_GT(out.size(), 100u);
     EXPECT_LT(out.size(), 110u);
 }
@@ -487,8 +523,9 @@ TEST(KeyDecoder, RandomBytesAlwaysSettle) {
     // Bytes drawn mostly from the alphabet of escape sequences: once the input
     // has been quiet long enough, everything decodes to something, and no
     // answer ever claims more bytes than it was given.
-    const std::string alphabet = std::string("\x1b\x1b\x1b[[[O;;:0123456789~u^$@?>ABCDHFPQRSZcy\r\n\t\x7f") +
-                                 "\xc3\xa9\xe2\x94\x80\xff\x80 az";
+    const std::string alphabet =
+        std::string("\x1b\x1b\x1b[[[O;;:0123456789~u^$@?>ABCDHFPQRSZcy\r\n\t\x7f") +
+        "\xc3\xa9\xe2\x94\x80\xff\x80 az";
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; ++round) {
         std::string bytes;
@@ -499,13 +536,12 @@ TEST(KeyDecoder, RandomBytesAlwaysSettle) {
         size_t pos = 0;
         const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
         while (pos < bytes.size()) {
-            const Decoded d = DecodeKey(p + pos, bytes.size() - pos, KeyFamily::Xterm, PasteTimeoutMs);
+            const Decoded d =
+                DecodeKey(p + pos, bytes.size() - pos, KeyFamily::Xterm, PasteTimeoutMs);
             ASSERT_NE(d.kind, DecodeKind::NeedMore);
             ASSERT_GT(d.used, 0u);
             ASSERT_LE(d.used, bytes.size() - pos);
-            if (d.kind == DecodeKind::Paste) {
-                ASSERT_LE(d.pasteStart + d.pasteLength, d.used);
-            }
+            if (d.kind == DecodeKind::Paste) { ASSERT_LE(d.pasteStart + d.pasteLength, d.used); }
             pos += d.used;
         }
     }

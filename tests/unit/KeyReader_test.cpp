@@ -63,7 +63,14 @@ TEST_F(KeyReaderTest, TimedSaveOnlyForDueChangedNamedWholeWindows) {
         {"one minute short", 16, true, true, false, {23, 50, 0, 0}, {0, 5, 0, 0}, false},
         {"elapsed 4 of 5", 5, true, true, false, {10, 0, 30, 0}, {10, 5, 10, 0}, false},
         {"elapsed 5 of 5", 5, true, true, false, {10, 0, 30, 0}, {10, 5, 30, 0}, true},
-        {"clock set back counts as due", 30, true, true, false, {10, 30, 0, 0}, {10, 20, 0, 0}, true},
+        {"clock set back counts as due",
+         30,
+         true,
+         true,
+         false,
+         {10, 30, 0, 0},
+         {10, 20, 0, 0},
+         true},
         {"interval off", 0, true, true, false, {1, 0, 0, 0}, {20, 0, 0, 0}, false},
         {"unnamed", 1, true, false, false, {1, 0, 0, 0}, {20, 0, 0, 0}, false},
         {"not modified", 1, false, true, false, {1, 0, 0, 0}, {20, 0, 0, 0}, false},
@@ -85,9 +92,7 @@ TEST_F(KeyReaderTest, TimedSaveOnlyForDueChangedNamedWholeWindows) {
         platform.PushKey('k');
         EXPECT_EQ(ReadKeyCode(), 'k');
         EXPECT_EQ(Saved(), c.expectSaved);
-        if (c.expectSaved) {
-            EXPECT_FALSE(Cur().modified);
-        }
+        if (c.expectSaved) { EXPECT_FALSE(Cur().modified); }
     }
 }
 

@@ -14,7 +14,8 @@ class LineCmdsTest : public EditorTest {
 protected:
     void ExpectCursorAt(uint16_t offset, uint16_t line, uint16_t column) {
         EXPECT_EQ(Where(Cur().cursor), Where(TextPos{offset, line, column}));
-        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset))) << "line/column disagree with a recount";
+        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset)))
+            << "line/column disagree with a recount";
     }
 };
 
@@ -136,12 +137,14 @@ TEST_F(LineCmdsTest, FormatParagraph) {
         {"runs of spaces become one", 20, false, "|aaa    bbb", "aaa bbb|"},
         {"blank line: formats the next paragraph", 20, false, "|\r\naaa\r\n  bbb\r\n\r\nccc",
          "\r\naaa bbb\r\n\r\n|ccc"},
-        {"a line of separators ends the paragraph", 20, false, "|aaa\r\n.\r\nbbb", "aaa\r\n.\r\n|bbb"},
+        {"a line of separators ends the paragraph", 20, false, "|aaa\r\n.\r\nbbb",
+         "aaa\r\n.\r\n|bbb"},
         {"indentation follows the first line", 12, true, "|  aaa bbb ccc ddd eee",
          "  aaa bbb \r\n  ccc ddd \r\n  eee|"},
         {"from the middle of the text", 9, false, "keep  this\r\n\r\n|one two\r\nthree four",
          "keep  this\r\n\r\none two \r\nthree \r\nfour|"},
-        {"trailing spaces of the last line go", 20, false, "|aaa  \r\nbbb   \r\n\r\n", "aaa bbb\r\n\r\n|"},
+        {"trailing spaces of the last line go", 20, false, "|aaa  \r\nbbb   \r\n\r\n",
+         "aaa bbb\r\n\r\n|"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

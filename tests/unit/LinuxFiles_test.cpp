@@ -3,9 +3,9 @@
 // forked children.
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,7 +26,7 @@ namespace {
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 struct stat StatOf(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
     return st;
 }
@@ -66,9 +66,19 @@ class LinuxFilesTest : public EditorTest {};
 TEST_F(LinuxFilesTest, ErrnoMapsToDosResults) {
     const struct {
         int err, result;
-    } cases[] = {{0, 0},        {ENOENT, 2},   {ENOTDIR, 3},  {EACCES, 5}, {EPERM, 5},
-                 {EISDIR, 5},   {EROFS, 150},  {ENOSPC, 101}, {EFBIG, 101}, {EDQUOT, 101},
-                 {EIO, 160},    {ELOOP, ELOOP}, {ENAMETOOLONG, ENAMETOOLONG}};
+    } cases[] = {{0, 0},
+                 {ENOENT, 2},
+                 {ENOTDIR, 3},
+                 {EACCES, 5},
+                 {EPERM, 5},
+                 {EISDIR, 5},
+                 {EROFS, 150},
+                 {ENOSPC, 101},
+                 {EFBIG, 101},
+                 {EDQUOT, 101},
+                 {EIO, 160},
+                 {ELOOP, ELOOP},
+                 {ENAMETOOLONG, ENAMETOOLONG}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
         EXPECT_EQ(ErrnoToResult(c.err), c.result);
@@ -82,8 +92,8 @@ TEST_F(LinuxFilesTest, ReadRefusesWhatIsNotARegularFile) {
     const struct {
         const char* name;
         int result;
-    } cases[] = {{"sub", 5},        {"pipe", 5},           {"/dev/zero", 5},   {"/dev/null", 5},
-                 {"missing", 2},    {"nodir/missing", 3},  {"plain/inner", 3}};
+    } cases[] = {{"sub", 5},     {"pipe", 5},          {"/dev/zero", 5},  {"/dev/null", 5},
+                 {"missing", 2}, {"nodir/missing", 3}, {"plain/inner", 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         uint8_t buf[16] = {};
@@ -192,14 +202,14 @@ TEST_F(LinuxFilesTest, WriteOverTheFileSizeLimitLeavesTheOldFileIntact) {
         const std::string old(50, 'o');
         WriteFile(name, old);
         ASSERT_EQ(chmod(name.c_str(), 0604), 0);
-        if (linked) {
-            ASSERT_EQ(link(name.c_str(), (name + ".2").c_str()), 0);
-        }
+        if (linked) { ASSERT_EQ(link(name.c_str(), (name + ".2").c_str()), 0); }
         const struct stat before = StatOf(name);
         const std::string big(4000, 'n');
         const int code = InChild([&] {
             signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit{1024, 1024};
+            struct rlimit limit {
+                1024, 1024
+            };
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
             return FsWriteFileSafely(name, Bytes(big), big.size(), "");
         });
@@ -227,11 +237,11 @@ TEST_F(LinuxFilesTest, FullDiskLeavesTheOldFileAlone) {
         if (mount("tmpfs", (dir + "/small").c_str(), "tmpfs", 0, "size=64k") != 0) return 97;
         const std::string old(20000, 'o');
         if (FsWriteFileSafely(name, Bytes(old), old.size(), "") != 0) return 96;
-        struct stat before{};
+        struct stat before {};
         if (stat(name.c_str(), &before) != 0) return 96;
         const std::string big(60000, 'n');
         const int result = FsWriteFileSafely(name, Bytes(big), big.size(), "");
-        struct stat after{};
+        struct stat after {};
         if (stat(name.c_str(), &after) != 0) return 95;
         FILE* f = std::fopen(name.c_str(), "rb");
         if (f == nullptr) return 95;

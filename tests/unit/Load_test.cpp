@@ -37,7 +37,11 @@ TEST_F(LoadTest, FileBytesBecomeTheText) {
     } cases[] = {
         {"saved by the editor", "one\r\ntwo\x1a", "one\r\ntwo"},
         {"no final 26", "one\rtwo\n", "one\rtwo\n"},
-        {"26 in the middle", std::string("ab\x1a" "cd\x1a", 6), "ab"},
+        {"26 in the middle",
+         std::string("ab\x1a"
+                     "cd\x1a",
+                     6),
+         "ab"},
         {"empty", "", ""},
         {"every byte value", every, every.substr(0, 26)},
         {"lone LF and NUL bytes", std::string("a\nb\0c", 5), std::string("a\nb\0c", 5)},
@@ -76,7 +80,8 @@ TEST_F(LoadTest, SizeAtTheLimitLoadsWholeAndOneMoreIsPartial) {
         EXPECT_EQ(Cur().text[c.kept], 'E');
         EXPECT_EQ(Cur().partiallyRead, c.partial);
         EXPECT_FALSE(Cur().modified);
-        EXPECT_EQ(ErrorShown(), c.partial ? "File too large. Only partially read (Press any key)" : "");
+        EXPECT_EQ(ErrorShown(),
+                  c.partial ? "File too large. Only partially read (Press any key)" : "");
     }
 }
 
@@ -133,8 +138,8 @@ TEST_F(LoadTest, InsertedFileBecomesTheBlock) {
     SetText(text);
     SetCursor(50);
     Cur().savedCount = 2;
-    Cur().savedPositions[1] = 20;   // before the insertion: stays
-    Cur().savedPositions[2] = 60;   // behind it: moves by what was kept
+    Cur().savedPositions[1] = 20;  // before the insertion: stays
+    Cur().savedPositions[2] = 60;  // behind it: moves by what was kept
     std::string file;
     for (int i = 0; i < 100; ++i) file += static_cast<char>('a' + i % 26);
     WriteFile("ins", file);
@@ -263,7 +268,8 @@ TEST_F(LoadTest, F3OnAChangedText) {
         ResetState();
         SetText("changed");
         Cur().modified = true;
-        Press(std::vector<uint16_t>{KeyF3} + Keys("b.txt") + std::vector<uint16_t>{KeyEnter} + c.answer);
+        Press(std::vector<uint16_t>{KeyF3} + Keys("b.txt") + std::vector<uint16_t>{KeyEnter} +
+              c.answer);
         EXPECT_EQ(Text(), c.text);
         EXPECT_EQ(Cur().modified, c.text == "changed");
         EXPECT_FALSE(Prog.Hangup);
@@ -288,7 +294,8 @@ TEST_F(LoadTest, F3EscAndEmptyAnswer) {
     EXPECT_EQ(Cur().fileName, dir + "/s");
     // Erase the default answer, then Enter on nothing.
     Press(std::vector<uint16_t>{KeyF3, KeyEnd} +
-          std::vector<uint16_t>(Cur().fileName.size(), KeyBackspace) + std::vector<uint16_t>{KeyEnter});
+          std::vector<uint16_t>(Cur().fileName.size(), KeyBackspace) +
+          std::vector<uint16_t>{KeyEnter});
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(Cur().fileName, "");
 }

@@ -34,7 +34,8 @@ protected:
         }
         // A bound, so that a playback that never ends fails instead of hanging.
         for (int turns = 0; turns < 100000; ++turns) {
-            if (platform.input.empty() && Macros.PlayDepth == 0 && Macros.pendingInput.empty()) return;
+            if (platform.input.empty() && Macros.PlayDepth == 0 && Macros.pendingInput.empty())
+                return;
             uint16_t key = ReadKeyCode();
             if (Prog.Hangup) return;
             if (key == KeyAltD) CmdDefineMacro();
@@ -94,7 +95,7 @@ TEST_F(MacroTest, CycleThroughAnotherMacroIsRefusedAndCancelled) {
     EXPECT_EQ(Macros.RecordingMacro, 1);
     EXPECT_EQ(Macros.lengths[1], 0);  // the Alt+2 is taken out again
     EXPECT_EQ(Macros.PlayDepth, 0);
-    EXPECT_TRUE(delivered.empty());   // the x is not typed
+    EXPECT_TRUE(delivered.empty());  // the x is not typed
     EXPECT_EQ(ScreenRow(25).substr(0, 24), "Macro execution canceled");
 }
 

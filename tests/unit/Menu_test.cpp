@@ -18,18 +18,21 @@ protected:
         FillPopupMenu(menu, "Display", {"Colors", "CursorType", "Dots-For-Spaces"}, 4);
     }
     std::vector<Cell> Grid() const { return {std::begin(Screen.cells), std::end(Screen.cells)}; }
-    bool GridIs(const std::vector<Cell>& g) const { return std::equal(g.begin(), g.end(), Screen.cells); }
+    bool GridIs(const std::vector<Cell>& g) const {
+        return std::equal(g.begin(), g.end(), Screen.cells);
+    }
     // Fills the text rows with a pattern so restoring shows.
     void Scenery() {
         for (int r = 1; r <= ScreenRows; ++r)
-            WriteCells(1, r, std::string(80, static_cast<char>('a' + r % 26)), static_cast<uint8_t>(r));
+            WriteCells(1, r, std::string(80, static_cast<char>('a' + r % 26)),
+                       static_cast<uint8_t>(r));
     }
 };
 
 TEST_F(MenuTest, MainMenuDefinition) {
     const std::vector<std::string> expected = {
-        "\\ File ", "New",  "Open...", "Save",  "save As...", "Print", "Dos shell", "Exit",
-        "\\ Vavi ", "Cut",  "Copy",    "Paste", "cLear",      "\\\\",
+        "\\ File ", "New",      "Open...", "Save", "save As...", "Print", "Dos shell",
+        "Exit",     "\\ Vavi ", "Cut",     "Copy", "Paste",      "cLear", "\\\\",
     };
     EXPECT_EQ(MenuDefinition, expected);
     EXPECT_EQ(MenuDefinition.back().size(), 2u);
@@ -53,9 +56,11 @@ TEST_F(MenuTest, ResetAndFillSettings) {
         EXPECT_EQ(m.margin, 5);
         EXPECT_TRUE(m.escAllowed);
         EXPECT_NE(m.hotkeyStyle, 4);
-        const uint8_t want[5] = {15, static_cast<uint8_t>(colour ? 4 : 0), 7, static_cast<uint8_t>(colour ? 1 : 0),
+        const uint8_t want[5] = {15, static_cast<uint8_t>(colour ? 4 : 0), 7,
+                                 static_cast<uint8_t>(colour ? 1 : 0),
                                  static_cast<uint8_t>(colour ? 12 : 15)};
-        const uint8_t got[5] = {m.hotkeyColor, m.barBackground, m.itemColor, m.windowBackground, m.frameColor};
+        const uint8_t got[5] = {m.hotkeyColor, m.barBackground, m.itemColor, m.windowBackground,
+                                m.frameColor};
         EXPECT_TRUE(std::equal(want, want + 5, got));
     }
     Screen.ColorScreen = true;
@@ -123,7 +128,8 @@ TEST_F(MenuTest, EscRefusedWhenNotAllowedUnlessTheTerminalIsGone) {
 }
 
 TEST_F(MenuTest, PopupHotkeySearchStartsAtTheHighlight) {
-    FillPopupMenu(menu, "Printer", {"Page-Length", "Left-Margine", "Top-Margine", "Page-Numbers"}, 4);
+    FillPopupMenu(menu, "Printer", {"Page-Length", "Left-Margine", "Top-Margine", "Page-Numbers"},
+                  4);
     const std::vector<std::pair<std::vector<uint16_t>, uint8_t>> rows = {
         {{'P'}, 1}, {{KeyDown, 'P'}, 4}, {{KeyEnd, 'P'}, 4}, {{KeyEnd, 'l'}, 2}, {{'T'}, 3}};
     for (const auto& [keys, pick] : rows) {
@@ -148,7 +154,8 @@ TEST_F(MenuTest, EraseRestoresTheScreenAndNoEraseLeavesTheMenu) {
     ShowPopupMenu(Menus.ExitQuestion.itemCount ? Menus.ExitQuestion : menu, false, pick, result);
     EXPECT_FALSE(GridIs(before));
     bool titleShown = false;
-    for (int r = 1; r <= ScreenRows; ++r) titleShown |= ScreenRow(r).find(" Display ") != std::string::npos;
+    for (int r = 1; r <= ScreenRows; ++r)
+        titleShown |= ScreenRow(r).find(" Display ") != std::string::npos;
     EXPECT_TRUE(titleShown);
 }
 
@@ -180,8 +187,10 @@ TEST_F(MenuTest, PopupIsACentredDoubleFrameWithShadow) {
     EXPECT_LE(std::abs((top - 1) - (ScreenRows - bottom)), 1) << "centred down";
     EXPECT_NE(ScreenRow(top).find("Lose Chainges?"), std::string::npos);
 
-    const std::string item1 = ScreenRow(top + 1).substr(static_cast<size_t>(left), static_cast<size_t>(right - left - 1));
-    const std::string item2 = ScreenRow(top + 2).substr(static_cast<size_t>(left), static_cast<size_t>(right - left - 1));
+    const std::string item1 =
+        ScreenRow(top + 1).substr(static_cast<size_t>(left), static_cast<size_t>(right - left - 1));
+    const std::string item2 =
+        ScreenRow(top + 2).substr(static_cast<size_t>(left), static_cast<size_t>(right - left - 1));
     EXPECT_EQ(item1.find("Save"), item2.find("Exit"));
     EXPECT_GE(item2.find("Exit"), 6u) << "the margin precedes the items";
 
@@ -248,9 +257,7 @@ TEST_F(MenuTest, PullDownPicks) {
         uint8_t mainPick = r.mainIn, subPick = r.subIn;
         PullDownMenu(MenuDefinition, mainPick, subPick);
         EXPECT_EQ(mainPick, r.mainOut);
-        if (r.mainOut != 0) {
-            EXPECT_EQ(subPick, r.subOut);
-        }
+        if (r.mainOut != 0) { EXPECT_EQ(subPick, r.subOut); }
         EXPECT_TRUE(platform.input.empty());
         EXPECT_TRUE(GridIs(before)) << "the screen beneath comes back";
     }
@@ -274,7 +281,8 @@ TEST_F(MenuTest, PullDownDrawsTheBarAndTheDropDown) {
     for (const char* item : {"New", "Open...", "Save", "save As...", "Print", "Dos shell", "Exit"})
         EXPECT_NE(column.find(item), std::string::npos) << item;
     EXPECT_LT(column.find("New"), column.find("Exit"));
-    EXPECT_EQ(platform.FrameRow(12).substr(file, 14), std::string(14, 'a' + 12)) << "the drop-down is not too tall";
+    EXPECT_EQ(platform.FrameRow(12).substr(file, 14), std::string(14, 'a' + 12))
+        << "the drop-down is not too tall";
 }
 
 class MainMenuTest : public MenuTest {};
@@ -285,7 +293,8 @@ TEST_F(MainMenuTest, EscLeavesEverythingAndRestoresTheCursor) {
         uint8_t cursorType;
         uint16_t shape;
     };
-    const Row rows[] = {{true, 1, 0x0607}, {true, 2, 0x0507}, {false, 1, 0x0807}, {false, 2, 0x0807}};
+    const Row rows[] = {
+        {true, 1, 0x0607}, {true, 2, 0x0507}, {false, 1, 0x0807}, {false, 2, 0x0807}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.insert) + "/" + std::to_string(r.cursorType));
         SetText("abc|def", true);
@@ -341,7 +350,8 @@ TEST_F(MainMenuTest, SaveWritesTheCurrentWindow) {
     platform.PushKeys({'s'});
     uint16_t key = KeyShiftF10;
     CmdMainMenu(key);
-    EXPECT_EQ(ReadFile("out.txt"), std::string("saved text") + '\x1a') << "row 25: " << platform.FrameRow(25);
+    EXPECT_EQ(ReadFile("out.txt"), std::string("saved text") + '\x1a')
+        << "row 25: " << platform.FrameRow(25);
     EXPECT_FALSE(Cur().modified);
 }
 

@@ -63,26 +63,30 @@ TEST(WordSeparators, AreExactlyTheSevenBytes) {
 }
 
 TEST_F(MotionTest, LineStart) {
-    RunTable({
-        {"inside line 1", "ab|cd", {1, 1, 1}},
-        {"after CR LF", "ab\r\ncd|e", {5, 2, 1}},
-        {"from the LF of CR LF", "ab\r|\ncd", {5, 2, 1}},
-        {"a lone LF stays inside the line", "x\ry\nz|w", {3, 2, 1}},
-        {"from the CR ending the line", "abc|\rd", {1, 1, 1}},
-        {"already there", "a\r|b", {3, 2, 1}},
-    }, LineStart);
+    RunTable(
+        {
+            {"inside line 1", "ab|cd", {1, 1, 1}},
+            {"after CR LF", "ab\r\ncd|e", {5, 2, 1}},
+            {"from the LF of CR LF", "ab\r|\ncd", {5, 2, 1}},
+            {"a lone LF stays inside the line", "x\ry\nz|w", {3, 2, 1}},
+            {"from the CR ending the line", "abc|\rd", {1, 1, 1}},
+            {"already there", "a\r|b", {3, 2, 1}},
+        },
+        LineStart);
 }
 
 TEST_F(MotionTest, LineEnd) {
-    RunTable({
-        {"to the CR of CR LF", "a|bc\r\nd", {4, 1, 4}},
-        {"last line: the end of the text", "ab\r\nc|de", {8, 2, 4}},
-        {"on the CR stays", "ab|\rc", {3, 1, 3}},
-        {"at the end of the text stays", "abc|", {4, 1, 4}},
-        {"from the LF of CR LF", "a\r|\nbc", {6, 2, 3}},
-        {"over a lone LF", "a\nb|c\rd", {5, 1, 5}},
-        {"empty line", "a\r|\rb", {3, 2, 1}},
-    }, LineEnd);
+    RunTable(
+        {
+            {"to the CR of CR LF", "a|bc\r\nd", {4, 1, 4}},
+            {"last line: the end of the text", "ab\r\nc|de", {8, 2, 4}},
+            {"on the CR stays", "ab|\rc", {3, 1, 3}},
+            {"at the end of the text stays", "abc|", {4, 1, 4}},
+            {"from the LF of CR LF", "a\r|\nbc", {6, 2, 3}},
+            {"over a lone LF", "a\nb|c\rd", {5, 1, 5}},
+            {"empty line", "a\r|\rb", {3, 2, 1}},
+        },
+        LineEnd);
 }
 
 TEST_F(MotionTest, ComputeColumn) {
@@ -91,7 +95,7 @@ TEST_F(MotionTest, ComputeColumn) {
     const struct {
         uint16_t offset, line, column;
     } cases[] = {
-        {1, 1, 1}, {2, 1, 2}, {3, 1, 3}, {4, 2, 0}, {5, 2, 1}, {6, 2, 2},
+        {1, 1, 1}, {2, 1, 2}, {3, 1, 3}, {4, 2, 0},  {5, 2, 1},  {6, 2, 2},
         {7, 2, 3}, {8, 3, 1}, {9, 3, 2}, {10, 3, 3}, {11, 3, 4},
     };
     for (const auto& c : cases) {
@@ -161,67 +165,78 @@ TEST_F(MotionTest, CharsLeft) {
 }
 
 TEST_F(MotionTest, NextLineStart) {
-    RunTable({
-        {"over CR LF", "a|bc\r\nde", {6, 2, 1}},
-        {"over a lone CR", "a|b\rc", {4, 2, 1}},
-        {"last line: the end of the text, same line", "a|bc", {4, 1, 4}},
-        {"a lone LF is not a line end", "a\nb|c\rd", {6, 2, 1}},
-        {"from the CR", "ab|\r\ncd", {5, 2, 1}},
-        {"from the LF of CR LF on the last line", "ab\r|\ncd", {7, 2, 3}},
-        {"a text ending in CR", "ab|\r", {4, 2, 1}},
-        {"at the end of the text", "ab|", {3, 1, 3}},
-        {"onto an empty line", "|a\r\r\nb", {3, 2, 1}},
-    }, NextLineStart);
+    RunTable(
+        {
+            {"over CR LF", "a|bc\r\nde", {6, 2, 1}},
+            {"over a lone CR", "a|b\rc", {4, 2, 1}},
+            {"last line: the end of the text, same line", "a|bc", {4, 1, 4}},
+            {"a lone LF is not a line end", "a\nb|c\rd", {6, 2, 1}},
+            {"from the CR", "ab|\r\ncd", {5, 2, 1}},
+            {"from the LF of CR LF on the last line", "ab\r|\ncd", {7, 2, 3}},
+            {"a text ending in CR", "ab|\r", {4, 2, 1}},
+            {"at the end of the text", "ab|", {3, 1, 3}},
+            {"onto an empty line", "|a\r\r\nb", {3, 2, 1}},
+        },
+        NextLineStart);
 }
 
 TEST_F(MotionTest, PrevLineStart) {
-    RunTable({
-        {"line 1: its start", "ab|c", {1, 1, 1}},
-        {"line 3 to line 2 over CR LF", "ab\r\ncd\r\nef|g", {5, 2, 1}},
-        {"line 2 to offset 1", "ab\r\nc|d", {1, 1, 1}},
-        {"lone CRs", "a\rb\rc|d", {3, 2, 1}},
-        {"text beginning with LF", "\nab\rc|d", {1, 1, 1}},
-        {"from the LF of CR LF", "ab\r\ncd\r|\nef", {5, 2, 1}},
-        {"onto an empty line", "a\r\r|b", {3, 2, 1}},
-        {"empty first line", "\r|x", {1, 1, 1}},
-        {"empty line after CR LF", "\r\n\r\n|x", {3, 2, 1}},
-        {"from the end of the text", "a\rbc\r|", {3, 2, 1}},
-    }, PrevLineStart);
+    RunTable(
+        {
+            {"line 1: its start", "ab|c", {1, 1, 1}},
+            {"line 3 to line 2 over CR LF", "ab\r\ncd\r\nef|g", {5, 2, 1}},
+            {"line 2 to offset 1", "ab\r\nc|d", {1, 1, 1}},
+            {"lone CRs", "a\rb\rc|d", {3, 2, 1}},
+            {"text beginning with LF", "\nab\rc|d", {1, 1, 1}},
+            {"from the LF of CR LF", "ab\r\ncd\r|\nef", {5, 2, 1}},
+            {"onto an empty line", "a\r\r|b", {3, 2, 1}},
+            {"empty first line", "\r|x", {1, 1, 1}},
+            {"empty line after CR LF", "\r\n\r\n|x", {3, 2, 1}},
+            {"from the end of the text", "a\rbc\r|", {3, 2, 1}},
+        },
+        PrevLineStart);
 }
 
 TEST_F(MotionTest, WordRight) {
-    RunTable({
-        {"from the first a of alpha", "|alpha, beta", {8, 1, 8}},
-        {"from inside the word", "alp|ha, beta", {8, 1, 8}},
-        {"from the comma", "alpha|, beta", {8, 1, 8}},
-        {"from the last word: end of the text", "alpha, be|ta", {12, 1, 12}},
-        {"a Tab does not end a word", "|al\tpha x", {8, 1, 8}},
-        {"other punctuation is a word byte", "|a-b!c d", {7, 1, 7}},
-        {"byte 26 inside the text is a word byte", "|a\x1a" "b c", {5, 1, 5}},
-        {"on to the next line that has a word", "one |two\r\n\r\n  three", {14, 3, 3}},
-        {"from a lone CR", "ab|\rcd", {4, 2, 1}},
-        {"trailing separators: the end of the text", "a|b  ", {5, 1, 5}},
-        {"at the end of the text", "ab|", {3, 1, 3}},
-        {"a lone LF separates", "ab|\ncd", {4, 1, 4}},
-    }, WordRight);
+    RunTable(
+        {
+            {"from the first a of alpha", "|alpha, beta", {8, 1, 8}},
+            {"from inside the word", "alp|ha, beta", {8, 1, 8}},
+            {"from the comma", "alpha|, beta", {8, 1, 8}},
+            {"from the last word: end of the text", "alpha, be|ta", {12, 1, 12}},
+            {"a Tab does not end a word", "|al\tpha x", {8, 1, 8}},
+            {"other punctuation is a word byte", "|a-b!c d", {7, 1, 7}},
+            {"byte 26 inside the text is a word byte",
+             "|a\x1a"
+             "b c",
+             {5, 1, 5}},
+            {"on to the next line that has a word", "one |two\r\n\r\n  three", {14, 3, 3}},
+            {"from a lone CR", "ab|\rcd", {4, 2, 1}},
+            {"trailing separators: the end of the text", "a|b  ", {5, 1, 5}},
+            {"at the end of the text", "ab|", {3, 1, 3}},
+            {"a lone LF separates", "ab|\ncd", {4, 1, 4}},
+        },
+        WordRight);
 }
 
 TEST_F(MotionTest, WordLeft) {
-    RunTable({
-        {"from inside beta to its b", "alpha, be|ta", {8, 1, 8}},
-        {"from the b to the first a", "alpha, |beta", {1, 1, 1}},
-        {"from the end of the text", "alpha, beta|", {8, 1, 8}},
-        {"at offset 1", "|abc", {1, 1, 1}},
-        {"inside the first word", "a|bc", {1, 1, 1}},
-        {"text beginning with a lone CR", "\r|ab", {2, 2, 1}},
-        {"text beginning with CR LF: onto the LF", "\r\n|ab", {2, 2, 0}},
-        {"text beginning with a space: offset 2", " |ab", {2, 1, 2}},
-        {"back over empty lines", "one two\r\n\r\n  |three", {5, 1, 5}},
-        {"word at the start of line 2", "ab\rcd|", {4, 2, 1}},
-        {"word at the start of a CR LF line", "ab\r\ncd e|f", {8, 2, 4}},
-        {"from a line start to the previous line's word", "ab\r\n|cd", {1, 1, 1}},
-        {"separators only before the cursor", " .,|", {2, 1, 2}},
-    }, WordLeft);
+    RunTable(
+        {
+            {"from inside beta to its b", "alpha, be|ta", {8, 1, 8}},
+            {"from the b to the first a", "alpha, |beta", {1, 1, 1}},
+            {"from the end of the text", "alpha, beta|", {8, 1, 8}},
+            {"at offset 1", "|abc", {1, 1, 1}},
+            {"inside the first word", "a|bc", {1, 1, 1}},
+            {"text beginning with a lone CR", "\r|ab", {2, 2, 1}},
+            {"text beginning with CR LF: onto the LF", "\r\n|ab", {2, 2, 0}},
+            {"text beginning with a space: offset 2", " |ab", {2, 1, 2}},
+            {"back over empty lines", "one two\r\n\r\n  |three", {5, 1, 5}},
+            {"word at the start of line 2", "ab\rcd|", {4, 2, 1}},
+            {"word at the start of a CR LF line", "ab\r\ncd e|f", {8, 2, 4}},
+            {"from a line start to the previous line's word", "ab\r\n|cd", {1, 1, 1}},
+            {"separators only before the cursor", " .,|", {2, 1, 2}},
+        },
+        WordLeft);
 }
 
 TEST_F(MotionTest, LeftAndRightStepOverALineEndAsOneCharacter) {
@@ -341,22 +356,15 @@ TEST_F(MotionTest, VerticalMotionReturnsToTheWantedColumn) {
         uint16_t line, column, wanted;
     };
     const Step steps[] = {
-        {KeyUp, 2, 11, 30},   // the short line's CR
-        {KeyUp, 1, 30, 30},   // back to column 30
-        {KeyDown, 2, 11, 30},
-        {KeyDown, 3, 30, 30},
-        {KeyDown, 4, 30, 30},
-        {KeyDown, 4, 41, 30},  // last line: the end of the text
-        {KeyUp, 3, 30, 30},
-        {KeyEnd, 3, 41, 41},   // any other key takes the current column
-        {KeyUp, 2, 11, 41},
-        {KeyHome, 2, 1, 1},
-        {KeyDown, 3, 1, 1},
-        {KeyRight, 3, 2, 2},
-        {KeyUp, 2, 2, 2},
-        {KeyUp, 1, 2, 2},
-        {KeyUp, 1, 2, 2},      // line 1: its start, then out to the wanted column
-        {'a', 1, 2, 2},        // a key that is no motion also sets it
+        {KeyUp, 2, 11, 30},  // the short line's CR
+        {KeyUp, 1, 30, 30},  // back to column 30
+        {KeyDown, 2, 11, 30}, {KeyDown, 3, 30, 30}, {KeyDown, 4, 30, 30},
+        {KeyDown, 4, 41, 30},                       // last line: the end of the text
+        {KeyUp, 3, 30, 30},   {KeyEnd, 3, 41, 41},  // any other key takes the current column
+        {KeyUp, 2, 11, 41},   {KeyHome, 2, 1, 1},   {KeyDown, 3, 1, 1},
+        {KeyRight, 3, 2, 2},  {KeyUp, 2, 2, 2},     {KeyUp, 1, 2, 2},
+        {KeyUp, 1, 2, 2},  // line 1: its start, then out to the wanted column
+        {'a', 1, 2, 2},    // a key that is no motion also sets it
     };
     int i = 0;
     for (const Step& s : steps) {
@@ -421,8 +429,9 @@ TEST_F(MotionTest, MotionLeavesTheTextAndMarkAlone) {
     Cur().mark = 3;
     Cur().savedCount = 1;
     Cur().savedPositions[1] = 5;
-    for (uint16_t key : {KeyLeft, KeyRight, KeyUp, KeyDown, KeyPgUp, KeyPgDn, KeyHome, KeyEnd,
-                         KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn, KeyCtrlLeft, KeyCtrlRight}) {
+    for (uint16_t key :
+         {KeyLeft, KeyRight, KeyUp, KeyDown, KeyPgUp, KeyPgDn, KeyHome, KeyEnd, KeyCtrlHome,
+          KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn, KeyCtrlLeft, KeyCtrlRight}) {
         SCOPED_TRACE(key);
         Key(key);
         EXPECT_EQ(Text(), "one two\r\nthree\rfour");
@@ -447,11 +456,23 @@ TEST_F(MotionTest, KeysThroughTheDispatcher) {
         TextPos want;
     };
     const Case cases[] = {
-        {"Up over a short line and back", "a much longer line\r\nab\r\nanother line|", {KeyUp, KeyUp}, {13, 1, 13}},
-        {"Down then Up keeps the column", "abcdef|\r\nxy\rabcdefgh", {KeyDown, KeyDown, KeyUp}, {11, 2, 3}},
-        {"End sets a new wanted column", "abcdef\r\nxy\rabc|defgh", {KeyEnd, KeyUp, KeyUp}, {7, 1, 7}},
+        {"Up over a short line and back",
+         "a much longer line\r\nab\r\nanother line|",
+         {KeyUp, KeyUp},
+         {13, 1, 13}},
+        {"Down then Up keeps the column",
+         "abcdef|\r\nxy\rabcdefgh",
+         {KeyDown, KeyDown, KeyUp},
+         {11, 2, 3}},
+        {"End sets a new wanted column",
+         "abcdef\r\nxy\rabc|defgh",
+         {KeyEnd, KeyUp, KeyUp},
+         {7, 1, 7}},
         {"Left and Right over CR LF", "ab|\r\ncd", {KeyRight, KeyRight, KeyLeft}, {5, 2, 1}},
-        {"Ctrl+Right then Ctrl+Left", "|alpha, beta", {KeyCtrlRight, KeyCtrlRight, KeyCtrlLeft}, {8, 1, 8}},
+        {"Ctrl+Right then Ctrl+Left",
+         "|alpha, beta",
+         {KeyCtrlRight, KeyCtrlRight, KeyCtrlLeft},
+         {8, 1, 8}},
         {"Ctrl+PgDn then Ctrl+PgUp", "a\rb|\r\nc", {KeyCtrlPgDn, KeyCtrlPgUp}, {1, 1, 1}},
     };
     for (const Case& c : cases) {

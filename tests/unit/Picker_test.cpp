@@ -48,14 +48,29 @@ TEST_F(PickerTest, Masks) {
         const char* name;
         bool match;
     } cases[] = {
-        {"*.*", "a.txt", true},       {"*.*", "README", true},      {"*.*", "a.b.c", true},
-        {"*.txt", "a.txt", true},     {"*.txt", "a.TXT", false},    {"*.txt", "a.txt.bak", false},
-        {"?.c", "x.c", true},         {"?.c", "xy.c", false},       {"a*", "a", true},
-        {"*", "anything.at.all", true}, {"READ*.*", "README", true}, {"READ*.*", "RED", false},
-        {"*.*", "", true},            {"x.*", "x", true},           {"x.*", "y", false},
-        {"*a*b", "xxaxxb", true},     {"*a*b", "xxaxxbc", false},   {"", "", true},
-        {"", "a", false},             {"notes", "notes", true},     {"notes", "Notes", false},
-        {"*.?", "a.", false},         {"*.?", "a.c", true},
+        {"*.*", "a.txt", true},
+        {"*.*", "README", true},
+        {"*.*", "a.b.c", true},
+        {"*.txt", "a.txt", true},
+        {"*.txt", "a.TXT", false},
+        {"*.txt", "a.txt.bak", false},
+        {"?.c", "x.c", true},
+        {"?.c", "xy.c", false},
+        {"a*", "a", true},
+        {"*", "anything.at.all", true},
+        {"READ*.*", "README", true},
+        {"READ*.*", "RED", false},
+        {"*.*", "", true},
+        {"x.*", "x", true},
+        {"x.*", "y", false},
+        {"*a*b", "xxaxxb", true},
+        {"*a*b", "xxaxxbc", false},
+        {"", "", true},
+        {"", "a", false},
+        {"notes", "notes", true},
+        {"notes", "Notes", false},
+        {"*.?", "a.", false},
+        {"*.?", "a.c", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + " / " + c.name);
@@ -75,8 +90,8 @@ TEST_F(PickerTest, FilesSortedThenParentThenDirectories) {
     const std::string result = Pick("*.*", {});
     EXPECT_EQ(result, "*.*");  // the keys ran out: as after Esc
     EXPECT_TRUE(Prog.CancelFlag);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"A.TXT", "a.txt", "b.txt", "notes", "[..]", "[SUB]",
-                                                 "[zeta]"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"A.TXT", "a.txt", "b.txt", "notes", "[..]",
+                                                 "[SUB]", "[zeta]"}));
     EXPECT_EQ(Selected(), "A.TXT");
 }
 
@@ -91,12 +106,16 @@ TEST_F(PickerTest, MaskSelectsFilesButNotDirectories) {
 TEST_F(PickerTest, LongAndOddNamesAreCutButReturnedWhole) {
     const std::string longName = "a-rather-long-file-name.txt";
     WriteFile(longName, "");
-    const std::string odd = std::string("\x01" "ctl\xff\xc3", 6);
+    const std::string odd = std::string(
+        "\x01"
+        "ctl\xff\xc3",
+        6);
     WriteFile(odd, "");
     Dir("directory-with-a-long-name");
     (void)Pick("*.*", {});
     // Byte 1 sorts first; the cells hold the name's bytes, the terminal shows their glyphs.
-    EXPECT_EQ(Shown(), (std::vector<std::string>{odd, "a-rather-long-~", "[..]", "[directory-wit~"}));
+    EXPECT_EQ(Shown(),
+              (std::vector<std::string>{odd, "a-rather-long-~", "[..]", "[directory-wit~"}));
     Prog.Hangup = false;
     EXPECT_EQ(Pick("*.*", {KeyDown, KeyEnter}), dir + "/" + longName);
     Prog.Hangup = false;
@@ -202,7 +221,8 @@ TEST_F(PickerTest, PagingThroughFortyFiveEntries) {
 TEST_F(PickerTest, EscLeavesThePatternAndTheScreen) {
     WriteFile("x.txt", "");
     for (int r = 1; r <= 25; ++r)
-        for (int c = 1; c <= 80; ++c) CellAt(c, r) = Cell{static_cast<uint8_t>('A' + (r + c) % 26), 0x1e};
+        for (int c = 1; c <= 80; ++c)
+            CellAt(c, r) = Cell{static_cast<uint8_t>('A' + (r + c) % 26), 0x1e};
     std::vector<Cell> before(Screen.cells, Screen.cells + ScreenRows * ScreenCols);
     const uint8_t attr = Screen.CurrentAttribute;
     EXPECT_EQ(Pick("*.txt", {KeyDown, KeyEsc}), "*.txt");

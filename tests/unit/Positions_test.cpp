@@ -14,9 +14,7 @@ std::string Where(const TextPos& p) {
 
 class PositionsTest : public EditorTest {
 protected:
-    void ExpectCursorAt(uint16_t offset) {
-        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset)));
-    }
+    void ExpectCursorAt(uint16_t offset) { EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset))); }
 };
 
 TEST_F(PositionsTest, TenPositionsFitAndComeBackInReverseOrder) {

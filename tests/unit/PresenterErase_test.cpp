@@ -59,7 +59,8 @@ protected:
         for (Cell& c : grid) c = Cell{' ', 0x17};
         for (int r = 1; r <= 24; ++r) {
             const int line = first + r - 1;
-            std::string text = "Line " + std::to_string(line) + " the quick brown fox jumps over the lazy dog";
+            std::string text =
+                "Line " + std::to_string(line) + " the quick brown fox jumps over the lazy dog";
             text.resize(static_cast<size_t>(20 + (line * 7) % 58), '.');
             Put(1, r, text, 0x17);
         }
@@ -90,7 +91,8 @@ TEST_F(PresenterEraseTest, ShortenedRowsAreErasedToTheirEnd) {
     } rows[] = {
         {"cut to three", "abcdefghijklmnop", "abc", "\x1b[3;4H\x1b[K\x1b[H"},
         {"emptied", "abcdefghijklmnop", "", "\x1b[3H\x1b[K\x1b[H"},
-        {"cut at the last column", std::string(80, 'a'), std::string(75, 'a'), "\x1b[3;76H\x1b[K\x1b[H"},
+        {"cut at the last column", std::string(80, 'a'), std::string(75, 'a'),
+         "\x1b[3;76H\x1b[K\x1b[H"},
         // Three blanks are cheaper to write than to erase.
         {"three cells shorter", "abcdefghij", "abcdefg", "\x1b[3;8H   \x1b[H"},
     };
@@ -159,7 +161,8 @@ TEST_F(PresenterEraseTest, DifferencesAddUpToTheFullPicture) {
                 // A row cut at a random column, its rest blank in a random colour.
                 const int row = 1 + static_cast<int>(rng() % ScreenRows);
                 const uint8_t a = attrs[rng() % 7];
-                for (int c = 1 + static_cast<int>(rng() % ScreenCols); c <= ScreenCols; ++c) At(c, row) = Cell{' ', a};
+                for (int c = 1 + static_cast<int>(rng() % ScreenCols); c <= ScreenCols; ++c)
+                    At(c, row) = Cell{' ', a};
                 break;
             }
             default: {
@@ -172,7 +175,8 @@ TEST_F(PresenterEraseTest, DifferencesAddUpToTheFullPicture) {
             }
         }
         if (rng() % 25 == 0) shown.valid = false;  // resized or back from the shell
-        Frame(1 + static_cast<int>(rng() % 80), 1 + static_cast<int>(rng() % 25), static_cast<int>(rng() % 5));
+        Frame(1 + static_cast<int>(rng() % 80), 1 + static_cast<int>(rng() % 25),
+              static_cast<int>(rng() % 5));
         ASSERT_EQ(vt.violation, "");
         ExpectShowsGrid();
         if (HasFatalFailure()) return;

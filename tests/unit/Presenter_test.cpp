@@ -55,12 +55,9 @@ TEST_F(PresenterTest, UnchangedScreenWritesNothingOrOnlyTheMove) {
         int col, row;
         std::string bytes;
     } rows[] = {
-        {"same place", 5, 1, ""},
-        {"row 5 column 10", 10, 5, "\x1b[5;10H"},
-        {"home", 1, 1, "\x1b[H"},
-        {"start of row 7", 1, 7, "\x1b[7H"},
-        {"same place again", 1, 7, ""},
-        {"status line end", 80, 25, "\x1b[25;80H"},
+        {"same place", 5, 1, ""},       {"row 5 column 10", 10, 5, "\x1b[5;10H"},
+        {"home", 1, 1, "\x1b[H"},       {"start of row 7", 1, 7, "\x1b[7H"},
+        {"same place again", 1, 7, ""}, {"status line end", 80, 25, "\x1b[25;80H"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -87,14 +84,10 @@ TEST_F(PresenterTest, AttributeChangesSendOnlyWhatDiffers) {
         uint8_t attr;
         std::string sgr;
     } rows[] = {
-        {"foreground only", 0x01, "\x1b[34m"},
-        {"bright foreground", 0x09, "\x1b[94m"},
-        {"background only", 0x19, "\x1b[44m"},
-        {"both", 0x71, "\x1b[34;47m"},
-        {"blink on", 0xF1, "\x1b[5m"},
-        {"blink off and colours", 0x4E, "\x1b[93;41;25m"},
-        {"brown on cyan", 0x36, "\x1b[33;46m"},
-        {"white on magenta", 0x5F, "\x1b[97;45m"},
+        {"foreground only", 0x01, "\x1b[34m"},  {"bright foreground", 0x09, "\x1b[94m"},
+        {"background only", 0x19, "\x1b[44m"},  {"both", 0x71, "\x1b[34;47m"},
+        {"blink on", 0xF1, "\x1b[5m"},          {"blink off and colours", 0x4E, "\x1b[93;41;25m"},
+        {"brown on cyan", 0x36, "\x1b[33;46m"}, {"white on magenta", 0x5F, "\x1b[97;45m"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -111,7 +104,8 @@ TEST_F(PresenterTest, ColoursLandAsTheModelReadsThem) {
     // PC colour order (blue, green, cyan, red, magenta, brown) is not ANSI's.
     const int ansiOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
     for (int fg = 0; fg < 16; ++fg) {
-        for (int bg = 0; bg < 8; ++bg) At(1 + fg * 5, 1 + bg) = Cell{'#', static_cast<uint8_t>(bg << 4 | fg)};
+        for (int bg = 0; bg < 8; ++bg)
+            At(1 + fg * 5, 1 + bg) = Cell{'#', static_cast<uint8_t>(bg << 4 | fg)};
     }
     Settle();
     for (int fg = 0; fg < 16; ++fg) {
@@ -156,7 +150,9 @@ TEST_F(PresenterTest, CellBytesGoOutAsGlyphs) {
 
 TEST_F(PresenterTest, ATextOfEscapeSequencesCannotReachTheTerminal) {
     Settle();
-    const std::string hostile = "\x1b]0;owned\x07\x1b[2J\x9b" "31m\x90q\x1b\\\x0e\x0f\r\n\x08";
+    const std::string hostile =
+        "\x1b]0;owned\x07\x1b[2J\x9b"
+        "31m\x90q\x1b\\\x0e\x0f\r\n\x08";
     Put(1, 2, hostile, 0x07);
     const std::string out = Frame(1, 1, 1);
     EXPECT_EQ(vt.violation, "");
@@ -201,7 +197,10 @@ TEST_F(PresenterTest, LinuxConsoleCursorShapes) {
     const struct {
         int mode;
         std::string bytes;
-    } rows[] = {{0, "\x1b[?25l"}, {1, "\x1b[?25h\x1b[?2c"}, {2, "\x1b[?25h\x1b[?4c"}, {3, "\x1b[?25h\x1b[?8c"}};
+    } rows[] = {{0, "\x1b[?25l"},
+                {1, "\x1b[?25h\x1b[?2c"},
+                {2, "\x1b[?25h\x1b[?4c"},
+                {3, "\x1b[?25h\x1b[?8c"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.mode);
         const std::string out = Frame(1, 1, r.mode);
@@ -319,9 +318,11 @@ TEST_F(PresenterTest, DifferencesAddUpToTheFullPicture) {
         if (rng() % 20 == 0) {
             // A whole row rewritten, as a scroll does.
             const int row = 1 + static_cast<int>(rng() % ScreenRows);
-            for (int col = 1; col <= ScreenCols; ++col) At(col, row) = Cell{static_cast<uint8_t>('a' + col % 26), 0x17};
+            for (int col = 1; col <= ScreenCols; ++col)
+                At(col, row) = Cell{static_cast<uint8_t>('a' + col % 26), 0x17};
         }
-        Frame(1 + static_cast<int>(rng() % 80), 1 + static_cast<int>(rng() % 25), static_cast<int>(rng() % 5));
+        Frame(1 + static_cast<int>(rng() % 80), 1 + static_cast<int>(rng() % 25),
+              static_cast<int>(rng() % 5));
         ASSERT_EQ(vt.violation, "");
     }
     ShownScreen fresh;

@@ -45,7 +45,8 @@ TEST_F(PrintTest, ByteStreams) {
          "     one\r     \ntwo\r     six"},
         {"lone LF is no line end", 0, 0, 2, false, "a\nb", "  a\nb"},
         {"three text lines per page with numbers", 5, 0, 0, true, "1\r\n2\r\n3\r\n4\r\n5",
-         "1\r\n2\r\n3\r" + crlf + crlf + "Pag  1" + ff + "\n4\r\n5" + crlf + crlf + crlf + "Pag  2" + ff},
+         "1\r\n2\r\n3\r" + crlf + crlf + "Pag  1" + ff + "\n4\r\n5" + crlf + crlf + crlf +
+             "Pag  2" + ff},
         {"top margin and margin on every page, no numbers", 4, 1, 1, false, "a\rb\rc\rd\re",
          // The margin after the CR goes out before the page end.
          "\r\n a\r b\r c\r " + ff + "\r\n d\r e"},
@@ -237,7 +238,9 @@ TEST_F(PrintTest, KeyDuringPrintingAsksToAbort) {
         EXPECT_EQ(Text(), "ab\rcd") << "no key reached the text";
         // The question was on the screen while it waited.
         bool sawTitle = false;
-        for (int r = 1; r <= 24; ++r) sawTitle = sawTitle || platform.FrameRow(r).find("Abort Printing?") != std::string::npos;
+        for (int r = 1; r <= 24; ++r)
+            sawTitle =
+                sawTitle || platform.FrameRow(r).find("Abort Printing?") != std::string::npos;
         EXPECT_TRUE(sawTitle);
     }
 }

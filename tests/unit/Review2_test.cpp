@@ -50,8 +50,8 @@ TEST_F(Review2Test, ReplacementAtALineEndKeepsTheCursorColumnExact) {
         Press({KeyAltR});
         EXPECT_EQ(Text(), c.result);
         EXPECT_EQ(Cur().cursor.offset, 3);
-        EXPECT_TRUE(CursorConsistent()) << "line " << Cur().cursor.line << " column "
-                                        << Cur().cursor.column;
+        EXPECT_TRUE(CursorConsistent())
+            << "line " << Cur().cursor.line << " column " << Cur().cursor.column;
     }
 }
 

@@ -147,8 +147,8 @@ TEST_F(SaveTest, WildcardsAndExistence) {
         const char* name;
         bool wild, exists;
     } cases[] = {
-        {"f.txt", false, true},   {"*.txt", true, false}, {"f.tx?", true, false},
-        {"none", false, false},   {"sub", false, false},  {"", false, false},
+        {"f.txt", false, true}, {"*.txt", true, false}, {"f.tx?", true, false},
+        {"none", false, false}, {"sub", false, false},  {"", false, false},
         {"a*b/c", true, false},
     };
     for (const auto& c : cases) {

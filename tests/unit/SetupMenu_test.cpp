@@ -124,11 +124,22 @@ TEST_F(SetupMenuTest, NumberItems) {
         uint16_t high;
     };
     const std::vector<Case> cases = {
-        {"WordWrap", {'e', 'w'}, "Line length for word wrap (0 = off): ", &Settings.wrapLength, 255},
+        {"WordWrap",
+         {'e', 'w'},
+         "Line length for word wrap (0 = off): ",
+         &Settings.wrapLength,
+         255},
         {"Tabs", {'e', 't'}, "Tab spacing (0 = align): ", &Settings.tabSpacing, 255},
-        {"Interval-Auto-Save", {'f', 'i'}, "Interval for auto-save in minutes (0 = off): ",
-         &Settings.autoSaveInterval, 1000},
-        {"Page-Length", {'p', 'p'}, "Lines per page for paged prints (0 = off): ", &Settings.pageLength, 1000},
+        {"Interval-Auto-Save",
+         {'f', 'i'},
+         "Interval for auto-save in minutes (0 = off): ",
+         &Settings.autoSaveInterval,
+         1000},
+        {"Page-Length",
+         {'p', 'p'},
+         "Lines per page for paged prints (0 = off): ",
+         &Settings.pageLength,
+         1000},
         {"Left-Margine", {'p', 'l'}, "Left margin: ", &Settings.leftMargin, 240},
         {"Top-Margine", {'p', 't'}, "Top margin: ", &Settings.topMargin, 1000},
     };
@@ -184,7 +195,8 @@ TEST_F(SetupMenuTest, ColorsCycleOnColourDisplays) {
         EXPECT_EQ(Settings.colorSet, set);
         EXPECT_EQ(Screen.CurrentAttribute, ColorSetTable[set].textAttr);
         // The text behind the menu was redrawn in the new colours.
-        EXPECT_EQ(platform.frame[ScreenCols * 23 + 79].attr, ColorSetTable[set].textAttr) << "row 24";
+        EXPECT_EQ(platform.frame[ScreenCols * 23 + 79].attr, ColorSetTable[set].textAttr)
+            << "row 24";
     }
     // Eight changes in one session come back to the start.
     ResetState();

@@ -122,9 +122,11 @@ TEST_F(StartupTest, ConfigurationLookUp) {
         std::remove("WYN.DAT");
         std::remove((dir + "/prog/WYN.DAT").c_str());
         if (r.inProgramDir != 0)
-            WriteConfig(dir + "/prog/WYN.DAT", [&] { Settings.colorSet = static_cast<uint8_t>(r.inProgramDir); });
+            WriteConfig(dir + "/prog/WYN.DAT",
+                        [&] { Settings.colorSet = static_cast<uint8_t>(r.inProgramDir); });
         if (r.inCurrentDir != 0)
-            WriteConfig("WYN.DAT", [&] { Settings.colorSet = static_cast<uint8_t>(r.inCurrentDir); });
+            WriteConfig("WYN.DAT",
+                        [&] { Settings.colorSet = static_cast<uint8_t>(r.inCurrentDir); });
         Startup("");
         EXPECT_EQ(Settings.colorSet, r.expected);
         EXPECT_EQ(Screen.CurrentAttribute, ColorSetTable[r.expected].textAttr);
@@ -150,8 +152,8 @@ TEST_F(StartupTest, MonochromeScreenLimitsTheColourSet) {
         int configured;
         int expected;
     };
-    const Row rows[] = {{true, 3, 1}, {true, 8, 1}, {true, 2, 2}, {true, 1, 1},
-                        {false, 8, 8}, {false, 3, 3}};
+    const Row rows[] = {{true, 3, 1}, {true, 8, 1},  {true, 2, 2},
+                        {true, 1, 1}, {false, 8, 8}, {false, 3, 3}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.monochrome) + " set " + std::to_string(r.configured));
         platform.monochrome = r.monochrome;
@@ -170,7 +172,9 @@ TEST_F(StartupTest, CursorFollowsTheInsertMode) {
         int cursorType;
         int expected;
     };
-    const Row rows[] = {{false, 1, CursorBlock}, {false, 2, CursorBlock}, {true, 2, CursorHalfBlock},
+    const Row rows[] = {{false, 1, CursorBlock},
+                        {false, 2, CursorBlock},
+                        {true, 2, CursorHalfBlock},
                         {true, 1, CursorUnderline}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.insertMode) + " type " + std::to_string(r.cursorType));

@@ -3,14 +3,14 @@
 // its modes undone and its settings back.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <poll.h>
 #include <pty.h>
-#include <string>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
+#include <string>
 
 #include "platform/LinuxPlatform.h"
 
@@ -42,9 +42,7 @@ bool ReadUntil(int master, std::string& out, const std::string& until) {
     // Waits for the parent: a key, or SIGTERM's hang-up.
     const InputEvent e = LinuxPlatformInstance()->ReadInput(-1);
     switch (ending) {
-        case Ending::Term:
-            StopLinuxPlatform();
-            _exit(e.kind == InputKind::Hangup ? 7 : 8);
+        case Ending::Term: StopLinuxPlatform(); _exit(e.kind == InputKind::Hangup ? 7 : 8);
         case Ending::Abort: std::abort();
         case Ending::Segv: raise(SIGSEGV); _exit(9);
     }
@@ -96,7 +94,8 @@ TEST(TerminalSignals, TerminalIsRestoredHoweverTheEditorEnds) {
         const std::string after = out.substr(ready);
         EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
         EXPECT_NE(out.find("\x1b[>4;2m"), std::string::npos);
-        for (const char* undo : {"\x1b[>4;0m", "\x1b[?2004l", "\x1b[?1036r", "\x1b[0 q", "\x1b[?25h", "\x1b[?1049l"}) {
+        for (const char* undo :
+             {"\x1b[>4;0m", "\x1b[?2004l", "\x1b[?1036r", "\x1b[0 q", "\x1b[?25h", "\x1b[?1049l"}) {
             EXPECT_NE(after.find(undo), std::string::npos) << "missing the undo " << undo + 1;
         }
         termios back{};

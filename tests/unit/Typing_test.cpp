@@ -23,7 +23,8 @@ class TypingTest : public EditorTest {
 protected:
     void ExpectCursorAt(uint16_t offset, uint16_t line, uint16_t column) {
         EXPECT_EQ(Where(Cur().cursor), Where(TextPos{offset, line, column}));
-        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset))) << "line/column disagree with a recount";
+        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset)))
+            << "line/column disagree with a recount";
     }
     void TypeChars(const std::string& s) {
         for (unsigned char c : s) CmdTypeChar(c);
@@ -145,7 +146,8 @@ TEST_F(TypingTest, AWordThatBeginsItsLineIsLeftAloneWhenItGrowsTooLong) {
         {"at column 1", "abcdefghi|", "jklm", "abcdefghijklm"},
         {"after indentation", "   abcdef|", "ghij", "   abcdefghij"},
         {"on a later line", "one\r\nabcdefghi|", "jk", "one\r\nabcdefghijk"},
-        {"spaces typed on a line without words", "word\r\n         |", "   ", "word\r\n            "},
+        {"spaces typed on a line without words", "word\r\n         |", "   ",
+         "word\r\n            "},
     };
     Settings.wrapLength = 10;
     for (const Row& r : rows) {
@@ -210,7 +212,8 @@ TEST_F(TypingTest, EndOfFileByteIsStoredWithAWarning) {
     CmdTypeChar(26);
     EXPECT_EQ(Text(), std::string("a\x1a") + "b");
     ExpectCursorAt(3, 1, 3);
-    EXPECT_EQ(ScreenRow(25).rfind("Warning: Inserting end-of-file character", 0), 0u) << ScreenRow(25);
+    EXPECT_EQ(ScreenRow(25).rfind("Warning: Inserting end-of-file character", 0), 0u)
+        << ScreenRow(25);
     EXPECT_EQ(platform.bells, 0);
 }
 
@@ -220,8 +223,8 @@ TEST_F(TypingTest, FixedTabStops) {
         bool forward;
         uint16_t to;
     } rows[] = {
-        {1, true, 9}, {9, true, 17}, {12, true, 17}, {8, true, 9},
-        {17, false, 9}, {12, false, 9}, {5, false, 1}, {1, false, 1}, {9, false, 1},
+        {1, true, 9},   {9, true, 17}, {12, true, 17}, {8, true, 9},  {17, false, 9},
+        {12, false, 9}, {5, false, 1}, {1, false, 1},  {9, false, 1},
     };
     Settings.tabSpacing = 8;
     const std::string line(30, 'x');
@@ -364,7 +367,8 @@ TEST_F(TypingTest, AFullBufferRefusesEveryInsertionWhole) {
         {"Enter", [] { CmdNewLine(); }},
         {"Tab", [] { CmdTab(); }},
         {"terminal paste", [] { InsertPastedText("pasted"); }},
-        {"overwrite at the end of a line", [] {
+        {"overwrite at the end of a line",
+         [] {
              Settings.insertMode = false;
              CmdTypeChar('x');
          }},
@@ -438,7 +442,8 @@ TEST_F(TypingTest, ALongTerminalPasteArrivesUnchangedThroughTheKeyReader) {
     Settings.autoIndent = true;
     std::string pasted;
     for (int i = 1; i <= 200; ++i)
-        pasted += "    line " + std::to_string(i) + " with words enough to pass the wrap length\r\n";
+        pasted +=
+            "    line " + std::to_string(i) + " with words enough to pass the wrap length\r\n";
     SetText("[|]", true);
     platform.PushPaste(pasted);
     Press({});

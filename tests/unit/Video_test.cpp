@@ -12,7 +12,8 @@ protected:
     // Every cell gets a distinct character and attribute so copies show.
     void FillPattern() {
         for (int k = 0; k < ScreenRows * ScreenCols; ++k)
-            Screen.cells[k] = Cell{static_cast<uint8_t>('!' + k % 90), static_cast<uint8_t>(k % 251)};
+            Screen.cells[k] =
+                Cell{static_cast<uint8_t>('!' + k % 90), static_cast<uint8_t>(k % 251)};
     }
     int CountAttr(uint8_t attr) const {
         int n = 0;
@@ -27,8 +28,8 @@ TEST_F(VideoTest, ReadCursorShapeMapsEveryValue) {
         uint8_t mode;
     };
     const Row rows[] = {
-        {0x0607, 1}, {0x0B0C, 1}, {0x0507, 2}, {0x090C, 2}, {0x0807, 3}, {0x0D0C, 3},
-        {0x2000, 0}, {0x2001, 4}, {0x0000, 1}, {0x0007, 1}, {0x000D, 1}, {0x0E0F, 1}, {0x2002, 1},
+        {0x0607, 1}, {0x0B0C, 1}, {0x0507, 2}, {0x090C, 2}, {0x0807, 3}, {0x0D0C, 3}, {0x2000, 0},
+        {0x2001, 4}, {0x0000, 1}, {0x0007, 1}, {0x000D, 1}, {0x0E0F, 1}, {0x2002, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.shape);
@@ -64,9 +65,7 @@ TEST_F(VideoTest, AttributeCursorPaintsExactlyOneCell) {
         EXPECT_EQ(CellAt(col, 3).attr, painted);
         EXPECT_EQ(CellAt(col, 3).ch, static_cast<uint8_t>("hello"[col - 1]));
         EXPECT_EQ(CountAttr(painted), 1);
-        if (col > 1) {
-            EXPECT_EQ(CellAt(col - 1, 3).attr, 0x1E);
-        }
+        if (col > 1) { EXPECT_EQ(CellAt(col - 1, 3).attr, 0x1E); }
     }
     PlaceCursor(40, 10);
     EXPECT_EQ(CellAt(5, 3).attr, 0x1E);
@@ -197,7 +196,8 @@ TEST_F(VideoTest, CursorOutputOverThePaintedCellLeavesNothingStale) {
     WriteAtCursor("ok");
     PlaceCursor(1, 1);
     EXPECT_EQ(CellAt(5, 25).attr, 0x3F);
-    EXPECT_EQ(CellAt(7, 25).attr, 0x17) << "the cell after the output is not given a stale attribute";
+    EXPECT_EQ(CellAt(7, 25).attr, 0x17)
+        << "the cell after the output is not given a stale attribute";
     EXPECT_EQ(CountAttr(Colors().cursorAttr), 1);
 
     WriteCells(1, 1, "zz", 0x4E);  // over the painted cell, then away
@@ -216,9 +216,15 @@ TEST_F(VideoTest, WriteCellsClipsAtTheRowEnd) {
 }
 
 TEST_F(VideoTest, ColorSetTableAndFallback) {
-    const ColorSet expected[9] = {{}, {0x07, 0x70, 0x0F, 0x70}, {0x07, 0x70, 0x70, 0x70}, {0x17, 0x3F, 0x71, 0x5F},
-                                  {0x17, 0x5F, 0x7E, 0x3F}, {0x70, 0x17, 0x4F, 0x07}, {0x07, 0x70, 0x74, 0x47},
-                                  {0x02, 0x70, 0x7F, 0x20}, {0x03, 0x17, 0x74, 0x30}};
+    const ColorSet expected[9] = {{},
+                                  {0x07, 0x70, 0x0F, 0x70},
+                                  {0x07, 0x70, 0x70, 0x70},
+                                  {0x17, 0x3F, 0x71, 0x5F},
+                                  {0x17, 0x5F, 0x7E, 0x3F},
+                                  {0x70, 0x17, 0x4F, 0x07},
+                                  {0x07, 0x70, 0x74, 0x47},
+                                  {0x02, 0x70, 0x7F, 0x20},
+                                  {0x03, 0x17, 0x74, 0x30}};
     for (uint8_t set : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 200}) {
         SCOPED_TRACE(set);
         Settings.colorSet = set;

@@ -18,12 +18,9 @@ TEST(VtScreen, RefusesBytesOutsideTheWhitelist) {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"bell", "a\x07"},
-        {"OSC title", "\x1b]0;owned\x07"},
-        {"DCS", "\x1bPq\x1b\\"},
-        {"raw C1 CSI", "\xc2\x9b"},
-        {"line feed", "a\nb"},
-        {"DEL", "\x7f"},
+        {"bell", "a\x07"},       {"OSC title", "\x1b]0;owned\x07"},
+        {"DCS", "\x1bPq\x1b\\"}, {"raw C1 CSI", "\xc2\x9b"},
+        {"line feed", "a\nb"},   {"DEL", "\x7f"},
         {"lone ESC", "\x1b"},
     };
     for (const auto& c : cases) {

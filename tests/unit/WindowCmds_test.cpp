@@ -73,7 +73,8 @@ TEST_F(WindowCmdsTest, SwitchingWithOneTwoAndThreeWindows) {
     const Row rows[] = {
         {1, {KeyF9, KeyShiftF9, KeyAltA, KeyF9}, {1, 1, 1, 1}},
         {2, {KeyF9, KeyF9, KeyShiftF9, KeyShiftF9, KeyF9, KeyAltA}, {2, 1, 2, 1, 2, 1}},
-        {3, {KeyF9, KeyF9, KeyF9, KeyShiftF9, KeyShiftF9, KeyF9, KeyAltA, KeyAltA},
+        {3,
+         {KeyF9, KeyF9, KeyF9, KeyShiftF9, KeyShiftF9, KeyF9, KeyAltA, KeyAltA},
          {2, 3, 1, 3, 2, 3, 1, 1}},
     };
     for (const Row& r : rows) {
@@ -94,7 +95,7 @@ TEST_F(WindowCmdsTest, EachWindowKeepsItsOwnState) {
     Cur().mark = 2;
     Press({KeyF9, KeyEnd});  // window 2: cursor to the end of "second"
     const TextPos two = Cur().cursor;
-    Press({KeyF9, KeyF9});   // through 3 back to 1
+    Press({KeyF9, KeyF9});  // through 3 back to 1
     EXPECT_EQ(Windows.currentWindow, 1);
     EXPECT_EQ(Text(), "first text");
     EXPECT_EQ(Cur().cursor, PosAt(4));
@@ -167,7 +168,8 @@ TEST_F(WindowCmdsTest, ExitAutoSaveOnAnUnnamedWindowAsksForAName) {
         const char* name;
         std::vector<uint16_t> answer;
     };
-    const Row rows[] = {{"Esc", {KeyEsc}}, {"empty name", {KeyEnter}}, {"typed then Esc", {'x', KeyEsc}}};
+    const Row rows[] = {
+        {"Esc", {KeyEsc}}, {"empty name", {KeyEnter}}, {"typed then Esc", {'x', KeyEsc}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Restart();
@@ -241,8 +243,9 @@ TEST_F(WindowCmdsTest, PartlyReadWindowIsAskedEvenWithExitAutoSave) {
         EXPECT_EQ(Exit({r.answer}), r.key);
         EXPECT_TRUE(SentinelStillWaiting());
         EXPECT_TRUE(ScreenShows("Lose Chainges?"));
-        EXPECT_EQ(ReadFile("big.txt"), r.written ? std::string("the start") + '\x1A'
-                                                 : std::string("the whole file, longer than the window"));
+        EXPECT_EQ(ReadFile("big.txt"), r.written
+                                           ? std::string("the start") + '\x1A'
+                                           : std::string("the whole file, longer than the window"));
         // Window 2 is not partly read: it is saved without a question.
         EXPECT_EQ(ReadFile("two.txt"), std::string("two") + '\x1A');
     }
