@@ -7,6 +7,7 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Search.h"
+#include "buffer/Window.h"
 #include "platform/MemoryPlatform.h"
 #include "shell/State.h"
 

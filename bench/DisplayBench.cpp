@@ -9,10 +9,12 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/Window.h"
 #include "platform/MemoryPlatform.h"
 #include "platform/Presenter.h"
 #include "screen/Display.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
 #include "shell/State.h"
 
 namespace {
@@ -53,7 +55,7 @@ void Load(size_t bodyBytes) {
     w.screenTop = TextPos{1, 1, 1};
     w.firstColumn = 1;
     w.fileName = "/home/user/documents/letters/notes.txt";
-    Prog.StatusLineDue = true;
+    Screen.StatusLineDue = true;
     SetCursorShape(Settings.cursorType);
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/Cell.h"
 #include "platform/Presenter.h"
 
 namespace {

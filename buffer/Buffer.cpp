@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "buffer/Window.h"
 #include "platform/Platform.h"
 #include "screen/Messages.h"
 

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "shell/State.h"
-
 // Room for n bytes at `at` in the current text; false (error 1) when it does not fit.
 [[nodiscard]] bool OpenGap(uint16_t at, uint16_t n);
 // Removes the n bytes at at..at+n-1 of the current text (at + n <= length).

@@ -3,11 +3,10 @@
 // column 0 and belongs to the next line, a lone LF is an ordinary byte.
 #include "buffer/Motion.h"
 
-#include "input/KeyCodes.h"
+#include "buffer/Window.h"
+#include "platform/KeyCodes.h"
 
 namespace {
-constexpr uint8_t Cr = 13;
-constexpr uint8_t Lf = 10;
 
 // Offset of the nearest CR before `offset`, or 0 when there is none.
 uint16_t CrBefore(const uint8_t* text, uint16_t offset) {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/State.h"
+#include "buffer/Window.h"
 
 constexpr int PageLines = 23;
 

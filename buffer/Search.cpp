@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "buffer/Motion.h"
+#include "buffer/Window.h"
 
 namespace {
-constexpr uint8_t Cr = 13;
 
 uint8_t Fold(uint8_t b) { return b >= 'a' && b <= 'z' ? static_cast<uint8_t>(b - 32) : b; }
 

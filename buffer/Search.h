@@ -3,8 +3,20 @@
 
 #include <cstdint>
 #include <string>
+#include "buffer/Window.h"
 
-#include "shell/State.h"
+struct SearchState {
+    std::string FindString;       // text to find, 0..255 bytes
+    std::string ReplaceString;    // replacement, 0..255 bytes
+    std::string SearchOptions;    // option letters as entered, 0..4
+    uint8_t LastSearchMode = 1;   // 1 find, 2 replace
+    bool FoundFlag = false;       // result of the last scan
+    bool IgnoreCaseFlag = false;  // option I
+    bool ReverseFlag = false;     // option R
+    bool NoQueryFlag = false;     // option N
+};
+
+extern SearchState Search;
 
 std::string UpperCaseString(const std::string& s);
 void FindNext(const std::string& s, TextPos& pos);

@@ -2,11 +2,13 @@
 #include "files/DosShell.h"
 
 #include "buffer/Buffer.h"
+#include "buffer/Window.h"
 #include "files/Save.h"
 #include "input/Prompts.h"
 #include "platform/Platform.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
 #include "shell/State.h"
 
 namespace {
@@ -35,7 +37,7 @@ void RunDosShell() {
     if (failure != 0) ShowChildError(failure);
     Screen.CurrentAttribute = Colors().textAttr;
     SetCursorShape(Settings.cursorType);
-    Prog.StatusLineDue = true;
+    Screen.StatusLineDue = true;
 }
 
 void CmdNewBuffer() {

@@ -3,9 +3,9 @@
 // unnamed one), falling back to $HOME. Nothing existing is ever overwritten.
 #include "files/Emergency.h"
 
+#include "buffer/Window.h"
 #include "files/Save.h"
 #include "platform/Platform.h"
-#include "shell/State.h"
 
 namespace {
 

@@ -6,12 +6,15 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/Window.h"
 #include "files/Picker.h"
 #include "files/Save.h"
 #include "input/Prompts.h"
+#include "platform/Cell.h"
 #include "platform/Platform.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
+#include "shell/State.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ bool InsertFile(const std::string& name, const TextPos& pos) {
     // a file that cannot be opened must leave row 25 as it found it (a new
     // file shows nothing at all, not even the status line).
     SavedArea messageRow = SaveScreenArea(1, ScreenRows, ScreenCols, ScreenRows);
-    const bool statusDue = Prog.StatusLineDue;
+    const bool statusDue = Screen.StatusLineDue;
     ShowMessage("Reading file " + name);
     size_t got = 0;
     uint64_t size = 0;
@@ -41,7 +44,7 @@ bool InsertFile(const std::string& name, const TextPos& pos) {
         DeleteBytes(at, room);
         w.modified = wasModified;
         RestoreScreenArea(messageRow, 1, ScreenRows, ScreenCols, ScreenRows);
-        Prog.StatusLineDue = statusDue;
+        Screen.StatusLineDue = statusDue;
         SetIOResult(result);
         CheckIO();
         return false;
@@ -130,25 +133,27 @@ void InsertFileAt(const std::string& name, const TextPos& pos) {
 
 void CmdLoadFile() {
     VaviWindow& w = Cur();
-    Prog.LoadName = w.fileName.empty() ? "*.*" : w.fileName;
-    InputFileName(Prog.LoadName, "Load file: ");
-    if (HasWildcard(Prog.LoadName) && !Prog.CancelFlag) Prog.LoadName = PickFile(Prog.LoadName);
+    Loading.LoadName = w.fileName.empty() ? "*.*" : w.fileName;
+    InputFileName(Loading.LoadName, "Load file: ");
+    if (HasWildcard(Loading.LoadName) && !Prog.CancelFlag)
+        Loading.LoadName = PickFile(Loading.LoadName);
     if (Prog.CancelFlag) return;
     std::string full;
-    if (!Prog.LoadName.empty() && !FullPathName(Prog.LoadName, full)) {
+    if (!Loading.LoadName.empty() && !FullPathName(Loading.LoadName, full)) {
         ShowError(ErrorNameTooLong);
         return;
     }
     if (w.modified) {
         if (AskYesNo("File has been changed. Save?")) SaveWindow(Windows.currentWindow);
     }
-    if (!Prog.CancelFlag) LoadFileIntoWindow(Prog.LoadName);
+    if (!Prog.CancelFlag) LoadFileIntoWindow(Loading.LoadName);
 }
 
 void CmdInsertFile() {
-    Prog.LoadName = "*.*";
-    InputFileName(Prog.LoadName, "Insert file: ");
-    if (HasWildcard(Prog.LoadName) && !Prog.CancelFlag) Prog.LoadName = PickFile(Prog.LoadName);
-    if (Prog.CancelFlag || Prog.LoadName.empty()) return;
-    InsertFileAt(Prog.LoadName, Cur().cursor);
+    Loading.LoadName = "*.*";
+    InputFileName(Loading.LoadName, "Insert file: ");
+    if (HasWildcard(Loading.LoadName) && !Prog.CancelFlag)
+        Loading.LoadName = PickFile(Loading.LoadName);
+    if (Prog.CancelFlag || Loading.LoadName.empty()) return;
+    InsertFileAt(Loading.LoadName, Cur().cursor);
 }

@@ -2,8 +2,13 @@
 #pragma once
 
 #include <string>
+#include "buffer/Window.h"
 
-#include "shell/State.h"
+struct LoadState {
+    std::string LoadName;  // name asked for by F3 / Shift+F3 / the command line
+};
+
+extern LoadState Loading;
 
 // Full path of name: absolute, "." and ".." resolved lexically, case kept.
 // False when the result would exceed MaxNameLength.

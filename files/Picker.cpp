@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "buffer/Window.h"
 #include "files/Load.h"
 #include "input/KeyReader.h"
 #include "platform/Platform.h"

@@ -1,11 +1,14 @@
 // Saving a window's text (F2, Shift+F2, timed and exit saves), with backups.
 #include "files/Save.h"
 
+#include "buffer/Window.h"
 #include "files/Load.h"
 #include "input/Prompts.h"
 #include "platform/Platform.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
+#include "shell/State.h"
 
 namespace {
 
@@ -72,12 +75,12 @@ void SaveWindow(int i) {
     }
     SetIOResult(Plat().WriteFileSafely(w.fileName, w.text + 1, w.length, backup));
     CheckIO();
-    if (Prog.LastIOResult == 0) {
+    if (IOResult.LastIOResult == 0) {
         w.modified = false;
         w.partiallyRead = false;  // the file now holds exactly this text
     }
     RenewSaveTime(w);
-    Prog.StatusLineDue = true;
+    Screen.StatusLineDue = true;
     RestoreScreenArea(bottom, 1, 25, 80, 25);
 }
 

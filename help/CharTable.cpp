@@ -3,10 +3,10 @@
 #include <string>
 
 #include "help/Help.h"
-#include "input/KeyCodes.h"
 #include "input/KeyReader.h"
+#include "platform/Cell.h"
+#include "platform/KeyCodes.h"
 #include "screen/Video.h"
-#include "shell/State.h"
 
 namespace {
 

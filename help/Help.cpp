@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "help/Help.h"
+#include "platform/Cell.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "shell/State.h"

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 
+#include "buffer/Window.h"
 #include "files/Save.h"
 #include "help/Help.h"
+#include "input/Macros.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
 #include "shell/State.h"
 
 namespace {
@@ -82,7 +85,7 @@ bool TakePending(KeyCode& key, bool acceptPaste) {
         Macros.pendingInput.erase(Macros.pendingInput.begin());
         if (entry.first == KeyPaste) {
             if (!acceptPaste) continue;
-            Prog.PastedText = std::move(entry.second);
+            Input.PastedText = std::move(entry.second);
         }
         key = entry.first;
         return true;
@@ -104,7 +107,7 @@ KeyCode WaitForKeystroke() {
         InputEvent e = Plat().ReadInput(AutoSaveWakeMs);
         switch (e.kind) {
             case InputKind::Key: return e.key;
-            case InputKind::Paste: Prog.PastedText = std::move(e.paste); return KeyPaste;
+            case InputKind::Paste: Input.PastedText = std::move(e.paste); return KeyPaste;
             case InputKind::Hangup: Prog.Hangup = true; return KeyEsc;
             case InputKind::Timeout: break;
         }
@@ -176,7 +179,7 @@ KeyCode ReadKeyCode() {
             // leaves the key to the keyboard.
             while (key == KeyPaste && Macros.PlayDepth > 0) key = NextMacroKey();
             if (key != KeyPaste) {
-                Prog.StatusLineDue = true;
+                Screen.StatusLineDue = true;
                 return key;
             }
         } else {
@@ -193,7 +196,7 @@ KeyCode ReadKeyCode() {
     // The Esc that stands for a vanished terminal is no key the user typed.
     if (Prog.Hangup) return KeyEsc;
     if (key == KeyPaste) {
-        Prog.StatusLineDue = true;
+        Screen.StatusLineDue = true;
         return key;
     }
     while (key == KeyF1 || key == KeyAltI) {
@@ -203,7 +206,7 @@ KeyCode ReadKeyCode() {
     }
     if (Settings.keyClick) KeyClick();
     RecordKey(key);
-    Prog.StatusLineDue = true;
+    Screen.StatusLineDue = true;
     return key;
 }
 

@@ -3,8 +3,15 @@
 
 #include <cstdint>
 
-#include "input/KeyCodes.h"
+#include <string>
+#include "platform/KeyCodes.h"
 #include "platform/Platform.h"
+
+struct KeyInputState {
+    std::string PastedText;  // bytes of the terminal paste delivered as KeyPaste
+};
+
+extern KeyInputState Input;
 
 KeyCode ReadKeyCode();
 KeyCode ReadBiosKey();

@@ -3,8 +3,8 @@
 // two commands only change the recording state and the play stack.
 #include "input/Macros.h"
 
-#include "input/KeyCodes.h"
 #include "input/Prompts.h"
+#include "platform/KeyCodes.h"
 #include "screen/Messages.h"
 #include "shell/State.h"
 

@@ -2,6 +2,31 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+constexpr int MacroCount = 10;
+constexpr int MacroMaxKeys = 100;
+constexpr int MaxPlayDepth = 10;
+
+struct MacroPlayEntry {
+    uint8_t macro = 0;  // 1..10
+    uint8_t next = 1;   // index of the next key, 1..101
+};
+
+struct MacroTable {
+    uint16_t keys[MacroCount + 1][MacroMaxKeys + 1] = {};  // keys[m][k], m 1..10, k 1..100
+    uint16_t lengths[MacroCount + 1] = {};                 // 0..100, [0] unused
+    uint8_t RecordingMacro = 0;                            // macro being recorded, 0 = none
+    MacroPlayEntry MacroPlayStack[MaxPlayDepth + 1];       // entries [1..PlayDepth]
+    uint8_t PlayDepth = 0;                                 // 0 = nothing plays
+    uint32_t playedKeys = 0;                               // keys delivered since playback began
+    std::vector<std::pair<uint16_t, std::string>>
+        pendingInput;  // keys read ahead during playback, oldest first; KeyPaste carries its bytes
+};
+
+extern MacroTable Macros;
 
 void CmdDefineMacro();
 void CmdPlayMacro(uint16_t key);

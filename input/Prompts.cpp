@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "buffer/Window.h"
 #include "input/KeyReader.h"
+#include "platform/Cell.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
 #include "shell/State.h"
 
 namespace {
@@ -104,7 +107,7 @@ void EditKey(LineEdit& e, KeyCode key) {
             if (e.MarkAt(e.pos)) a.erase(static_cast<size_t>(e.pos - 1), 2);
             else if (e.pos <= e.Length()) a.erase(static_cast<size_t>(e.pos - 1), 1);
             return;
-        case KeyPaste: TypePaste(e, Prog.PastedText); return;
+        case KeyPaste: TypePaste(e, Input.PastedText); return;
         default: break;
     }
     // KeyCode 0 and the keys without a character change nothing, silently.

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "input/KeyCodes.h"
 #include "platform/Cp437.h"
+#include "platform/KeyCodes.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/Cell.h"
 #include "platform/Cp437.h"
 #include "platform/Files.h"
 #include "platform/KeyDecoder.h"

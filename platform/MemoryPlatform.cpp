@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Cell.h"
 #include "platform/Files.h"
 
 void MemoryPlatform::PushKey(uint16_t key) { input.push_back({InputKind::Key, key, {}}); }

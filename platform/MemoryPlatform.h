@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Cell.h"
 #include "platform/Platform.h"
-#include "shell/State.h"
 
 class MemoryPlatform : public Platform {
 public:

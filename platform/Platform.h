@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Cell.h"
+
 struct Cell;
 
 struct TimeOfDay {

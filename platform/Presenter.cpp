@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/Cell.h"
 #include "platform/Cp437.h"
 
 static_assert(sizeof(Cell) == 2, "rows are compared as bytes");

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/State.h"
+#include "platform/Cell.h"
 
 struct TerminalCaps {
     bool linuxConsole = false;  // TERM=linux: its own cursor-shape sequence, no DECSCUSR

@@ -6,16 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "input/Prompts.h"
 #include "platform/Platform.h"
 #include "screen/Menu.h"
 #include "screen/Messages.h"
+#include "setup/Settings.h"
 #include "shell/State.h"
 
 namespace {
 
-constexpr uint8_t Cr = 13, Lf = 10, FormFeed = 12, Blank = 32;
+constexpr uint8_t Blank = 32;
 constexpr size_t ChunkBytes = 4096;  // bytes gathered before one PrinterWrite
 constexpr uint8_t NoBlockError = 5;
 

@@ -6,15 +6,15 @@
 #include <algorithm>
 
 #include "buffer/Motion.h"
+#include "buffer/Window.h"
+#include "input/Macros.h"
+#include "platform/Cell.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
-#include "shell/State.h"
+#include "setup/Settings.h"
 
 namespace {
 
-constexpr uint8_t Cr = 13;
-constexpr uint8_t Lf = 10;
-constexpr uint8_t Space = 0x20;
 constexpr uint8_t MiddleDot = 0xFA;
 constexpr int PercentDivisor = 655;  // 655 * 100 is about the buffer's 65,534 bytes
 
@@ -138,7 +138,7 @@ void RefreshDisplay() {
     ScrollVertically(w);
     ScrollHorizontally(w);
     DrawTextRows(w);
-    if (Prog.StatusLineDue) WriteMessageLine(BuildStatusLine());
+    if (Screen.StatusLineDue) WriteMessageLine(BuildStatusLine());
 
     // The rows were rewritten under a painted cursor: the un-paint step of
     // PlaceCursor must put back what is there now.

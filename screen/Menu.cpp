@@ -5,10 +5,14 @@
 
 #include <algorithm>
 
+#include "buffer/Window.h"
 #include "files/Save.h"
 #include "input/KeyReader.h"
+#include "platform/Cell.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
 #include "shell/Dispatch.h"
+#include "shell/State.h"
 
 const std::vector<std::string> MenuDefinition = {
     "\\ File ", "New",      "Open...", "Save", "save As...", "Print", "Dos shell",

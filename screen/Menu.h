@@ -5,7 +5,29 @@
 #include <string>
 #include <vector>
 
-#include "shell/State.h"
+struct PopupMenu {
+    std::string title;               // heading in the frame, up to 40
+    std::string heading;             // second heading, always empty here
+    std::vector<std::string> items;  // 1..30 texts, items[0] is item 1
+    uint8_t itemCount = 0;
+    uint8_t columns = 1;
+    uint8_t hotkeyStyle = 0;     // 4 = first capital letter
+    uint8_t posX = 0, posY = 0;  // 0 = centred
+    uint8_t frameStyle = 0;      // 7 = double line with shadow
+    uint8_t hotkeyColor = 15, barBackground = 4, itemColor = 7, windowBackground = 1,
+            frameColor = 12;
+    uint8_t margin = 5;
+    bool escAllowed = true;
+};
+
+struct MenuState {
+    PopupMenu ExitQuestion;         // "Lose Chainges?"
+    PopupMenu SearchDirectionMenu;  // "Search"
+    uint8_t MainPick = 1;           // main menu pick kept between showings
+    uint8_t SubPick = 1;
+};
+
+extern MenuState Menus;
 
 extern const std::vector<std::string> MenuDefinition;
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "input/KeyReader.h"
+#include "input/Macros.h"
+#include "platform/Cell.h"
 #include "screen/Video.h"
 #include "shell/State.h"
 
@@ -61,7 +63,7 @@ void WriteMessageLine(const std::string& text) {
 
 void ShowMessage(const std::string& text) {
     WriteMessageLine(text);
-    Prog.StatusLineDue = text.empty();
+    Screen.StatusLineDue = text.empty();
 }
 
 std::string ErrorText(uint8_t code, int detail) {
@@ -87,16 +89,16 @@ std::string ErrorText(uint8_t code, int detail) {
     }
 }
 
-void ShowError(uint8_t code) { ShowErrorWith(code, code == 17 ? Prog.LastIOResult : 0); }
+void ShowError(uint8_t code) { ShowErrorWith(code, code == 17 ? IOResult.LastIOResult : 0); }
 
-void SetIOResult(int result) { Prog.PendingIOResult = result; }
+void SetIOResult(int result) { IOResult.PendingIOResult = result; }
 
 void CheckIO() {
     // A result that does not fit the byte must not read as success.
-    const int pending = Prog.PendingIOResult;
-    Prog.PendingIOResult = 0;
-    Prog.LastIOResult = static_cast<uint8_t>(pending < 0 || pending > 255 ? 255 : pending);
-    if (Prog.LastIOResult != 0) ShowError(17);
+    const int pending = IOResult.PendingIOResult;
+    IOResult.PendingIOResult = 0;
+    IOResult.LastIOResult = static_cast<uint8_t>(pending < 0 || pending > 255 ? 255 : pending);
+    if (IOResult.LastIOResult != 0) ShowError(17);
 }
 
 void PressAnyKey() {

@@ -4,6 +4,14 @@
 #include <cstdint>
 #include <string>
 
+// The result of the last file or printer operation.
+struct IOResultState {
+    uint8_t LastIOResult = 0;  // result fetched by the last CheckIO
+    int PendingIOResult = 0;   // result of the last operation, not yet fetched
+};
+
+extern IOResultState IOResult;
+
 void WriteMessageLine(const std::string& text);
 void ShowMessage(const std::string& text);
 void ShowError(uint8_t code);

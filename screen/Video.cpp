@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/Cell.h"
 #include "platform/Platform.h"
+#include "setup/Settings.h"
 
 // Attributes: low nibble foreground, bits 4-6 background, bit 7 blink.
 const ColorSet ColorSetTable[9] = {

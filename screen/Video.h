@@ -4,8 +4,24 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "platform/Cell.h"
 
-#include "shell/State.h"
+constexpr int TextRows = 24;
+
+struct ScreenState {
+    Cell cells[ScreenRows * ScreenCols];  // ScreenBuffer, cell (r-1)*80 + (c-1)
+    bool ColorScreen = true;              // false on a monochrome display
+    uint8_t CurrentAttribute = 0x07;      // attribute of cursor-based output and ClearArea
+    uint8_t CursorCellAttr = 0x07;        // attribute under the painted cursor
+    uint8_t StartupAttribute = 0x07;      // console attribute found at start
+    uint8_t StartupCursorMode = 1;        // CursorMode found at start
+    uint8_t cursorCol = 1;                // hardware cursor column 1..80
+    uint8_t cursorRow = 1;                // hardware cursor row 1..25
+    uint16_t cursorShape = 0;             // shape value last set; 0 = unknown (reads as mode 1)
+    bool StatusLineDue = true;            // row 25 shows the status line at the next refresh
+};
+
+extern ScreenState Screen;
 
 constexpr uint8_t CursorHidden = 0, CursorUnderline = 1, CursorHalfBlock = 2, CursorBlock = 3,
                   CursorAttribute = 4;

@@ -5,9 +5,10 @@
 
 #include <vector>
 
+#include "input/Macros.h"
 #include "platform/Platform.h"
 #include "screen/Messages.h"
-#include "shell/State.h"
+#include "setup/Settings.h"
 
 const uint8_t DefaultSetupBytes[SetupRecordSize] = {0x01, 0x00, 0x03, 0x01, 0x00, 0x00, 0x00, 0x00,
                                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
@@ -180,7 +181,7 @@ std::string DecodeConfig(const uint8_t* data, size_t size) {
 }
 
 void LoadConfig() {
-    Prog.ConfigWarning.clear();
+    ConfigLoad.ConfigWarning.clear();
     std::string path;
     if (Plat().FileExists(ConfigFileName)) {
         path = ConfigFileName;
@@ -199,10 +200,10 @@ void LoadConfig() {
     const int result = Plat().ReadFile(path, block, ConfigBlockSize, got, size);
     if (result != 0) {
         UseDefaults();
-        Prog.ConfigWarning = "WYN.DAT could not be read: default settings used";
+        ConfigLoad.ConfigWarning = "WYN.DAT could not be read: default settings used";
         return;
     }
-    Prog.ConfigWarning = DecodeConfig(block, got);
+    ConfigLoad.ConfigWarning = DecodeConfig(block, got);
 }
 
 void SaveConfig() {
@@ -211,5 +212,5 @@ void SaveConfig() {
     // Always the bare name: the current directory, wherever the block came from.
     SetIOResult(Plat().WriteFileSafely(ConfigFileName, block, ConfigBlockSize, ""));
     CheckIO();
-    if (Prog.LastIOResult == 0) ShowMessage("Setup saved as WYN.DAT in current directory");
+    if (IOResult.LastIOResult == 0) ShowMessage("Setup saved as WYN.DAT in current directory");
 }

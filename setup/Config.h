@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <string>
 
+struct ConfigLoadState {
+    std::string ConfigWarning;  // shown once at start-up when WYN.DAT was damaged
+};
+
+extern ConfigLoadState ConfigLoad;
+
 constexpr size_t ConfigBlockSize = 2042;
 constexpr size_t SetupRecordSize = 22;
 extern const uint8_t DefaultSetupBytes[SetupRecordSize];

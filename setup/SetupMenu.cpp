@@ -10,6 +10,7 @@
 #include "screen/Menu.h"
 #include "screen/Video.h"
 #include "setup/Config.h"
+#include "setup/Settings.h"
 #include "shell/State.h"
 
 namespace {

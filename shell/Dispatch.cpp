@@ -4,12 +4,13 @@
 #include "shell/Dispatch.h"
 
 #include "buffer/Motion.h"
+#include "buffer/Window.h"
 #include "files/DosShell.h"
 #include "files/Load.h"
 #include "files/Save.h"
-#include "input/KeyCodes.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
+#include "platform/KeyCodes.h"
 #include "print/Print.h"
 #include "screen/Display.h"
 #include "screen/Menu.h"
@@ -43,7 +44,7 @@ void Plain(uint16_t&) {
 }
 
 void PlayMacro(uint16_t& key) { CmdPlayMacro(key); }
-void Paste(uint16_t&) { InsertPastedText(Prog.PastedText); }
+void Paste(uint16_t&) { InsertPastedText(Input.PastedText); }
 
 // The whole command table. Codes 0..255 (typed characters) are handled before
 // the look-up; every code listed here has exactly one command.

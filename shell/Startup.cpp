@@ -3,15 +3,20 @@
 #include "shell/Startup.h"
 
 #include "buffer/Buffer.h"
+#include "buffer/Search.h"
+#include "buffer/Window.h"
 #include "files/Load.h"
 #include "files/Picker.h"
 #include "files/Save.h"
 #include "input/KeyReader.h"
+#include "input/Macros.h"
 #include "screen/Menu.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Config.h"
+#include "setup/Settings.h"
 #include "shell/State.h"
+#include "vavi/Blocks.h"
 
 const char* const AboutLine = "WynVavi 1.2 - a plain text editor for three windows - March 1993";
 const char* const CreditLine = "WynVavi 1.2 - thank you for using it";
@@ -34,7 +39,7 @@ void ChooseColors() {
 }
 
 void ResetCommandState() {
-    Prog.pasteLength = 0;
+    Paste.length = 0;
     Macros.PlayDepth = 0;
     Macros.RecordingMacro = 0;
     Search.FindString.clear();
@@ -61,13 +66,13 @@ void OpenCommandLineFile(const std::string& argument) {
         ShowError(18);
         return;
     }
-    Prog.LoadName = name;
-    if (HasWildcard(Prog.LoadName)) {
+    Loading.LoadName = name;
+    if (HasWildcard(Loading.LoadName)) {
         Prog.CancelFlag = false;
-        Prog.LoadName = PickFile(Prog.LoadName);
-        if (!Prog.CancelFlag) LoadFileIntoWindow(Prog.LoadName);
+        Loading.LoadName = PickFile(Loading.LoadName);
+        if (!Prog.CancelFlag) LoadFileIntoWindow(Loading.LoadName);
     } else {
-        LoadFileIntoWindow(Prog.LoadName);
+        LoadFileIntoWindow(Loading.LoadName);
     }
 }
 
@@ -76,7 +81,7 @@ void OpenCommandLineFile(const std::string& argument) {
 void Startup(const std::string& argument) {
     ResetState();
     // Row 25 belongs to no one until a message or the first key claims it.
-    Prog.StatusLineDue = false;
+    Screen.StatusLineDue = false;
     DetectAdapter();
     Screen.StartupCursorMode = ReadCursorShape();
     Screen.StartupAttribute = PlainAttribute;
@@ -89,7 +94,7 @@ void Startup(const std::string& argument) {
     OpenCommandLineFile(argument);
     // A damaged WYN.DAT is reported after the file step so that nothing the
     // file step writes on row 25 hides it; it stays until the first key.
-    if (!Prog.ConfigWarning.empty()) ShowMessage(Prog.ConfigWarning);
+    if (!ConfigLoad.ConfigWarning.empty()) ShowMessage(ConfigLoad.ConfigWarning);
     PrepareMenus();
 }
 

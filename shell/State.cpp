@@ -1,22 +1,43 @@
 #include "shell/State.h"
 
 #include "buffer/Buffer.h"
+#include "buffer/Search.h"
+#include "buffer/Window.h"
+#include "files/Load.h"
+#include "input/KeyReader.h"
+#include "input/Macros.h"
+#include "screen/Menu.h"
+#include "screen/Messages.h"
+#include "screen/Video.h"
+#include "setup/Config.h"
+#include "setup/Settings.h"
+#include "vavi/Blocks.h"
 
 WindowTable Windows;
 SetupRecord Settings;
-MacroState Macros;
+MacroTable Macros;
 SearchState Search;
 ScreenState Screen;
 MenuState Menus;
+PasteBuffer Paste;
+IOResultState IOResult;
+LoadState Loading;
+KeyInputState Input;
+ConfigLoadState ConfigLoad;
 ProgramState Prog;
 
 void ResetState() {
     Windows = WindowTable{};
     Settings = SetupRecord{};
-    Macros = MacroState{};
+    Macros = MacroTable{};
     Search = SearchState{};
     Screen = ScreenState{};
     Menus = MenuState{};
+    Paste = PasteBuffer{};
+    IOResult = IOResultState{};
+    Loading = LoadState{};
+    Input = KeyInputState{};
+    ConfigLoad = ConfigLoadState{};
     Prog = ProgramState{};
     AllocateWindowBuffers();
 }

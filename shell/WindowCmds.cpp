@@ -1,9 +1,11 @@
 // Window switching and the exit command with its questions about changed windows.
 #include "shell/WindowCmds.h"
 
+#include "buffer/Window.h"
 #include "files/Save.h"
-#include "input/KeyCodes.h"
+#include "platform/KeyCodes.h"
 #include "screen/Menu.h"
+#include "setup/Settings.h"
 #include "shell/State.h"
 
 void CmdNextWindow() {

@@ -5,6 +5,7 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/Window.h"
 #include "screen/Messages.h"
 
 namespace {
@@ -34,8 +35,8 @@ bool CopyBlock() {
         ShowError(4);
         return false;
     }
-    std::memcpy(Prog.pasteBytes, w.text + b.start, n);
-    Prog.pasteLength = n;
+    std::memcpy(Paste.bytes, w.text + b.start, n);
+    Paste.length = n;
     return true;
 }
 
@@ -55,8 +56,8 @@ void DeleteBlock() {
 
 void PasteBlock() {
     VaviWindow& w = Cur();
-    if (!OpenGap(w.cursor.offset, Prog.pasteLength)) return;
-    std::memcpy(w.text + w.cursor.offset, Prog.pasteBytes, Prog.pasteLength);
+    if (!OpenGap(w.cursor.offset, Paste.length)) return;
+    std::memcpy(w.text + w.cursor.offset, Paste.bytes, Paste.length);
     // Nothing before the cursor moved; only a cursor on the LF of a pair that
     // the paste split apart needs its column counted again.
     ComputeColumn(w.cursor);
@@ -85,8 +86,8 @@ void CmdCompareBlock() {
         return;
     }
     BlockRange b = CurrentBlock();
-    bool equal = b.end - b.start == Prog.pasteLength &&
-                 std::memcmp(w.text + b.start, Prog.pasteBytes, Prog.pasteLength) == 0;
+    bool equal = b.end - b.start == Paste.length &&
+                 std::memcmp(w.text + b.start, Paste.bytes, Paste.length) == 0;
     ShowMessage(equal ? "Block is equal to paste buffer" : "Block is not equal to paste buffer");
 }
 

@@ -9,6 +9,7 @@
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
 #include "buffer/Search.h"
+#include "buffer/Window.h"
 #include "input/Prompts.h"
 #include "screen/Display.h"
 #include "screen/Menu.h"

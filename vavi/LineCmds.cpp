@@ -3,12 +3,12 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/Window.h"
 #include "screen/Messages.h"
+#include "setup/Settings.h"
 #include "vavi/Typing.h"
 
 namespace {
-
-constexpr uint8_t Cr = 13, Space = ' ';
 
 // True when every byte before pos on its line is a space: a word at pos is the
 // first word of its line.

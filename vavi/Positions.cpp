@@ -3,6 +3,7 @@
 
 #include "buffer/Motion.h"
 #include "buffer/Search.h"
+#include "buffer/Window.h"
 #include "screen/Messages.h"
 
 void CmdSavePosition() {

@@ -3,12 +3,12 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/Window.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
 
 namespace {
-
-constexpr uint8_t Cr = 13, Lf = 10, Space = ' ';
 
 // The bytes before `pos` on its line are all spaces (or there are none): a word
 // at pos is the first word of its line, and breaking the line in front of it

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/State.h"
+#include "buffer/Window.h"
 
 void NewLine(TextPos& pos);
 void InsertSpaces(TextPos& pos, uint16_t n);

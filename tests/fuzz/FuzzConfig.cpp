@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "input/Macros.h"
 #include "setup/Config.h"
+#include "setup/Settings.h"
+#include "shell/State.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MemoryPlatform platform;

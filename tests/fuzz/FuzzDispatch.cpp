@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "input/KeyCodes.h"
+#include "buffer/Window.h"
 #include "input/KeyReader.h"
+#include "input/Macros.h"
+#include "platform/KeyCodes.h"
+#include "setup/Settings.h"
 #include "shell/Dispatch.h"
+#include "shell/State.h"
 
 namespace {
 

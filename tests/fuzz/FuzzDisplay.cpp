@@ -8,8 +8,13 @@
 
 #include "FuzzSupport.h"
 #include "VtScreen.h"
+#include "buffer/Window.h"
+#include "platform/Cell.h"
 #include "platform/Presenter.h"
 #include "screen/Display.h"
+#include "screen/Video.h"
+#include "setup/Settings.h"
+#include "shell/State.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MemoryPlatform platform;

@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "TextRecount.h"
+#include "buffer/Window.h"
 
 TextPos RecountPosition(uint16_t offset) { return RecountPosition(Cur(), offset); }
 

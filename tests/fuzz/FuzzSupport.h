@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "buffer/Window.h"
 #include "platform/MemoryPlatform.h"
-#include "shell/State.h"
 
 // Aborts (so the fuzzer or the replay driver reports the input) when a rule is broken.
 #define FUZZ_CHECK(cond)                                                                  \

@@ -18,15 +18,19 @@
 
 #include "FuzzSupport.h"
 #include "VtScreen.h"
+#include "buffer/Window.h"
 #include "files/Load.h"
-#include "input/KeyCodes.h"
 #include "input/KeyReader.h"
+#include "input/Macros.h"
+#include "platform/Cell.h"
 #include "platform/Files.h"
+#include "platform/KeyCodes.h"
 #include "platform/Presenter.h"
 #include "screen/Display.h"
 #include "screen/Video.h"
 #include "shell/Dispatch.h"
 #include "shell/Startup.h"
+#include "shell/State.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "TextRecount.h"
+#include "buffer/Window.h"
 
 TextPos RecountPosition(const VaviWindow& w, uint16_t offset) {
     TextPos p{offset, 1, 1};

@@ -4,6 +4,6 @@
 
 #include <cstdint>
 
-#include "shell/State.h"
+#include "buffer/Window.h"
 
 TextPos RecountPosition(const VaviWindow& w, uint16_t offset);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "vavi/Blocks.h"
 
 namespace {
@@ -13,12 +14,12 @@ std::string Where(const TextPos& p) {
 
 class BlocksTest : public EditorTest {
 protected:
-    std::string Paste() const {
-        return std::string(reinterpret_cast<const char*>(Prog.pasteBytes), Prog.pasteLength);
+    std::string PasteText() const {
+        return std::string(reinterpret_cast<const char*>(::Paste.bytes), ::Paste.length);
     }
     void SetPaste(const std::string& bytes) {
-        std::memcpy(Prog.pasteBytes, bytes.data(), bytes.size());
-        Prog.pasteLength = static_cast<uint16_t>(bytes.size());
+        std::memcpy(::Paste.bytes, bytes.data(), bytes.size());
+        ::Paste.length = static_cast<uint16_t>(bytes.size());
     }
 };
 
@@ -36,7 +37,7 @@ TEST_F(BlocksTest, CopyAtTheMarkEmptiesThePasteBuffer) {
     SetText("ab|cd", true);
     CmdPutMark();
     CmdCopyBlock();
-    EXPECT_EQ(Prog.pasteLength, 0);
+    EXPECT_EQ(::Paste.length, 0);
     EXPECT_EQ(Cur().mark, 0);
     ExpectMessage("Block copied into paste buffer");
     EXPECT_EQ(platform.bells, 0);
@@ -49,7 +50,7 @@ TEST_F(BlocksTest, CopyTakesTheBytesBetweenMarkAndCursorEitherWay) {
         SetCursor(markFirst ? 9 : 2);
         Cur().mark = markFirst ? 2 : 9;
         CmdCopyBlock();
-        EXPECT_EQ(Paste(), "b\r\ncd\re");
+        EXPECT_EQ(PasteText(), "b\r\ncd\re");
         EXPECT_EQ(Text(), "ab\r\ncd\ref");
         EXPECT_FALSE(Cur().modified);
     }
@@ -59,7 +60,7 @@ TEST_F(BlocksTest, ABlockToTheEndOfTheTextLeavesOutTheFinalByte) {
     SetText("abc|", true);
     Cur().mark = 1;
     ASSERT_TRUE(CopyBlock());
-    EXPECT_EQ(Paste(), "abc");
+    EXPECT_EQ(PasteText(), "abc");
 }
 
 TEST_F(BlocksTest, CutWithTheMarkAfterTheCursorKeepsTheCursor) {
@@ -67,7 +68,7 @@ TEST_F(BlocksTest, CutWithTheMarkAfterTheCursorKeepsTheCursor) {
     Cur().mark = 9;  // the e
     CmdCutBlock();
     EXPECT_EQ(Text(), "ab\r\nef");
-    EXPECT_EQ(Paste(), "cd\r\n");
+    EXPECT_EQ(PasteText(), "cd\r\n");
     EXPECT_EQ(Where(Cur().cursor), Where(TextPos{5, 2, 1}));
     EXPECT_EQ(Cur().mark, 0);
     EXPECT_TRUE(Cur().modified);
@@ -78,7 +79,7 @@ TEST_F(BlocksTest, CutWithTheMarkBeforeTheCursorMovesTheCursorToIt) {
     Cur().mark = 6;  // the d on line 2
     CmdCutBlock();
     EXPECT_EQ(Text(), "ab\r\ncgh");
-    EXPECT_EQ(Paste(), "d\r\nef");
+    EXPECT_EQ(PasteText(), "d\r\nef");
     EXPECT_EQ(Where(Cur().cursor), Where(TextPos{6, 2, 2}));
     EXPECT_EQ(Cur().mark, 0);
 }
@@ -89,7 +90,7 @@ TEST_F(BlocksTest, DeleteBlockLeavesThePasteBufferAlone) {
     Cur().mark = 4;
     CmdDeleteBlock();
     EXPECT_EQ(Text(), "ad");
-    EXPECT_EQ(Paste(), "kept");
+    EXPECT_EQ(PasteText(), "kept");
     EXPECT_EQ(Cur().mark, 0);
 }
 
@@ -118,7 +119,7 @@ TEST_F(BlocksTest, CommandsThatNeedABlockReportItsAbsence) {
         r.run();
         ExpectErrorShown(bells, "No block defined");
         EXPECT_EQ(Text(), "abcd");
-        EXPECT_EQ(Paste(), "kept");
+        EXPECT_EQ(PasteText(), "kept");
         EXPECT_FALSE(Cur().modified);
     }
 }
@@ -140,12 +141,12 @@ TEST_F(BlocksTest, ThePasteBufferHoldsAtMost16384Bytes) {
         QueueErrorAnswer();
         CmdCutBlock();
         if (r.fits) {
-            EXPECT_EQ(Paste(), text);
+            EXPECT_EQ(PasteText(), text);
             EXPECT_EQ(Text(), "<>");
             EXPECT_EQ(platform.bells, bells);
         } else {
             ExpectErrorShown(bells, "Block too large for paste buffer");
-            EXPECT_EQ(Paste(), "old");
+            EXPECT_EQ(PasteText(), "old");
             EXPECT_EQ(Text(), "<" + text + ">");
             EXPECT_EQ(Cur().mark, 2) << "the block stays marked";
             EXPECT_FALSE(Cur().modified);
@@ -162,7 +163,7 @@ TEST_F(BlocksTest, PasteTwiceInsertsTwoCopiesInFrontOfTheCursor) {
     CmdPasteBlock();
     EXPECT_EQ(Text(), "ab\r\ncxy\r\nxy\r\nd");
     EXPECT_EQ(Where(Cur().cursor), Where(before));
-    EXPECT_EQ(Paste(), "xy\r\n");
+    EXPECT_EQ(PasteText(), "xy\r\n");
 }
 
 TEST_F(BlocksTest, PastedTextAtTheMarkBecomesTheBlock) {
@@ -174,7 +175,7 @@ TEST_F(BlocksTest, PastedTextAtTheMarkBecomesTheBlock) {
     EXPECT_EQ(Cur().mark, 6);
     SetPaste("");
     CmdCutBlock();
-    EXPECT_EQ(Paste(), "123");
+    EXPECT_EQ(PasteText(), "123");
     EXPECT_EQ(Text(), "abcd");
 }
 
@@ -185,7 +186,7 @@ TEST_F(BlocksTest, AMarkBeforeTheCursorStaysWhereItWas) {
     CmdPasteBlock();
     EXPECT_EQ(Cur().mark, 1);
     ASSERT_TRUE(CopyBlock());
-    EXPECT_EQ(Paste(), "ab");  // the cursor is still in front of the pasted bytes
+    EXPECT_EQ(PasteText(), "ab");  // the cursor is still in front of the pasted bytes
     CmdPasteBlock();
     EXPECT_EQ(Text(), "abab123cd");
 }
@@ -210,7 +211,7 @@ TEST_F(BlocksTest, PasteIntoAFullTextInsertsNothing) {
     EXPECT_TRUE(Text() == full);
     EXPECT_EQ(Cur().cursor.offset, 100);
     EXPECT_EQ(Cur().mark, 200);
-    EXPECT_EQ(Paste(), "xy");
+    EXPECT_EQ(PasteText(), "xy");
     EXPECT_FALSE(Cur().modified);
 }
 

@@ -11,6 +11,7 @@
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
 #include "buffer/Search.h"
+#include "buffer/Window.h"
 
 namespace {
 

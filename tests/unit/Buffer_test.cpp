@@ -7,7 +7,10 @@
 #include "Fixture.h"
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/Window.h"
+#include "platform/Cell.h"
 #include "screen/Messages.h"
+#include "shell/State.h"
 
 namespace {
 

@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "input/Macros.h"
+#include "screen/Messages.h"
 #include "setup/Config.h"
+#include "setup/Settings.h"
+#include "shell/State.h"
 
 namespace {
 
@@ -199,8 +203,8 @@ TEST_F(ConfigTest, NoFileMeansDefaultsSilently) {
     EXPECT_EQ(Settings.tabSpacing, 0);
     EXPECT_EQ(Macros.lengths[2], 0);
     EXPECT_EQ(Macros.keys[2][1], 'q');  // key words are left alone
-    EXPECT_EQ(Prog.ConfigWarning, "");
-    EXPECT_EQ(Prog.PendingIOResult, 0);
+    EXPECT_EQ(ConfigLoad.ConfigWarning, "");
+    EXPECT_EQ(IOResult.PendingIOResult, 0);
 }
 
 TEST_F(ConfigTest, CurrentDirectoryWinsOverProgramDirectory) {
@@ -242,7 +246,7 @@ TEST_F(ConfigTest, FilesOfOtherSizesAndKinds) {
     LoadConfig();
     EXPECT_EQ(Settings.colorSet, 4);
     EXPECT_EQ(Macros.keys[1][1], 'z');
-    EXPECT_EQ(Prog.ConfigWarning, "");
+    EXPECT_EQ(ConfigLoad.ConfigWarning, "");
 
     // Read-only files load too.
     WriteFile("WYN.DAT", image);
@@ -258,7 +262,7 @@ TEST_F(ConfigTest, FilesOfOtherSizesAndKinds) {
     LoadConfig();
     EXPECT_EQ(Settings.colorSet, 3);
     EXPECT_EQ(Macros.lengths[1], 0);
-    EXPECT_NE(Prog.ConfigWarning.find("WYN.DAT"), std::string::npos);
+    EXPECT_NE(ConfigLoad.ConfigWarning.find("WYN.DAT"), std::string::npos);
 }
 
 TEST_F(ConfigTest, UnreadableFileGivesDefaultsAndANote) {
@@ -270,7 +274,7 @@ TEST_F(ConfigTest, UnreadableFileGivesDefaultsAndANote) {
     Settings.colorSet = 8;
     LoadConfig();
     EXPECT_EQ(Settings.colorSet, 3);
-    EXPECT_FALSE(Prog.ConfigWarning.empty());
+    EXPECT_FALSE(ConfigLoad.ConfigWarning.empty());
 }
 
 TEST_F(ConfigTest, SaveWritesTheBlockToTheCurrentDirectory) {
@@ -294,7 +298,7 @@ TEST_F(ConfigTest, SaveWritesTheBlockToTheCurrentDirectory) {
     EXPECT_EQ(ReadFile("bin/WYN.DAT")[13], 0) << "the program directory's file is not touched";
     const std::string saidSaved = "Setup saved as WYN.DAT in current directory";
     EXPECT_EQ(ScreenRow(25), saidSaved + std::string(80 - saidSaved.size(), ' '));
-    EXPECT_EQ(Prog.LastIOResult, 0);
+    EXPECT_EQ(IOResult.LastIOResult, 0);
 }
 
 TEST_F(ConfigTest, FailedSaveKeepsTheOldFileAndShowsNoSuccess) {
@@ -305,7 +309,7 @@ TEST_F(ConfigTest, FailedSaveKeepsTheOldFileAndShowsNoSuccess) {
     platform.writeError = 150;
     SaveConfig();
     EXPECT_EQ(ReadFile("WYN.DAT"), old);
-    EXPECT_EQ(Prog.LastIOResult, 150);
+    EXPECT_EQ(IOResult.LastIOResult, 150);
     EXPECT_EQ(platform.FrameRow(25).substr(0, 40), "Disk is write-protected (Press any key) ");
     EXPECT_EQ(ScreenRow(25).find("Setup saved"), std::string::npos);
     EXPECT_EQ(Settings.colorSet, 8) << "the settings in memory stay as they are";

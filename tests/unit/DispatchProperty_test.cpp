@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "input/KeyReader.h"
+#include "input/Macros.h"
 #include "screen/Menu.h"
+#include "setup/Settings.h"
 #include "shell/Dispatch.h"
+#include "shell/State.h"
 
 namespace {
 

@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "input/KeyReader.h"
+#include "input/Macros.h"
 #include "screen/Menu.h"
+#include "setup/Settings.h"
 #include "shell/Dispatch.h"
 #include "shell/Startup.h"
+#include "shell/State.h"
 
 namespace {
 
@@ -144,7 +148,7 @@ TEST_F(DispatchTest, CopyThenPasteAndInsertToggle) {
 
 TEST_F(DispatchTest, PasteKeyInsertsThePastedText) {
     SetText("a|b", true);
-    Prog.PastedText = "x\r\ny";
+    Input.PastedText = "x\r\ny";
     uint16_t key = KeyPaste;
     Dispatch(key);
     EXPECT_EQ(Text(), "ax\r\nyb");

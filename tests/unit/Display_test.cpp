@@ -3,8 +3,12 @@
 #include <string>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
+#include "input/Macros.h"
+#include "platform/Cell.h"
 #include "screen/Display.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
 
 namespace {
 
@@ -277,7 +281,7 @@ TEST_F(DisplayTest, StatusLineNumbersAndWindowLetter) {
 TEST_F(DisplayTest, FileNameBytesAreWrittenAsCells) {
     SetText("x");
     Cur().fileName = std::string("/tmp/\x1b]0;title\x07") + std::string(40, 'n');
-    Prog.StatusLineDue = true;
+    Screen.StatusLineDue = true;
     RefreshDisplay();
     EXPECT_EQ(ScreenRow(ScreenRows).substr(21, 34), Cur().fileName.substr(0, 34));
     EXPECT_EQ(ScreenRow(ScreenRows).substr(56, 4), "    ");
@@ -287,14 +291,14 @@ TEST_F(DisplayTest, FileNameBytesAreWrittenAsCells) {
 TEST_F(DisplayTest, StatusLineOnlyWhenDue) {
     SetText("abc");
     WriteCells(1, ScreenRows, "a message", Colors().messageAttr);
-    Prog.StatusLineDue = false;
+    Screen.StatusLineDue = false;
     RefreshDisplay();
     RefreshDisplay();
     EXPECT_EQ(Trimmed(ScreenRow(ScreenRows)), "a message");
-    Prog.StatusLineDue = true;
+    Screen.StatusLineDue = true;
     RefreshDisplay();
     EXPECT_EQ(ScreenRow(ScreenRows), BuildStatusLine());
-    EXPECT_TRUE(Prog.StatusLineDue) << "the refresh leaves the flag alone";
+    EXPECT_TRUE(Screen.StatusLineDue) << "the refresh leaves the flag alone";
 }
 
 TEST_F(DisplayTest, AttributeCursorIsRepaintedOnTheFreshRows) {

@@ -2,8 +2,11 @@
 #include <string>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "files/DosShell.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
+#include "shell/State.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ TEST_F(DosShellTest, TextsStayAndTheEditorLookIsBack) {
     EXPECT_EQ(Cur().cursor.offset, 10);
     EXPECT_EQ(Screen.CurrentAttribute, Colors().textAttr);
     EXPECT_EQ(ReadCursorShape(), 3);
-    EXPECT_TRUE(Prog.StatusLineDue);
+    EXPECT_TRUE(Screen.StatusLineDue);
     // The plain screen the child started on.
     EXPECT_EQ(ScreenRow(1).substr(0, 30), "Type EXIT to return to Wyn ...");
     EXPECT_EQ(CellAt(1, 1).attr, 0x0f);

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "input/KeyReader.h"
+#include "input/Macros.h"
 #include "screen/Display.h"
 #include "screen/Menu.h"
 #include "screen/Video.h"
 #include "shell/Dispatch.h"
 #include "shell/Startup.h"
+#include "shell/State.h"
 
 namespace {
 

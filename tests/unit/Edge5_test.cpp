@@ -7,11 +7,15 @@
 #include <sys/stat.h>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "files/Picker.h"
 #include "screen/Menu.h"
 #include "screen/Video.h"
 #include "setup/Config.h"
+#include "setup/Settings.h"
 #include "shell/Startup.h"
+#include "shell/State.h"
+#include "vavi/Blocks.h"
 
 namespace {
 
@@ -590,8 +594,8 @@ TEST_F(Edge5Test, LineBlockAndPositionCommandsThroughKeys) {
         Settings.wrapLength = c.wrap;
         Settings.autoIndent = false;
         const std::string paste = "PQ";
-        std::copy(paste.begin(), paste.end(), Prog.pasteBytes);
-        Prog.pasteLength = static_cast<uint16_t>(paste.size());
+        std::copy(paste.begin(), paste.end(), Paste.bytes);
+        Paste.length = static_cast<uint16_t>(paste.size());
         SetText(c.start, true);
         Cur().mark = c.mark;
         Press(c.keys);

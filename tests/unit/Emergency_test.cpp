@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "files/Emergency.h"
 
 namespace {

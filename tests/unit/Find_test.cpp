@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Search.h"
+#include "buffer/Window.h"
 #include "screen/Menu.h"
 #include "screen/Video.h"
+#include "shell/State.h"
 #include "vavi/Find.h"
 
 namespace {

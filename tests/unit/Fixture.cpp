@@ -9,8 +9,13 @@
 
 #include "TextRecount.h"
 #include "buffer/Motion.h"
+#include "buffer/Window.h"
 #include "input/KeyReader.h"
+#include "input/Macros.h"
+#include "platform/Cell.h"
+#include "screen/Video.h"
 #include "shell/Dispatch.h"
+#include "shell/State.h"
 
 void EditorTest::SetUp() {
     char scratch[] = "/tmp/wyn-test-XXXXXX";

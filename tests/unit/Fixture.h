@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "input/KeyCodes.h"
+#include "buffer/Window.h"
+#include "platform/KeyCodes.h"
 #include "platform/MemoryPlatform.h"
-#include "shell/State.h"
 
 class EditorTest : public ::testing::Test {
 protected:

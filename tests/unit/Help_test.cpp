@@ -5,7 +5,10 @@
 #include "help/Help.h"
 #include "input/KeyReader.h"
 #include "input/Prompts.h"
+#include "platform/Cell.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
+#include "shell/State.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "input/KeyCodes.h"
 #include "platform/Cp437.h"
+#include "platform/KeyCodes.h"
 #include "platform/KeyDecoder.h"
 
 namespace {

@@ -3,8 +3,13 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "input/KeyReader.h"
+#include "input/Macros.h"
+#include "platform/Cell.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
+#include "shell/State.h"
 
 namespace {
 
@@ -200,7 +205,7 @@ TEST_F(KeyReaderTest, PasteIsDeliveredButNotRecorded) {
     Macros.RecordingMacro = 1;
     platform.PushPaste("one\r\ntwo");
     EXPECT_EQ(ReadKeyCode(), KeyPaste);
-    EXPECT_EQ(Prog.PastedText, "one\r\ntwo");
+    EXPECT_EQ(Input.PastedText, "one\r\ntwo");
     EXPECT_EQ(Macros.lengths[1], 0);
 }
 
@@ -213,10 +218,10 @@ TEST_F(KeyReaderTest, RawReaderSkipsPastesAndTimeouts) {
 }
 
 TEST_F(KeyReaderTest, EveryKeyMakesTheStatusLineDue) {
-    Prog.StatusLineDue = false;
+    Screen.StatusLineDue = false;
     platform.PushKey('a');
     ReadKeyCode();
-    EXPECT_TRUE(Prog.StatusLineDue);
+    EXPECT_TRUE(Screen.StatusLineDue);
 }
 
 TEST_F(KeyReaderTest, ScreenIsShownBeforeWaiting) {

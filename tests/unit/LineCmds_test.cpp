@@ -2,6 +2,8 @@
 #include <string>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
+#include "setup/Settings.h"
 #include "vavi/LineCmds.h"
 
 namespace {

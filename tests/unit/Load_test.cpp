@@ -5,8 +5,10 @@
 #include <string>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "files/Load.h"
 #include "files/Save.h"
+#include "shell/State.h"
 
 namespace {
 
@@ -307,7 +309,7 @@ TEST_F(LoadTest, ShiftF3InsertsAtTheCursor) {
     EXPECT_EQ(Text(), "abXYcd");
     EXPECT_EQ(Cur().mark, 5);
     EXPECT_EQ(Cur().cursor.offset, 3);
-    EXPECT_EQ(Prog.LoadName, "part");  // used as typed
+    EXPECT_EQ(Loading.LoadName, "part");  // used as typed
 }
 
 TEST_F(LoadTest, ShiftF3WithAWildcardUsesThePicker) {
@@ -315,7 +317,7 @@ TEST_F(LoadTest, ShiftF3WithAWildcardUsesThePicker) {
     SetText("|", true);
     Press({KeyShiftF3, KeyEnter, KeyEnter});  // "*.*" as offered, then the one entry
     EXPECT_EQ(Text(), "picked");
-    EXPECT_EQ(Prog.LoadName, dir + "/only.txt");
+    EXPECT_EQ(Loading.LoadName, dir + "/only.txt");
 }
 
 }  // namespace

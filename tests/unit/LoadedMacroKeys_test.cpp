@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "Fixture.h"
-#include "input/KeyCodes.h"
+#include "buffer/Window.h"
+#include "input/Macros.h"
+#include "platform/KeyCodes.h"
 #include "setup/Config.h"
+#include "shell/State.h"
 
 namespace {
 

@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
+#include "shell/State.h"
 
 namespace {
 

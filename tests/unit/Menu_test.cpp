@@ -4,8 +4,13 @@
 #include <string>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
+#include "platform/Cell.h"
 #include "screen/Menu.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
+#include "shell/State.h"
+#include "vavi/Blocks.h"
 
 namespace {
 
@@ -328,7 +333,7 @@ TEST_F(MainMenuTest, VavisItemsAreTheBlockCommands) {
     platform.PushKeys({KeyRight, KeyDown, KeyEnter});  // Copy
     uint16_t key = KeyShiftF10;
     CmdMainMenu(key);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(Prog.pasteBytes), Prog.pasteLength), "2345");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(Paste.bytes), Paste.length), "2345");
     EXPECT_EQ(Text(), "0123456789");
 
     Cur().mark = 1;
@@ -337,7 +342,7 @@ TEST_F(MainMenuTest, VavisItemsAreTheBlockCommands) {
     key = KeyShiftF10;
     CmdMainMenu(key);
     EXPECT_EQ(Text(), "23456789");
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(Prog.pasteBytes), Prog.pasteLength), "01");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(Paste.bytes), Paste.length), "01");
     EXPECT_EQ(Menus.MainPick, 2);
     EXPECT_EQ(Menus.SubPick, 1);
 }

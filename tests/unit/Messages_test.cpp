@@ -3,8 +3,12 @@
 #include <string>
 
 #include "Fixture.h"
+#include "input/Macros.h"
+#include "platform/Cell.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
+#include "shell/State.h"
 
 namespace {
 
@@ -26,14 +30,14 @@ TEST_F(MessagesTest, MessageLineIsPaddedOrCutToEighty) {
         {eighty, eighty},
         {eighty + "XYZ", eighty},
     };
-    Prog.StatusLineDue = true;
+    Screen.StatusLineDue = true;
     PlaceCursor(12, 7);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text.size());
         WriteMessageLine(r.text);
         EXPECT_EQ(Row25(), r.shown);
         for (int c = 1; c <= 80; ++c) ASSERT_EQ(CellAt(c, 25).attr, Colors().messageAttr) << c;
-        EXPECT_TRUE(Prog.StatusLineDue);
+        EXPECT_TRUE(Screen.StatusLineDue);
         EXPECT_EQ(Screen.cursorCol, 12);
         EXPECT_EQ(Screen.cursorRow, 7);
     }
@@ -41,10 +45,10 @@ TEST_F(MessagesTest, MessageLineIsPaddedOrCutToEighty) {
 
 TEST_F(MessagesTest, ShowMessageOwnsRow25UntilAnEmptyOne) {
     ShowMessage("Saving");
-    EXPECT_FALSE(Prog.StatusLineDue);
+    EXPECT_FALSE(Screen.StatusLineDue);
     EXPECT_EQ(Row25(), Padded("Saving"));
     ShowMessage("");
-    EXPECT_TRUE(Prog.StatusLineDue);
+    EXPECT_TRUE(Screen.StatusLineDue);
     EXPECT_EQ(Row25(), std::string(80, ' '));
 }
 
@@ -114,7 +118,7 @@ TEST_F(MessagesTest, ShowErrorBellsWaitsAndDiscardsTypedAhead) {
     EXPECT_EQ(platform.bells, 1);
     EXPECT_TRUE(platform.input.empty()) << "every key typed ahead is discarded";
     EXPECT_EQ(Row25(), std::string(80, ' '));
-    EXPECT_TRUE(Prog.StatusLineDue);
+    EXPECT_TRUE(Screen.StatusLineDue);
     EXPECT_FALSE(Prog.Hangup);
 }
 
@@ -132,7 +136,7 @@ TEST_F(MessagesTest, FileNotFoundIsOnlyTheBell) {
     platform.PushKeys({'x'});
     SetIOResult(2);
     CheckIO();
-    EXPECT_EQ(Prog.LastIOResult, 2);
+    EXPECT_EQ(IOResult.LastIOResult, 2);
     EXPECT_EQ(platform.bells, 1);
     EXPECT_EQ(Row25(), Padded("untouched"));
     EXPECT_EQ(platform.input.size(), 1u) << "no key was waited for";
@@ -156,8 +160,8 @@ TEST_F(MessagesTest, CheckIOFetchesAndShowsTheResult) {
         platform.frame[24 * 80].ch = '#';
         SetIOResult(r.pending);
         CheckIO();
-        EXPECT_EQ(Prog.LastIOResult, r.last);
-        EXPECT_EQ(Prog.PendingIOResult, 0) << "fetching clears the result";
+        EXPECT_EQ(IOResult.LastIOResult, r.last);
+        EXPECT_EQ(IOResult.PendingIOResult, 0) << "fetching clears the result";
         if (r.shown == nullptr) EXPECT_EQ(platform.frame[24 * 80].ch, '#');
         else EXPECT_EQ(ShownRow25(), Padded(r.shown));
     }
@@ -174,7 +178,7 @@ TEST_F(MessagesTest, ErrorDuringPlaybackEndsItWithAMessage) {
     ShowError(13);
     EXPECT_EQ(Macros.PlayDepth, 0);
     EXPECT_EQ(Row25(), Padded("Macro execution canceled"));
-    EXPECT_FALSE(Prog.StatusLineDue) << "the message stays until the next key";
+    EXPECT_FALSE(Screen.StatusLineDue) << "the message stays until the next key";
 }
 
 TEST_F(MessagesTest, PressAnyKeySetsCancelOnEsc) {

@@ -6,6 +6,7 @@
 
 #include "Fixture.h"
 #include "buffer/Motion.h"
+#include "buffer/Window.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 
 #include "Fixture.h"
 #include "files/Picker.h"
+#include "platform/Cell.h"
 #include "screen/Video.h"
+#include "shell/State.h"
 
 namespace {
 
@@ -234,7 +236,7 @@ TEST_F(PickerTest, EscLeavesThePatternAndTheScreen) {
         ASSERT_EQ(Screen.cells[i], before[i]);
     }
     EXPECT_EQ(Screen.CurrentAttribute, attr);
-    EXPECT_TRUE(Prog.StatusLineDue);
+    EXPECT_TRUE(Screen.StatusLineDue);
     EXPECT_EQ(platform.CurrentDir(), dir);
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "vavi/Blocks.h"
 #include "vavi/Positions.h"
 #include "vavi/Typing.h"

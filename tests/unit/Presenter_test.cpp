@@ -8,6 +8,7 @@
 #include <string>
 
 #include "VtScreen.h"
+#include "platform/Cell.h"
 #include "platform/Presenter.h"
 
 namespace {

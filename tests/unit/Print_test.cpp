@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "print/Print.h"
+#include "screen/Messages.h"
+#include "setup/Settings.h"
+#include "shell/State.h"
 
 namespace {
 
@@ -186,7 +190,7 @@ TEST_F(PrintTest, PrinterErrorsStopTheJob) {
         Press({KeyAltP, 'y'});
         EXPECT_EQ(platform.FrameRow(25).substr(0, std::string(c.text).size()), c.text);
         EXPECT_EQ(Row25(), "Printing aborted");
-        EXPECT_EQ(Prog.LastIOResult, c.openError + c.writeError + c.endError);
+        EXPECT_EQ(IOResult.LastIOResult, c.openError + c.writeError + c.endError);
         EXPECT_EQ(platform.bells, 1) << "one error shown, not one per byte";
     }
     // Alt+E reports the same way.
@@ -197,7 +201,7 @@ TEST_F(PrintTest, PrinterErrorsStopTheJob) {
     platform.bells = 0;
     Press({KeyAltE});
     EXPECT_EQ(platform.FrameRow(25).substr(0, 18), "Device write fault");
-    EXPECT_EQ(Prog.LastIOResult, 160);
+    EXPECT_EQ(IOResult.LastIOResult, 160);
 }
 
 TEST_F(PrintTest, KeyDuringPrintingAsksToAbort) {

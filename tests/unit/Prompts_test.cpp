@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "input/Prompts.h"
 #include "screen/Video.h"
+#include "shell/State.h"
 
 namespace {
 

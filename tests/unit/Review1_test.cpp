@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "files/Load.h"
 #include "screen/Display.h"
 #include "screen/Messages.h"
@@ -26,7 +27,7 @@ TEST_F(Review1Test, ANewFileNamedAtStartUpLeavesRowTwentyFiveBlankUntilTheFirstK
     std::string full;
     ASSERT_TRUE(FullPathName("new.txt", full));
     EXPECT_EQ(Cur().fileName, full);
-    EXPECT_FALSE(Prog.StatusLineDue);
+    EXPECT_FALSE(Screen.StatusLineDue);
     RefreshDisplay();
     RefreshDisplay();
     EXPECT_EQ(Row(25), "");
@@ -46,10 +47,10 @@ TEST_F(Review1Test, AFileThatDoesNotExistLeavesRowTwentyFiveAsItWas) {
         SCOPED_TRACE(r.name);
         SetText("abc");
         ShowMessage(r.message);
-        const bool due = Prog.StatusLineDue;
+        const bool due = Screen.StatusLineDue;
         platform.bells = 0;
         InsertFileAt("absent.txt", Cur().cursor);
-        EXPECT_EQ(Prog.StatusLineDue, due);
+        EXPECT_EQ(Screen.StatusLineDue, due);
         EXPECT_EQ(Text(), "abc");
         EXPECT_EQ(Row(25), r.message);
         EXPECT_EQ(platform.bells, 1);

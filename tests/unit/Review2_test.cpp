@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Search.h"
+#include "buffer/Window.h"
 #include "screen/Menu.h"
-#include "shell/State.h"
 
 namespace {
 

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "files/Load.h"
 #include "files/Save.h"
+#include "shell/State.h"
 
 namespace {
 

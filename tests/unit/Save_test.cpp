@@ -4,9 +4,13 @@
 #include <string>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
 #include "files/Load.h"
 #include "files/Save.h"
 #include "screen/Messages.h"
+#include "screen/Video.h"
+#include "setup/Settings.h"
+#include "shell/State.h"
 
 namespace {
 
@@ -227,7 +231,7 @@ TEST_F(SaveTest, FailedWriteKeepsModifiedAndRenewsTheTime) {
         EXPECT_TRUE(Cur().modified);
         EXPECT_FALSE(Prog.CancelFlag);
         EXPECT_TRUE(SameTime(SaveTime(), {13, 14, 15, 16}));
-        EXPECT_EQ(Prog.LastIOResult, c.code);
+        EXPECT_EQ(IOResult.LastIOResult, c.code);
         EXPECT_EQ(ErrorShown(), c.error);
         EXPECT_EQ(ReadFile("f"), "on disk");
     }
@@ -243,7 +247,7 @@ TEST_F(SaveTest, SuccessClearsModifiedAndPartialAndRenewsTheTime) {
     EXPECT_FALSE(Cur().modified);
     EXPECT_FALSE(Cur().partiallyRead);
     EXPECT_TRUE(SameTime(SaveTime(), {1, 2, 3, 4}));
-    EXPECT_TRUE(Prog.StatusLineDue);
+    EXPECT_TRUE(Screen.StatusLineDue);
 }
 
 TEST_F(SaveTest, BottomRowComesBack) {

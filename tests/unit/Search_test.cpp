@@ -4,6 +4,7 @@
 
 #include "Fixture.h"
 #include "buffer/Search.h"
+#include "buffer/Window.h"
 
 namespace {
 

@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "input/Macros.h"
+#include "platform/Cell.h"
 #include "screen/Video.h"
 #include "setup/Config.h"
+#include "setup/Settings.h"
+#include "shell/State.h"
 
 namespace {
 

@@ -1,4 +1,7 @@
 #include "Fixture.h"
+#include "buffer/Window.h"
+#include "setup/Settings.h"
+#include "shell/State.h"
 
 TEST_F(EditorTest, StartsFromTheResetState) {
     EXPECT_EQ(Windows.currentWindow, 1);

@@ -5,9 +5,16 @@
 #include <string>
 
 #include "Fixture.h"
+#include "buffer/Search.h"
+#include "buffer/Window.h"
+#include "input/Macros.h"
+#include "platform/Cell.h"
+#include "screen/Menu.h"
 #include "screen/Video.h"
 #include "setup/Config.h"
+#include "setup/Settings.h"
 #include "shell/Startup.h"
+#include "shell/State.h"
 
 namespace {
 
@@ -191,9 +198,9 @@ TEST_F(StartupTest, DamagedConfigurationIsReportedAfterTheFile) {
     WriteFile("WYN.DAT", std::string(10, 'x'));
     WriteFile("f.txt", "text");
     Startup("f.txt");
-    EXPECT_FALSE(Prog.ConfigWarning.empty());
-    EXPECT_EQ(MessageRow(), Prog.ConfigWarning.substr(0, 80));
-    EXPECT_FALSE(Prog.StatusLineDue);
+    EXPECT_FALSE(ConfigLoad.ConfigWarning.empty());
+    EXPECT_EQ(MessageRow(), ConfigLoad.ConfigWarning.substr(0, 80));
+    EXPECT_FALSE(Screen.StatusLineDue);
     EXPECT_EQ(Text(), "text");
 }
 

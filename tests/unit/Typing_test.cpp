@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
+#include "input/Macros.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
 #include "vavi/Typing.h"
 
 namespace {

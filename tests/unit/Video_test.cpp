@@ -3,7 +3,9 @@
 #include <string>
 
 #include "Fixture.h"
+#include "platform/Cell.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
 
 namespace {
 

@@ -3,8 +3,12 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Window.h"
+#include "platform/Cell.h"
 #include "screen/Menu.h"
+#include "setup/Settings.h"
 #include "shell/Dispatch.h"
+#include "shell/State.h"
 #include "shell/WindowCmds.h"
 
 namespace {

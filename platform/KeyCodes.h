@@ -23,5 +23,5 @@ constexpr KeyCode KeyCtrlLeft = 371, KeyCtrlRight = 372, KeyCtrlEnd = 373, KeyCt
                   KeyCtrlHome = 375, KeyCtrlPgUp = 388;
 constexpr KeyCode KeyAlt1 = 376, KeyAlt0 = 385;  // Alt+1..Alt+9 = 376..384, Alt+0 = 385
 
-// Not a key of the keyboard: the terminal pasted text, held in Prog.PastedText.
+// Not a key of the keyboard: the terminal pasted text, held in Input.PastedText.
 constexpr KeyCode KeyPaste = 0xFFFF;

@@ -1,0 +1,60 @@
+// The text windows: each window's record and the table of all three.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vavi/Blocks.h"
+
+constexpr uint16_t MaxTextLength = 65534;  // bytes per window, final byte 26 included
+constexpr uint8_t EndOfTextByte = 26;      // Ctrl+Z ends every text
+constexpr int MaxSavedPositions = 10;      // depth of a window's position stack
+constexpr int MaxWindows = 3;
+constexpr int TextBufferBytes = 65536;     // index 0 unused, 1..65534 text, 65535 a readable spare
+constexpr int MaxNameLength = 255;         // longest file name (a string's limit)
+
+struct TextPos {
+    uint16_t offset = 1;  // 1-based byte offset, 1..length
+    uint16_t line = 1;    // 1-based line: 1 + CRs before offset
+    uint16_t column = 1;  // 1-based column; 0 only on the LF of a CR LF pair
+};
+
+inline bool operator==(const TextPos& a, const TextPos& b) {
+    return a.offset == b.offset && a.line == b.line && a.column == b.column;
+}
+
+struct VaviWindow {
+    std::string fileName;         // full path, empty when unnamed
+    bool modified = false;        // changed since cleared, loaded or saved
+    uint16_t saveHour = 0;        // clock time of the last clear, load or save: hour 0..23
+    uint16_t saveMinute = 0;      // minute 0..59
+    uint16_t saveSecond = 0;      // second 0..59
+    uint16_t saveHundredths = 0;  // hundredths 0..99
+    TextPos cursor;               // where every command acts
+    uint16_t mark = 0;            // block mark offset, 0 = no block
+    TextPos screenTop;            // first line shown on row 1
+    uint16_t firstColumn = 1;     // text column in screen column 1, >= 1
+    uint16_t wantedColumn = 1;    // column vertical motion tries to reach
+    uint8_t* text = nullptr;      // text[1..length]; text[length] is always 26
+    uint16_t length = 1;          // bytes in use including the final 26, 1..65534
+    uint16_t savedPositions[MaxSavedPositions + 1] = {};  // [1..savedCount], top = savedCount
+    uint8_t savedCount = 0;                               // 0..10
+    bool partiallyRead = false;  // the file did not fit: timed saves must not shorten it
+};
+
+struct WindowTable {
+    VaviWindow windows[MaxWindows + 1];  // windows[1..3]; [0] unused
+    uint8_t windowCount = 1;             // buffers allocated at start-up, 1..3
+    uint8_t currentWindow = 1;           // 1..windowCount
+};
+
+// Bytes of the text with a meaning of their own.
+constexpr uint8_t Cr = 13;        // ends a line
+constexpr uint8_t Lf = 10;        // second byte of a CR LF line end
+constexpr uint8_t FormFeed = 12;  // page break when printed
+constexpr uint8_t Space = ' ';
+
+extern WindowTable Windows;
+
+// The current window.
+inline VaviWindow& Cur() { return Windows.windows[Windows.currentWindow]; }
