@@ -27,7 +27,7 @@ bool OpenGap(uint16_t at, uint16_t n) {
     assert(at >= 1 && at <= w.length);
     if (at < 1 || at > w.length) return false;
     if (MaxTextLength - w.length < n) {
-        ShowError(1);
+        ShowError(ErrNotEnoughMemory);
         return false;
     }
     std::memmove(w.text + at + n, w.text + at, static_cast<size_t>(w.length - at + 1));

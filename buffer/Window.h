@@ -10,8 +10,8 @@ constexpr uint16_t MaxTextLength = 65534;  // bytes per window, final byte 26 in
 constexpr uint8_t EndOfTextByte = 26;      // Ctrl+Z ends every text
 constexpr int MaxSavedPositions = 10;      // depth of a window's position stack
 constexpr int MaxWindows = 3;
-constexpr int TextBufferBytes = 65536;     // index 0 unused, 1..65534 text, 65535 a readable spare
-constexpr int MaxNameLength = 255;         // longest file name (a string's limit)
+constexpr int TextBufferBytes = 65536;  // index 0 unused, 1..65534 text, 65535 a readable spare
+constexpr int MaxNameLength = 255;      // longest file name (a string's limit)
 
 struct TextPos {
     uint16_t offset = 1;  // 1-based byte offset, 1..length

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr uint8_t ErrorPartiallyRead = 7;
-constexpr uint8_t ErrorNameTooLong = 18;
-
 // InsertFileAt's work; true when the file did not fit and only its start was taken.
 bool InsertFile(const std::string& name, const TextPos& pos) {
     VaviWindow& w = Cur();
@@ -65,7 +62,7 @@ bool InsertFile(const std::string& name, const TextPos& pos) {
     if (w.cursor.offset == at) ComputeColumn(w.cursor);
     ShowMessage("");
     if (size > count) {
-        ShowError(ErrorPartiallyRead);
+        ShowError(ErrPartiallyRead);
         return true;
     }
     return false;
@@ -112,7 +109,7 @@ void LoadFileIntoWindow(const std::string& name) {
     VaviWindow& w = Cur();
     std::string full;
     if (!FullPathName(name, full)) {
-        ShowError(ErrorNameTooLong);
+        ShowError(ErrNameTooLong);
         return;
     }
     w.fileName = full;
@@ -125,7 +122,7 @@ void LoadFileIntoWindow(const std::string& name) {
 
 void InsertFileAt(const std::string& name, const TextPos& pos) {
     if (name.size() > static_cast<size_t>(MaxNameLength)) {
-        ShowError(ErrorNameTooLong);
+        ShowError(ErrNameTooLong);
         return;
     }
     (void)InsertFile(name, pos);
@@ -140,7 +137,7 @@ void CmdLoadFile() {
     if (Prog.CancelFlag) return;
     std::string full;
     if (!Loading.LoadName.empty() && !FullPathName(Loading.LoadName, full)) {
-        ShowError(ErrorNameTooLong);
+        ShowError(ErrNameTooLong);
         return;
     }
     if (w.modified) {

@@ -21,7 +21,6 @@ constexpr int BoxLeft = 60, BoxTop = 2, BoxRight = 77, BoxBottom = 23;
 constexpr int ListCol = 61, ListRow = 3, ListRows = 20, ListWidth = 16;
 constexpr size_t NameColumns = ListWidth - 1;  // after the leading blank
 constexpr int PageStep = 19;
-constexpr uint8_t ErrorNameTooLong = 18;
 
 struct PickEntry {
     std::string name;  // the name itself, without brackets
@@ -158,7 +157,7 @@ std::string PickFile(const std::string& pattern) {
     const std::string startDir = Plat().CurrentDir();
     std::string full;
     if (!FullPathName(pattern, full)) {
-        ShowError(ErrorNameTooLong);
+        ShowError(ErrNameTooLong);
         Prog.CancelFlag = true;
         return pattern;
     }
@@ -213,7 +212,7 @@ std::string PickFile(const std::string& pattern) {
         if (here.empty() || here.back() != '/') here += "/";
         result = here + chosen;
         if (result.size() > static_cast<size_t>(MaxNameLength)) {
-            ShowError(ErrorNameTooLong);
+            ShowError(ErrNameTooLong);
             Prog.CancelFlag = true;
             result = pattern;
         }

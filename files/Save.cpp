@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint8_t ErrorIllegalName = 16;
-constexpr uint8_t ErrorNameTooLong = 18;
-
 void RenewSaveTime(VaviWindow& w) {
     const TimeOfDay now = Plat().Now();
     w.saveHour = now.hour;
@@ -31,13 +28,13 @@ bool AskForName(VaviWindow& w) {
         return false;
     }
     if (HasWildcard(w.fileName)) {
-        ShowError(ErrorIllegalName);  // the window keeps what was typed
+        ShowError(ErrIllegalName);  // the window keeps what was typed
         Prog.CancelFlag = true;
         return false;
     }
     std::string full;
     if (!FullPathName(w.fileName, full)) {
-        ShowError(ErrorNameTooLong);
+        ShowError(ErrNameTooLong);
         w.fileName.clear();
         Prog.CancelFlag = true;
         return false;
@@ -61,7 +58,7 @@ void SaveWindow(int i) {
     if (HasWildcard(w.fileName)) {
         // A name kept from a refused answer: no file may be made under it,
         // and the timed save tries again only one interval later.
-        ShowError(ErrorIllegalName);
+        ShowError(ErrIllegalName);
         RenewSaveTime(w);
         RestoreScreenArea(bottom, 1, 25, 80, 25);
         return;
@@ -110,13 +107,13 @@ void CmdSaveAs() {
     InputFileName(answer, "New file name: ");
     if (Prog.CancelFlag) return;
     if (HasWildcard(answer)) {
-        ShowError(ErrorIllegalName);
+        ShowError(ErrIllegalName);
         Prog.CancelFlag = true;
         return;
     }
     std::string full;
     if (!FullPathName(answer, full)) {
-        ShowError(ErrorNameTooLong);
+        ShowError(ErrNameTooLong);
         Prog.CancelFlag = true;
         return;
     }

@@ -123,7 +123,7 @@ void RecordKey(KeyCode key) {
     uint8_t m = Macros.RecordingMacro;
     if (m == 0 || m > MacroCount || key == KeyAltD) return;
     if (Macros.lengths[m] >= MacroMaxKeys) {
-        ShowError(6);
+        ShowError(ErrMacroTooLong);
         Macros.RecordingMacro = 0;
         return;
     }

@@ -27,13 +27,13 @@ void CmdPlayMacro(uint16_t key) {
         // The last recorded key is the call that led here: the Alt+n just
         // typed, or the call of the macro whose playback reached Alt+n.
         if (Macros.lengths[n] > 0) --Macros.lengths[n];
-        ShowError(9);
+        ShowError(ErrCyclicMacro);
         return;
     }
     if (Macros.lengths[n] == 0) return;
     if (Macros.PlayDepth >= MaxPlayDepth) {
         Macros.PlayDepth = 0;
-        ShowError(10);
+        ShowError(ErrMacrosNested);
         return;
     }
     ++Macros.PlayDepth;

@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint8_t Blank = 32;
 constexpr size_t ChunkBytes = 4096;  // bytes gathered before one PrinterWrite
-constexpr uint8_t NoBlockError = 5;
 
 // One print job: its counters and the bytes not yet handed to the printer.
 struct PrintJob {
@@ -179,7 +178,7 @@ void CmdPrintFile() {
 void CmdPrintBlock() {
     const VaviWindow& w = Cur();
     if (w.mark == 0) {
-        ShowError(NoBlockError);
+        ShowError(ErrNoBlock);
         return;
     }
     const uint16_t start = w.mark < w.cursor.offset ? w.mark : w.cursor.offset;

@@ -26,7 +26,7 @@ std::string IOErrorText(int result) {
     switch (result) {
         case 2: return {};
         case 3: return "Path not found";
-        case 5: return "File acces denied";
+        case ErrNoBlock: return "File acces denied";
         case 101: return "Disk write error";
         case 150: return "Disk is write-protected";
         case 152: return "Drive not ready";
@@ -38,10 +38,10 @@ std::string IOErrorText(int result) {
 
 // The error display for code, with detail the child error (14) or the I/O
 // result (17) it is about.
-void ShowErrorWith(uint8_t code, int detail) {
+void ShowErrorWith(ErrorCode code, int detail) {
     Beep();
     const std::string text = ErrorText(code, detail);
-    if (code == 17 && detail == 2) return;  // a file not found yet is a new file
+    if (code == ErrIO && detail == 2) return;  // a file not found yet is a new file
     WriteMessageLine(text + PressAnyKeySuffix);
     (void)ReadBiosKey();
     FlushKeyboard();
@@ -66,30 +66,30 @@ void ShowMessage(const std::string& text) {
     Screen.StatusLineDue = text.empty();
 }
 
-std::string ErrorText(uint8_t code, int detail) {
+std::string ErrorText(ErrorCode code, int detail) {
     switch (code) {
-        case 1: return "Not enough memory";
-        case 4: return "Block too large for paste buffer";
-        case 5: return "No block defined";
-        case 6: return "Maximum macro length reached. End of define mode";
-        case 7: return "File too large. Only partially read";
-        case 9: return "Cyclic macro definition. Key ignored";
-        case 10: return "Too many macros nested. Execution canceled";
-        case 11: return "Not in word wrap mode";
-        case 12: return "Position stack full";
-        case 13: return "Position stack empty";
-        case 14: return ChildErrorText(detail);
-        case 15: return "String not found";
-        case 16: return "Illegal file name";
-        case 17: return IOErrorText(detail);
-        // 18: a file name longer than MaxNameLength (255) characters; such a
+        case ErrNotEnoughMemory: return "Not enough memory";
+        case ErrBlockTooLarge: return "Block too large for paste buffer";
+        case ErrNoBlock: return "No block defined";
+        case ErrMacroTooLong: return "Maximum macro length reached. End of define mode";
+        case ErrPartiallyRead: return "File too large. Only partially read";
+        case ErrCyclicMacro: return "Cyclic macro definition. Key ignored";
+        case ErrMacrosNested: return "Too many macros nested. Execution canceled";
+        case ErrNotWordWrap: return "Not in word wrap mode";
+        case ErrStackFull: return "Position stack full";
+        case ErrStackEmpty: return "Position stack empty";
+        case ErrChildFailed: return ChildErrorText(detail);
+        case ErrNotFound: return "String not found";
+        case ErrIllegalName: return "Illegal file name";
+        case ErrIO: return IOErrorText(detail);
+        // A file name longer than MaxNameLength (255) characters; such a
         // name is refused whole rather than cut to a different file's name.
-        case 18: return "File name too long";
+        case ErrNameTooLong: return "File name too long";
         default: return "Error " + NumberToText(code, 0);
     }
 }
 
-void ShowError(uint8_t code) { ShowErrorWith(code, code == 17 ? IOResult.LastIOResult : 0); }
+void ShowError(ErrorCode code) { ShowErrorWith(code, code == ErrIO ? IOResult.LastIOResult : 0); }
 
 void SetIOResult(int result) { IOResult.PendingIOResult = result; }
 
@@ -98,7 +98,7 @@ void CheckIO() {
     const int pending = IOResult.PendingIOResult;
     IOResult.PendingIOResult = 0;
     IOResult.LastIOResult = static_cast<uint8_t>(pending < 0 || pending > 255 ? 255 : pending);
-    if (IOResult.LastIOResult != 0) ShowError(17);
+    if (IOResult.LastIOResult != 0) ShowError(ErrIO);
 }
 
 void PressAnyKey() {
@@ -117,4 +117,4 @@ std::string NumberToText(uint16_t n, int width) {
     return digits;
 }
 
-void ShowChildError(int code) { ShowErrorWith(14, code); }
+void ShowChildError(int code) { ShowErrorWith(ErrChildFailed, code); }

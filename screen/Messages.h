@@ -12,11 +12,30 @@ struct IOResultState {
 
 extern IOResultState IOResult;
 
+// The numbered error table; each code shows its text through ShowError.
+enum ErrorCode : uint8_t {
+    ErrNotEnoughMemory = 1,  // "Not enough memory": the text is full
+    ErrBlockTooLarge = 4,    // the block does not fit the paste buffer
+    ErrNoBlock = 5,
+    ErrMacroTooLong = 6,
+    ErrPartiallyRead = 7,  // the file did not fit the window
+    ErrCyclicMacro = 9,
+    ErrMacrosNested = 10,
+    ErrNotWordWrap = 11,
+    ErrStackFull = 12,  // position stack
+    ErrStackEmpty = 13,
+    ErrChildFailed = 14,  // a child program could not start; detail = its code
+    ErrNotFound = 15,
+    ErrIllegalName = 16,
+    ErrIO = 17,           // an I/O result; detail = the result
+    ErrNameTooLong = 18,  // a name longer than MaxNameLength
+};
+
 void WriteMessageLine(const std::string& text);
 void ShowMessage(const std::string& text);
-void ShowError(uint8_t code);
+void ShowError(ErrorCode code);
 // The text the error table gives for code (with LastIOResult / a child error).
-std::string ErrorText(uint8_t code, int detail);
+std::string ErrorText(ErrorCode code, int detail);
 // Records the result of a file or printer operation until CheckIO fetches it.
 void SetIOResult(int result);
 void CheckIO();

@@ -63,7 +63,7 @@ void OpenCommandLineFile(const std::string& argument) {
     }
     std::string name;
     if (!FullPathName(argument, name)) {
-        ShowError(18);
+        ShowError(ErrNameTooLong);
         return;
     }
     Loading.LoadName = name;

@@ -26,13 +26,13 @@ BlockRange CurrentBlock() {
 bool CopyBlock() {
     const VaviWindow& w = Cur();
     if (w.mark == 0) {
-        ShowError(5);
+        ShowError(ErrNoBlock);
         return false;
     }
     BlockRange b = CurrentBlock();
     uint16_t n = static_cast<uint16_t>(b.end - b.start);
     if (n > PasteCapacity) {
-        ShowError(4);
+        ShowError(ErrBlockTooLarge);
         return false;
     }
     std::memcpy(Paste.bytes, w.text + b.start, n);
@@ -82,7 +82,7 @@ void CmdCopyBlock() {
 void CmdCompareBlock() {
     const VaviWindow& w = Cur();
     if (w.mark == 0) {
-        ShowError(5);
+        ShowError(ErrNoBlock);
         return;
     }
     BlockRange b = CurrentBlock();

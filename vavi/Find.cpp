@@ -20,7 +20,6 @@ namespace {
 
 constexpr int MaxSearchText = 255;  // bytes of a search or replacement text
 constexpr int MaxOptions = 4;       // letters of the options answer
-constexpr uint8_t NotFoundError = 15;
 
 uint8_t Fold(uint8_t b) { return (b >= 'a' && b <= 'z') ? static_cast<uint8_t>(b - 32) : b; }
 
@@ -146,7 +145,7 @@ void RunSearch() {
     FindNext(Search.FindString, w.cursor);
     if (!Search.FoundFlag) {
         w.cursor = saved;
-        ShowError(NotFoundError);
+        ShowError(ErrNotFound);
     } else if (Search.LastSearchMode == 2) {
         ReplaceLoop(saved);
     }

@@ -35,7 +35,7 @@ uint16_t DeleteSpacesBefore(uint16_t end, uint16_t floor) {
 void LayOutLine(bool centre) {
     const uint16_t width = Settings.wrapLength;
     if (width == 0) {
-        ShowError(11);
+        ShowError(ErrNotWordWrap);
         return;
     }
     VaviWindow& w = Cur();
@@ -95,7 +95,7 @@ void CmdCentreLine() { LayOutLine(true); }
 void CmdFormatParagraph() {
     const uint16_t width = Settings.wrapLength;
     if (width == 0) {
-        ShowError(11);
+        ShowError(ErrNotWordWrap);
         return;
     }
     VaviWindow& w = Cur();
@@ -145,7 +145,7 @@ void CmdFormatParagraph() {
 void CmdToggleCase() {
     VaviWindow& w = Cur();
     if (w.mark == 0) {
-        ShowError(5);
+        ShowError(ErrNoBlock);
         return;
     }
     uint16_t low = w.mark < w.cursor.offset ? w.mark : w.cursor.offset;

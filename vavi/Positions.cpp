@@ -9,7 +9,7 @@
 void CmdSavePosition() {
     VaviWindow& w = Cur();
     if (w.savedCount >= MaxSavedPositions) {
-        ShowError(12);
+        ShowError(ErrStackFull);
         return;
     }
     ++w.savedCount;
@@ -19,7 +19,7 @@ void CmdSavePosition() {
 void CmdGetPosition() {
     VaviWindow& w = Cur();
     if (w.savedCount == 0) {
-        ShowError(13);
+        ShowError(ErrStackEmpty);
         return;
     }
     uint16_t target = w.savedPositions[w.savedCount];

@@ -220,7 +220,7 @@ void CmdBackspace() {
 void InsertPastedText(const std::string& bytes) {
     if (bytes.empty()) return;
     if (bytes.size() > MaxTextLength) {
-        ShowError(1);  // could never fit; OpenGap's count would not even hold it
+        ShowError(ErrNotEnoughMemory);  // could never fit; OpenGap's count would not even hold it
         return;
     }
     VaviWindow& w = Cur();

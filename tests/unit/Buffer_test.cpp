@@ -103,7 +103,7 @@ TEST_F(BufferTest, OpenGapFillsTheBufferToItsLastByte) {
 TEST_F(BufferTest, OpenGapThatDoesNotFitChangesNothingAndReportsError1) {
     // What error 1 looks like when reported directly, to compare against.
     int bellsBefore = platform.bells;
-    ShowError(1);
+    ShowError(ErrNotEnoughMemory);
     int errorBells = platform.bells - bellsBefore;
     std::string errorRow = ScreenRow(25);
 

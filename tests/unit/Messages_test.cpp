@@ -107,14 +107,14 @@ TEST_F(MessagesTest, ErrorTable) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.code) + "/" + std::to_string(r.detail));
-        EXPECT_EQ(ErrorText(r.code, r.detail), r.text);
+        EXPECT_EQ(ErrorText(static_cast<ErrorCode>(r.code), r.detail), r.text);
     }
 }
 
 TEST_F(MessagesTest, ShowErrorBellsWaitsAndDiscardsTypedAhead) {
     Settings.bell = true;
     platform.PushKeys({'a', 'b', KeyF2, 'c'});
-    ShowError(15);
+    ShowError(ErrNotFound);
     EXPECT_EQ(platform.bells, 1);
     EXPECT_TRUE(platform.input.empty()) << "every key typed ahead is discarded";
     EXPECT_EQ(Row25(), std::string(80, ' '));
@@ -124,7 +124,7 @@ TEST_F(MessagesTest, ShowErrorBellsWaitsAndDiscardsTypedAhead) {
 
 TEST_F(MessagesTest, ShowErrorShowsTheTextWhileItWaits) {
     Settings.bell = false;
-    ShowError(5);  // nothing queued: the wait shows the frame, then the terminal is gone
+    ShowError(ErrNoBlock);  // nothing queued: the wait shows the frame, then the terminal is gone
     EXPECT_EQ(platform.bells, 0);
     EXPECT_EQ(ShownRow25(), Padded("No block defined (Press any key)"));
     EXPECT_EQ(platform.frame[24 * 80].attr, Colors().messageAttr);
@@ -175,7 +175,7 @@ TEST_F(MessagesTest, ChildErrorShowsItsCode) {
 TEST_F(MessagesTest, ErrorDuringPlaybackEndsItWithAMessage) {
     Macros.PlayDepth = 3;
     platform.PushKeys({' '});
-    ShowError(13);
+    ShowError(ErrStackEmpty);
     EXPECT_EQ(Macros.PlayDepth, 0);
     EXPECT_EQ(Row25(), Padded("Macro execution canceled"));
     EXPECT_FALSE(Screen.StatusLineDue) << "the message stays until the next key";
