@@ -3,8 +3,7 @@
 
 #include <cstdint>
 #include <string>
-
-#include "vavi/Blocks.h"
+#include <vector>
 
 constexpr uint16_t MaxTextLength = 65534;  // bytes per window, final byte 26 included
 constexpr uint8_t EndOfTextByte = 26;      // Ctrl+Z ends every text
@@ -23,6 +22,14 @@ inline bool operator==(const TextPos& a, const TextPos& b) {
     return a.offset == b.offset && a.line == b.line && a.column == b.column;
 }
 
+// One change of a text: at `offset` the bytes `removed` gave way to `inserted`.
+// Applied in order, a window's edits turn the text it had into the text it has.
+struct Edit {
+    uint16_t offset = 1;   // 1-based offset of the first byte changed
+    std::string removed;   // bytes that stood there before
+    std::string inserted;  // bytes that stand there after
+};
+
 struct VaviWindow {
     std::string fileName;         // full path, empty when unnamed
     bool modified = false;        // changed since cleared, loaded or saved
@@ -40,6 +47,9 @@ struct VaviWindow {
     uint16_t savedPositions[MaxSavedPositions + 1] = {};  // [1..savedCount], top = savedCount
     uint8_t savedCount = 0;                               // 0..10
     bool partiallyRead = false;  // the file did not fit: timed saves must not shorten it
+    std::vector<Edit> edits;     // changes not yet taken by TakeEdits, oldest first
+    uint16_t gapAt = 0;          // offset of the last gap opened, its bytes not yet recorded
+    uint16_t gapLength = 0;      // bytes of that gap, 0 = none pending
 };
 
 struct WindowTable {

@@ -3,6 +3,7 @@
 // wanted-column rule to the window that was current when the key arrived.
 #include "shell/Dispatch.h"
 
+#include "buffer/Buffer.h"
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
 #include "files/DosShell.h"
@@ -164,6 +165,7 @@ void MainLoop() {
         if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
         uint16_t key = ReadKeyCode();
         Dispatch(key);
+        for (int i = 1; i <= Windows.windowCount; ++i) (void)TakeEdits(Windows.windows[i]);
         if (key == KeyAltX || Prog.Hangup) break;
     }
 }

@@ -91,7 +91,7 @@ bool ReplaceAtCursor() {
         Prog.CancelFlag = true;
         return false;
     }
-    if (r > 0) std::memcpy(Cur().text + at, Search.ReplaceString.data(), r);
+    if (r > 0) ReplaceBytes(at, reinterpret_cast<const uint8_t*>(Search.ReplaceString.data()), r);
     // The byte under the cursor may have become, or stopped being, the LF of
     // a CR LF pair, which decides its column.
     ComputeColumn(Cur().cursor);

@@ -110,9 +110,8 @@ void CmdFormatParagraph() {
             // word to pull up onto this line.
             if (t.offset >= w.length) break;
             uint16_t before = static_cast<uint16_t>(t.offset - t.column);  // the LF, or a lone CR
-            w.text[before] = Space;
-            if (before > 1 && w.text[before - 1] == Cr) w.text[before - 1] = Space;
-            w.modified = true;
+            ReplaceByte(before, Space);
+            if (before > 1 && w.text[before - 1] == Cr) ReplaceByte(before - 1, Space);
             t.line = c.line;
             t.column = static_cast<uint16_t>(t.offset - c.offset + c.column);
         }
@@ -153,8 +152,7 @@ void CmdToggleCase() {
     for (uint16_t i = low; i < high; ++i) {
         uint8_t b = w.text[i];
         if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) {
-            w.text[i] = static_cast<uint8_t>(b ^ 0x20);
-            w.modified = true;
+            ReplaceByte(i, static_cast<uint8_t>(b ^ 0x20));
         }
     }
 }

@@ -132,9 +132,8 @@ void CmdTypeChar(uint8_t c) {
     TextPos& cursor = w.cursor;
     if (c == EndOfTextByte) ShowMessage("Warning: Inserting end-of-file character");
     if (!Settings.insertMode && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
-        w.text[cursor.offset] = c;
+        ReplaceByte(cursor.offset, c);
         AdvanceOver(cursor, c);
-        w.modified = true;
         return;
     }
     if (!OpenGap(cursor.offset, 1)) return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Buffer.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
@@ -141,11 +142,39 @@ protected:
             }
     }
 
+    // Each window's text as its recorded edits say it is: the edits taken
+    // after every key, applied in order to the text it started from, must
+    // give the text it has.
+    std::string replayed[MaxWindows + 1];
+
+    void CheckEdits(int windowIndex, long step, uint16_t key) {
+        VaviWindow& w = Windows.windows[windowIndex];
+        std::string& t = replayed[windowIndex];
+        for (const Edit& e : TakeEdits(w)) {
+            if (e.offset < 1 || e.offset - 1 + e.removed.size() > t.size() ||
+                t.compare(e.offset - 1, e.removed.size(), e.removed) != 0) {
+                failure = "window " + std::to_string(windowIndex) + " after key " +
+                          std::to_string(key) + " (step " + std::to_string(step) +
+                          "): an edit at " + std::to_string(e.offset) +
+                          " removes bytes the text did not hold";
+                return;
+            }
+            t.replace(e.offset - 1, e.removed.size(), e.inserted);
+        }
+        if (t != std::string(reinterpret_cast<const char*>(w.text + 1), w.length))
+            failure = "window " + std::to_string(windowIndex) + " after key " +
+                      std::to_string(key) + " (step " + std::to_string(step) +
+                      "): the edits replayed differ from the text";
+    }
+
     void LoadTexts(const std::string& text) {
         for (int i = 1; i <= Windows.windowCount; ++i) {
             Windows.currentWindow = static_cast<uint8_t>(i);
             // Each window a different slice, so that windows differ.
             SetText(text.substr(static_cast<size_t>(i - 1) * 997));
+            VaviWindow& w = Windows.windows[i];
+            DropEdits(w);
+            replayed[i].assign(reinterpret_cast<const char*>(w.text + 1), w.length);
         }
         Windows.currentWindow = 1;
     }
@@ -193,6 +222,8 @@ protected:
                 Check(before, step, key);
                 if (Windows.currentWindow != before && failure.empty())
                     Check(Windows.currentWindow, step, key);
+                for (int i = 1; i <= Windows.windowCount && failure.empty(); ++i)
+                    CheckEdits(i, step, key);
             }
             // A prompt that ran out of keys saw the terminal go; the next batch
             // starts with a keyboard again.
