@@ -116,6 +116,8 @@ void LoadFileIntoWindow(const std::string& name) {
     const bool partial = InsertFile(w.fileName, w.cursor);
     w.mark = 0;
     w.modified = false;
+    // The text read is where the window's changes start from, not a change.
+    DropEdits(w);
     // Only the start of the file is here: saving it unasked would cut the file short.
     w.partiallyRead = partial;
 }
