@@ -299,6 +299,25 @@ bool FsFileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+int FsStatFile(const std::string& path, FileStamp& out) {
+    out = FileStamp{};
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0) return errno == ENOENT ? 0 : ErrnoToResult(errno);
+    out.isLink = S_ISLNK(link.st_mode);
+    struct stat st = link;
+    if (out.isLink && stat(path.c_str(), &st) != 0) {
+        // A dangling link: there is a name, but no file behind it.
+        out.exists = false;
+        return 0;
+    }
+    out.exists = true;
+    out.device = static_cast<uint64_t>(st.st_dev);
+    out.inode = static_cast<uint64_t>(st.st_ino);
+    out.size = static_cast<uint64_t>(st.st_size);
+    out.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return 0;
+}
+
 std::string FsCurrentDir() {
     std::string buffer(PATH_MAX, '\0');
     for (;;) {

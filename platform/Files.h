@@ -15,6 +15,7 @@ int FsWriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
                       const std::string& backupPath);
 int FsCreateNewFile(const std::string& path, const uint8_t* data, size_t len);
 bool FsFileExists(const std::string& path);
+int FsStatFile(const std::string& path, FileStamp& out);
 std::string FsCurrentDir();
 int FsChangeDir(const std::string& path);
 int FsListDir(std::vector<DirEntry>& out);

@@ -61,6 +61,7 @@ public:
         return FsCreateNewFile(path, data, len);
     }
     bool FileExists(const std::string& path) override { return FsFileExists(path); }
+    int StatFile(const std::string& path, FileStamp& out) override { return FsStatFile(path, out); }
     std::string CurrentDir() override { return FsCurrentDir(); }
     int ChangeDir(const std::string& path) override { return FsChangeDir(path); }
     int ListDir(std::vector<DirEntry>& out) override { return FsListDir(out); }

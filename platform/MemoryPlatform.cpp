@@ -63,6 +63,9 @@ int MemoryPlatform::CreateNewFile(const std::string& path, const uint8_t* data, 
 }
 
 bool MemoryPlatform::FileExists(const std::string& path) { return FsFileExists(path); }
+int MemoryPlatform::StatFile(const std::string& path, FileStamp& out) {
+    return FsStatFile(path, out);
+}
 std::string MemoryPlatform::CurrentDir() { return FsCurrentDir(); }
 int MemoryPlatform::ChangeDir(const std::string& path) { return FsChangeDir(path); }
 int MemoryPlatform::ListDir(std::vector<DirEntry>& out) { return FsListDir(out); }

@@ -50,6 +50,7 @@ public:
                         const std::string& backupPath) override;
     int CreateNewFile(const std::string& path, const uint8_t* data, size_t len) override;
     bool FileExists(const std::string& path) override;
+    int StatFile(const std::string& path, FileStamp& out) override;
     std::string CurrentDir() override;
     int ChangeDir(const std::string& path) override;
     int ListDir(std::vector<DirEntry>& out) override;

@@ -29,6 +29,22 @@ struct InputEvent {
     std::string paste;
 };
 
+// What identifies a file's contents as they stand: a change by another program
+// shows in one of these.
+struct FileStamp {
+    bool exists = false;  // false: nothing stands at the name
+    bool isLink = false;  // the name itself is a symbolic link
+    uint64_t device = 0;  // st_dev of the file the name leads to
+    uint64_t inode = 0;   // st_ino of that file
+    uint64_t size = 0;    // bytes
+    int64_t mtimeNs = 0;  // modification time, nanoseconds since the epoch
+};
+
+inline bool operator==(const FileStamp& a, const FileStamp& b) {
+    return a.exists == b.exists && a.isLink == b.isLink && a.device == b.device &&
+           a.inode == b.inode && a.size == b.size && a.mtimeNs == b.mtimeNs;
+}
+
 struct DirEntry {
     std::string name;  // bytes as the file system holds them
     bool isDir = false;
@@ -69,6 +85,9 @@ public:
     // Creates `path` with data only if no such name exists (for emergency saves).
     virtual int CreateNewFile(const std::string& path, const uint8_t* data, size_t len) = 0;
     virtual bool FileExists(const std::string& path) = 0;
+    // The stamp of the file at path (following a link, but noting that it is one);
+    // 0 with exists = false when nothing is there, else 0 or the failure.
+    virtual int StatFile(const std::string& path, FileStamp& out) = 0;
     virtual std::string CurrentDir() = 0;
     virtual int ChangeDir(const std::string& path) = 0;
     // Entries of the current directory other than "." (".." included), unsorted.

@@ -404,3 +404,30 @@ TEST_F(LinuxFilesTest, SpawnReportsStartFailuresOnly) {
 }
 
 }  // namespace
+
+TEST_F(LinuxFilesTest, StatFileTellsAFileALinkAndNothingApart) {
+    WriteFile("f.txt", "abc");
+    ASSERT_EQ(symlink("f.txt", "link"), 0);
+    ASSERT_EQ(symlink("gone.txt", "dangling"), 0);
+    const struct stat st = StatOf("f.txt");
+    FileStamp file, link, missing, dangling;
+    ASSERT_EQ(FsStatFile("f.txt", file), 0);
+    EXPECT_TRUE(file.exists);
+    EXPECT_FALSE(file.isLink);
+    EXPECT_EQ(file.inode, static_cast<uint64_t>(st.st_ino));
+    EXPECT_EQ(file.size, 3u);
+    EXPECT_EQ(file.mtimeNs,
+              static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    ASSERT_EQ(FsStatFile("link", link), 0);
+    EXPECT_TRUE(link.isLink);
+    EXPECT_EQ(link.inode, file.inode);
+    ASSERT_EQ(FsStatFile("missing", missing), 0);
+    EXPECT_FALSE(missing.exists);
+    ASSERT_EQ(FsStatFile("dangling", dangling), 0);
+    EXPECT_FALSE(dangling.exists);
+    EXPECT_TRUE(dangling.isLink);
+    WriteFile("f.txt", "abcd");
+    FileStamp after;
+    ASSERT_EQ(FsStatFile("f.txt", after), 0);
+    EXPECT_FALSE(after == file);
+}
