@@ -18,6 +18,7 @@
 #include "platform/Files.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Presenter.h"
+#include "platform/SettingsFiles.h"
 #include "platform/Terminal.h"
 
 namespace {
@@ -76,6 +77,11 @@ public:
     }
     int PrinterEnd() override { return PrinterJobEnd(); }
     int RunShell(const std::string& program, const std::string& banner) override;
+
+    // ---- settings files
+    bool IsOwnFile(const std::string& path) override { return FsIsOwnFile(path); }
+    int MakePrivateDir(const std::string& path) override { return FsMakePrivateDir(path); }
+    int ForbidOthersWrite(const std::string& path) override { return FsForbidOthersWrite(path); }
 
 private:
     void Write(const char* data, size_t length);

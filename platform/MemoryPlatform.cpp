@@ -4,6 +4,7 @@
 
 #include "platform/Cell.h"
 #include "platform/Files.h"
+#include "platform/SettingsFiles.h"
 
 void MemoryPlatform::PushKey(uint16_t key) { input.push_back({InputKind::Key, key, {}}); }
 
@@ -93,3 +94,11 @@ int MemoryPlatform::RunShell(const std::string& program, const std::string&) {
     shellRuns.push_back(program);
     return shellError;
 }
+
+// ---- settings files
+bool MemoryPlatform::IsOwnFile(const std::string& path) { return FsIsOwnFile(path); }
+int MemoryPlatform::MakePrivateDir(const std::string& path) {
+    if (writeError != 0) return writeError;
+    return FsMakePrivateDir(path);
+}
+int MemoryPlatform::ForbidOthersWrite(const std::string& path) { return FsForbidOthersWrite(path); }

@@ -60,4 +60,9 @@ public:
     int PrinterWrite(const uint8_t* data, size_t len) override;
     int PrinterEnd() override;
     int RunShell(const std::string& program, const std::string& banner) override;
+
+    // ---- settings files (the real file system)
+    bool IsOwnFile(const std::string& path) override;
+    int MakePrivateDir(const std::string& path) override;
+    int ForbidOthersWrite(const std::string& path) override;
 };

@@ -105,6 +105,16 @@ public:
     // without arguments and waits for it, then takes the terminal back and
     // repaints in full. Returns 0, or the start failure (2 not found, 8 no memory, errno).
     virtual int RunShell(const std::string& program, const std::string& banner) = 0;
+
+    // ---- settings files
+    // True when the file at path belongs to this user or to root and no one
+    // but its owner and group may write it: only such a WYN.DAT is read.
+    virtual bool IsOwnFile(const std::string& path) = 0;
+    // Creates the directory and its missing parents, each new one mode 0700;
+    // 0 or the failure.
+    virtual int MakePrivateDir(const std::string& path) = 0;
+    // Takes write permission for others off the file; 0 or the failure.
+    virtual int ForbidOthersWrite(const std::string& path) = 0;
 };
 
 Platform& Plat();

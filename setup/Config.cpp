@@ -1,11 +1,12 @@
 // The settings record and the macros as the 2,042-byte image stored in
 // WYN.DAT: encoding, decoding with repair of damaged values, loading from the
-// current or the program's directory, and saving to the current directory.
+// current directory, the user's directory or the program's, and saving.
 #include "setup/Config.h"
 
 #include <vector>
 
 #include "input/Macros.h"
+#include "input/Prompts.h"
 #include "platform/Platform.h"
 #include "screen/Messages.h"
 #include "setup/Settings.h"
@@ -110,6 +111,28 @@ std::string JoinPath(const std::string& dir, const char* name) {
     return dir + "/" + name;
 }
 
+// The name as the user knows it: the home directory shown as "~".
+std::string ShortName(const std::string& path) {
+    std::string home = Plat().GetEnv("HOME");
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    if (home.size() > 1 && path.size() > home.size() && path.compare(0, home.size(), home) == 0 &&
+        path[home.size()] == '/')
+        return "~" + path.substr(home.size());
+    return path;
+}
+
+// Writes the block into the user's directory, making it when it is missing.
+void SaveForUser(const uint8_t* block) {
+    const std::string dirName = UserConfigDir();
+    const std::string path = JoinPath(dirName, ConfigFileName);
+    int result = Plat().MakePrivateDir(dirName);
+    if (result == 0) result = Plat().WriteFileSafely(path, block, ConfigBlockSize, "");
+    if (result == 0) result = Plat().ForbidOthersWrite(path);
+    SetIOResult(result);
+    CheckIO();
+    if (IOResult.LastIOResult == 0) ShowMessage("Setup saved in " + ShortName(path));
+}
+
 }  // namespace
 
 void EncodeConfig(uint8_t* out) {
@@ -180,17 +203,47 @@ std::string DecodeConfig(const uint8_t* data, size_t size) {
     return note;
 }
 
+std::string UserConfigDir() {
+    // A relative XDG_CONFIG_HOME is not one: it would change with the directory.
+    const std::string xdg = Plat().GetEnv("XDG_CONFIG_HOME");
+    if (!xdg.empty() && xdg[0] == '/') return JoinPath(xdg, "wyn");
+    const std::string home = Plat().GetEnv("HOME");
+    if (!home.empty() && home[0] == '/') return JoinPath(home, ".config/wyn");
+    return {};
+}
+
 void LoadConfig() {
     ConfigLoad.ConfigWarning.clear();
+    ConfigLoad.Source = ConfigPlace::None;
+    struct Place {
+        ConfigPlace place;
+        std::string path;
+    };
+    const std::string userDir = UserConfigDir();
+    const std::string programDir = Plat().ProgramDir();
+    Place places[] = {
+        {ConfigPlace::CurrentDir, ConfigFileName},
+        {ConfigPlace::UserDir, userDir.empty() ? "" : JoinPath(userDir, ConfigFileName)},
+        {ConfigPlace::ProgramDir, programDir.empty() ? "" : JoinPath(programDir, ConfigFileName)},
+    };
+    // A WYN.DAT someone else may write could bind a macro to a save over the
+    // user's files: such a file is passed over for the next place.
+    bool passedOver = false;
     std::string path;
-    if (Plat().FileExists(ConfigFileName)) {
-        path = ConfigFileName;
-    } else {
-        const std::string there = JoinPath(Plat().ProgramDir(), ConfigFileName);
-        if (Plat().FileExists(there)) path = there;
+    for (const Place& p : places) {
+        if (p.path.empty() || !Plat().FileExists(p.path)) continue;
+        if (!Plat().IsOwnFile(p.path)) {
+            passedOver = true;
+            continue;
+        }
+        path = p.path;
+        ConfigLoad.Source = p.place;
+        break;
     }
+    const char* const passedOverNote = "WYN.DAT ignored: not the user's own file";
     if (path.empty()) {
         UseDefaults();
+        if (passedOver) ConfigLoad.ConfigWarning = passedOverNote;
         return;
     }
     uint8_t block[ConfigBlockSize] = {};
@@ -201,16 +254,31 @@ void LoadConfig() {
     if (result != 0) {
         UseDefaults();
         ConfigLoad.ConfigWarning = "WYN.DAT could not be read: default settings used";
-        return;
+    } else {
+        ConfigLoad.ConfigWarning = DecodeConfig(block, got);
     }
-    ConfigLoad.ConfigWarning = DecodeConfig(block, got);
+    // The file passed over is the more important news; the damage of the one
+    // used is repaired all the same.
+    if (passedOver) ConfigLoad.ConfigWarning = passedOverNote;
 }
 
 void SaveConfig() {
     uint8_t block[ConfigBlockSize];
     EncodeConfig(block);
-    // Always the bare name: the current directory, wherever the block came from.
-    SetIOResult(Plat().WriteFileSafely(ConfigFileName, block, ConfigBlockSize, ""));
+    const bool hasUserDir = !UserConfigDir().empty();
+    if (ConfigLoad.Source == ConfigPlace::UserDir && hasUserDir) {
+        SaveForUser(block);
+        return;
+    }
+    // The bare name: the current directory, unless the setup came from the user's.
+    int result = Plat().WriteFileSafely(ConfigFileName, block, ConfigBlockSize, "");
+    if (result == 0) result = Plat().ForbidOthersWrite(ConfigFileName);
+    if (result != 0 && hasUserDir) {
+        if (AskYesNo("Cannot write WYN.DAT here. Save it for this user instead?"))
+            SaveForUser(block);
+        return;
+    }
+    SetIOResult(result);
     CheckIO();
     if (IOResult.LastIOResult == 0) ShowMessage("Setup saved as WYN.DAT in current directory");
 }

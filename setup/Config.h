@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <string>
 
+// Where the settings in use were read from.
+enum class ConfigPlace { None, CurrentDir, UserDir, ProgramDir };
+
 struct ConfigLoadState {
-    std::string ConfigWarning;  // shown once at start-up when WYN.DAT was damaged
+    std::string ConfigWarning;  // shown once at start-up when WYN.DAT was damaged or passed over
+    ConfigPlace Source = ConfigPlace::None;
 };
 
 extern ConfigLoadState ConfigLoad;
@@ -21,5 +25,13 @@ void EncodeConfig(uint8_t* out);
 // The image into Setup and Macros. Returns an empty string for a sound block,
 // otherwise a short note of what was damaged and what was used instead.
 std::string DecodeConfig(const uint8_t* data, size_t size);
+// The user's own settings directory: $XDG_CONFIG_HOME/wyn, else
+// $HOME/.config/wyn; empty when neither is known.
+std::string UserConfigDir();
+// The first WYN.DAT that is the user's own, looked for in the current
+// directory, the user's directory, then beside the program.
 void LoadConfig();
+// Writes WYN.DAT where it was read from (the current or the user's
+// directory), else into the current directory; offers the user's directory
+// when that place cannot be written.
 void SaveConfig();
