@@ -25,3 +25,5 @@ constexpr KeyCode KeyAlt1 = 376, KeyAlt0 = 385;  // Alt+1..Alt+9 = 376..384, Alt
 
 // Not a key of the keyboard: the terminal pasted text, held in Input.PastedText.
 constexpr KeyCode KeyPaste = 0xFFFF;
+// Not a key of the keyboard: a character was typed that the code page has no byte for.
+constexpr KeyCode KeyNotInCharSet = 0xFFFE;

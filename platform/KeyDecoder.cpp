@@ -76,7 +76,8 @@ int AltOfCharacter(uint32_t c) {
 }
 
 // A key reported by its character (kitty's CSI u, modifyOtherKeys): Enter 13,
-// Tab 9, Backspace 127, Esc 27, or a Unicode character. -1: no code; -2: bell.
+// Tab 9, Backspace 127, Esc 27, or a Unicode character. -1: no code; -2: a
+// character the code page has no byte for.
 int CharacterKey(uint32_t c, int mods) {
     if (mods & ModOther) return -1;
     if (mods & ModAlt) return (mods & ModCtrl) ? -1 : AltOfCharacter(c);
@@ -330,7 +331,7 @@ Decoded DecodeCsi(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs)
         case '@': return KeyOrIgnored(TildeKey(s, family), used);
         case 'u': {
             const int key = KeyFromCodePoint(static_cast<uint32_t>(Param(s, 0, 0)), Mods(s, 1));
-            if (key == -2) return Result(DecodeKind::Bell, used);
+            if (key == -2) return Result(DecodeKind::Key, used, KeyNotInCharSet);
             return KeyOrIgnored(key, used);
         }
         default: return KeyOrIgnored(LetterFinalKey(s.final, Mods(s, 1)), used);
@@ -447,7 +448,7 @@ Decoded DecodeKey(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs)
     switch (DecodeUtf8(p, n, cp, used)) {
         case Utf8Status::Complete: {
             const int mapped = UnicodeToCp437(cp);
-            if (mapped < 0) return Result(DecodeKind::Bell, used);
+            if (mapped < 0) return Result(DecodeKind::Key, used, KeyNotInCharSet);
             return Result(DecodeKind::Key, used, static_cast<uint16_t>(mapped));
         }
         case Utf8Status::Incomplete:

@@ -129,6 +129,8 @@ constexpr CommandEntry CommandTable[] = {
     {KeyShiftF1, Plain<SetupMenu>},
     {KeyShiftF10, CmdMainMenu},
     {KeyAltZ, Plain<CmdAbout>},
+    // a typed character with no byte in the code page: refused as a key without a command is
+    {KeyNotInCharSet, Plain<CmdNotInCharSet>},
     // F1 (315) and Alt+I (279) are taken by the key reader; Esc (283) and every
     // other code have no command.
 };
@@ -144,6 +146,11 @@ const CommandEntry* FindCommand(uint16_t key) {
 bool IsAssignedKey(uint16_t key) { return key <= 255 || FindCommand(key) != nullptr; }
 
 void CmdAbout() { ShowMessage(AboutLine); }
+
+void CmdNotInCharSet() {
+    Beep();
+    ShowMessage("Character not in the character set");
+}
 
 void Dispatch(uint16_t& key) {
     // The command may switch windows; the wanted-column rule stays with the

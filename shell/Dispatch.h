@@ -8,3 +8,5 @@ void Dispatch(uint16_t& key);
 // True when code has a command in the table.
 bool IsAssignedKey(uint16_t key);
 void CmdAbout();
+// A typed character the code page has no byte for: the bell and a message.
+void CmdNotInCharSet();

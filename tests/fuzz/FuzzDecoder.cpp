@@ -5,14 +5,16 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "platform/KeyCodes.h"
 #include "platform/KeyDecoder.h"
 
 namespace {
 
-// Characters, the five dedicated keys, and 256 + the scan code of a PC key
-// without a character (Shift+Tab 15 up to the last extended code 139).
+// Characters, the five dedicated keys, 256 + the scan code of a PC key
+// without a character (Shift+Tab 15 up to the last extended code 139), and
+// the refusal of a character the code page lacks.
 bool IsTableKey(uint16_t k) {
-    if (k < 256) return true;
+    if (k < 256 || k == KeyNotInCharSet) return true;
     switch (k) {
         case 264:
         case 265:
