@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr const char* UsageLine = "usage: wyn [--help | --version] [--] [FILE | PATTERN]";
+constexpr const char* UsageLine =
+    "usage: wyn [--help | --version] [--] [FILE | PATTERN]... (up to three)";
 
 // A file name as it may go to the terminal: control bytes, DEL and bytes
 // that are not ASCII are written as \xNN, so no name can send the terminal a sequence.
@@ -34,7 +35,8 @@ std::string PrintableName(const std::string& name) {
 void PrintHelp() {
     std::printf("%s\n\n", UsageLine);
     std::printf("A full-screen editor for plain text in three windows.\n\n");
-    std::printf("  FILE       the file to edit; a name that does not exist starts a new file\n");
+    std::printf("  FILE       the file to edit; a name that does not exist starts a new file;\n");
+    std::printf("             up to three names open in windows A, B and C\n");
     std::printf("  PATTERN    a name with * or ? opens the file picker\n");
     std::printf("  --help     show this text and exit\n");
     std::printf("  --version  show the version and exit\n");
@@ -46,29 +48,42 @@ void PrintHelp() {
 struct Options {
     bool run = true;
     int exitCode = 0;
-    std::string file;  // empty when none
+    std::vector<std::string> files;  // windows A, B, C in order; empty when none
 };
+
+// The usage line for a refused command line; exit status 2.
+Options Refused(Options o) {
+    o.run = false;
+    o.exitCode = 2;
+    return o;
+}
 
 Options ParseOptions(int argc, char** argv) {
     Options o;
     if (argc < 2) return o;
     const std::string first = argv[1];
+    int names = 1;
     if (first == "--help") {
         PrintHelp();
         o.run = false;
+        return o;
     } else if (first == "--version") {
         std::printf("wyn 1.2\n");
         o.run = false;
+        return o;
     } else if (first == "--") {
-        if (argc > 2) o.file = argv[2];
+        names = 2;
     } else if (first.size() > 1 && first[0] == '-') {
         std::fprintf(stderr, "wyn: unknown option '%s'; %s\n", PrintableName(first).c_str(),
                      UsageLine);
-        o.run = false;
-        o.exitCode = 2;
-    } else {
-        o.file = first;  // "-" alone is an ordinary name; further arguments are ignored
+        return Refused(o);
     }
+    // "-" alone is an ordinary name; after the first name every argument is one.
+    if (argc - names > static_cast<int>(MaxCommandLineFiles)) {
+        std::fprintf(stderr, "wyn: too many files; %s\n", UsageLine);
+        return Refused(o);
+    }
+    for (int i = names; i < argc; ++i) o.files.emplace_back(argv[i]);
     return o;
 }
 
@@ -82,7 +97,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     InstallPlatform(LinuxPlatformInstance());
-    Startup(options.file);
+    Startup(options.files);
     MainLoop();
     if (Prog.Hangup) {
         // The terminal is gone or we were told to stop: keep every change in a

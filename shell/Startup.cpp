@@ -57,10 +57,6 @@ void OpenWindows() {
 }
 
 void OpenCommandLineFile(const std::string& argument) {
-    if (argument.empty()) {
-        ShowMessage(TitleMessage);
-        return;
-    }
     std::string name;
     if (!FullPathName(argument, name)) {
         ShowError(ErrNameTooLong);
@@ -79,6 +75,14 @@ void OpenCommandLineFile(const std::string& argument) {
 }  // namespace
 
 void Startup(const std::string& argument) {
+    if (argument.empty()) {
+        Startup(std::vector<std::string>{});
+    } else {
+        Startup(std::vector<std::string>{argument});
+    }
+}
+
+void Startup(const std::vector<std::string>& names) {
     ResetState();
     // Row 25 belongs to no one until a message or the first key claims it.
     Screen.StatusLineDue = false;
@@ -91,7 +95,14 @@ void Startup(const std::string& argument) {
     ResetCommandState();
     FlushKeyboard();
     OpenWindows();
-    OpenCommandLineFile(argument);
+    if (names.empty()) ShowMessage(TitleMessage);
+    // Each name is read into its own window as a single one would be; an
+    // error waits for its key, so the messages of each read are seen in turn.
+    for (size_t i = 0; i < names.size() && i < MaxCommandLineFiles && !Prog.Hangup; ++i) {
+        Windows.currentWindow = static_cast<uint8_t>(i + 1);
+        OpenCommandLineFile(names[i]);
+    }
+    Windows.currentWindow = 1;
     // A damaged WYN.DAT is reported after the file step so that nothing the
     // file step writes on row 25 hides it; it stays until the first key.
     if (!ConfigLoad.ConfigWarning.empty()) ShowMessage(ConfigLoad.ConfigWarning);

@@ -1,12 +1,19 @@
 // Start-up and shutdown.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 extern const char* const AboutLine;
 extern const char* const CreditLine;
 extern const char* const TitleMessage;
 
-// argument: the first command-line argument, empty when none.
+constexpr size_t MaxCommandLineFiles = 3;  // windows A, B and C
+
+// names: the files of the command line (at most three), read into windows A,
+// B and C in turn; A is current afterwards.
+void Startup(const std::vector<std::string>& names);
+// argument: one file name, empty when none.
 void Startup(const std::string& argument);
 void Shutdown();
