@@ -1,26 +1,51 @@
 # Wraps CMake. `make run FILE=name` builds and starts the editor; `make test`
 # builds a release tree and a sanitizer tree and runs every test in both.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
+RUN_BUILD ?= build-run
+PREFIX ?= /usr/local
 
-.PHONY: all run test deps build san bench fuzz soak clean
+.PHONY: all run run-build test deps run-deps build san bench fuzz soak deb install clean
 
 all: build
 
-# What building and testing need: installed from Debian's packages when missing.
+# What each step needs, as check:package[:name]. The check is a command looked
+# for on the PATH or an absolute file name; the name is what a system without
+# apt is told to install (the command itself when left out).
+RUN_TOOLS := cmake:cmake g++:g++
+TEST_TOOLS := $(RUN_TOOLS) tmux:tmux python3:python3 \
+  /usr/include/gtest/gtest.h:libgtest-dev:GoogleTest \
+  /usr/include/benchmark/benchmark.h:libbenchmark-dev:Google-Benchmark \
+  dpkg-deb:dpkg lintian:lintian
+
+# $(call ensure,TOOLS): installs what is missing from Debian's packages as
+# root; anyone else is told in one line what is missing and how to get it.
+define ensure
+	@need=""; names=""; \
+	for t in $(1); do \
+	  what=$${t%%:*}; rest=$${t#*:}; pkg=$${rest%%:*}; name=$${rest#*:}; \
+	  [ "$$name" = "$$rest" ] && name=$$what; \
+	  case $$what in /*) [ -e "$$what" ] ;; *) command -v "$$what" >/dev/null 2>&1 ;; esac \
+	    || { need="$$need $$pkg"; names="$$names $$name"; }; \
+	done; \
+	[ -z "$$need" ] && exit 0; \
+	if ! command -v apt-get >/dev/null 2>&1; then \
+	  echo "missing:$$names (install them with the system's package manager)"; exit 1; \
+	fi; \
+	if [ "$$(id -u)" != 0 ]; then \
+	  echo "missing:$$names; install them with: sudo apt-get install -y$$need"; exit 1; \
+	fi; \
+	echo "installing:$$need"; \
+	apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq$$need >/dev/null
+endef
+
 deps:
-	@need=""; \
-	command -v cmake >/dev/null || need="$$need cmake"; \
-	command -v g++ >/dev/null || need="$$need g++"; \
-	command -v tmux >/dev/null || need="$$need tmux"; \
-	command -v python3 >/dev/null || need="$$need python3"; \
-	[ -e /usr/include/gtest/gtest.h ] || need="$$need libgtest-dev"; \
-	[ -e /usr/include/benchmark/benchmark.h ] || need="$$need libbenchmark-dev"; \
-	if [ -n "$$need" ]; then \
-	  echo "installing:$$need"; \
-	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$need; \
-	fi
+	$(call ensure,$(TEST_TOOLS))
+
+run-deps:
+	$(call ensure,$(RUN_TOOLS))
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -30,12 +55,27 @@ san:
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWYN_SANITIZE=ON -DWYN_BENCH=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/wyn $(FILE)
+# The editor alone, in a tree of its own: no test or benchmark libraries needed.
+# CMake is configured only once; later runs rebuild what changed and start.
+run-build: run-deps
+	@[ -f $(RUN_BUILD)/CMakeCache.txt ] || \
+	  cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DWYN_TESTS=OFF -DWYN_BENCH=OFF
+	@cmake --build $(RUN_BUILD) -j $(JOBS) --target wyn
+
+run: run-build
+	./$(RUN_BUILD)/wyn $(FILE)
 
 test: deps build san
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+# wyn_<version>_<arch>.deb, made from the editor's own tree.
+deb: run-build
+	cd $(RUN_BUILD) && cpack -G DEB
+
+# The same files as the package, under PREFIX (and DESTDIR when given).
+install: run-build
+	cmake --install $(RUN_BUILD) --prefix $(PREFIX)
 
 bench: build
 	./$(BUILD)/bench/wyn_bench
@@ -59,4 +99,4 @@ soak: san
 	ASAN_OPTIONS=detect_leaks=0 ./$(SAN_BUILD)/tests/soak/wyn_soak --keys $(SOAK_KEYS) --seed 20261222
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(RUN_BUILD)
