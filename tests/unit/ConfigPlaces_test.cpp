@@ -71,6 +71,7 @@ protected:
         if (slash != std::string::npos && slash > 0) {
             ASSERT_EQ(FsMakeDirs(path.substr(0, slash)), 0) << path;
         }
+        unlink(path.c_str());  // a read-only one is replaced too
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr) << path;
         std::fwrite(bytes.data(), 1, bytes.size(), f);
