@@ -112,6 +112,25 @@ class Package(unittest.TestCase):
             ed.keys("M-x")
             self.assertEqual(ed.exit_status(), 0)
 
+    def test_cmake_install_puts_the_same_files(self):
+        tree = os.path.dirname(os.environ["WYN_CPACK_CONFIG"])
+        staged = os.path.join(self.work, "staged")
+        env = dict(os.environ, DESTDIR=staged)
+        subprocess.run(["cmake", "--install", tree, "--prefix", "/usr"], env=env, check=True,
+                       stdout=subprocess.DEVNULL, timeout=120)
+
+        def files(root):
+            found = {}
+            for p in glob.glob(os.path.join(root, "**"), recursive=True):
+                if os.path.isfile(p):
+                    with open(p, "rb") as f:
+                        found[os.path.relpath(p, root)] = f.read()
+            return found
+        packaged, installed = files(self.root), files(staged)
+        self.assertEqual(sorted(installed), sorted(packaged))
+        for name in packaged:
+            self.assertEqual(installed[name], packaged[name], name)
+
     def test_lintian_finds_no_error(self):
         if shutil.which("lintian") is None:
             self.skipTest("lintian is not installed (make deps installs it)")
