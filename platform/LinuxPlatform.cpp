@@ -79,7 +79,10 @@ public:
     int RunShell(const std::string& program, const std::string& banner) override;
 
     // ---- settings files
-    bool IsOwnFile(const std::string& path) override { return FsIsOwnFile(path); }
+    int ReadOwnFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
+                    bool& own) override {
+        return FsReadOwnFile(path, dest, max, got, own);
+    }
     int MakePrivateDir(const std::string& path) override { return FsMakePrivateDir(path); }
     int ForbidOthersWrite(const std::string& path) override { return FsForbidOthersWrite(path); }
 

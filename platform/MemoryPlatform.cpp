@@ -96,7 +96,10 @@ int MemoryPlatform::RunShell(const std::string& program, const std::string&) {
 }
 
 // ---- settings files
-bool MemoryPlatform::IsOwnFile(const std::string& path) { return FsIsOwnFile(path); }
+int MemoryPlatform::ReadOwnFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
+                                bool& own) {
+    return FsReadOwnFile(path, dest, max, got, own);
+}
 int MemoryPlatform::MakePrivateDir(const std::string& path) {
     if (writeError != 0) return writeError;
     return FsMakePrivateDir(path);

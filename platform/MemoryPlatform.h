@@ -62,7 +62,8 @@ public:
     int RunShell(const std::string& program, const std::string& banner) override;
 
     // ---- settings files (the real file system)
-    bool IsOwnFile(const std::string& path) override;
+    int ReadOwnFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
+                    bool& own) override;
     int MakePrivateDir(const std::string& path) override;
     int ForbidOthersWrite(const std::string& path) override;
 };

@@ -107,9 +107,12 @@ public:
     virtual int RunShell(const std::string& program, const std::string& banner) = 0;
 
     // ---- settings files
-    // True when the file at path belongs to this user or to root and no one
-    // but its owner and group may write it: only such a WYN.DAT is read.
-    virtual bool IsOwnFile(const std::string& path) = 0;
+    // Reads at most `max` bytes of the file's start as ReadFile does, but only
+    // when the file as opened belongs to this user or to root and no one but
+    // its owner and group may write it (`own`; nothing is read otherwise).
+    // 0 or the failure.
+    virtual int ReadOwnFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
+                            bool& own) = 0;
     // Creates the directory and its missing parents, each new one mode 0700;
     // 0 or the failure.
     virtual int MakePrivateDir(const std::string& path) = 0;

@@ -1,7 +1,9 @@
-// Linux calls for the settings file: ownership and the write bit of others,
-// and the private directory a user's own settings go to.
+// Linux calls for the settings file: reading it only when it is the user's
+// own, the private directory a user's own settings go to, and the write bit
+// of others.
 #include "platform/SettingsFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +11,42 @@
 
 #include "platform/Files.h"
 
-bool FsIsOwnFile(const std::string& path) {
+int FsReadOwnFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, bool& own) {
+    got = 0;
+    own = false;
+    // The checks are made on the file opened, so a file put in its place
+    // after a look at the name is never read unchecked. O_NONBLOCK: a FIFO
+    // without a writer must not hang the start.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return ErrnoToResult(errno);
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return false;
-    if (st.st_uid != getuid() && st.st_uid != 0) return false;
-    return (st.st_mode & S_IWOTH) == 0;
+    if (fstat(fd, &st) != 0) {
+        const int result = ErrnoToResult(errno);
+        close(fd);
+        return result;
+    }
+    own = (st.st_uid == getuid() || st.st_uid == 0) && (st.st_mode & S_IWOTH) == 0;
+    if (!own) {
+        close(fd);
+        return 0;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return 5;
+    }
+    int result = 0;
+    while (got < max) {
+        const ssize_t n = read(fd, dest + got, max - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result = ErrnoToResult(errno);
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    return result;
 }
 
 int FsMakePrivateDir(const std::string& path) {

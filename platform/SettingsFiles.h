@@ -1,12 +1,14 @@
-// Linux calls for the settings file: whose file it is, the user's private
-// configuration directory, and keeping others from writing it.
+// Linux calls for the settings file: reading it only when it is the user's
+// own, the user's private configuration directory, and keeping others from
+// writing it.
 #pragma once
 
 #include <string>
 
-// True when the file at path belongs to this user or to root and no one but
-// its owner and group may write it.
-bool FsIsOwnFile(const std::string& path);
+// Reads at most max bytes of the file's start when the file, as opened,
+// belongs to this user or to root and no one but its owner and group may
+// write it (`own`); anything but a regular file gives 5. 0 or the failure.
+int FsReadOwnFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, bool& own);
 // Creates the directory and every missing parent, each new one mode 0700.
 // 0 or the failure in the DOS numbering.
 int FsMakePrivateDir(const std::string& path);

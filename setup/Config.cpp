@@ -228,37 +228,32 @@ void LoadConfig() {
     };
     // A WYN.DAT someone else may write could bind a macro to a save over the
     // user's files: such a file is passed over for the next place.
+    const char* const passedOverNote = "WYN.DAT ignored: not the user's own file";
     bool passedOver = false;
-    std::string path;
+    uint8_t block[ConfigBlockSize] = {};
     for (const Place& p : places) {
         if (p.path.empty() || !Plat().FileExists(p.path)) continue;
-        if (!Plat().IsOwnFile(p.path)) {
+        size_t got = 0;
+        bool own = false;
+        // Only the block's length is read: a longer file is used from its first byte.
+        const int result = Plat().ReadOwnFile(p.path, block, ConfigBlockSize, got, own);
+        if (result == 0 && !own) {
             passedOver = true;
             continue;
         }
-        path = p.path;
         ConfigLoad.Source = p.place;
-        break;
-    }
-    const char* const passedOverNote = "WYN.DAT ignored: not the user's own file";
-    if (path.empty()) {
-        UseDefaults();
+        if (result != 0) {
+            UseDefaults();
+            ConfigLoad.ConfigWarning = "WYN.DAT could not be read: default settings used";
+        } else {
+            ConfigLoad.ConfigWarning = DecodeConfig(block, got);
+        }
+        // The file passed over is the more important news; the damage of the
+        // one used is repaired all the same.
         if (passedOver) ConfigLoad.ConfigWarning = passedOverNote;
         return;
     }
-    uint8_t block[ConfigBlockSize] = {};
-    size_t got = 0;
-    uint64_t size = 0;
-    // Only the block's length is read: a longer file is used from its first byte.
-    const int result = Plat().ReadFile(path, block, ConfigBlockSize, got, size);
-    if (result != 0) {
-        UseDefaults();
-        ConfigLoad.ConfigWarning = "WYN.DAT could not be read: default settings used";
-    } else {
-        ConfigLoad.ConfigWarning = DecodeConfig(block, got);
-    }
-    // The file passed over is the more important news; the damage of the one
-    // used is repaired all the same.
+    UseDefaults();
     if (passedOver) ConfigLoad.ConfigWarning = passedOverNote;
 }
 

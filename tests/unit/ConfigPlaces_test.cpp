@@ -365,6 +365,17 @@ TEST_F(ConfigPlacesTest, AFileOthersMayWriteIsPassedOver) {
         EXPECT_EQ(ConfigLoad.Source, r.used ? ConfigPlace::CurrentDir : ConfigPlace::UserDir);
         EXPECT_EQ(ConfigLoad.ConfigWarning, r.used ? "" : Ignored);
     }
+    // A link is judged by the file it leads to.
+    for (mode_t mode : {0644, 0666}) {
+        SCOPED_TRACE(mode);
+        unlink("WYN.DAT");
+        WriteConfig(dir + "/target.dat", 4, mode);
+        ASSERT_EQ(symlink((dir + "/target.dat").c_str(), "WYN.DAT"), 0);
+        ResetState();
+        LoadConfig();
+        EXPECT_EQ(Settings.colorSet, mode == 0644 ? 4 : 5);
+        EXPECT_EQ(ConfigLoad.ConfigWarning, mode == 0644 ? "" : Ignored);
+    }
     // Passed over in every place: the defaults, and the note once.
     ASSERT_EQ(chmod(UserFile().c_str(), 0666), 0);
     WriteConfig(programDir + "/WYN.DAT", 6, 0666);
