@@ -74,13 +74,7 @@ void OpenCommandLineFile(const std::string& argument) {
 
 }  // namespace
 
-void Startup(const std::string& argument) {
-    if (argument.empty()) {
-        Startup(std::vector<std::string>{});
-    } else {
-        Startup(std::vector<std::string>{argument});
-    }
-}
+void Startup(const std::string& argument) { Startup(std::vector<std::string>{argument}); }
 
 void Startup(const std::vector<std::string>& names) {
     ResetState();
@@ -95,13 +89,17 @@ void Startup(const std::vector<std::string>& names) {
     ResetCommandState();
     FlushKeyboard();
     OpenWindows();
-    if (names.empty()) ShowMessage(TitleMessage);
     // Each name is read into its own window as a single one would be; an
     // error waits for its key, so the messages of each read are seen in turn.
+    // An empty name leaves its window empty.
+    bool opened = false;
     for (size_t i = 0; i < names.size() && i < MaxCommandLineFiles && !Prog.Hangup; ++i) {
+        if (names[i].empty()) continue;
         Windows.currentWindow = static_cast<uint8_t>(i + 1);
         OpenCommandLineFile(names[i]);
+        opened = true;
     }
+    if (!opened) ShowMessage(TitleMessage);
     Windows.currentWindow = 1;
     // A damaged WYN.DAT is reported after the file step so that nothing the
     // file step writes on row 25 hides it; it stays until the first key.
