@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* UsageLine = "usage: wyn [--help | --version] [--] [FILE | PATTERN]";
+constexpr const char* UsageLine = "usage: wyn [--help | --version] [--bytes] [--] [FILE | PATTERN]";
 
 // A file name as it may go to the terminal: control bytes, DEL and bytes
 // that are not ASCII are written as \xNN, so no name can send the terminal a sequence.
@@ -38,6 +38,7 @@ void PrintHelp() {
     std::printf("  PATTERN    a name with * or ? opens the file picker\n");
     std::printf("  --help     show this text and exit\n");
     std::printf("  --version  show the version and exit\n");
+    std::printf("  --bytes    read and write files as their bytes stand, unconverted (also -b)\n");
     std::printf("  --         end of options: the next argument is a file name\n\n");
     std::printf("In the editor F1 shows the keys, Shift+F1 the setup and Alt+X ends it.\n");
 }
@@ -48,6 +49,27 @@ struct Options {
     int exitCode = 0;
     std::string file;  // empty when none
 };
+
+// Takes --bytes (or -b) out of the arguments wherever it stands before "--",
+// so that the rest of the command line reads as it would without it.
+bool TakeBytesOption(int& argc, char** argv) {
+    bool found = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--") {
+            while (i < argc) argv[kept++] = argv[i++];
+            break;
+        }
+        if (argument == "--bytes" || argument == "-b") {
+            found = true;
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return found;
+}
 
 Options ParseOptions(int argc, char** argv) {
     Options o;
@@ -75,6 +97,7 @@ Options ParseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool keepBytes = TakeBytesOption(argc, argv);
     const Options options = ParseOptions(argc, argv);
     if (!options.run) return options.exitCode;
     if (!StartLinuxPlatform()) {
@@ -82,7 +105,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     InstallPlatform(LinuxPlatformInstance());
-    Startup(options.file);
+    Startup(options.file, keepBytes);
     MainLoop();
     if (Prog.Hangup) {
         // The terminal is gone or we were told to stop: keep every change in a
