@@ -122,9 +122,13 @@ void EncodeText(const uint8_t* text, size_t n, const FileFormat& f, std::string&
     out.reserve(out.size() + n);
     for (size_t i = 0; i < n; ++i) {
         const uint8_t b = text[i];
-        if (f.linuxLines && b == Cr && i + 1 < n && text[i + 1] == Lf) {
+        if (f.linuxLines && b == Cr) {
+            // Every line end the window shows is an LF on disk. A CR alone is
+            // one too: commands leave it behind where they act on the LF of a
+            // pair (the cursor at column 0), and a CR in the file would break
+            // it for every Linux program that reads it.
             out += static_cast<char>(Lf);
-            ++i;
+            if (i + 1 < n && text[i + 1] == Lf) ++i;
         } else if (f.utf8 && b >= 0x80) {
             char glyph[4];
             out.append(glyph, static_cast<size_t>(GlyphUtf8(b, glyph)));

@@ -30,7 +30,8 @@ DecodeResult DecodeFile(const uint8_t* bytes, size_t n, const FileFormat& f, uin
                         size_t max);
 
 // Appends the file bytes of the text text[0..n) in format f to out: each CR LF
-// becomes LF for Linux lines, each byte 80h-FFh its UTF-8 character for UTF-8.
+// (and each CR alone) becomes LF for Linux lines, each byte 80h-FFh its UTF-8
+// character for UTF-8.
 // Neither the byte-order mark nor a final 26 is added here.
 void EncodeText(const uint8_t* text, size_t n, const FileFormat& f, std::string& out);
 

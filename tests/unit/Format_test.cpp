@@ -225,6 +225,30 @@ TEST_F(FormatTest, AnEditIsWrittenInTheFilesFormat) {
     }
 }
 
+TEST_F(FormatTest, ALineEndSplitAtColumnZeroIsStillAnLf) {
+    // The cursor stands on the LF of a pair after Ctrl+Left from the next
+    // line's start; what is typed there goes between the CR and the LF.
+    WriteFile("f", "a\nb\n");
+    LoadFileIntoWindow("f");
+    SetCursor(3);
+    ASSERT_EQ(Cur().cursor.column, 0);
+    Type("x");
+    ASSERT_EQ(Text(), "a\rx\nb\r\n");
+    SaveWindow(1);
+    EXPECT_EQ(ReadFile("f"), "a\nx\nb\n");
+}
+
+TEST_F(FormatTest, TypedControlBytesInALinuxWindow) {
+    // A 26 typed on purpose is written as it stands; a CR typed is a line end
+    // in the window and is written as the Linux line end.
+    WriteFile("f", "ab\n");
+    LoadFileIntoWindow("f");
+    SetCursor(2);
+    Press({EndOfTextByte, Cr});
+    SaveWindow(1);
+    EXPECT_EQ(ReadFile("f"), "a\x1a\nb\n");
+}
+
 TEST_F(FormatTest, DeletingAUtf8CharacterRemovesAllOfIt) {
     WriteFile("f", "caf" + EAcute + "!\n");
     LoadFileIntoWindow("f");
