@@ -77,7 +77,7 @@ DecodeResult DecodeFile(const uint8_t* bytes, size_t n, const FileFormat& f, uin
         const size_t k = end != nullptr
                              ? static_cast<size_t>(static_cast<const uint8_t*>(end) - (bytes + i))
                              : take;
-        std::memcpy(out, bytes + i, k);
+        if (out != bytes + i) std::memmove(out, bytes + i, k);
         r.written = k;
         r.consumed = i + k;
         r.endByte = end != nullptr;

@@ -25,7 +25,8 @@ struct DecodeResult {
 
 // The text held by the file bytes[0..n) in format f, into out[0..max): it
 // stops at the first byte 26, at the end of the bytes, or before the first
-// character that would not fit (a CR LF made of one LF is never split).
+// character that would not fit (a CR LF made of one LF is never split). In
+// the editor's own format out may be bytes itself.
 DecodeResult DecodeFile(const uint8_t* bytes, size_t n, const FileFormat& f, uint8_t* out,
                         size_t max);
 

@@ -3,6 +3,8 @@
 // text converted into a gap of the window's text.
 #include "files/Load.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "buffer/Buffer.h"
@@ -20,13 +22,57 @@
 
 namespace {
 
-// A file is read here first, whole when it can be, so that its format is
-// known before any of it goes into a text. Converted, each text byte takes at
+// A file to be converted that does not fit the room as it stands (too large,
+// or its CR LF line ends would not fit) is read here, whole when it can be,
+// and converted into the text from here. Converted, each text byte takes at
 // most three bytes of the file (a UTF-8 character) besides a byte-order mark,
 // so a file that does not fit this cannot fit any window. The buffer is only
-// touched as far as a file reaches.
+// touched as far as such a file reaches; every other file never comes here.
 constexpr size_t FileScratchBytes = 3 * static_cast<size_t>(MaxTextLength) + 8;
 uint8_t FileScratch[FileScratchBytes];
+
+// The file read into the gap at `gap` (got of its size bytes) is converted
+// when its format asks for it; returns the format and sets r to what is in
+// the gap now. The format of a file larger than the gap is told from the part
+// that fits; such a file to be converted is read again into the scratch
+// buffer, since converted more of it may fit.
+FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, size_t& got,
+                          uint64_t& size, int& result, DecodeResult& r) {
+    FileFormat f = Loading.keepBytes ? FileFormat{} : DetectFormat(gap, got, got == size);
+    if (!f.linuxLines && !f.utf8) {
+        r = DecodeFile(gap, got, f, gap, room);
+        return f;
+    }
+    if (got == size &&
+        (!f.linuxLines || got + static_cast<size_t>(std::count(gap, gap + got, Lf)) <= room)) {
+        // The whole text fits: converted in place, from the file bytes moved
+        // to the end of the gap towards its start. The text written never
+        // overtakes the bytes still to be read, since all it gains over them
+        // (a CR per LF) fits the room left.
+        uint8_t* from = gap + room - got;
+        std::memmove(from, gap, got);
+        r = DecodeFile(from, got, f, gap, room);
+        return f;
+    }
+    std::memcpy(FileScratch, gap, got);
+    if (got < size) {
+        const size_t want = 3 * room + 8;
+        size_t again = 0;
+        uint64_t sizeAgain = 0;
+        const int second = Plat().ReadFile(
+            name, FileScratch, want < FileScratchBytes ? want : FileScratchBytes, again, sizeAgain);
+        if (again >= got) {
+            got = again;
+            size = sizeAgain;
+            result = second;
+        } else {
+            std::memcpy(FileScratch, gap, got);  // the second read fell short: keep the first
+        }
+        f = DetectFormat(FileScratch, got, got == size);
+    }
+    r = DecodeFile(FileScratch, got, f, gap, room);
+    return f;
+}
 
 // InsertFileAt's work; true when only part of the file was taken (it did not
 // fit, or a byte 26 ended it before its last byte). `format` receives the
@@ -47,9 +93,7 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format)
     ShowMessage("Reading file " + name);
     size_t got = 0;
     uint64_t size = 0;
-    const size_t want = 3 * static_cast<size_t>(room) + 8;
-    const int result = Plat().ReadFile(
-        name, FileScratch, want < FileScratchBytes ? want : FileScratchBytes, got, size);
+    int result = Plat().ReadFile(name, w.text + at, room, got, size);
     if (result != 0 && got == 0 && size == 0) {
         // It could not be opened: the text is as it was, flag included.
         DeleteBytes(at, room);
@@ -60,8 +104,8 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format)
         CheckIO();
         return false;
     }
-    format = Loading.keepBytes ? FileFormat{} : DetectFormat(FileScratch, got, got == size);
-    const DecodeResult r = DecodeFile(FileScratch, got, format, w.text + at, room);
+    DecodeResult r;
+    format = ConvertIntoGap(name, w.text + at, room, got, size, result, r);
     const auto count = static_cast<uint16_t>(r.written);
     DeleteBytes(static_cast<uint16_t>(at + count), static_cast<uint16_t>(room - count));
     SetIOResult(result);
