@@ -361,4 +361,40 @@ TEST_F(FormatTest, TheLimitCountsTheConvertedText) {
     EXPECT_EQ(ErrorShown(), "File too large. Only partially read (Press any key)");
 }
 
+TEST_F(FormatTest, ALinuxFileThatJustFitsIsReadWhole) {
+    // With its LFs made CR LF the text takes exactly the room a window has.
+    const size_t room = MaxTextLength - 1;
+    for (const size_t lines : {size_t{1}, size_t{1000}, size_t{30000}}) {
+        SCOPED_TRACE(lines);
+        for (const size_t extra : {size_t{0}, size_t{1}}) {
+            SCOPED_TRACE(extra);
+            ResetState();
+            Settings.backupFile = false;
+            std::string file(room - 2 * lines + extra, 'a');
+            for (size_t i = 0; i < lines; ++i) file += "\n";
+            WriteFile("fit", file);
+            LoadFileIntoWindow("fit");
+            EXPECT_EQ(Cur().partiallyRead, extra != 0);
+            if (extra != 0) continue;
+            EXPECT_EQ(Cur().length, MaxTextLength);
+            SaveWindow(1);
+            EXPECT_EQ(ReadFile("fit"), file);
+        }
+    }
+}
+
+TEST_F(FormatTest, AnInsertedFileWithA26InsideSaysSo) {
+    WriteFile("own", "keep\x1a");
+    WriteFile("ins", "in\nserted\x1arest\n");
+    LoadFileIntoWindow("own");
+    const int bells = platform.bells;
+    QueueErrorAnswer();
+    InsertFileAt("ins", Cur().cursor);
+    ExpectErrorShown(bells, "File has an end-of-file byte inside: only partially read");
+    EXPECT_EQ(Text(),
+              "in\nserted"
+              "keep");                  // a 26 makes it no Linux file: read as bytes
+    EXPECT_FALSE(Cur().partiallyRead);  // the window's own file is whole
+}
+
 }  // namespace
