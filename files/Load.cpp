@@ -33,13 +33,13 @@ uint8_t FileScratch[FileScratchBytes];
 
 // The file read into the gap at `gap` (got of its size bytes) is converted
 // when its format asks for it; returns the format and sets r to what is in
-// the gap now. The format of a file larger than the gap is told from the part
-// that fits; such a file to be converted is read again into the scratch
-// buffer, since converted more of it may fit.
+// the gap now. A file larger than the gap is read again into the scratch
+// buffer: its format is told from as much of it as a window could take
+// converted, and converted more of it may fit.
 FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, size_t& got,
                           uint64_t& size, int& result, DecodeResult& r) {
     FileFormat f = Loading.keepBytes ? FileFormat{} : DetectFormat(gap, got, got == size);
-    if (!f.linuxLines && !f.utf8) {
+    if (Loading.keepBytes || (got == size && !f.linuxLines && !f.utf8)) {
         r = DecodeFile(gap, got, f, gap, room);
         return f;
     }

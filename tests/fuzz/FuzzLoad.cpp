@@ -2,13 +2,15 @@
 // once with its format detected and once with --bytes. The text keeps its
 // invariants, and a file read whole is written back as it was: byte for byte
 // with Linux line ends, else with the one final 26 the editor's own line ends
-// carry. The window's text is also inserted into a second window by Shift+F3.
+// carry. The file is also inserted by Shift+F3 into an empty window and into
+// one with less room than the file's size.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -67,6 +69,24 @@ void LoadAndCheck(MemoryPlatform& platform, const uint8_t* data, size_t size, bo
                    std::string(reinterpret_cast<const char*>(other.text + 1), other.length) ==
                        std::string(reinterpret_cast<const char*>(w.text + 1), w.length));
     FUZZ_CHECK(!other.format.linuxLines && !other.format.utf8);
+    // Inserted where only about two thirds of the file's size is left, the
+    // text taken is a start of the whole text: no CR LF, no character cut.
+    Prog.Hangup = false;
+    platform.input.clear();
+    Windows.currentWindow = 3;
+    const size_t room = size * 2 / 3 + 1;
+    const std::string filler(MaxTextLength - 1 - room, 'f');
+    VaviWindow& third = Cur();
+    for (size_t i = 0; i < filler.size(); ++i) third.text[i + 1] = 'f';
+    third.length = static_cast<uint16_t>(filler.size() + 1);
+    third.text[third.length] = EndOfTextByte;
+    third.text[third.length + 1] = 0;
+    InsertFileAt("in.txt", third.cursor);
+    CheckTextInvariants();
+    const size_t taken = third.length - 1 - filler.size();
+    FUZZ_CHECK(taken <= room && taken <= static_cast<size_t>(w.length - 1));
+    FUZZ_CHECK(std::memcmp(third.text + 1, w.text + 1, taken) == 0);
+    FUZZ_CHECK(std::memcmp(third.text + 1 + taken, filler.data(), filler.size()) == 0);
 }
 
 }  // namespace
