@@ -39,10 +39,6 @@ struct FileFormat {
     bool byteOrderMark = false;  // the file starts with EF BB BF (only with utf8)
 };
 
-inline bool operator==(const FileFormat& a, const FileFormat& b) {
-    return a.linuxLines == b.linuxLines && a.utf8 == b.utf8 && a.byteOrderMark == b.byteOrderMark;
-}
-
 struct VaviWindow {
     std::string fileName;         // full path, empty when unnamed
     bool modified = false;        // changed since cleared, loaded or saved

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint8_t ByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
+constexpr uint64_t AsciiMask = 0x8080808080808080;  // the top bit of each of eight bytes
 
 bool StartsWithByteOrderMark(const uint8_t* bytes, size_t n) {
     return n >= 3 && std::memcmp(bytes, ByteOrderMark, 3) == 0;
@@ -29,19 +30,21 @@ int UpperHalfByte(uint32_t cp) {
 
 FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole) {
     FileFormat f;
-    bool lf = false, cr = false, endByte = false;
-    for (size_t i = 0; i < n; ++i) {
-        lf |= bytes[i] == Lf;
-        cr |= bytes[i] == Cr;
-        endByte |= bytes[i] == EndOfTextByte;
-    }
-    f.linuxLines = lf && !cr && !endByte;
+    // Every file is looked at on reading, most of them the editor's own
+    // with a CR in the first line: the scans stop as soon as they can.
+    f.linuxLines = n > 0 && std::memchr(bytes, Cr, n) == nullptr &&
+                   std::memchr(bytes, EndOfTextByte, n) == nullptr &&
+                   std::memchr(bytes, Lf, n) != nullptr;
 
     const bool mark = StartsWithByteOrderMark(bytes, n);
     bool valid = true, multiByte = false;
     for (size_t i = mark ? 3 : 0; i < n && valid;) {
         if (bytes[i] < 0x80) {
-            ++i;
+            // Runs of ASCII go eight bytes at a time.
+            uint64_t eight = 0;
+            while (i + 8 <= n && (std::memcpy(&eight, bytes + i, 8), eight & AsciiMask) == 0)
+                i += 8;
+            if (i < n && bytes[i] < 0x80) ++i;
             continue;
         }
         uint32_t cp = 0;
