@@ -67,9 +67,14 @@ class Utf8Script(unittest.TestCase):
             self.assertEqual(run.stdout, "éä\n".encode())
 
     def test_bytes_option_shows_the_file_as_its_bytes(self):
-        with Editor(args=["--bytes", "s.sh"], files={"s.sh": SCRIPT.encode()}) as ed:
-            ed.wait_text("#!/bin/sh◙# Caf├⌐", row=1)
-            self.assertEqual(format_letter(ed), " ")
+        for option in ("--bytes", "-b"):
+            with self.subTest(option=option):
+                with Editor(args=[option, "s.sh"], files={"s.sh": SCRIPT.encode()}) as ed:
+                    ed.wait_text("#!/bin/sh◙# Caf├⌐", row=1)
+                    self.assertEqual(format_letter(ed), " ")
+                    ed.type("x")
+                    ed.keys("F2")
+                    ed.wait_file("s.sh", b"x" + SCRIPT.encode() + b"\x1a")
 
     def test_a_new_file_takes_the_linux_format_from_wyn_newfile(self):
         with Editor(args=["new.txt"], env={"WYN_NEWFILE": "linux"}) as ed:
