@@ -150,6 +150,7 @@ void ClearWindow(int index) {
     w.fileName.clear();
     w.modified = false;
     w.partiallyRead = false;
+    w.format = Windows.newFileFormat;
     TimeOfDay now = Plat().Now();
     w.saveHour = now.hour;
     w.saveMinute = now.minute;

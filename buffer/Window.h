@@ -30,6 +30,15 @@ struct Edit {
     std::string inserted;  // bytes that stand there after
 };
 
+// How a window's file stands on disk, where it differs from the text in the
+// window (code page bytes, CR LF line ends, a final 26). All false is the
+// editor's own format, in which the file holds the text's bytes as they are.
+struct FileFormat {
+    bool linuxLines = false;     // LF alone ends a line on disk, and no final 26 is written
+    bool utf8 = false;           // bytes 80h-FFh stand on disk as their UTF-8 characters
+    bool byteOrderMark = false;  // the file starts with EF BB BF (only with utf8)
+};
+
 struct VaviWindow {
     std::string fileName;         // full path, empty when unnamed
     bool modified = false;        // changed since cleared, loaded or saved
@@ -46,7 +55,8 @@ struct VaviWindow {
     uint16_t length = 1;          // bytes in use including the final 26, 1..65534
     uint16_t savedPositions[MaxSavedPositions + 1] = {};  // [1..savedCount], top = savedCount
     uint8_t savedCount = 0;                               // 0..10
-    bool partiallyRead = false;  // the file did not fit: timed saves must not shorten it
+    bool partiallyRead = false;  // only part of the file is here: saves must not shorten it
+    FileFormat format;           // the file's format, kept for writing the text back
     std::vector<Edit> edits;     // changes not yet taken by TakeEdits, oldest first
     uint16_t gapAt = 0;          // offset of the last gap opened, its bytes not yet recorded
     uint16_t gapLength = 0;      // bytes of that gap, 0 = none pending
@@ -56,6 +66,7 @@ struct WindowTable {
     VaviWindow windows[MaxWindows + 1];  // windows[1..3]; [0] unused
     uint8_t windowCount = 1;             // buffers allocated at start-up, 1..3
     uint8_t currentWindow = 1;           // 1..windowCount
+    FileFormat newFileFormat;            // format of a cleared window: a file not yet on disk
 };
 
 // Bytes of the text with a meaning of their own.

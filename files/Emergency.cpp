@@ -1,9 +1,11 @@
 // Keeping every change when the terminal goes away: each modified window is
 // written to a new file beside its own (or in the current directory for an
-// unnamed one), falling back to $HOME. Nothing existing is ever overwritten.
+// unnamed one), falling back to $HOME, in the window's file format. Nothing
+// existing is ever overwritten.
 #include "files/Emergency.h"
 
 #include "buffer/Window.h"
+#include "files/Format.h"
 #include "files/Save.h"
 #include "platform/Platform.h"
 
@@ -19,11 +21,11 @@ std::string BaseName(const std::string& path) {
 
 // Writes data to base, or base.1, base.2, ... whichever name is still free.
 // Gives up (false) when a free name cannot be created, i.e. the directory refuses.
-bool WriteFresh(const std::string& base, const VaviWindow& w, std::string& written) {
+bool WriteFresh(const std::string& base, const uint8_t* data, size_t length, std::string& written) {
     for (int n = 0; n <= MaxNumberedTries; ++n) {
         const std::string name = n == 0 ? base : base + "." + std::to_string(n);
         if (Plat().FileExists(name)) continue;
-        const int result = Plat().CreateNewFile(name, w.text + 1, w.length);
+        const int result = Plat().CreateNewFile(name, data, length);
         if (result == 0) {
             written = name;
             return true;
@@ -60,9 +62,12 @@ std::vector<std::string> EmergencySave() {
         const std::string letter = std::string("WYN-") + static_cast<char>('A' + i - 1) + ".SAV";
         const std::string candidates[] = {first, fallback, here + letter,
                                           home.empty() ? "" : home + letter};
+        std::string converted;
+        size_t length = 0;
+        const uint8_t* data = WindowFileBytes(w, converted, length);
         std::string name;
         for (const std::string& candidate : candidates)
-            if (!candidate.empty() && WriteFresh(candidate, w, name)) {
+            if (!candidate.empty() && WriteFresh(candidate, data, length, name)) {
                 written.push_back(name);
                 break;
             }

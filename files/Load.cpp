@@ -1,12 +1,16 @@
 // Loading a file into a window (F3, the command line) and inserting one at the
-// cursor (Shift+F3). A file is read straight into a gap of the text.
+// cursor (Shift+F3). A file is read, its format told from its bytes, and its
+// text converted into a gap of the window's text.
 #include "files/Load.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
+#include "files/Format.h"
 #include "files/Picker.h"
 #include "files/Save.h"
 #include "input/Prompts.h"
@@ -18,8 +22,62 @@
 
 namespace {
 
-// InsertFileAt's work; true when the file did not fit and only its start was taken.
-bool InsertFile(const std::string& name, const TextPos& pos) {
+// A file to be converted that does not fit the room as it stands (too large,
+// or its CR LF line ends would not fit) is read here, whole when it can be,
+// and converted into the text from here. Converted, each text byte takes at
+// most three bytes of the file (a UTF-8 character) besides a byte-order mark,
+// so a file that does not fit this cannot fit any window. The buffer is only
+// touched as far as such a file reaches; every other file never comes here.
+constexpr size_t FileScratchBytes = 3 * static_cast<size_t>(MaxTextLength) + 8;
+uint8_t FileScratch[FileScratchBytes];
+
+// The file read into the gap at `gap` (got of its size bytes) is converted
+// when its format asks for it; returns the format and sets r to what is in
+// the gap now. A file larger than the gap is read again into the scratch
+// buffer: its format is told from as much of it as a window could take
+// converted, and converted more of it may fit.
+FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, size_t& got,
+                          uint64_t& size, int& result, DecodeResult& r) {
+    FileFormat f = Loading.keepBytes ? FileFormat{} : DetectFormat(gap, got, got == size);
+    if (Loading.keepBytes || (got == size && !f.linuxLines && !f.utf8)) {
+        r = DecodeFile(gap, got, f, gap, room);
+        return f;
+    }
+    if (got == size &&
+        (!f.linuxLines || got + static_cast<size_t>(std::count(gap, gap + got, Lf)) <= room)) {
+        // The whole text fits: converted in place, from the file bytes moved
+        // to the end of the gap towards its start. The text written never
+        // overtakes the bytes still to be read, since all it gains over them
+        // (a CR per LF) fits the room left.
+        uint8_t* from = gap + room - got;
+        std::memmove(from, gap, got);
+        r = DecodeFile(from, got, f, gap, room);
+        return f;
+    }
+    std::memcpy(FileScratch, gap, got);
+    if (got < size) {
+        const size_t want = 3 * room + 8;
+        size_t again = 0;
+        uint64_t sizeAgain = 0;
+        const int second = Plat().ReadFile(
+            name, FileScratch, want < FileScratchBytes ? want : FileScratchBytes, again, sizeAgain);
+        if (again >= got) {
+            got = again;
+            size = sizeAgain;
+            result = second;
+        } else {
+            std::memcpy(FileScratch, gap, got);  // the second read fell short: keep the first
+        }
+        f = DetectFormat(FileScratch, got, got == size);
+    }
+    r = DecodeFile(FileScratch, got, f, gap, room);
+    return f;
+}
+
+// InsertFileAt's work; true when only part of the file was taken (it did not
+// fit, or a byte 26 ended it before its last byte). `format` receives the
+// file's format when the file was read.
+bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format) {
     VaviWindow& w = Cur();
     const uint16_t at = pos.offset;
     const bool wasModified = w.modified;
@@ -35,7 +93,7 @@ bool InsertFile(const std::string& name, const TextPos& pos) {
     ShowMessage("Reading file " + name);
     size_t got = 0;
     uint64_t size = 0;
-    const int result = Plat().ReadFile(name, w.text + at, room, got, size);
+    int result = Plat().ReadFile(name, w.text + at, room, got, size);
     if (result != 0 && got == 0 && size == 0) {
         // It could not be opened: the text is as it was, flag included.
         DeleteBytes(at, room);
@@ -46,23 +104,27 @@ bool InsertFile(const std::string& name, const TextPos& pos) {
         CheckIO();
         return false;
     }
-    const uint16_t count = static_cast<uint16_t>(size < room ? size : room);
-    // A read that stopped early leaves end-of-text bytes behind what it got,
-    // so the cut at the first 26 below keeps only bytes of the file.
-    for (size_t i = got; i < count; ++i) w.text[at + i] = EndOfTextByte;
+    DecodeResult r;
+    format = ConvertIntoGap(name, w.text + at, room, got, size, result, r);
+    const auto count = static_cast<uint16_t>(r.written);
     DeleteBytes(static_cast<uint16_t>(at + count), static_cast<uint16_t>(room - count));
     SetIOResult(result);
     CheckIO();
     w.mark = static_cast<uint16_t>(at + count);
-    uint16_t k = 0;
-    while (k < count && w.text[at + k] != EndOfTextByte) ++k;
-    if (k < count) DeleteBytes(static_cast<uint16_t>(at + k), static_cast<uint16_t>(count - k));
     // A cursor on the LF of a CR LF (column 0) now stands on the first
     // inserted byte, which starts its line: its column must be counted again.
     if (w.cursor.offset == at) ComputeColumn(w.cursor);
     ShowMessage("");
-    if (size > count) {
-        ShowError(ErrPartiallyRead);
+    // A 26 ends the text; one that is not the file's last byte leaves the
+    // rest of the file out, as a file too large for the room does.
+    if (r.endByte) {
+        if (r.consumed + 1 >= size) return false;
+        ShowError(ErrEndByteInside);
+        return true;
+    }
+    if (r.consumed < size) {
+        // A read that failed on the way has shown its own error.
+        if (result == 0) ShowError(ErrPartiallyRead);
         return true;
     }
     return false;
@@ -113,7 +175,7 @@ void LoadFileIntoWindow(const std::string& name) {
         return;
     }
     w.fileName = full;
-    const bool partial = InsertFile(w.fileName, w.cursor);
+    const bool partial = InsertFile(w.fileName, w.cursor, w.format);
     w.mark = 0;
     w.modified = false;
     // The text read is where the window's changes start from, not a change.
@@ -127,7 +189,10 @@ void InsertFileAt(const std::string& name, const TextPos& pos) {
         ShowError(ErrNameTooLong);
         return;
     }
-    (void)InsertFile(name, pos);
+    // The inserted bytes are converted by their own file's format; the
+    // window keeps its own.
+    FileFormat inserted;
+    (void)InsertFile(name, pos, inserted);
 }
 
 void CmdLoadFile() {

@@ -5,7 +5,8 @@
 #include "buffer/Window.h"
 
 struct LoadState {
-    std::string LoadName;  // name asked for by F3 / Shift+F3 / the command line
+    std::string LoadName;    // name asked for by F3 / Shift+F3 / the command line
+    bool keepBytes = false;  // --bytes: every file is read and written as its bytes stand
 };
 
 extern LoadState Loading;

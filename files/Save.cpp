@@ -1,7 +1,9 @@
-// Saving a window's text (F2, Shift+F2, timed and exit saves), with backups.
+// Saving a window's text (F2, Shift+F2, timed and exit saves) in its file's
+// format, with backups.
 #include "files/Save.h"
 
 #include "buffer/Window.h"
+#include "files/Format.h"
 #include "files/Load.h"
 #include "input/Prompts.h"
 #include "platform/Platform.h"
@@ -44,6 +46,15 @@ bool AskForName(VaviWindow& w) {
     return true;
 }
 
+// A window that holds only part of its file would cut the file down to that
+// part: the user decides. False (CancelFlag set) when the save is off.
+bool MayOverwritePart(const VaviWindow& w) {
+    if (!w.partiallyRead) return true;
+    if (AskYesNo("Only part of the file is loaded. Overwrite it?")) return true;
+    Prog.CancelFlag = true;
+    return false;
+}
+
 }  // namespace
 
 void SaveWindow(int i) {
@@ -63,6 +74,10 @@ void SaveWindow(int i) {
         RestoreScreenArea(bottom, 1, 25, 80, 25);
         return;
     }
+    if (!MayOverwritePart(w)) {
+        RestoreScreenArea(bottom, 1, 25, 80, 25);
+        return;
+    }
     ShowMessage("Saving file " + w.fileName);
     std::string backup;
     if (Settings.backupFile && FileExists(w.fileName)) {
@@ -70,7 +85,10 @@ void SaveWindow(int i) {
         // A file already named like its own backup cannot have one.
         if (backup == w.fileName) backup.clear();
     }
-    SetIOResult(Plat().WriteFileSafely(w.fileName, w.text + 1, w.length, backup));
+    std::string converted;
+    size_t length = 0;
+    const uint8_t* bytes = WindowFileBytes(w, converted, length);
+    SetIOResult(Plat().WriteFileSafely(w.fileName, bytes, length, backup));
     CheckIO();
     if (IOResult.LastIOResult == 0) {
         w.modified = false;
@@ -117,6 +135,8 @@ void CmdSaveAs() {
         Prog.CancelFlag = true;
         return;
     }
+    // Under another name the file written is whole: only the old file lacks the rest.
+    if (full != w.fileName) w.partiallyRead = false;
     w.fileName = full;
     SaveWindow(Windows.currentWindow);
 }

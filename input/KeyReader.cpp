@@ -67,11 +67,11 @@ bool EscWaitingDuringPlayback() {
         }
         if (e.kind == InputKind::Timeout) break;
         if (e.kind == InputKind::Paste) {
-            Macros.pendingInput.emplace_back(KeyPaste, std::move(e.paste));
+            Macros.pendingInput.push_back({KeyPaste, std::move(e.paste), e.pasteReplaced});
         } else if (e.key == KeyEsc && !escSeen) {
             escSeen = true;
         } else {
-            Macros.pendingInput.emplace_back(e.key, std::string());
+            Macros.pendingInput.push_back({e.key, std::string(), false});
         }
     }
     return escSeen;
@@ -83,11 +83,12 @@ bool TakePending(KeyCode& key, bool acceptPaste) {
     while (!Macros.pendingInput.empty()) {
         auto entry = std::move(Macros.pendingInput.front());
         Macros.pendingInput.erase(Macros.pendingInput.begin());
-        if (entry.first == KeyPaste) {
+        if (entry.key == KeyPaste) {
             if (!acceptPaste) continue;
-            Input.PastedText = std::move(entry.second);
+            Input.PastedText = std::move(entry.paste);
+            Input.PasteReplaced = entry.pasteReplaced;
         }
-        key = entry.first;
+        key = entry.key;
         return true;
     }
     return false;
@@ -107,7 +108,10 @@ KeyCode WaitForKeystroke() {
         InputEvent e = Plat().ReadInput(AutoSaveWakeMs);
         switch (e.kind) {
             case InputKind::Key: return e.key;
-            case InputKind::Paste: Input.PastedText = std::move(e.paste); return KeyPaste;
+            case InputKind::Paste:
+                Input.PastedText = std::move(e.paste);
+                Input.PasteReplaced = e.pasteReplaced;
+                return KeyPaste;
             case InputKind::Hangup: Prog.Hangup = true; return KeyEsc;
             case InputKind::Timeout: break;
         }

@@ -8,7 +8,8 @@
 #include "platform/Platform.h"
 
 struct KeyInputState {
-    std::string PastedText;  // bytes of the terminal paste delivered as KeyPaste
+    std::string PastedText;      // bytes of the terminal paste delivered as KeyPaste
+    bool PasteReplaced = false;  // some of its characters had no code page byte and became "?"
 };
 
 extern KeyInputState Input;

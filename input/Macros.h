@@ -15,6 +15,13 @@ struct MacroPlayEntry {
     uint8_t next = 1;   // index of the next key, 1..101
 };
 
+// A key read ahead during playback; a KeyPaste carries its bytes.
+struct PendingInput {
+    uint16_t key = 0;
+    std::string paste;           // the pasted bytes of a KeyPaste
+    bool pasteReplaced = false;  // some of them stand for characters without a code page byte
+};
+
 struct MacroTable {
     uint16_t keys[MacroCount + 1][MacroMaxKeys + 1] = {};  // keys[m][k], m 1..10, k 1..100
     uint16_t lengths[MacroCount + 1] = {};                 // 0..100, [0] unused
@@ -22,8 +29,7 @@ struct MacroTable {
     MacroPlayEntry MacroPlayStack[MaxPlayDepth + 1];       // entries [1..PlayDepth]
     uint8_t PlayDepth = 0;                                 // 0 = nothing plays
     uint32_t playedKeys = 0;                               // keys delivered since playback began
-    std::vector<std::pair<uint16_t, std::string>>
-        pendingInput;  // keys read ahead during playback, oldest first; KeyPaste carries its bytes
+    std::vector<PendingInput> pendingInput;  // keys read ahead during playback, oldest first
 };
 
 extern MacroTable Macros;

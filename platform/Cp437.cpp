@@ -99,7 +99,8 @@ Utf8Status DecodeUtf8(const uint8_t* p, size_t n, uint32_t& cp, size_t& used) {
     return Utf8Status::Complete;
 }
 
-std::string PasteToCp437(const uint8_t* p, size_t n, size_t maxBytes) {
+std::string PasteToCp437(const uint8_t* p, size_t n, size_t maxBytes, bool* replaced) {
+    bool lost = false;
     std::string out;
     out.reserve(n < maxBytes ? n : maxBytes);
     size_t i = 0;
@@ -120,11 +121,14 @@ std::string PasteToCp437(const uint8_t* p, size_t n, size_t maxBytes) {
         size_t used = 1;
         if (DecodeUtf8(p + i, n - i, cp, used) == Utf8Status::Complete) {
             const int mapped = UnicodeToCp437(cp);
+            lost |= mapped < 0;
             out += mapped < 0 ? '?' : static_cast<char>(mapped);
         } else {
+            lost = true;
             out += '?';
         }
         i += used;
     }
+    if (replaced != nullptr) *replaced = lost;
     return out;
 }

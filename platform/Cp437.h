@@ -24,5 +24,7 @@ Utf8Status DecodeUtf8(const uint8_t* bytes, size_t length, uint32_t& codePoint, 
 
 // Pasted text in code page 437: UTF-8 characters become their code page byte
 // or "?", and every line end (LF, CR LF or a lone CR) becomes CR LF. Output
-// stops growing past maxBytes (such a paste cannot fit a text anyway).
-std::string PasteToCp437(const uint8_t* bytes, size_t length, size_t maxBytes);
+// stops growing past maxBytes (such a paste cannot fit a text anyway). A
+// non-null `replaced` is set when some character became "?".
+std::string PasteToCp437(const uint8_t* bytes, size_t length, size_t maxBytes,
+                         bool* replaced = nullptr);

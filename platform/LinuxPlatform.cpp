@@ -252,7 +252,8 @@ void LinuxPlatform::DecodePending() {
             case DecodeKind::Paste: {
                 InputEvent e;
                 e.kind = InputKind::Paste;
-                e.paste = PasteToCp437(bytes + d.pasteStart, d.pasteLength, MaxPasteBytes);
+                e.paste = PasteToCp437(bytes + d.pasteStart, d.pasteLength, MaxPasteBytes,
+                                       &e.pasteReplaced);
                 events_.push_back(std::move(e));
                 break;
             }

@@ -27,6 +27,7 @@ struct InputEvent {
     InputKind kind = InputKind::Timeout;
     uint16_t key = 0;
     std::string paste;
+    bool pasteReplaced = false;  // some pasted characters had no code page byte and became "?"
 };
 
 // What identifies a file's contents as they stand: a change by another program

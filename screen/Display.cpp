@@ -100,6 +100,14 @@ void DrawTextRows(const VaviWindow& w) {
     }
 }
 
+// The file format in one letter: blank for the editor's own, "L" for Linux
+// line ends, "U" for Linux line ends with UTF-8 characters, "8" for UTF-8
+// characters with the editor's line ends.
+char FormatLetter(const FileFormat& f) {
+    if (f.linuxLines) return f.utf8 ? 'U' : 'L';
+    return f.utf8 ? '8' : ' ';
+}
+
 // Writes text into line from 1-based position pos, at most count characters.
 void Put(std::string& line, int pos, const std::string& text, size_t count = std::string::npos) {
     const size_t n = std::min({text.size(), count, line.size() - static_cast<size_t>(pos - 1)});
@@ -122,6 +130,7 @@ std::string BuildStatusLine() {
     Put(line, 14, NumberToText(w.cursor.column, 0));
     if (w.modified) Put(line, 20, "*");
     Put(line, 22, w.fileName, 34);
+    line[55] = FormatLetter(w.format);
     if (Settings.wrapLength > 0) Put(line, 57, "Wrap");
     if (Settings.insertMode) Put(line, 62, "Ins");
     if (Settings.autoIndent) Put(line, 66, "Indent");

@@ -85,6 +85,7 @@ std::string ErrorText(ErrorCode code, int detail) {
         // A file name longer than MaxNameLength (255) characters; such a
         // name is refused whole rather than cut to a different file's name.
         case ErrNameTooLong: return "File name too long";
+        case ErrEndByteInside: return "File has an end-of-file byte inside: only partially read";
         default: return "Error " + NumberToText(code, 0);
     }
 }

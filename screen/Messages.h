@@ -27,8 +27,9 @@ enum ErrorCode : uint8_t {
     ErrChildFailed = 14,  // a child program could not start; detail = its code
     ErrNotFound = 15,
     ErrIllegalName = 16,
-    ErrIO = 17,           // an I/O result; detail = the result
-    ErrNameTooLong = 18,  // a name longer than MaxNameLength
+    ErrIO = 17,             // an I/O result; detail = the result
+    ErrNameTooLong = 18,    // a name longer than MaxNameLength
+    ErrEndByteInside = 19,  // a byte 26 before the file's last byte ended the text
 };
 
 void WriteMessageLine(const std::string& text);

@@ -45,7 +45,13 @@ void Plain(uint16_t&) {
 }
 
 void PlayMacro(uint16_t& key) { CmdPlayMacro(key); }
-void Paste(uint16_t&) { InsertPastedText(Input.PastedText); }
+void Paste(uint16_t&) {
+    const uint16_t before = Cur().length;
+    InsertPastedText(Input.PastedText);
+    // The "?" standing for a lost character is said once for the paste, not left to be found.
+    if (Input.PasteReplaced && Cur().length != before)
+        ShowMessage("Some pasted characters are not in the character set");
+}
 
 // The whole command table. Codes 0..255 (typed characters) are handled before
 // the look-up; every code listed here has exactly one command.

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* UsageLine =
-    "usage: wyn [--help | --version] [--] [FILE | PATTERN]... (up to three)";
+    "usage: wyn [--help | --version] [--bytes] [--] [FILE | PATTERN]... (up to three)";
 
 // A file name as it may go to the terminal: control bytes, DEL and bytes
 // that are not ASCII are written as \xNN, so no name can send the terminal a sequence.
@@ -40,6 +40,7 @@ void PrintHelp() {
     std::printf("  PATTERN    a name with * or ? opens the file picker\n");
     std::printf("  --help     show this text and exit\n");
     std::printf("  --version  show the version and exit\n");
+    std::printf("  --bytes    read and write files as their bytes stand, unconverted (also -b)\n");
     std::printf("  --         end of options: the next argument is a file name\n\n");
     std::printf("In the editor F1 shows the keys, Shift+F1 the setup and Alt+X ends it.\n");
 }
@@ -56,6 +57,27 @@ Options Refused(Options o) {
     o.run = false;
     o.exitCode = 2;
     return o;
+}
+
+// Takes --bytes (or -b) out of the arguments wherever it stands before "--",
+// so that the rest of the command line reads as it would without it.
+bool TakeBytesOption(int& argc, char** argv) {
+    bool found = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--") {
+            while (i < argc) argv[kept++] = argv[i++];
+            break;
+        }
+        if (argument == "--bytes" || argument == "-b") {
+            found = true;
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return found;
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -90,6 +112,7 @@ Options ParseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool keepBytes = TakeBytesOption(argc, argv);
     const Options options = ParseOptions(argc, argv);
     if (!options.run) return options.exitCode;
     if (!StartLinuxPlatform()) {
@@ -97,7 +120,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     InstallPlatform(LinuxPlatformInstance());
-    Startup(options.files);
+    Startup(options.files, keepBytes);
     MainLoop();
     if (Prog.Hangup) {
         // The terminal is gone or we were told to stop: keep every change in a

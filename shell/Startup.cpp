@@ -5,11 +5,13 @@
 #include "buffer/Buffer.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
+#include "files/Format.h"
 #include "files/Load.h"
 #include "files/Picker.h"
 #include "files/Save.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
+#include "platform/Platform.h"
 #include "screen/Menu.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
@@ -56,6 +58,13 @@ void OpenWindows() {
     Windows.currentWindow = 1;
 }
 
+// --bytes keeps every file's bytes as they are; otherwise WYN_NEWFILE may give
+// files not yet on disk a Linux format.
+void ChooseFileFormats(bool keepBytes) {
+    Loading.keepBytes = keepBytes;
+    Windows.newFileFormat = keepBytes ? FileFormat{} : NewFileFormat(Plat().GetEnv("WYN_NEWFILE"));
+}
+
 void OpenCommandLineFile(const std::string& argument) {
     std::string name;
     if (!FullPathName(argument, name)) {
@@ -74,10 +83,13 @@ void OpenCommandLineFile(const std::string& argument) {
 
 }  // namespace
 
-void Startup(const std::string& argument) { Startup(std::vector<std::string>{argument}); }
+void Startup(const std::string& argument, bool keepBytes) {
+    Startup(std::vector<std::string>{argument}, keepBytes);
+}
 
-void Startup(const std::vector<std::string>& names) {
+void Startup(const std::vector<std::string>& names, bool keepBytes) {
     ResetState();
+    ChooseFileFormats(keepBytes);
     // Row 25 belongs to no one until a message or the first key claims it.
     Screen.StatusLineDue = false;
     DetectAdapter();

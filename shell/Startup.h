@@ -12,8 +12,9 @@ extern const char* const TitleMessage;
 constexpr size_t MaxCommandLineFiles = 3;  // windows A, B and C
 
 // names: the files of the command line (at most three), read into windows A,
-// B and C in turn; A is current afterwards.
-void Startup(const std::vector<std::string>& names);
+// B and C in turn; A is current afterwards. keepBytes: files are read and
+// written without converting their format (--bytes).
+void Startup(const std::vector<std::string>& names, bool keepBytes = false);
 // argument: one file name, empty when none.
-void Startup(const std::string& argument);
+void Startup(const std::string& argument, bool keepBytes = false);
 void Shutdown();

@@ -73,10 +73,15 @@ class Sizes(unittest.TestCase):
         everything = bytes(range(256))
         no_eof = bytes(b for b in range(256) if b != 26)
         with Editor(args=["all.bin"], files={"all.bin": everything, "rest.bin": no_eof}) as ed:
-            # The text ends before the first 26; the CR (13) breaks the line.
+            # The text ends before the first 26, and the editor says so; the
+            # CR (13) breaks the line.
+            ed.wait_text("File has an end-of-file byte inside: only partially read", row=25)
+            ed.keys("Escape")
             ed.wait_rows([glyphs(everything[:13]), glyphs(everything[14:26]), ""])
             title = ed.title()
             ed.keys("F2")
+            ed.wait_text("Only part of the file is loaded. Overwrite it? (Y/N)", row=25)
+            ed.type("y")
             ed.wait_file("all.bin", everything[:27])
             # All the other byte values are kept and saved as they were.
             ed.keys("F3")

@@ -42,7 +42,8 @@ class EscapeSequences(unittest.TestCase):
 
     def test_every_byte_value_is_shown_as_a_glyph(self):
         data = bytes(b for b in range(256) if b not in (13, 26))
-        with Editor(args=["all.bin"], files={"all.bin": data}) as ed:
+        # Without a CR the LF would end a Linux line: --bytes shows it as a glyph.
+        with Editor(args=["--bytes", "all.bin"], files={"all.bin": data}) as ed:
             ed.wait_text("all.bin", row=25)
             before = ed.title()
             ed.keys("End")

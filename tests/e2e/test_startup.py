@@ -56,6 +56,8 @@ class Startup(unittest.TestCase):
 
     def test_text_after_the_end_of_file_byte_is_not_loaded(self):
         with Editor(args=["z.txt"], files={"z.txt": b"kept\x1ahidden"}) as ed:
+            ed.wait_text("File has an end-of-file byte inside: only partially read", row=25)
+            ed.keys("Escape")
             ed.wait_rows(["kept", ""])
             self.assertFalse(any("hidden" in r for r in ed.screen()))
 

@@ -32,21 +32,27 @@ std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint1
 TEST_F(LoadTest, FileBytesBecomeTheText) {
     std::string every;
     for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+    const std::string inside =
+        "File has an end-of-file byte inside: only partially read (Press any key)";
     const struct {
         const char* what;
         std::string file;
         std::string text;
+        bool partial;  // the text stopped at a 26 before the file's last byte
     } cases[] = {
-        {"saved by the editor", "one\r\ntwo\x1a", "one\r\ntwo"},
-        {"no final 26", "one\rtwo\n", "one\rtwo\n"},
+        {"saved by the editor", "one\r\ntwo\x1a", "one\r\ntwo", false},
+        {"no final 26", "one\rtwo\n", "one\rtwo\n", false},
         {"26 in the middle",
          std::string("ab\x1a"
                      "cd\x1a",
                      6),
-         "ab"},
-        {"empty", "", ""},
-        {"every byte value", every, every.substr(0, 26)},
-        {"lone LF and NUL bytes", std::string("a\nb\0c", 5), std::string("a\nb\0c", 5)},
+         "ab", true},
+        {"empty", "", "", false},
+        {"every byte value", every, every.substr(0, 26), true},
+        {"lone LF and NUL bytes beside a CR", std::string("a\nb\0c\r", 6),
+         std::string("a\nb\0c\r", 6), false},
+        {"LF line ends and NUL bytes", std::string("a\nb\0c", 5), std::string("a\r\nb\0c", 6),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,8 +65,8 @@ TEST_F(LoadTest, FileBytesBecomeTheText) {
         EXPECT_FALSE(Cur().modified);
         EXPECT_EQ(Cur().mark, 0);
         EXPECT_EQ(Cur().cursor, (TextPos{1, 1, 1}));
-        EXPECT_FALSE(Cur().partiallyRead);
-        EXPECT_EQ(ErrorShown(), "");
+        EXPECT_EQ(Cur().partiallyRead, c.partial);
+        EXPECT_EQ(ErrorShown(), c.partial ? inside : "");
     }
 }
 

@@ -243,6 +243,7 @@ TEST_F(SaveTest, SuccessClearsModifiedAndPartialAndRenewsTheTime) {
     Cur().modified = true;
     Cur().partiallyRead = true;
     platform.clock = {1, 2, 3, 4};
+    platform.PushKey('y');  // "Only part of the file is loaded. Overwrite it?"
     SaveWindow(1);
     EXPECT_FALSE(Cur().modified);
     EXPECT_FALSE(Cur().partiallyRead);

@@ -233,7 +233,10 @@ TEST_F(WindowCmdsTest, PartlyReadWindowIsAskedEvenWithExitAutoSave) {
         uint16_t key;
         bool written;
     };
-    const Row rows[] = {{"Save", AnswerSave, KeyAltX, true},
+    // "Save" then asks whether the part may replace the whole file.
+    std::vector<uint16_t> saveYes = AnswerSave;
+    saveYes.push_back('y');
+    const Row rows[] = {{"Save", saveYes, KeyAltX, true},
                         {"Exit", AnswerExit, KeyAltX, false},
                         {"Esc", AnswerEsc, 0, false}};
     for (const Row& r : rows) {

@@ -1,0 +1,400 @@
+// File formats: telling a file's format from its bytes, reading a Linux file
+// into the code page text with CR LF line ends, and writing it back as it was.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "buffer/Window.h"
+#include "files/Emergency.h"
+#include "files/Format.h"
+#include "files/Load.h"
+#include "files/Save.h"
+#include "screen/Display.h"
+#include "setup/Settings.h"
+#include "shell/Startup.h"
+#include "shell/State.h"
+
+namespace {
+
+const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+// The formats by their status-line letter.
+constexpr FileFormat Own{};
+constexpr FileFormat LinuxLines{true, false, false};
+constexpr FileFormat Utf8Linux{true, true, false};
+constexpr FileFormat Utf8Own{false, true, false};
+
+FileFormat WithMark(FileFormat f) {
+    f.byteOrderMark = true;
+    return f;
+}
+
+std::string Describe(const FileFormat& f) {
+    return std::string(f.linuxLines ? "linux-lines " : "own-lines ") + (f.utf8 ? "utf8" : "bytes") +
+           (f.byteOrderMark ? " +mark" : "");
+}
+
+// "é" (82h), "│" (B3h), "½" (ABh), "°" (F8h), "α" (E0h) in UTF-8.
+const std::string EAcute = "\xC3\xA9", Bar = "\xE2\x94\x82", Half = "\xC2\xBD", Degree = "\xC2\xB0",
+                  Alpha = "\xCE\xB1";
+const std::string Mark = "\xEF\xBB\xBF";
+
+class FormatTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        Settings.backupFile = false;
+    }
+
+    // Reads name into window 1 as F3 would, then writes it back unchanged.
+    std::string LoadAndSave(const std::string& name) {
+        LoadFileIntoWindow(name);
+        SaveWindow(1);
+        return ReadFile(name);
+    }
+};
+
+TEST(FormatDetection, TellsLineEndsAndCharacters) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        FileFormat format;
+    } cases[] = {
+        {"LF only", "one\ntwo\n", LinuxLines},
+        {"LF only, last line open", "one\ntwo", LinuxLines},
+        {"CR LF", "one\r\ntwo\r\n", Own},
+        {"CR LF and LF mixed", "one\r\ntwo\n", Own},
+        {"lone CR", "one\rtwo", Own},
+        {"LF with a byte 26 at the end", "one\ntwo\x1a", Own},
+        {"LF with a byte 26 inside", "one\n\x1atwo\n", Own},
+        {"empty", "", Own},
+        {"ASCII only, no line end", "plain words", Own},
+        {"byte-order mark with ASCII only", Mark + "plain", WithMark(Utf8Own)},
+        {"byte-order mark alone", Mark, WithMark(Utf8Own)},
+        {"byte-order mark with other UTF-8 and LF", Mark + "caf" + EAcute + "\n",
+         WithMark(Utf8Linux)},
+        {"UTF-8 inside the table", "caf" + EAcute + " " + Bar + Half + Degree + Alpha, Utf8Own},
+        {"UTF-8 with CR LF and a final 26", "caf" + EAcute + "\r\n\x1a", Utf8Own},
+        {"a character outside the table: euro", "price 5\xE2\x82\xAC\n", LinuxLines},
+        {"a character outside the table: CJK", "\xE4\xB8\xAD", Own},
+        {"a character outside the table: emoji", "\xF0\x9F\x98\x80\n", LinuxLines},
+        {"a heart is the glyph of 03h, not an upper-half character", "\xE2\x99\xA5", Own},
+        {"beta is not the table's sharp s", "\xCE\xB2", Own},
+        {"invalid: a lone lead byte", "caf\xC3", Own},
+        {"invalid: code page bytes", "caf\x82\n", LinuxLines},
+        {"invalid: overlong slash", "\xC0\xAF", Own},
+        {"invalid: a surrogate", "\xED\xA0\x80", Own},
+        {"byte-order mark before invalid bytes", Mark + "\xFF", Own},
+        {"both Linux lines and UTF-8", "caf" + EAcute + "\n" + Bar + "\n", Utf8Linux},
+        {"bytes 00h-1Fh and 7Fh among UTF-8",
+         std::string("\x00\x01\x03\x1f\x7f\t", 6) + EAcute + "\n", Utf8Linux},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileFormat f = DetectFormat(Bytes(c.bytes), c.bytes.size(), true);
+        EXPECT_EQ(Describe(f), Describe(c.format));
+    }
+}
+
+TEST(FormatDetection, ACharacterCutByTheEndOfAPartialReadIsNoFault) {
+    const std::string start = EAcute + "ab\n" + Bar.substr(0, 2);
+    EXPECT_EQ(Describe(DetectFormat(Bytes(start), start.size(), false)), Describe(Utf8Linux));
+    EXPECT_EQ(Describe(DetectFormat(Bytes(start), start.size(), true)), Describe(LinuxLines));
+}
+
+TEST(FormatConversion, DecodeAndEncodeEachKind) {
+    const struct {
+        const char* what;
+        std::string file;
+        FileFormat format;
+        std::string text;  // what the window holds
+    } cases[] = {
+        {"own", "a\r\nb\x82", Own, "a\r\nb\x82"},
+        {"Linux lines keep other control bytes", std::string("a\nb\0\tc\n", 7), LinuxLines,
+         std::string("a\r\nb\0\tc\r\n", 9)},
+        {"Linux lines with code page bytes", "caf\x82\n", LinuxLines, "caf\x82\r\n"},
+        {"UTF-8 with Linux lines", "caf" + EAcute + "\n" + Bar + Half + "\n", Utf8Linux,
+         "caf\x82\r\n\xB3\xAB\r\n"},
+        {"UTF-8 with own lines", "caf" + EAcute + "\r\n" + Alpha + Degree, Utf8Own,
+         "caf\x82\r\n\xE0\xF8"},
+        {"byte-order mark", Mark + "x" + EAcute + "\n", WithMark(Utf8Linux), "x\x82\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint8_t out[256];
+        const DecodeResult r = DecodeFile(Bytes(c.file), c.file.size(), c.format, out, sizeof out);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), r.written), c.text);
+        EXPECT_EQ(r.consumed, c.file.size());
+        EXPECT_FALSE(r.endByte);
+        std::string back = c.format.byteOrderMark ? Mark : "";
+        EncodeText(Bytes(c.text), c.text.size(), c.format, back);
+        EXPECT_EQ(back, c.file);
+    }
+}
+
+TEST(FormatConversion, DecodeStopsAtA26AndWhereTheRoomEnds) {
+    const std::string file =
+        "ab\ncd\x1a"
+        "ef";
+    uint8_t out[16];
+    DecodeResult r = DecodeFile(Bytes(file), file.size(), LinuxLines, out, sizeof out);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), r.written), "ab\r\ncd");
+    EXPECT_TRUE(r.endByte);
+    EXPECT_EQ(r.consumed, 5u);  // the 26 itself
+    // Three bytes of room: the LF's CR LF would not fit whole, so neither goes in.
+    r = DecodeFile(Bytes(file), file.size(), LinuxLines, out, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), r.written), "ab");
+    EXPECT_FALSE(r.endByte);
+    EXPECT_EQ(r.consumed, 2u);
+    // A UTF-8 character cut by the end of the bytes read is left for later.
+    const std::string cut = "x" + Bar.substr(0, 2);
+    r = DecodeFile(Bytes(cut), cut.size(), Utf8Own, out, sizeof out);
+    EXPECT_EQ(r.written, 1u);
+    EXPECT_EQ(r.consumed, 1u);
+}
+
+TEST(FormatConversion, NewFileSetting) {
+    EXPECT_EQ(Describe(NewFileFormat("linux")), Describe(Utf8Linux));
+    EXPECT_EQ(Describe(NewFileFormat("")), Describe(Own));
+    EXPECT_EQ(Describe(NewFileFormat("dos")), Describe(Own));
+}
+
+TEST_F(FormatTest, EachKindRoundTripsAndShowsItsLetter) {
+    const struct {
+        const char* what;
+        std::string file;
+        std::string text;   // the window's text after reading
+        std::string saved;  // the file after writing it back unchanged
+        char letter;        // status line position 56
+    } cases[] = {
+        {"editor's own", "one\r\ntwo\x1a", "one\r\ntwo", "one\r\ntwo\x1a", ' '},
+        {"editor's own without a final 26 gains it", "one\r\ntwo", "one\r\ntwo", "one\r\ntwo\x1a",
+         ' '},
+        {"Linux lines, ASCII", "#!/bin/sh\necho hi\n", "#!/bin/sh\r\necho hi\r\n",
+         "#!/bin/sh\necho hi\n", 'L'},
+        {"Linux lines, last line open", "a\n\nb", "a\r\n\r\nb", "a\n\nb", 'L'},
+        {"Linux lines, UTF-8", "caf" + EAcute + "\n" + Bar + " x\n", "caf\x82\r\n\xB3 x\r\n",
+         "caf" + EAcute + "\n" + Bar + " x\n", 'U'},
+        {"UTF-8, own lines", "caf" + EAcute + "\r\n\x1a", "caf\x82\r\n",
+         "caf" + EAcute + "\r\n\x1a", '8'},
+        {"byte-order mark, Linux lines", Mark + "x" + Half + "\n", "x\xAB\r\n",
+         Mark + "x" + Half + "\n", 'U'},
+        {"characters outside the table stay bytes", "5\xE2\x82\xAC\r\n\x1a", "5\xE2\x82\xAC\r\n",
+         "5\xE2\x82\xAC\r\n\x1a", ' '},
+        {"ASCII without a line end", "word", "word", "word\x1a", ' '},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        Settings.backupFile = false;
+        WriteFile("f", c.file);
+        LoadFileIntoWindow("f");
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_FALSE(Cur().modified);
+        EXPECT_FALSE(Cur().partiallyRead);
+        EXPECT_EQ(BuildStatusLine()[55], c.letter);
+        SaveWindow(1);
+        EXPECT_EQ(ReadFile("f"), c.saved);
+        EXPECT_EQ(ErrorShown(), "");
+    }
+}
+
+TEST_F(FormatTest, AnEditIsWrittenInTheFilesFormat) {
+    const struct {
+        const char* what;
+        std::string file;
+        std::string saved;  // after "ä" and a new line typed at the start
+    } cases[] = {
+        {"editor's own", "x\r\ny\x1a", "\x84\r\nx\r\ny\x1a"},
+        {"Linux lines", "x\ny\n", "\x84\nx\ny\n"},
+        {"Linux lines, UTF-8", "x" + EAcute + "\ny\n", "\xC3\xA4\nx" + EAcute + "\ny\n"},
+        {"UTF-8, own lines", "x" + EAcute + "\r\ny\x1a", "\xC3\xA4\r\nx" + EAcute + "\r\ny\x1a"},
+        {"byte-order mark", Mark + "x\n", Mark + "\xC3\xA4\nx\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        Settings.backupFile = false;
+        WriteFile("f", c.file);
+        LoadFileIntoWindow("f");
+        Press({0x84, KeyEnter});
+        ASSERT_TRUE(Cur().modified);
+        SaveWindow(1);
+        EXPECT_EQ(ReadFile("f"), c.saved);
+    }
+}
+
+TEST_F(FormatTest, ALineEndSplitAtColumnZeroIsStillAnLf) {
+    // The cursor stands on the LF of a pair after Ctrl+Left from the next
+    // line's start; what is typed there goes between the CR and the LF.
+    WriteFile("f", "a\nb\n");
+    LoadFileIntoWindow("f");
+    SetCursor(3);
+    ASSERT_EQ(Cur().cursor.column, 0);
+    Type("x");
+    ASSERT_EQ(Text(), "a\rx\nb\r\n");
+    SaveWindow(1);
+    EXPECT_EQ(ReadFile("f"), "a\nx\nb\n");
+}
+
+TEST_F(FormatTest, TypedControlBytesInALinuxWindow) {
+    // A 26 typed on purpose is written as it stands; a CR typed is a line end
+    // in the window and is written as the Linux line end.
+    WriteFile("f", "ab\n");
+    LoadFileIntoWindow("f");
+    SetCursor(2);
+    Press({EndOfTextByte, Cr});
+    SaveWindow(1);
+    EXPECT_EQ(ReadFile("f"), "a\x1a\nb\n");
+}
+
+TEST_F(FormatTest, DeletingAUtf8CharacterRemovesAllOfIt) {
+    WriteFile("f", "caf" + EAcute + "!\n");
+    LoadFileIntoWindow("f");
+    SetCursor(4);
+    Press({KeyDel});
+    SaveWindow(1);
+    EXPECT_EQ(ReadFile("f"), "caf!\n");
+}
+
+TEST_F(FormatTest, ShiftF2KeepsTheFormatAndSaveAsWritesTheBackupUntouched) {
+    Settings.backupFile = true;
+    const std::string file = "a" + EAcute + "\nb\n";
+    WriteFile("f.txt", file);
+    LoadFileIntoWindow("f.txt");
+    Type("z");
+    Press({KeyShiftF2, 'g', '.', 't', 'x', 't', KeyEnter});
+    EXPECT_EQ(ReadFile("g.txt"), "za" + EAcute + "\nb\n");
+    EXPECT_EQ(ReadFile("f.txt"), file);
+    SaveWindow(1);  // g.txt again: its backup is the old g.txt as it stood
+    EXPECT_EQ(ReadFile("g.BAK"), "za" + EAcute + "\nb\n");
+}
+
+TEST_F(FormatTest, InsertedFileIsConvertedByItsOwnFormat) {
+    WriteFile("own", "keep\r\n\x1a");
+    WriteFile("linux", "in" + EAcute + "\nserted\n");
+    LoadFileIntoWindow("own");
+    InsertFileAt("linux", Cur().cursor);
+    EXPECT_EQ(Text(), "in\x82\r\nserted\r\nkeep\r\n");
+    EXPECT_EQ(Describe(Cur().format), Describe(Own));
+    SaveWindow(1);
+    EXPECT_EQ(ReadFile("own"), "in\x82\r\nserted\r\nkeep\r\n\x1a");
+}
+
+TEST_F(FormatTest, EmergencyFilesAreWrittenInTheFormat) {
+    WriteFile("f", "x" + Bar + "\n");
+    LoadFileIntoWindow("f");
+    Type("y");
+    const std::vector<std::string> written = EmergencySave();
+    ASSERT_EQ(written, std::vector<std::string>{dir + "/f.SAV"});
+    EXPECT_EQ(ReadFile("f.SAV"), "yx" + Bar + "\n");
+}
+
+TEST_F(FormatTest, NewFilesTakeTheSetting) {
+    const struct {
+        const char* what;
+        const char* setting;  // WYN_NEWFILE, nullptr = unset
+        bool keepBytes;       // --bytes
+        std::string saved;
+    } cases[] = {
+        {"unset", nullptr, false, "\x82\r\n\x1a"},
+        {"linux", "linux", false, EAcute + "\n"},
+        {"linux with --bytes", "linux", true, "\x82\r\n\x1a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.env.clear();
+        if (c.setting != nullptr) platform.env["WYN_NEWFILE"] = c.setting;
+        Startup("new.txt", c.keepBytes);
+        Settings.backupFile = false;
+        Press({0x82, KeyEnter});
+        SaveWindow(1);
+        EXPECT_EQ(ReadFile("new.txt"), c.saved);
+        // Alt+N starts another new file in the same format.
+        Press({KeyAltN});
+        EXPECT_EQ(Describe(Cur().format), Describe(c.setting && !c.keepBytes ? Utf8Linux : Own));
+        ASSERT_EQ(std::remove("new.txt"), 0);
+    }
+}
+
+TEST_F(FormatTest, AltNAndANewNameForgetTheFormat) {
+    WriteFile("f", "a\n");
+    LoadFileIntoWindow("f");
+    EXPECT_EQ(Describe(Cur().format), Describe(LinuxLines));
+    Press({KeyAltN});
+    EXPECT_EQ(Describe(Cur().format), Describe(Own));
+    LoadFileIntoWindow("f");
+    LoadFileIntoWindow("missing.txt");
+    EXPECT_EQ(Describe(Cur().format), Describe(Own));
+}
+
+TEST_F(FormatTest, BytesOptionReadsAndWritesUnconverted) {
+    const std::string file = "caf" + EAcute + "\nb\n";
+    WriteFile("f", file);
+    Startup("f", true);
+    Settings.backupFile = false;
+    EXPECT_EQ(Text(), file);
+    EXPECT_EQ(BuildStatusLine()[55], ' ');
+    SaveWindow(1);
+    EXPECT_EQ(ReadFile("f"), file + "\x1a");
+}
+
+TEST_F(FormatTest, TheLimitCountsTheConvertedText) {
+    // 40,000 "│" are 120,000 bytes of UTF-8 but 40,000 bytes of text: they fit.
+    std::string file;
+    for (int i = 0; i < 40000; ++i) file += Bar;
+    file += "\n";
+    WriteFile("wide", file);
+    LoadFileIntoWindow("wide");
+    EXPECT_FALSE(Cur().partiallyRead);
+    EXPECT_EQ(Cur().length, 40000 + 2 + 1);
+    EXPECT_EQ(ErrorShown(), "");
+    SaveWindow(1);
+    EXPECT_EQ(ReadFile("wide"), file);
+    // 40,000 LFs become 80,000 text bytes: only part fits.
+    ResetState();
+    WriteFile("tall", std::string(40000, '\n'));
+    LoadFileIntoWindow("tall");
+    EXPECT_TRUE(Cur().partiallyRead);
+    EXPECT_EQ(Cur().length % 2, 1);  // no CR LF was cut in two
+    EXPECT_EQ(ErrorShown(), "File too large. Only partially read (Press any key)");
+}
+
+TEST_F(FormatTest, ALinuxFileThatJustFitsIsReadWhole) {
+    // With its LFs made CR LF the text takes exactly the room a window has.
+    const size_t room = MaxTextLength - 1;
+    for (const size_t lines : {size_t{1}, size_t{1000}, size_t{30000}}) {
+        SCOPED_TRACE(lines);
+        for (const size_t extra : {size_t{0}, size_t{1}}) {
+            SCOPED_TRACE(extra);
+            ResetState();
+            Settings.backupFile = false;
+            std::string file(room - 2 * lines + extra, 'a');
+            for (size_t i = 0; i < lines; ++i) file += "\n";
+            WriteFile("fit", file);
+            LoadFileIntoWindow("fit");
+            EXPECT_EQ(Cur().partiallyRead, extra != 0);
+            if (extra != 0) continue;
+            EXPECT_EQ(Cur().length, MaxTextLength);
+            SaveWindow(1);
+            EXPECT_EQ(ReadFile("fit"), file);
+        }
+    }
+}
+
+TEST_F(FormatTest, AnInsertedFileWithA26InsideSaysSo) {
+    WriteFile("own", "keep\x1a");
+    WriteFile("ins", "in\nserted\x1arest\n");
+    LoadFileIntoWindow("own");
+    const int bells = platform.bells;
+    QueueErrorAnswer();
+    InsertFileAt("ins", Cur().cursor);
+    ExpectErrorShown(bells, "File has an end-of-file byte inside: only partially read");
+    EXPECT_EQ(Text(),
+              "in\nserted"
+              "keep");                  // a 26 makes it no Linux file: read as bytes
+    EXPECT_FALSE(Cur().partiallyRead);  // the window's own file is whole
+}
+
+}  // namespace
