@@ -96,11 +96,13 @@ bool TakePending(KeyCode& key, bool acceptPaste) {
 // The wait of the key reader: the timed auto-save looks at the windows at
 // least once a second while nothing arrives. The platform blocks meanwhile,
 // so the wait costs no processor time.
-KeyCode WaitForKeystroke() {
+KeyCode WaitForKeystroke(bool& fromKeyboard) {
     KeyCode key = 0;
+    fromKeyboard = false;
     for (;;) {
         if (Prog.Hangup) return KeyEsc;
         if (TakePending(key, true)) return key;
+        fromKeyboard = true;
         // Reading the clock is the costliest part of a pass: skip it while no timed save is set.
         if (Settings.autoSaveInterval != 0) AutoSaveCheck(Plat().Now());
         if (!Plat().KeyWaiting()) FlushScreen();
@@ -163,6 +165,7 @@ void FlushKeyboard() {
 }
 
 KeyCode ReadKeyCode() {
+    Input.keyFromKeyboard = false;
     if (Prog.Hangup) return KeyEsc;
 
     // Entries can be used up before their turn (a macro emptied by Alt+D
@@ -192,7 +195,8 @@ KeyCode ReadKeyCode() {
     }
     Macros.playedKeys = 0;
 
-    KeyCode key = WaitForKeystroke();
+    bool fromKeyboard = false;
+    KeyCode key = WaitForKeystroke(fromKeyboard);
     // The Esc that stands for a vanished terminal is no key the user typed.
     if (Prog.Hangup) return KeyEsc;
     if (key == KeyPaste) {
@@ -200,6 +204,7 @@ KeyCode ReadKeyCode() {
         return key;
     }
     while (key == KeyF1 || key == KeyAltI) {
+        fromKeyboard = false;
         if (key == KeyF1) ShowHelp();
         else key = PickCharacter();
         if (key == KeyF1 || key == KeyAltI) key = ReadBiosKey();
@@ -207,7 +212,24 @@ KeyCode ReadKeyCode() {
     if (Settings.keyClick) KeyClick();
     RecordKey(key);
     Screen.StatusLineDue = true;
+    Input.keyFromKeyboard = fromKeyboard;
     return key;
+}
+
+size_t PeekTypedKeys(KeyCode* out, size_t max) {
+    if (Prog.Hangup || Macros.PlayDepth > 0 || Macros.RecordingMacro != 0 ||
+        !Macros.pendingInput.empty())
+        return 0;
+    return Plat().PeekKeys(out, max);
+}
+
+void TakeTypedKeys(size_t n) {
+    if (n == 0) return;
+    Plat().DropKeys(n);
+    // What ReadKeyCode does for each key read straight from the keyboard; the
+    // click is silent and nothing is recorded (PeekTypedKeys gives nothing then).
+    Input.keyFromKeyboard = true;
+    Screen.StatusLineDue = true;
 }
 
 uint16_t ElapsedMinutes(uint16_t h, uint16_t m, uint16_t s, uint16_t H, uint16_t M, uint16_t S) {

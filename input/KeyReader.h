@@ -8,13 +8,24 @@
 #include "platform/Platform.h"
 
 struct KeyInputState {
-    std::string PastedText;  // bytes of the terminal paste delivered as KeyPaste
+    std::string PastedText;        // bytes of the terminal paste delivered as KeyPaste
+    bool keyFromKeyboard = false;  // the key ReadKeyCode gave last came straight from the
+                                   // keyboard: not played, read ahead or picked from a table
 };
 
 extern KeyInputState Input;
 
 KeyCode ReadKeyCode();
 KeyCode ReadBiosKey();
+// The keys already decoded behind the one ReadKeyCode gave last, for typing a
+// run of characters as one insertion: copies up to max of them, oldest first,
+// and takes none. Nothing while a macro is recorded or played, while keys read
+// ahead wait, or once the terminal has gone: each of those keys must be read
+// through ReadKeyCode.
+size_t PeekTypedKeys(KeyCode* out, size_t max);
+// Takes the first n keys PeekTypedKeys gave, exactly as n calls of
+// ReadKeyCode would have read them.
+void TakeTypedKeys(size_t n);
 void FlushKeyboard();
 bool KeyWaiting();
 // Minutes since (H,M,S) at (h,m,s) in 16-bit unsigned arithmetic.

@@ -77,6 +77,10 @@ public:
     int PrinterEnd() override { return PrinterJobEnd(); }
     int RunShell(const std::string& program, const std::string& banner) override;
 
+    // ---- keys already decoded
+    size_t PeekKeys(uint16_t* out, size_t max) override;
+    void DropKeys(size_t n) override;
+
 private:
     void Write(const char* data, size_t length);
     void WriteModes();
@@ -380,6 +384,22 @@ InputEvent LinuxPlatform::ReadInput(int timeoutMs) {
             continue;
         }
         if (!ReadAvailable(wait)) return InputEvent{InputKind::Hangup, 0, {}};
+    }
+}
+
+size_t LinuxPlatform::PeekKeys(uint16_t* out, size_t max) {
+    size_t n = 0;
+    while (n < max && n < events_.size() && events_[n].kind == InputKind::Key) {
+        out[n] = events_[n].key;
+        ++n;
+    }
+    return n;
+}
+
+void LinuxPlatform::DropKeys(size_t n) {
+    while (n > 0 && !events_.empty() && events_.front().kind == InputKind::Key) {
+        events_.pop_front();
+        --n;
     }
 }
 

@@ -93,3 +93,19 @@ int MemoryPlatform::RunShell(const std::string& program, const std::string&) {
     shellRuns.push_back(program);
     return shellError;
 }
+
+size_t MemoryPlatform::PeekKeys(uint16_t* out, size_t max) {
+    size_t n = 0;
+    while (n < max && n < input.size() && input[n].kind == InputKind::Key) {
+        out[n] = input[n].key;
+        ++n;
+    }
+    return n;
+}
+
+void MemoryPlatform::DropKeys(size_t n) {
+    while (n > 0 && !input.empty() && input.front().kind == InputKind::Key) {
+        input.pop_front();
+        --n;
+    }
+}

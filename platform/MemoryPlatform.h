@@ -60,4 +60,8 @@ public:
     int PrinterWrite(const uint8_t* data, size_t len) override;
     int PrinterEnd() override;
     int RunShell(const std::string& program, const std::string& banner) override;
+
+    // ---- keys already decoded: the scripted keys up to the first other event
+    size_t PeekKeys(uint16_t* out, size_t max) override;
+    void DropKeys(size_t n) override;
 };

@@ -105,6 +105,18 @@ public:
     // without arguments and waits for it, then takes the terminal back and
     // repaints in full. Returns 0, or the start failure (2 not found, 8 no memory, errno).
     virtual int RunShell(const std::string& program, const std::string& banner) = 0;
+
+    // ---- keys already decoded
+    // Copies up to max of the keys decoded and waiting, oldest first, without
+    // taking them; the copy ends before a paste or anything else that is not a
+    // key. A run of typed characters can so be inserted as one edit.
+    virtual size_t PeekKeys(uint16_t* out, size_t max) {
+        (void)out;
+        (void)max;
+        return 0;
+    }
+    // Takes the first n of the keys PeekKeys copied, as ReadInput would have.
+    virtual void DropKeys(size_t n) { (void)n; }
 };
 
 Platform& Plat();

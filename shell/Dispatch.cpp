@@ -160,12 +160,22 @@ void Dispatch(uint16_t& key) {
     ApplyWantedColumn(w, key);
 }
 
+bool DispatchTypedRun(uint16_t key) {
+    if (key > 255 || !Input.keyFromKeyboard) return false;
+    VaviWindow& w = Cur();
+    if (!TypeCharRun(static_cast<uint8_t>(key))) return false;
+    ApplyWantedColumn(w, key);
+    return true;
+}
+
+bool MainLoopTurn(bool typedRuns) {
+    if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
+    uint16_t key = ReadKeyCode();
+    if (!typedRuns || !DispatchTypedRun(key)) Dispatch(key);
+    for (int i = 1; i <= Windows.windowCount; ++i) (void)TakeEdits(Windows.windows[i]);
+    return key != KeyAltX && !Prog.Hangup;
+}
+
 void MainLoop() {
-    for (;;) {
-        if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
-        uint16_t key = ReadKeyCode();
-        Dispatch(key);
-        for (int i = 1; i <= Windows.windowCount; ++i) (void)TakeEdits(Windows.windows[i]);
-        if (key == KeyAltX || Prog.Hangup) break;
-    }
+    while (MainLoopTurn(true)) {}
 }
