@@ -60,14 +60,16 @@ void StopPlaybackOnHangup() {
 bool EscWaitingDuringPlayback() {
     bool escSeen = false;
     while (!Prog.Hangup && Plat().KeyWaiting()) {
-        InputEvent e = Plat().ReadInput(0);
+        const InputEvent e = Plat().ReadInput(0);
         if (e.kind == InputKind::Hangup) {
             StopPlaybackOnHangup();
             return true;
         }
         if (e.kind == InputKind::Timeout) break;
         if (e.kind == InputKind::Paste) {
-            Macros.pendingInput.emplace_back(KeyPaste, std::move(e.paste));
+            std::string bytes;
+            Plat().TakePaste(bytes);
+            Macros.pendingInput.emplace_back(KeyPaste, std::move(bytes));
         } else if (e.key == KeyEsc && !escSeen) {
             escSeen = true;
         } else {
@@ -103,13 +105,14 @@ KeyCode WaitForKeystroke(bool& fromKeyboard) {
         if (Prog.Hangup) return KeyEsc;
         if (TakePending(key, true)) return key;
         fromKeyboard = true;
-        // Reading the clock is the costliest part of a pass: skip it while no timed save is set.
-        if (Settings.autoSaveInterval != 0) AutoSaveCheck(Plat().Now());
+        // Only where the reader is about to wait: the clock is read once per
+        // wait, not once per key, and keys typed ahead are never held up.
+        if (Settings.autoSaveInterval != 0 && !Plat().KeyWaiting()) AutoSaveCheck(Plat().Now());
         if (!Plat().KeyWaiting()) FlushScreen();
-        InputEvent e = Plat().ReadInput(AutoSaveWakeMs);
+        const InputEvent e = Plat().ReadInput(AutoSaveWakeMs);
         switch (e.kind) {
             case InputKind::Key: return e.key;
-            case InputKind::Paste: Input.PastedText = std::move(e.paste); return KeyPaste;
+            case InputKind::Paste: Plat().TakePaste(Input.PastedText); return KeyPaste;
             case InputKind::Hangup: Prog.Hangup = true; return KeyEsc;
             case InputKind::Timeout: break;
         }

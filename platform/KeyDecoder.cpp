@@ -430,6 +430,12 @@ KeyFamily KeyFamilyForTerm(const char* term) {
     return KeyFamily::Xterm;
 }
 
+size_t PrintableRun(const uint8_t* bytes, size_t length) {
+    size_t n = 0;
+    while (n < length && bytes[n] >= 0x20 && bytes[n] <= 0x7E) ++n;
+    return n;
+}
+
 Decoded DecodeKey(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs) {
     if (n == 0) return Result(DecodeKind::NeedMore, 0);
     const uint8_t b = p[0];

@@ -40,6 +40,10 @@ constexpr uint32_t SequenceTimeoutMs = 500;
 // A paste whose end marker never came is delivered after this much quiet.
 constexpr uint32_t PasteTimeoutMs = 1000;
 
+// How many of the bytes at the start are plain printable bytes 20h-7Eh: each
+// of them is the key of its own code, which DecodeKey would give one by one.
+size_t PrintableRun(const uint8_t* bytes, size_t length);
+
 // Decodes the first input form in bytes[0..length). idleMs is the time since
 // the last of these bytes arrived; it settles a lone ESC and broken forms.
 Decoded DecodeKey(const uint8_t* bytes, size_t length, KeyFamily family, uint32_t idleMs);

@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <string>
 
 #include "platform/Cell.h"
 #include "platform/Cp437.h"
 #include "platform/Files.h"
+#include "platform/KeyCodes.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Presenter.h"
 #include "platform/Terminal.h"
@@ -33,6 +33,8 @@ constexpr int FrameHoldMs = 3;
 constexpr uint64_t BurstSpellMs = 50;
 // Pasted text beyond this cannot fit a text buffer; more is not converted.
 constexpr size_t MaxPasteBytes = 70000;
+// Decoded keys waiting, at most: a full read of plain bytes and as much again.
+constexpr size_t KeyRingSize = 2 * ReadChunk;
 
 bool StartsWith(const char* s, const char* prefix) {
     return s != nullptr && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
@@ -80,6 +82,7 @@ public:
     // ---- keys already decoded
     size_t PeekKeys(uint16_t* out, size_t max) override;
     void DropKeys(size_t n) override;
+    void TakePaste(std::string& into) override;
 
 private:
     void Write(const char* data, size_t length);
@@ -87,6 +90,9 @@ private:
     void QueryTerminal();
     bool ReadAvailable(int waitMs);  // false once the terminal is gone
     void DecodePending();
+    bool StorePaste(const uint8_t* bytes, size_t length);  // false while the last one is held
+    void PushKey(uint16_t key);
+    InputEvent TakeKey();
     bool HandleSignals();  // true when the editor must exit
     void Suspend();
     void TakeBack();
@@ -108,10 +114,17 @@ private:
     std::string input_;           // bytes read and not yet decoded
     size_t pasteScanned_ = 0;     // bytes of an unfinished paste already searched for its end
     uint64_t lastByteMs_ = 0;     // when the newest of them arrived
+    uint64_t nowMs_ = 0;          // the clock as read before the last wait or read
     uint64_t lastKeyMs_ = 0;      // when the newest key was decoded, and the one before it:
     uint64_t previousKeyMs_ = 0;  // two close together mean keys are coming in a burst
-    std::deque<InputEvent> events_;
-    std::string frame_;  // output of one frame, kept to reuse its storage
+    // Decoded keys in arrival order, as plain codes; KeyPaste stands for the
+    // paste whose bytes wait in paste_.
+    uint16_t ring_[KeyRingSize] = {};
+    size_t ringHead_ = 0;     // index of the oldest key
+    size_t ringCount_ = 0;    // keys waiting
+    std::string paste_;       // code page 437 bytes of the one paste decoded and not yet taken
+    bool pasteHeld_ = false;  // KeyPaste waits in the ring: no second paste is decoded
+    std::string frame_;       // output of one frame, kept to reuse its storage
 };
 
 LinuxPlatform Instance;
@@ -200,7 +213,7 @@ bool LinuxPlatform::ReadAvailable(int waitMs) {
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {
         input_.append(buffer, static_cast<size_t>(n));
-        lastByteMs_ = MonotonicMs();
+        nowMs_ = lastByteMs_ = MonotonicMs();
         return true;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
@@ -209,10 +222,35 @@ bool LinuxPlatform::ReadAvailable(int waitMs) {
     return false;
 }
 
+void LinuxPlatform::PushKey(uint16_t key) {
+    ring_[(ringHead_ + ringCount_) % KeyRingSize] = key;
+    ++ringCount_;
+}
+
+InputEvent LinuxPlatform::TakeKey() {
+    const uint16_t key = ring_[ringHead_];
+    ringHead_ = (ringHead_ + 1) % KeyRingSize;
+    --ringCount_;
+    if (key != KeyPaste) return InputEvent{InputKind::Key, key};
+    // The bytes stay in paste_ for TakePaste; the next paste may be decoded.
+    pasteHeld_ = false;
+    return InputEvent{InputKind::Paste, 0};
+}
+
+// A paste becomes one pseudo key in the ring and its bytes wait in paste_.
+bool LinuxPlatform::StorePaste(const uint8_t* bytes, size_t length) {
+    if (pasteHeld_) return false;
+    paste_ = PasteToCp437(bytes, length, MaxPasteBytes);
+    pasteHeld_ = true;
+    PushKey(KeyPaste);
+    return true;
+}
+
+// Decodes the bytes read into keys in the ring, as far as they form whole
+// keys and the ring has room. Uses the clock as read before the last wait.
 void LinuxPlatform::DecodePending() {
     if (input_.empty()) return;
-    size_t pos = 0;
-    const uint64_t now = MonotonicMs();
+    const uint64_t now = nowMs_ > lastByteMs_ ? nowMs_ : lastByteMs_;
     const uint32_t idle =
         static_cast<uint32_t>(now - lastByteMs_ < 100000 ? now - lastByteMs_ : 100000);
     // A long paste comes in many reads: look only at the new bytes for its
@@ -226,31 +264,34 @@ void LinuxPlatform::DecodePending() {
         }
     }
     pasteScanned_ = 0;
-    while (pos < input_.size()) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(input_.data()) + pos;
-        const Decoded d = DecodeKey(bytes, input_.size() - pos, family_, idle);
+    const size_t keysBefore = ringCount_;
+    const auto* all = reinterpret_cast<const uint8_t*>(input_.data());
+    size_t pos = 0;
+    while (pos < input_.size() && ringCount_ < KeyRingSize) {
+        const uint8_t* bytes = all + pos;
+        const size_t left = input_.size() - pos;
+        // Plain printable bytes are each the key of their own code: no state machine.
+        const size_t room = KeyRingSize - ringCount_;
+        const size_t plain = PrintableRun(bytes, left < room ? left : room);
+        if (plain > 0) {
+            for (size_t i = 0; i < plain; ++i) PushKey(bytes[i]);
+            pos += plain;
+            continue;
+        }
+        const Decoded d = DecodeKey(bytes, left, family_, idle);
         if (d.kind == DecodeKind::NeedMore || d.used == 0) {
-            if (input_.compare(pos, 6, PasteStart) == 0) pasteScanned_ = input_.size() - pos;
+            if (input_.compare(pos, 6, PasteStart) == 0) pasteScanned_ = left;
             break;
+        }
+        if (d.kind == DecodeKind::Paste) {
+            // One paste at a time: a second waits, undecoded, until the first is taken.
+            if (!StorePaste(bytes + d.pasteStart, d.pasteLength)) break;
+            pos += d.used;
+            continue;
         }
         pos += d.used;
         switch (d.kind) {
-            case DecodeKind::Key: {
-                InputEvent e;
-                e.kind = InputKind::Key;
-                e.key = d.key;
-                events_.push_back(std::move(e));
-                previousKeyMs_ = lastKeyMs_;
-                lastKeyMs_ = now;
-                break;
-            }
-            case DecodeKind::Paste: {
-                InputEvent e;
-                e.kind = InputKind::Paste;
-                e.paste = PasteToCp437(bytes + d.pasteStart, d.pasteLength, MaxPasteBytes);
-                events_.push_back(std::move(e));
-                break;
-            }
+            case DecodeKind::Key: PushKey(d.key); break;
             case DecodeKind::Bell: Bell(); break;
             case DecodeKind::Reply:
                 if (d.reply == ReplyKind::KeyboardFlags) kittyReply_ = true;
@@ -262,6 +303,11 @@ void LinuxPlatform::DecodePending() {
         }
     }
     input_.erase(0, pos);
+    const size_t decoded = ringCount_ - keysBefore;
+    if (decoded > 0) {
+        previousKeyMs_ = decoded > 1 ? now : lastKeyMs_;
+        lastKeyMs_ = now;
+    }
 }
 
 bool LinuxPlatform::HandleSignals() {
@@ -331,37 +377,38 @@ void LinuxPlatform::Present(const Cell* cells, int col, int row, int cursorMode)
     // Only while keys come in a burst (type-ahead, key repeat, a paste without
     // brackets): the answer to a single keystroke, the first screen and one
     // after a quiet spell go out at once.
-    const uint64_t now = MonotonicMs();
-    const bool burst = previousKeyMs_ != 0 && now - previousKeyMs_ < BurstSpellMs;
+    nowMs_ = MonotonicMs();
+    const bool burst = previousKeyMs_ != 0 && nowMs_ - previousKeyMs_ < BurstSpellMs;
     const int hold = burst ? FrameHoldMs : 0;
-    if (events_.empty() && ReadAvailable(hold)) DecodePending();
-    if (!events_.empty()) return;
+    if (ringCount_ == 0 && ReadAvailable(hold)) DecodePending();
+    if (ringCount_ > 0) return;
     frame_.clear();
     PresentFrame(shown_, last_, col, row, cursorMode, caps_, frame_);
     if (!frame_.empty()) Write(frame_.data(), frame_.size());
 }
 
 bool LinuxPlatform::KeyWaiting() {
+    if (ringCount_ > 0) return true;
     if (gone_ || HangupPending()) return true;  // the reader then reports the hang-up
-    if (events_.empty() && !away_) {
+    if (!away_) {
         if (!ReadAvailable(0)) return true;
         DecodePending();
     }
-    return !events_.empty() || !input_.empty();
+    return ringCount_ > 0 || !input_.empty();
 }
 
 InputEvent LinuxPlatform::ReadInput(int timeoutMs) {
-    const uint64_t start = MonotonicMs();
+    // Keys already decoded go out as they are; the signal flags and the clock
+    // are looked at once the ring is empty, before each wait.
+    if (ringCount_ > 0) return TakeKey();
+    nowMs_ = MonotonicMs();
+    const uint64_t start = nowMs_;
     for (;;) {
-        if (HandleSignals() || gone_) return InputEvent{InputKind::Hangup, 0, {}};
+        if (HandleSignals() || gone_) return InputEvent{InputKind::Hangup, 0};
         DecodePending();
-        if (!events_.empty()) {
-            InputEvent e = std::move(events_.front());
-            events_.pop_front();
-            return e;
-        }
+        if (ringCount_ > 0) return TakeKey();
         int wait = -1;
-        const uint64_t now = MonotonicMs();
+        const uint64_t now = nowMs_;
         if (timeoutMs >= 0) {
             const uint64_t elapsed = now - start;
             if (elapsed >= static_cast<uint64_t>(timeoutMs)) return InputEvent{};
@@ -381,26 +428,44 @@ InputEvent LinuxPlatform::ReadInput(int timeoutMs) {
             if (wait < 0 || wait > 1000) wait = 1000;
             poll(nullptr, 0, wait);
             if (TerminalInForeground()) TakeBack();
-            continue;
+        } else if (!ReadAvailable(wait)) {
+            return InputEvent{InputKind::Hangup, 0};
         }
-        if (!ReadAvailable(wait)) return InputEvent{InputKind::Hangup, 0, {}};
+        nowMs_ = MonotonicMs();
     }
 }
 
+// The keys before the first KeyPaste in the ring, at most max.
 size_t LinuxPlatform::PeekKeys(uint16_t* out, size_t max) {
-    size_t n = 0;
-    while (n < max && n < events_.size() && events_[n].kind == InputKind::Key) {
-        out[n] = events_[n].key;
-        ++n;
+    size_t n = max < ringCount_ ? max : ringCount_;
+    const size_t first = KeyRingSize - ringHead_ < n ? KeyRingSize - ringHead_ : n;
+    std::memcpy(out, ring_ + ringHead_, first * sizeof *out);
+    std::memcpy(out + first, ring_, (n - first) * sizeof *out);
+    if (pasteHeld_) {
+        for (size_t i = 0; i < n; ++i)
+            if (out[i] == KeyPaste) return i;
     }
     return n;
 }
 
 void LinuxPlatform::DropKeys(size_t n) {
-    while (n > 0 && !events_.empty() && events_.front().kind == InputKind::Key) {
-        events_.pop_front();
-        --n;
+    if (pasteHeld_) {
+        // Never past the paste: its bytes are taken with it, through ReadInput.
+        for (size_t i = 0; i < n && i < ringCount_; ++i) {
+            if (ring_[(ringHead_ + i) % KeyRingSize] == KeyPaste) {
+                n = i;
+                break;
+            }
+        }
     }
+    if (n > ringCount_) n = ringCount_;
+    ringHead_ = (ringHead_ + n) % KeyRingSize;
+    ringCount_ -= n;
+}
+
+void LinuxPlatform::TakePaste(std::string& into) {
+    into.swap(paste_);
+    paste_.clear();
 }
 
 TimeOfDay LinuxPlatform::Now() {

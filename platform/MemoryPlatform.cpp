@@ -40,10 +40,16 @@ bool MemoryPlatform::KeyWaiting() {
 }
 
 InputEvent MemoryPlatform::ReadInput(int) {
-    if (input.empty()) return {InputKind::Hangup, 0, {}};
-    InputEvent e = input.front();
+    if (input.empty()) return {InputKind::Hangup, 0};
+    const InputEvent e{input.front().kind, input.front().key};
+    if (e.kind == InputKind::Paste) pasteRead = std::move(input.front().paste);
     input.pop_front();
     return e;
+}
+
+void MemoryPlatform::TakePaste(std::string& into) {
+    into = std::move(pasteRead);
+    pasteRead.clear();
 }
 
 int MemoryPlatform::ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,

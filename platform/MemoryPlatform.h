@@ -14,7 +14,14 @@
 class MemoryPlatform : public Platform {
 public:
     // ---- what the tests script and inspect
-    std::deque<InputEvent> input;         // consumed by ReadInput; empty = the terminal is gone
+    // A scripted input: the event, and for a paste its bytes.
+    struct ScriptedInput {
+        InputKind kind = InputKind::Timeout;
+        uint16_t key = 0;
+        std::string paste;
+    };
+    std::deque<ScriptedInput> input;      // consumed by ReadInput; empty = the terminal is gone
+    std::string pasteRead;                // the bytes of the Paste ReadInput gave last
     Cell frame[ScreenRows * ScreenCols];  // the last frame presented
     int frameCol = 1, frameRow = 1, frameCursorMode = 1;
     int presents = 0;  // frames presented
@@ -64,4 +71,5 @@ public:
     // ---- keys already decoded: the scripted keys up to the first other event
     size_t PeekKeys(uint16_t* out, size_t max) override;
     void DropKeys(size_t n) override;
+    void TakePaste(std::string& into) override;
 };

@@ -18,15 +18,15 @@ struct TimeOfDay {
 
 enum class InputKind {
     Key,      // `key` holds a KeyCode
-    Paste,    // `paste` holds code page 437 bytes, line ends as CR LF
+    Paste,    // the terminal pasted text: TakePaste hands its bytes over
     Timeout,  // nothing arrived within the timeout
     Hangup,   // the terminal is gone, or SIGHUP/SIGTERM arrived
 };
 
+// One input, as plain values: a paste's bytes wait in the platform's own buffer.
 struct InputEvent {
     InputKind kind = InputKind::Timeout;
     uint16_t key = 0;
-    std::string paste;
 };
 
 // What identifies a file's contents as they stand: a change by another program
@@ -106,7 +106,7 @@ public:
     // repaints in full. Returns 0, or the start failure (2 not found, 8 no memory, errno).
     virtual int RunShell(const std::string& program, const std::string& banner) = 0;
 
-    // ---- keys already decoded
+    // ---- keys already decoded, pastes
     // Copies up to max of the keys decoded and waiting, oldest first, without
     // taking them; the copy ends before a paste or anything else that is not a
     // key. A run of typed characters can so be inserted as one edit.
@@ -117,6 +117,9 @@ public:
     }
     // Takes the first n of the keys PeekKeys copied, as ReadInput would have.
     virtual void DropKeys(size_t n) { (void)n; }
+    // The bytes of the paste ReadInput reported last (code page 437, line ends
+    // as CR LF) into `into`; empty when they were taken already.
+    virtual void TakePaste(std::string& into) = 0;
 };
 
 Platform& Plat();

@@ -149,8 +149,9 @@ void CmdTypeChar(uint8_t c) {
 
 // Most keys one run takes; a burst longer than that is simply several runs.
 constexpr size_t MaxRunKeys = 256;
-// Keys looked at in one go: a run seldom goes past a word and its space.
-constexpr size_t PeekChunk = 16;
+// Keys looked at in one go: a run seldom goes past a word and its space, so
+// the first look is short and the later ones longer.
+constexpr size_t FirstPeek = 8, LaterPeek = 32;
 
 // A character whose typing in insert mode is only its insertion: no line end,
 // no end-of-text warning, no column recount.
@@ -175,8 +176,9 @@ bool TypeCharRun(uint8_t c) {
     // key that does not fit fails alone), and where an undo step ends: before
     // the first character after a space.
     for (bool more = true; more && n < MaxRunKeys && n < room;) {
-        KeyCode waiting[PeekChunk];
-        const size_t want = MaxRunKeys - n < PeekChunk ? MaxRunKeys - n : PeekChunk;
+        KeyCode waiting[LaterPeek];
+        const size_t chunk = n == 1 ? FirstPeek : LaterPeek;
+        const size_t want = MaxRunKeys - n < chunk ? MaxRunKeys - n : chunk;
         const size_t seen = PeekTypedKeys(waiting, want);
         size_t taken = 0;
         while (taken < seen && n < room) {
