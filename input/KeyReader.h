@@ -32,3 +32,14 @@ bool KeyWaiting();
 uint16_t ElapsedMinutes(uint16_t h, uint16_t m, uint16_t s, uint16_t H, uint16_t M, uint16_t S);
 // One pass of the timed auto-save at the given time.
 void AutoSaveCheck(const TimeOfDay& now);
+// Milliseconds from `now` until the timed save comes due for a window, -1
+// when none will without a further change (a change comes with a key, after
+// which the wait is worked out again).
+int AutoSaveDueInMs(const TimeOfDay& now);
+// The nearer of two waits in ms, -1 standing for "no limit".
+int NearerWait(int a, int b);
+// How long the key reader may wait for input, in ms (-1: without limit): until
+// the next thing due while no key comes. Today that is the timed save alone;
+// `now` is the time of day it was checked at, null when it was not read. Any
+// other thing that must run after a spell without keys joins with NearerWait.
+int KeyWaitLimitMs(const TimeOfDay* now);

@@ -26,11 +26,6 @@ namespace {
 // them, and a terminal that answers nothing costs no more than this.
 constexpr int QueryTimeoutMs = 200;
 constexpr size_t ReadChunk = 4096;
-// Input that pauses for less than this is still one burst: its frames would
-// be replaced at once, so a frame waits until the input has been quiet that long.
-constexpr int FrameHoldMs = 3;
-// Two keys within this time are a burst, and more of it may follow.
-constexpr uint64_t BurstSpellMs = 50;
 // Pasted text beyond this cannot fit a text buffer; more is not converted.
 constexpr size_t MaxPasteBytes = 70000;
 // Decoded keys waiting, at most: a full read of plain bytes and as much again.
@@ -98,6 +93,7 @@ private:
     void TakeBack();
     void Resize();
     void Repaint();
+    void DrawFrame();
 
     KeyFamily family_ = KeyFamily::Xterm;
     TerminalCaps caps_;
@@ -111,12 +107,12 @@ private:
     bool gone_ = false;      // EOF or EIO on the terminal
     bool started_ = false;
     bool kittyReply_ = false, attributesReply_ = false;
-    std::string input_;           // bytes read and not yet decoded
-    size_t pasteScanned_ = 0;     // bytes of an unfinished paste already searched for its end
-    uint64_t lastByteMs_ = 0;     // when the newest of them arrived
-    uint64_t nowMs_ = 0;          // the clock as read before the last wait or read
-    uint64_t lastKeyMs_ = 0;      // when the newest key was decoded, and the one before it:
-    uint64_t previousKeyMs_ = 0;  // two close together mean keys are coming in a burst
+    std::string input_;          // bytes read and not yet decoded
+    size_t pasteScanned_ = 0;    // bytes of an unfinished paste already searched for its end
+    uint64_t lastByteMs_ = 0;    // when the newest of them arrived
+    uint64_t nowMs_ = 0;         // the clock as read before the last wait or read
+    bool lastReadFull_ = false;  // the last read filled its buffer: more input is waiting
+    bool frameHeld_ = false;     // the newest picture was held back and not yet drawn
     // Decoded keys in arrival order, as plain codes; KeyPaste stands for the
     // paste whose bytes wait in paste_.
     uint16_t ring_[KeyRingSize] = {};
@@ -199,6 +195,7 @@ void LinuxPlatform::QueryTerminal() {
 
 void LinuxPlatform::Stop() {
     if (!started_) return;
+    if (frameHeld_ && !tooSmall_ && !away_ && !gone_) DrawFrame();
     started_ = false;
     if (gone_) TerminalCooked();
     else TerminalRestore();
@@ -208,11 +205,13 @@ bool LinuxPlatform::ReadAvailable(int waitMs) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     const int r = poll(&p, 1, waitMs);
     if (r < 0) return errno == EINTR;
+    lastReadFull_ = false;
     if (r == 0) return true;
     char buffer[ReadChunk];
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {
         input_.append(buffer, static_cast<size_t>(n));
+        lastReadFull_ = static_cast<size_t>(n) == sizeof buffer;
         nowMs_ = lastByteMs_ = MonotonicMs();
         return true;
     }
@@ -264,7 +263,6 @@ void LinuxPlatform::DecodePending() {
         }
     }
     pasteScanned_ = 0;
-    const size_t keysBefore = ringCount_;
     const auto* all = reinterpret_cast<const uint8_t*>(input_.data());
     size_t pos = 0;
     while (pos < input_.size() && ringCount_ < KeyRingSize) {
@@ -303,11 +301,6 @@ void LinuxPlatform::DecodePending() {
         }
     }
     input_.erase(0, pos);
-    const size_t decoded = ringCount_ - keysBefore;
-    if (decoded > 0) {
-        previousKeyMs_ = decoded > 1 ? now : lastKeyMs_;
-        lastKeyMs_ = now;
-    }
 }
 
 bool LinuxPlatform::HandleSignals() {
@@ -372,18 +365,22 @@ void LinuxPlatform::Present(const Cell* cells, int col, int row, int cursorMode)
     lastCol_ = col, lastRow_ = row, lastMode_ = cursorMode;
     havePicture_ = true;
     if (tooSmall_ || away_ || gone_) return;
-    // Keys that came in meanwhile bring another frame before the next wait:
-    // drawing this one as well would only send bytes the next one replaces.
-    // Only while keys come in a burst (type-ahead, key repeat, a paste without
-    // brackets): the answer to a single keystroke, the first screen and one
-    // after a quiet spell go out at once.
-    nowMs_ = MonotonicMs();
-    const bool burst = previousKeyMs_ != 0 && nowMs_ - previousKeyMs_ < BurstSpellMs;
-    const int hold = burst ? FrameHoldMs : 0;
-    if (ringCount_ == 0 && ReadAvailable(hold)) DecodePending();
-    if (ringCount_ > 0) return;
+    // A frame is held back only while more input is certainly waiting: keys
+    // decoded and not yet run, or a last read that filled the read buffer, in
+    // which case one more read, without waiting, tells. Those keys bring
+    // another frame before the next wait, and drawing this one as well would
+    // only send bytes that one replaces. The answer to a keystroke, the first
+    // screen and the end of a burst go out at once; a frame still held when
+    // the editor stops is drawn then.
+    if (ringCount_ == 0 && lastReadFull_ && ReadAvailable(0)) DecodePending();
+    frameHeld_ = ringCount_ > 0;
+    if (!frameHeld_) DrawFrame();
+}
+
+void LinuxPlatform::DrawFrame() {
+    frameHeld_ = false;
     frame_.clear();
-    PresentFrame(shown_, last_, col, row, cursorMode, caps_, frame_);
+    PresentFrame(shown_, last_, lastCol_, lastRow_, lastMode_, caps_, frame_);
     if (!frame_.empty()) Write(frame_.data(), frame_.size());
 }
 
