@@ -39,7 +39,8 @@ bool MemoryPlatform::KeyWaiting() {
     return !input.empty() && input.front().kind != InputKind::Timeout;
 }
 
-InputEvent MemoryPlatform::ReadInput(int) {
+InputEvent MemoryPlatform::ReadInput(int timeoutMs) {
+    lastReadTimeoutMs = timeoutMs;
     if (input.empty()) return {InputKind::Hangup, 0};
     const InputEvent e{input.front().kind, input.front().key};
     if (e.kind == InputKind::Paste) pasteRead = std::move(input.front().paste);

@@ -22,6 +22,7 @@ public:
     };
     std::deque<ScriptedInput> input;      // consumed by ReadInput; empty = the terminal is gone
     std::string pasteRead;                // the bytes of the Paste ReadInput gave last
+    int lastReadTimeoutMs = 0;            // the timeout ReadInput was called with last (-1: none)
     Cell frame[ScreenRows * ScreenCols];  // the last frame presented
     int frameCol = 1, frameRow = 1, frameCursorMode = 1;
     int presents = 0;  // frames presented
