@@ -172,7 +172,11 @@ bool MainLoopTurn(bool typedRuns) {
     if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
     uint16_t key = ReadKeyCode();
     if (!typedRuns || !DispatchTypedRun(key)) Dispatch(key);
-    for (int i = 1; i <= Windows.windowCount; ++i) (void)TakeEdits(Windows.windows[i]);
+    // Nothing keeps the edits yet: they are dropped, not copied out and thrown away.
+    for (int i = 1; i <= Windows.windowCount; ++i) {
+        VaviWindow& changed = Windows.windows[i];
+        if (changed.gapLength != 0 || !changed.edits.empty()) DropEdits(changed);
+    }
     return key != KeyAltX && !Prog.Hangup;
 }
 
