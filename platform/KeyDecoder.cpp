@@ -430,9 +430,13 @@ KeyFamily KeyFamilyForTerm(const char* term) {
     return KeyFamily::Xterm;
 }
 
-size_t PrintableRun(const uint8_t* bytes, size_t length) {
+size_t DecodePrintableRun(const uint8_t* bytes, size_t length, uint16_t* keys) {
     size_t n = 0;
-    while (n < length && bytes[n] >= 0x20 && bytes[n] <= 0x7E) ++n;
+    for (; n < length; ++n) {
+        const uint8_t b = bytes[n];
+        if (b < 0x20 || b > 0x7E) break;
+        keys[n] = b;
+    }
     return n;
 }
 

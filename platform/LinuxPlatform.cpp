@@ -268,11 +268,15 @@ void LinuxPlatform::DecodePending() {
     while (pos < input_.size() && ringCount_ < KeyRingSize) {
         const uint8_t* bytes = all + pos;
         const size_t left = input_.size() - pos;
-        // Plain printable bytes are each the key of their own code: no state machine.
-        const size_t room = KeyRingSize - ringCount_;
-        const size_t plain = PrintableRun(bytes, left < room ? left : room);
+        // Plain printable bytes are each the key of their own code: decoded
+        // straight into the ring, as far as it runs without wrapping round.
+        const size_t tail = (ringHead_ + ringCount_) % KeyRingSize;
+        const size_t unused = KeyRingSize - ringCount_;
+        size_t room = KeyRingSize - tail < unused ? KeyRingSize - tail : unused;
+        if (left < room) room = left;
+        const size_t plain = DecodePrintableRun(bytes, room, ring_ + tail);
         if (plain > 0) {
-            for (size_t i = 0; i < plain; ++i) PushKey(bytes[i]);
+            ringCount_ += plain;
             pos += plain;
             continue;
         }

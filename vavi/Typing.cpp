@@ -163,30 +163,32 @@ bool TypeCharRun(uint8_t c) {
     // On the LF of a pair the first byte recounts the column; overwrite mode
     // replaces instead of inserting.
     if (!Settings.insertMode || !IsRunCharacter(c) || cursor.column == 0) return false;
-    const int wrap = Settings.wrapLength;
-    int column = cursor.column + 1;  // the cursor's column after the bytes taken so far
-    if (wrap != 0 && column > wrap) return false;
-    const size_t room = MaxTextLength - w.length;
-    uint8_t run[MaxRunKeys];
-    run[0] = c;
-    size_t n = 1;
     // A run ends where one by one something else would happen: before a key
     // that is no plain character, before the byte that would reach past the
     // wrap length (the wrap then keeps its own rule), at the room left (the
     // key that does not fit fails alone), and where an undo step ends: before
     // the first character after a space.
-    for (bool more = true; more && n < MaxRunKeys && n < room;) {
+    size_t most = MaxTextLength - w.length;
+    if (most > MaxRunKeys) most = MaxRunKeys;
+    if (const int wrap = Settings.wrapLength; wrap != 0) {
+        // Bytes the line takes before the cursor would pass the wrap length.
+        const int fit = wrap - cursor.column;
+        if (fit < 1) return false;
+        if (static_cast<size_t>(fit) < most) most = static_cast<size_t>(fit);
+    }
+    uint8_t run[MaxRunKeys];
+    run[0] = c;
+    size_t n = 1;
+    for (bool more = true; more && n < most;) {
         KeyCode waiting[LaterPeek];
         const size_t chunk = n == 1 ? FirstPeek : LaterPeek;
-        const size_t want = MaxRunKeys - n < chunk ? MaxRunKeys - n : chunk;
+        const size_t want = most - n < chunk ? most - n : chunk;
         const size_t seen = PeekTypedKeys(waiting, want);
         size_t taken = 0;
-        while (taken < seen && n < room) {
+        while (taken < seen) {
             const KeyCode key = waiting[taken];
             if (!IsRunCharacter(key) || run[n - 1] == Space) break;
-            if (wrap != 0 && column + 1 > wrap) break;
             run[n++] = static_cast<uint8_t>(key);
-            ++column;
             ++taken;
         }
         // The room was counted as OpenGap counts it, so the keys taken here all fit.

@@ -16,19 +16,24 @@ TEST(KeyDecoderPrintable, RunGivesWhatDecodingByteByByteGives) {
                          std::to_string(static_cast<int>(family)));
             // The byte between two plain letters: the run must take all three or stop at it.
             const uint8_t bytes[] = {'a', static_cast<uint8_t>(b), 'z'};
-            const size_t run = PrintableRun(bytes, sizeof bytes);
+            uint16_t keys[3] = {};
+            const size_t run = DecodePrintableRun(bytes, sizeof bytes, keys);
             const Decoded alone = DecodeKey(bytes + 1, 2, family, 0);
             const bool plain = alone.kind == DecodeKind::Key && alone.used == 1 && alone.key == b;
+            EXPECT_EQ(keys[0], 'a');
             if (run == 3) {
                 EXPECT_TRUE(plain) << "the run took a byte the decoder reads otherwise";
+                EXPECT_EQ(keys[1], b);
+                EXPECT_EQ(keys[2], 'z');
             } else {
                 EXPECT_EQ(run, 1u);
                 EXPECT_FALSE(b >= 0x20 && b <= 0x7E) << "a printable byte ended the run";
             }
         }
     }
-    EXPECT_EQ(PrintableRun(reinterpret_cast<const uint8_t*>("abc"), 0), 0u);
-    EXPECT_EQ(PrintableRun(reinterpret_cast<const uint8_t*>("\x1b[A"), 3), 0u);
+    uint16_t keys[3] = {};
+    EXPECT_EQ(DecodePrintableRun(reinterpret_cast<const uint8_t*>("abc"), 0, keys), 0u);
+    EXPECT_EQ(DecodePrintableRun(reinterpret_cast<const uint8_t*>("\x1b[A"), 3, keys), 0u);
 }
 
 }  // namespace
