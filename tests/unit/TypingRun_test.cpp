@@ -133,6 +133,8 @@ struct Snapshot {
 
 class TypingRunTest : public EditorTest {
 protected:
+    // Everything compared after a turn. Whatever else a later command can see
+    // of a window (a history of its changes, say) belongs here as well.
     std::string State() const {
         std::ostringstream s;
         for (int i = 1; i <= Windows.windowCount; ++i) {
