@@ -134,6 +134,7 @@ void ReplaceBytes(uint16_t at, const uint8_t* bytes, uint16_t n) {
 }
 
 std::vector<Edit> TakeEdits(VaviWindow& w) {
+    if (w.gapLength == 0 && w.edits.empty()) return {};
     RecordGap(w);
     std::vector<Edit> taken;
     taken.swap(w.edits);

@@ -3,6 +3,8 @@
 // column 0 and belongs to the next line, a lone LF is an ordinary byte.
 #include "buffer/Motion.h"
 
+#include <cstring>
+
 #include "buffer/Window.h"
 #include "platform/KeyCodes.h"
 
@@ -213,8 +215,13 @@ void CmdTextStart() { Cur().cursor = TextPos{1, 1, 1}; }
 void CmdTextEnd() {
     VaviWindow& w = Cur();
     uint16_t lines = 0;
-    for (uint32_t i = w.cursor.offset; i <= w.length; ++i)
-        if (w.text[i] == Cr) ++lines;
+    // Line by line with memchr: a whole text's CRs are counted in a few block scans.
+    const uint8_t* from = w.text + w.cursor.offset;
+    const uint8_t* end = w.text + w.length + 1;
+    while (const void* cr = std::memchr(from, Cr, static_cast<size_t>(end - from))) {
+        ++lines;
+        from = static_cast<const uint8_t*>(cr) + 1;
+    }
     w.cursor.line = static_cast<uint16_t>(w.cursor.line + lines);
     w.cursor.offset = w.length;
     ComputeColumn(w.cursor);

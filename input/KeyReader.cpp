@@ -6,6 +6,7 @@
 #include "input/KeyReader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "buffer/Window.h"
 #include "files/Save.h"
@@ -20,8 +21,11 @@ namespace {
 
 // How often endless playback looks at the keyboard, in delivered keys.
 constexpr uint32_t PlaybackKeyboardCheck = 256;
-// Longest wait for input before the timed auto-save looks again, in ms.
-constexpr int AutoSaveWakeMs = 1000;
+// Wait for input before the timed save looks again where it cannot tell when
+// the next save is due (keys are waiting, or a save that was due has failed), in ms.
+constexpr int AutoSaveRetryMs = 1000;
+// Added to a wait that ends at a save's due second: the save is then surely due, in ms.
+constexpr int DueMarginMs = 10;
 
 // A macro's usable length: lengths above 100 can only come from a damaged
 // configuration and must never lead past the 100 stored keys.
@@ -60,14 +64,16 @@ void StopPlaybackOnHangup() {
 bool EscWaitingDuringPlayback() {
     bool escSeen = false;
     while (!Prog.Hangup && Plat().KeyWaiting()) {
-        InputEvent e = Plat().ReadInput(0);
+        const InputEvent e = Plat().ReadInput(0);
         if (e.kind == InputKind::Hangup) {
             StopPlaybackOnHangup();
             return true;
         }
         if (e.kind == InputKind::Timeout) break;
         if (e.kind == InputKind::Paste) {
-            Macros.pendingInput.push_back({KeyPaste, std::move(e.paste), e.pasteReplaced});
+            std::string bytes;
+            const bool replaced = Plat().TakePaste(bytes);
+            Macros.pendingInput.push_back({KeyPaste, std::move(bytes), replaced});
         } else if (e.key == KeyEsc && !escSeen) {
             escSeen = true;
         } else {
@@ -94,23 +100,31 @@ bool TakePending(KeyCode& key, bool acceptPaste) {
     return false;
 }
 
-// The wait of the key reader: the timed auto-save looks at the windows at
-// least once a second while nothing arrives. The platform blocks meanwhile,
-// so the wait costs no processor time.
-KeyCode WaitForKeystroke() {
+// The wait of the key reader. Before the platform blocks, the timed save
+// looks at the windows, and the wait lasts until the next thing due: without
+// a timed save it has no limit, so an idle editor never wakes.
+KeyCode WaitForKeystroke(bool& fromKeyboard) {
     KeyCode key = 0;
+    fromKeyboard = false;
     for (;;) {
         if (Prog.Hangup) return KeyEsc;
         if (TakePending(key, true)) return key;
-        // Reading the clock is the costliest part of a pass: skip it while no timed save is set.
-        if (Settings.autoSaveInterval != 0) AutoSaveCheck(Plat().Now());
+        fromKeyboard = true;
+        // Only where the reader is about to wait: the clock is read once per
+        // wait, not once per key, and keys typed ahead are never held up.
+        TimeOfDay now;
+        bool haveTime = false;
+        if (Settings.autoSaveInterval != 0 && !Plat().KeyWaiting()) {
+            now = Plat().Now();
+            haveTime = true;
+            AutoSaveCheck(now);
+        }
         if (!Plat().KeyWaiting()) FlushScreen();
-        InputEvent e = Plat().ReadInput(AutoSaveWakeMs);
+        const InputEvent e = Plat().ReadInput(KeyWaitLimitMs(haveTime ? &now : nullptr));
         switch (e.kind) {
             case InputKind::Key: return e.key;
             case InputKind::Paste:
-                Input.PastedText = std::move(e.paste);
-                Input.PasteReplaced = e.pasteReplaced;
+                Input.PasteReplaced = Plat().TakePaste(Input.PastedText);
                 return KeyPaste;
             case InputKind::Hangup: Prog.Hangup = true; return KeyEsc;
             case InputKind::Timeout: break;
@@ -167,6 +181,7 @@ void FlushKeyboard() {
 }
 
 KeyCode ReadKeyCode() {
+    Input.keyFromKeyboard = false;
     if (Prog.Hangup) return KeyEsc;
 
     // Entries can be used up before their turn (a macro emptied by Alt+D
@@ -196,7 +211,8 @@ KeyCode ReadKeyCode() {
     }
     Macros.playedKeys = 0;
 
-    KeyCode key = WaitForKeystroke();
+    bool fromKeyboard = false;
+    KeyCode key = WaitForKeystroke(fromKeyboard);
     // The Esc that stands for a vanished terminal is no key the user typed.
     if (Prog.Hangup) return KeyEsc;
     if (key == KeyPaste) {
@@ -204,6 +220,7 @@ KeyCode ReadKeyCode() {
         return key;
     }
     while (key == KeyF1 || key == KeyAltI) {
+        fromKeyboard = false;
         if (key == KeyF1) ShowHelp();
         else key = PickCharacter();
         if (key == KeyF1 || key == KeyAltI) key = ReadBiosKey();
@@ -211,7 +228,24 @@ KeyCode ReadKeyCode() {
     if (Settings.keyClick) KeyClick();
     RecordKey(key);
     Screen.StatusLineDue = true;
+    Input.keyFromKeyboard = fromKeyboard;
     return key;
+}
+
+size_t PeekTypedKeys(KeyCode* out, size_t max) {
+    if (Prog.Hangup || Macros.PlayDepth > 0 || Macros.RecordingMacro != 0 ||
+        !Macros.pendingInput.empty())
+        return 0;
+    return Plat().PeekKeys(out, max);
+}
+
+void TakeTypedKeys(size_t n) {
+    if (n == 0) return;
+    Plat().DropKeys(n);
+    // What ReadKeyCode does for each key read straight from the keyboard; the
+    // click is silent and nothing is recorded (PeekTypedKeys gives nothing then).
+    Input.keyFromKeyboard = true;
+    Screen.StatusLineDue = true;
 }
 
 uint16_t ElapsedMinutes(uint16_t h, uint16_t m, uint16_t s, uint16_t H, uint16_t M, uint16_t S) {
@@ -222,6 +256,39 @@ uint16_t ElapsedMinutes(uint16_t h, uint16_t m, uint16_t s, uint16_t H, uint16_t
     else elapsed = static_cast<uint16_t>(elapsed + (m - M));
     if (S > s) elapsed = static_cast<uint16_t>(elapsed - 1);
     return elapsed;
+}
+
+int NearerWait(int a, int b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return a < b ? a : b;
+}
+
+int AutoSaveDueInMs(const TimeOfDay& now) {
+    if (Settings.autoSaveInterval == 0) return -1;
+    constexpr int32_t Day = 24 * 60 * 60;
+    const int32_t nowSeconds = now.hour * 3600 + now.minute * 60 + now.second;
+    int wait = -1;
+    for (int i = 1; i <= Windows.windowCount; ++i) {
+        const VaviWindow& w = Windows.windows[i];
+        if (!w.modified || w.fileName.empty() || w.partiallyRead) continue;
+        // Seconds since the window's save time, over midnight as the check counts them.
+        int32_t since = nowSeconds - (w.saveHour * 3600 + w.saveMinute * 60 + w.saveSecond);
+        if (since < 0) since += Day;
+        const int64_t left = int64_t{Settings.autoSaveInterval} * 60 - since;
+        int ms = AutoSaveRetryMs;  // due already, yet not saved: the save failed
+        if (left > 0) {
+            const int64_t exact = left * 1000 - now.hundredths * 10 + DueMarginMs;
+            ms = exact > INT32_MAX ? INT32_MAX : static_cast<int>(exact);
+        }
+        wait = NearerWait(wait, ms);
+    }
+    return wait;
+}
+
+int KeyWaitLimitMs(const TimeOfDay* now) {
+    if (Settings.autoSaveInterval == 0) return -1;
+    return now != nullptr ? AutoSaveDueInMs(*now) : AutoSaveRetryMs;
 }
 
 void AutoSaveCheck(const TimeOfDay& now) {

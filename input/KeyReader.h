@@ -8,17 +8,39 @@
 #include "platform/Platform.h"
 
 struct KeyInputState {
-    std::string PastedText;      // bytes of the terminal paste delivered as KeyPaste
-    bool PasteReplaced = false;  // some of its characters had no code page byte and became "?"
+    std::string PastedText;        // bytes of the terminal paste delivered as KeyPaste
+    bool PasteReplaced = false;    // some of its characters had no code page byte and became "?"
+    bool keyFromKeyboard = false;  // the key ReadKeyCode gave last came straight from the
+                                   // keyboard: not played, read ahead or picked from a table
 };
 
 extern KeyInputState Input;
 
 KeyCode ReadKeyCode();
 KeyCode ReadBiosKey();
+// The keys already decoded behind the one ReadKeyCode gave last, for typing a
+// run of characters as one insertion: copies up to max of them, oldest first,
+// and takes none. Nothing while a macro is recorded or played, while keys read
+// ahead wait, or once the terminal has gone: each of those keys must be read
+// through ReadKeyCode.
+size_t PeekTypedKeys(KeyCode* out, size_t max);
+// Takes the first n keys PeekTypedKeys gave, exactly as n calls of
+// ReadKeyCode would have read them.
+void TakeTypedKeys(size_t n);
 void FlushKeyboard();
 bool KeyWaiting();
 // Minutes since (H,M,S) at (h,m,s) in 16-bit unsigned arithmetic.
 uint16_t ElapsedMinutes(uint16_t h, uint16_t m, uint16_t s, uint16_t H, uint16_t M, uint16_t S);
 // One pass of the timed auto-save at the given time.
 void AutoSaveCheck(const TimeOfDay& now);
+// Milliseconds from `now` until the timed save comes due for a window, -1
+// when none will without a further change (a change comes with a key, after
+// which the wait is worked out again).
+int AutoSaveDueInMs(const TimeOfDay& now);
+// The nearer of two waits in ms, -1 standing for "no limit".
+int NearerWait(int a, int b);
+// How long the key reader may wait for input, in ms (-1: without limit): until
+// the next thing due while no key comes. Today that is the timed save alone;
+// `now` is the time of day it was checked at, null when it was not read. Any
+// other thing that must run after a spell without keys joins with NearerWait.
+int KeyWaitLimitMs(const TimeOfDay* now);

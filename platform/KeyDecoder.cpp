@@ -431,6 +431,16 @@ KeyFamily KeyFamilyForTerm(const char* term) {
     return KeyFamily::Xterm;
 }
 
+size_t DecodePrintableRun(const uint8_t* bytes, size_t length, uint16_t* keys) {
+    size_t n = 0;
+    for (; n < length; ++n) {
+        const uint8_t b = bytes[n];
+        if (b < 0x20 || b > 0x7E) break;
+        keys[n] = b;
+    }
+    return n;
+}
+
 Decoded DecodeKey(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs) {
     if (n == 0) return Result(DecodeKind::NeedMore, 0);
     const uint8_t b = p[0];

@@ -40,6 +40,11 @@ constexpr uint32_t SequenceTimeoutMs = 500;
 // A paste whose end marker never came is delivered after this much quiet.
 constexpr uint32_t PasteTimeoutMs = 1000;
 
+// The plain printable bytes 20h-7Eh at the start, decoded in one pass: each is
+// the key of its own code, which DecodeKey would give one by one. Writes the
+// keys to keys[0..] and returns how many bytes (and keys) that was.
+size_t DecodePrintableRun(const uint8_t* bytes, size_t length, uint16_t* keys);
+
 // Decodes the first input form in bytes[0..length). idleMs is the time since
 // the last of these bytes arrived; it settles a lone ESC and broken forms.
 Decoded DecodeKey(const uint8_t* bytes, size_t length, KeyFamily family, uint32_t idleMs);

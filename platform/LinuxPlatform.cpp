@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <string>
 
 #include "platform/Cell.h"
 #include "platform/Cp437.h"
 #include "platform/Files.h"
+#include "platform/KeyCodes.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsFiles.h"
@@ -27,13 +27,10 @@ namespace {
 // them, and a terminal that answers nothing costs no more than this.
 constexpr int QueryTimeoutMs = 200;
 constexpr size_t ReadChunk = 4096;
-// Input that pauses for less than this is still one burst: its frames would
-// be replaced at once, so a frame waits until the input has been quiet that long.
-constexpr int FrameHoldMs = 3;
-// Two keys within this time are a burst, and more of it may follow.
-constexpr uint64_t BurstSpellMs = 50;
 // Pasted text beyond this cannot fit a text buffer; more is not converted.
 constexpr size_t MaxPasteBytes = 70000;
+// Decoded keys waiting, at most: a full read of plain bytes and as much again.
+constexpr size_t KeyRingSize = 2 * ReadChunk;
 
 bool StartsWith(const char* s, const char* prefix) {
     return s != nullptr && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
@@ -86,17 +83,26 @@ public:
     int MakePrivateDir(const std::string& path) override { return FsMakePrivateDir(path); }
     int ForbidOthersWrite(const std::string& path) override { return FsForbidOthersWrite(path); }
 
+    // ---- keys already decoded
+    size_t PeekKeys(uint16_t* out, size_t max) override;
+    void DropKeys(size_t n) override;
+    bool TakePaste(std::string& into) override;
+
 private:
     void Write(const char* data, size_t length);
     void WriteModes();
     void QueryTerminal();
     bool ReadAvailable(int waitMs);  // false once the terminal is gone
     void DecodePending();
+    bool StorePaste(const uint8_t* bytes, size_t length);  // false while the last one is held
+    void PushKey(uint16_t key);
+    InputEvent TakeKey();
     bool HandleSignals();  // true when the editor must exit
     void Suspend();
     void TakeBack();
     void Resize();
     void Repaint();
+    void DrawFrame();
 
     KeyFamily family_ = KeyFamily::Xterm;
     TerminalCaps caps_;
@@ -110,13 +116,21 @@ private:
     bool gone_ = false;      // EOF or EIO on the terminal
     bool started_ = false;
     bool kittyReply_ = false, attributesReply_ = false;
-    std::string input_;           // bytes read and not yet decoded
-    size_t pasteScanned_ = 0;     // bytes of an unfinished paste already searched for its end
-    uint64_t lastByteMs_ = 0;     // when the newest of them arrived
-    uint64_t lastKeyMs_ = 0;      // when the newest key was decoded, and the one before it:
-    uint64_t previousKeyMs_ = 0;  // two close together mean keys are coming in a burst
-    std::deque<InputEvent> events_;
-    std::string frame_;  // output of one frame, kept to reuse its storage
+    std::string input_;          // bytes read and not yet decoded
+    size_t pasteScanned_ = 0;    // bytes of an unfinished paste already searched for its end
+    uint64_t lastByteMs_ = 0;    // when the newest of them arrived
+    uint64_t nowMs_ = 0;         // the clock as read before the last wait or read
+    bool lastReadFull_ = false;  // the last read filled its buffer: more input is waiting
+    bool frameHeld_ = false;     // the newest picture was held back and not yet drawn
+    // Decoded keys in arrival order, as plain codes; KeyPaste stands for the
+    // paste whose bytes wait in paste_.
+    uint16_t ring_[KeyRingSize] = {};
+    size_t ringHead_ = 0;         // index of the oldest key
+    size_t ringCount_ = 0;        // keys waiting
+    std::string paste_;           // code page 437 bytes of the one paste decoded and not yet taken
+    bool pasteReplaced_ = false;  // some character of paste_ had no code page byte
+    bool pasteHeld_ = false;      // KeyPaste waits in the ring: no second paste is decoded
+    std::string frame_;           // output of one frame, kept to reuse its storage
 };
 
 LinuxPlatform Instance;
@@ -191,6 +205,7 @@ void LinuxPlatform::QueryTerminal() {
 
 void LinuxPlatform::Stop() {
     if (!started_) return;
+    if (frameHeld_ && !tooSmall_ && !away_ && !gone_) DrawFrame();
     started_ = false;
     if (gone_) TerminalCooked();
     else TerminalRestore();
@@ -200,12 +215,14 @@ bool LinuxPlatform::ReadAvailable(int waitMs) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     const int r = poll(&p, 1, waitMs);
     if (r < 0) return errno == EINTR;
+    lastReadFull_ = false;
     if (r == 0) return true;
     char buffer[ReadChunk];
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {
         input_.append(buffer, static_cast<size_t>(n));
-        lastByteMs_ = MonotonicMs();
+        lastReadFull_ = static_cast<size_t>(n) == sizeof buffer;
+        nowMs_ = lastByteMs_ = MonotonicMs();
         return true;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
@@ -214,10 +231,35 @@ bool LinuxPlatform::ReadAvailable(int waitMs) {
     return false;
 }
 
+void LinuxPlatform::PushKey(uint16_t key) {
+    ring_[(ringHead_ + ringCount_) % KeyRingSize] = key;
+    ++ringCount_;
+}
+
+InputEvent LinuxPlatform::TakeKey() {
+    const uint16_t key = ring_[ringHead_];
+    ringHead_ = (ringHead_ + 1) % KeyRingSize;
+    --ringCount_;
+    if (key != KeyPaste) return InputEvent{InputKind::Key, key};
+    // The bytes stay in paste_ for TakePaste; the next paste may be decoded.
+    pasteHeld_ = false;
+    return InputEvent{InputKind::Paste, 0};
+}
+
+// A paste becomes one pseudo key in the ring and its bytes wait in paste_.
+bool LinuxPlatform::StorePaste(const uint8_t* bytes, size_t length) {
+    if (pasteHeld_) return false;
+    paste_ = PasteToCp437(bytes, length, MaxPasteBytes, &pasteReplaced_);
+    pasteHeld_ = true;
+    PushKey(KeyPaste);
+    return true;
+}
+
+// Decodes the bytes read into keys in the ring, as far as they form whole
+// keys and the ring has room. Uses the clock as read before the last wait.
 void LinuxPlatform::DecodePending() {
     if (input_.empty()) return;
-    size_t pos = 0;
-    const uint64_t now = MonotonicMs();
+    const uint64_t now = nowMs_ > lastByteMs_ ? nowMs_ : lastByteMs_;
     const uint32_t idle =
         static_cast<uint32_t>(now - lastByteMs_ < 100000 ? now - lastByteMs_ : 100000);
     // A long paste comes in many reads: look only at the new bytes for its
@@ -231,32 +273,37 @@ void LinuxPlatform::DecodePending() {
         }
     }
     pasteScanned_ = 0;
-    while (pos < input_.size()) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(input_.data()) + pos;
-        const Decoded d = DecodeKey(bytes, input_.size() - pos, family_, idle);
+    const auto* all = reinterpret_cast<const uint8_t*>(input_.data());
+    size_t pos = 0;
+    while (pos < input_.size() && ringCount_ < KeyRingSize) {
+        const uint8_t* bytes = all + pos;
+        const size_t left = input_.size() - pos;
+        // Plain printable bytes are each the key of their own code: decoded
+        // straight into the ring, as far as it runs without wrapping round.
+        const size_t tail = (ringHead_ + ringCount_) % KeyRingSize;
+        const size_t unused = KeyRingSize - ringCount_;
+        size_t room = KeyRingSize - tail < unused ? KeyRingSize - tail : unused;
+        if (left < room) room = left;
+        const size_t plain = DecodePrintableRun(bytes, room, ring_ + tail);
+        if (plain > 0) {
+            ringCount_ += plain;
+            pos += plain;
+            continue;
+        }
+        const Decoded d = DecodeKey(bytes, left, family_, idle);
         if (d.kind == DecodeKind::NeedMore || d.used == 0) {
-            if (input_.compare(pos, 6, PasteStart) == 0) pasteScanned_ = input_.size() - pos;
+            if (input_.compare(pos, 6, PasteStart) == 0) pasteScanned_ = left;
             break;
+        }
+        if (d.kind == DecodeKind::Paste) {
+            // One paste at a time: a second waits, undecoded, until the first is taken.
+            if (!StorePaste(bytes + d.pasteStart, d.pasteLength)) break;
+            pos += d.used;
+            continue;
         }
         pos += d.used;
         switch (d.kind) {
-            case DecodeKind::Key: {
-                InputEvent e;
-                e.kind = InputKind::Key;
-                e.key = d.key;
-                events_.push_back(std::move(e));
-                previousKeyMs_ = lastKeyMs_;
-                lastKeyMs_ = now;
-                break;
-            }
-            case DecodeKind::Paste: {
-                InputEvent e;
-                e.kind = InputKind::Paste;
-                e.paste = PasteToCp437(bytes + d.pasteStart, d.pasteLength, MaxPasteBytes,
-                                       &e.pasteReplaced);
-                events_.push_back(std::move(e));
-                break;
-            }
+            case DecodeKind::Key: PushKey(d.key); break;
             case DecodeKind::Bell: Bell(); break;
             case DecodeKind::Reply:
                 if (d.reply == ReplyKind::KeyboardFlags) kittyReply_ = true;
@@ -332,42 +379,47 @@ void LinuxPlatform::Present(const Cell* cells, int col, int row, int cursorMode)
     lastCol_ = col, lastRow_ = row, lastMode_ = cursorMode;
     havePicture_ = true;
     if (tooSmall_ || away_ || gone_) return;
-    // Keys that came in meanwhile bring another frame before the next wait:
-    // drawing this one as well would only send bytes the next one replaces.
-    // Only while keys come in a burst (type-ahead, key repeat, a paste without
-    // brackets): the answer to a single keystroke, the first screen and one
-    // after a quiet spell go out at once.
-    const uint64_t now = MonotonicMs();
-    const bool burst = previousKeyMs_ != 0 && now - previousKeyMs_ < BurstSpellMs;
-    const int hold = burst ? FrameHoldMs : 0;
-    if (events_.empty() && ReadAvailable(hold)) DecodePending();
-    if (!events_.empty()) return;
+    // A frame is held back only while more input is certainly waiting: keys
+    // decoded and not yet run, or a last read that filled the read buffer, in
+    // which case one more read, without waiting, tells. Those keys bring
+    // another frame before the next wait, and drawing this one as well would
+    // only send bytes that one replaces. The answer to a keystroke, the first
+    // screen and the end of a burst go out at once; a frame still held when
+    // the editor stops is drawn then.
+    if (ringCount_ == 0 && lastReadFull_ && ReadAvailable(0)) DecodePending();
+    frameHeld_ = ringCount_ > 0;
+    if (!frameHeld_) DrawFrame();
+}
+
+void LinuxPlatform::DrawFrame() {
+    frameHeld_ = false;
     frame_.clear();
-    PresentFrame(shown_, last_, col, row, cursorMode, caps_, frame_);
+    PresentFrame(shown_, last_, lastCol_, lastRow_, lastMode_, caps_, frame_);
     if (!frame_.empty()) Write(frame_.data(), frame_.size());
 }
 
 bool LinuxPlatform::KeyWaiting() {
+    if (ringCount_ > 0) return true;
     if (gone_ || HangupPending()) return true;  // the reader then reports the hang-up
-    if (events_.empty() && !away_) {
+    if (!away_) {
         if (!ReadAvailable(0)) return true;
         DecodePending();
     }
-    return !events_.empty() || !input_.empty();
+    return ringCount_ > 0 || !input_.empty();
 }
 
 InputEvent LinuxPlatform::ReadInput(int timeoutMs) {
-    const uint64_t start = MonotonicMs();
+    // Keys already decoded go out as they are; the signal flags and the clock
+    // are looked at once the ring is empty, before each wait.
+    if (ringCount_ > 0) return TakeKey();
+    nowMs_ = MonotonicMs();
+    const uint64_t start = nowMs_;
     for (;;) {
-        if (HandleSignals() || gone_) return InputEvent{InputKind::Hangup, 0, {}};
+        if (HandleSignals() || gone_) return InputEvent{InputKind::Hangup, 0};
         DecodePending();
-        if (!events_.empty()) {
-            InputEvent e = std::move(events_.front());
-            events_.pop_front();
-            return e;
-        }
+        if (ringCount_ > 0) return TakeKey();
         int wait = -1;
-        const uint64_t now = MonotonicMs();
+        const uint64_t now = nowMs_;
         if (timeoutMs >= 0) {
             const uint64_t elapsed = now - start;
             if (elapsed >= static_cast<uint64_t>(timeoutMs)) return InputEvent{};
@@ -387,10 +439,47 @@ InputEvent LinuxPlatform::ReadInput(int timeoutMs) {
             if (wait < 0 || wait > 1000) wait = 1000;
             poll(nullptr, 0, wait);
             if (TerminalInForeground()) TakeBack();
-            continue;
+        } else if (!ReadAvailable(wait)) {
+            return InputEvent{InputKind::Hangup, 0};
         }
-        if (!ReadAvailable(wait)) return InputEvent{InputKind::Hangup, 0, {}};
+        nowMs_ = MonotonicMs();
     }
+}
+
+// The keys before the first KeyPaste in the ring, at most max.
+size_t LinuxPlatform::PeekKeys(uint16_t* out, size_t max) {
+    size_t n = max < ringCount_ ? max : ringCount_;
+    const size_t first = KeyRingSize - ringHead_ < n ? KeyRingSize - ringHead_ : n;
+    std::memcpy(out, ring_ + ringHead_, first * sizeof *out);
+    std::memcpy(out + first, ring_, (n - first) * sizeof *out);
+    if (pasteHeld_) {
+        for (size_t i = 0; i < n; ++i)
+            if (out[i] == KeyPaste) return i;
+    }
+    return n;
+}
+
+void LinuxPlatform::DropKeys(size_t n) {
+    if (pasteHeld_) {
+        // Never past the paste: its bytes are taken with it, through ReadInput.
+        for (size_t i = 0; i < n && i < ringCount_; ++i) {
+            if (ring_[(ringHead_ + i) % KeyRingSize] == KeyPaste) {
+                n = i;
+                break;
+            }
+        }
+    }
+    if (n > ringCount_) n = ringCount_;
+    ringHead_ = (ringHead_ + n) % KeyRingSize;
+    ringCount_ -= n;
+}
+
+bool LinuxPlatform::TakePaste(std::string& into) {
+    into.swap(paste_);
+    paste_.clear();
+    const bool replaced = pasteReplaced_;
+    pasteReplaced_ = false;
+    return replaced;
 }
 
 TimeOfDay LinuxPlatform::Now() {

@@ -40,11 +40,24 @@ bool MemoryPlatform::KeyWaiting() {
     return !input.empty() && input.front().kind != InputKind::Timeout;
 }
 
-InputEvent MemoryPlatform::ReadInput(int) {
-    if (input.empty()) return {InputKind::Hangup, 0, {}};
-    InputEvent e = input.front();
+InputEvent MemoryPlatform::ReadInput(int timeoutMs) {
+    lastReadTimeoutMs = timeoutMs;
+    if (input.empty()) return {InputKind::Hangup, 0};
+    const InputEvent e{input.front().kind, input.front().key};
+    if (e.kind == InputKind::Paste) {
+        pasteRead = std::move(input.front().paste);
+        pasteReadReplaced = input.front().pasteReplaced;
+    }
     input.pop_front();
     return e;
+}
+
+bool MemoryPlatform::TakePaste(std::string& into) {
+    into = std::move(pasteRead);
+    pasteRead.clear();
+    const bool replaced = pasteReadReplaced;
+    pasteReadReplaced = false;
+    return replaced;
 }
 
 int MemoryPlatform::ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
@@ -105,3 +118,19 @@ int MemoryPlatform::MakePrivateDir(const std::string& path) {
     return FsMakePrivateDir(path);
 }
 int MemoryPlatform::ForbidOthersWrite(const std::string& path) { return FsForbidOthersWrite(path); }
+
+size_t MemoryPlatform::PeekKeys(uint16_t* out, size_t max) {
+    size_t n = 0;
+    while (n < max && n < input.size() && input[n].kind == InputKind::Key) {
+        out[n] = input[n].key;
+        ++n;
+    }
+    return n;
+}
+
+void MemoryPlatform::DropKeys(size_t n) {
+    while (n > 0 && !input.empty() && input.front().kind == InputKind::Key) {
+        input.pop_front();
+        --n;
+    }
+}

@@ -14,7 +14,17 @@
 class MemoryPlatform : public Platform {
 public:
     // ---- what the tests script and inspect
-    std::deque<InputEvent> input;         // consumed by ReadInput; empty = the terminal is gone
+    // A scripted input: the event, and for a paste its bytes.
+    struct ScriptedInput {
+        InputKind kind = InputKind::Timeout;
+        uint16_t key = 0;
+        std::string paste;
+        bool pasteReplaced = false;  // some pasted character became "?"
+    };
+    std::deque<ScriptedInput> input;      // consumed by ReadInput; empty = the terminal is gone
+    std::string pasteRead;                // the bytes of the Paste ReadInput gave last
+    bool pasteReadReplaced = false;       // some of them stand for characters without a byte
+    int lastReadTimeoutMs = 0;            // the timeout ReadInput was called with last (-1: none)
     Cell frame[ScreenRows * ScreenCols];  // the last frame presented
     int frameCol = 1, frameRow = 1, frameCursorMode = 1;
     int presents = 0;  // frames presented
@@ -66,4 +76,9 @@ public:
                     bool& own) override;
     int MakePrivateDir(const std::string& path) override;
     int ForbidOthersWrite(const std::string& path) override;
+
+    // ---- keys already decoded: the scripted keys up to the first other event
+    size_t PeekKeys(uint16_t* out, size_t max) override;
+    void DropKeys(size_t n) override;
+    bool TakePaste(std::string& into) override;
 };

@@ -18,16 +18,15 @@ struct TimeOfDay {
 
 enum class InputKind {
     Key,      // `key` holds a KeyCode
-    Paste,    // `paste` holds code page 437 bytes, line ends as CR LF
+    Paste,    // the terminal pasted text: TakePaste hands its bytes over
     Timeout,  // nothing arrived within the timeout
     Hangup,   // the terminal is gone, or SIGHUP/SIGTERM arrived
 };
 
+// One input, as plain values: a paste's bytes wait in the platform's own buffer.
 struct InputEvent {
     InputKind kind = InputKind::Timeout;
     uint16_t key = 0;
-    std::string paste;
-    bool pasteReplaced = false;  // some pasted characters had no code page byte and became "?"
 };
 
 // What identifies a file's contents as they stand: a change by another program
@@ -119,6 +118,22 @@ public:
     virtual int MakePrivateDir(const std::string& path) = 0;
     // Takes write permission for others off the file; 0 or the failure.
     virtual int ForbidOthersWrite(const std::string& path) = 0;
+
+    // ---- keys already decoded, pastes
+    // Copies up to max of the keys decoded and waiting, oldest first, without
+    // taking them; the copy ends before a paste or anything else that is not a
+    // key. A run of typed characters can so be inserted as one edit.
+    virtual size_t PeekKeys(uint16_t* out, size_t max) {
+        (void)out;
+        (void)max;
+        return 0;
+    }
+    // Takes the first n of the keys PeekKeys copied, as ReadInput would have.
+    virtual void DropKeys(size_t n) { (void)n; }
+    // The bytes of the paste ReadInput reported last (code page 437, line ends
+    // as CR LF) into `into`; empty when they were taken already. True when some
+    // pasted character had no code page byte and became "?".
+    virtual bool TakePaste(std::string& into) = 0;
 };
 
 Platform& Plat();

@@ -64,6 +64,11 @@ void AppendMove(std::string& out, int col, int row) {
 bool HiddenMode(int mode) { return mode == 0 || mode == 4 || mode < 0 || mode > 4; }
 
 void AppendGlyph(std::string& out, uint8_t b) {
+    // Code page 437 and UTF-8 agree on 20h-7Eh, most of any text.
+    if (b >= 0x20 && b <= 0x7E) {
+        out.push_back(static_cast<char>(b));
+        return;
+    }
     char glyph[4];
     out.append(glyph, static_cast<size_t>(GlyphUtf8(b, glyph)));
 }

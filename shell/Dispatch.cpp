@@ -173,12 +173,26 @@ void Dispatch(uint16_t& key) {
     ApplyWantedColumn(w, key);
 }
 
-void MainLoop() {
-    for (;;) {
-        if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
-        uint16_t key = ReadKeyCode();
-        Dispatch(key);
-        for (int i = 1; i <= Windows.windowCount; ++i) (void)TakeEdits(Windows.windows[i]);
-        if (key == KeyAltX || Prog.Hangup) break;
+bool DispatchTypedRun(uint16_t key) {
+    if (key > 255 || !Input.keyFromKeyboard) return false;
+    VaviWindow& w = Cur();
+    if (!TypeCharRun(static_cast<uint8_t>(key))) return false;
+    ApplyWantedColumn(w, key);
+    return true;
+}
+
+bool MainLoopTurn(bool typedRuns) {
+    if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
+    uint16_t key = ReadKeyCode();
+    if (!typedRuns || !DispatchTypedRun(key)) Dispatch(key);
+    // Nothing keeps the edits yet: they are dropped, not copied out and thrown away.
+    for (int i = 1; i <= Windows.windowCount; ++i) {
+        VaviWindow& changed = Windows.windows[i];
+        if (changed.gapLength != 0 || !changed.edits.empty()) DropEdits(changed);
     }
+    return key != KeyAltX && !Prog.Hangup;
+}
+
+void MainLoop() {
+    while (MainLoopTurn(true)) {}
 }

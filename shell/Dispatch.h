@@ -4,7 +4,16 @@
 #include <cstdint>
 
 void MainLoop();
+// One turn of the main loop: the refresh when no key waits, one key read and
+// its command (with typedRuns, a typed character takes the plain characters
+// waiting behind it along: DispatchTypedRun). False once the loop must end.
+bool MainLoopTurn(bool typedRuns);
 void Dispatch(uint16_t& key);
+// The typed-run path: `key`, just read from the keyboard, and the plain
+// characters already waiting behind it typed as one insertion, the same as
+// dispatching them one by one. False (nothing done) where key must go
+// through Dispatch.
+bool DispatchTypedRun(uint16_t key);
 // True when code has a command in the table.
 bool IsAssignedKey(uint16_t key);
 void CmdAbout();

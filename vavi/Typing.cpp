@@ -1,9 +1,12 @@
 // Typing, line breaks, tabs and single-character deletion on the current window.
 #include "vavi/Typing.h"
 
+#include <cstring>
+
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
+#include "input/KeyReader.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
@@ -142,6 +145,62 @@ void CmdTypeChar(uint8_t c) {
     // Overwrite mode never wraps, also where it appends at a line's end.
     if (Settings.insertMode && Settings.wrapLength != 0 && cursor.column > Settings.wrapLength)
         WrapWord();
+}
+
+// Most keys one run takes; a burst longer than that is simply several runs.
+constexpr size_t MaxRunKeys = 256;
+// Keys looked at in one go: a run seldom goes past a word and its space, so
+// the first look is short and the later ones longer.
+constexpr size_t FirstPeek = 8, LaterPeek = 32;
+
+// A character whose typing in insert mode is only its insertion: no line end,
+// no end-of-text warning, no column recount.
+bool IsRunCharacter(KeyCode key) { return key >= Space && key <= 0xFF; }
+
+bool TypeCharRun(uint8_t c) {
+    VaviWindow& w = Cur();
+    TextPos& cursor = w.cursor;
+    // On the LF of a pair the first byte recounts the column; overwrite mode
+    // replaces instead of inserting.
+    if (!Settings.insertMode || !IsRunCharacter(c) || cursor.column == 0) return false;
+    // A run ends where one by one something else would happen: before a key
+    // that is no plain character, before the byte that would reach past the
+    // wrap length (the wrap then keeps its own rule), at the room left (the
+    // key that does not fit fails alone), and where an undo step ends: before
+    // the first character after a space.
+    size_t most = MaxTextLength - w.length;
+    if (most > MaxRunKeys) most = MaxRunKeys;
+    if (const int wrap = Settings.wrapLength; wrap != 0) {
+        // Bytes the line takes before the cursor would pass the wrap length.
+        const int fit = wrap - cursor.column;
+        if (fit < 1) return false;
+        if (static_cast<size_t>(fit) < most) most = static_cast<size_t>(fit);
+    }
+    uint8_t run[MaxRunKeys];
+    run[0] = c;
+    size_t n = 1;
+    for (bool more = true; more && n < most;) {
+        KeyCode waiting[LaterPeek];
+        const size_t chunk = n == 1 ? FirstPeek : LaterPeek;
+        const size_t want = most - n < chunk ? most - n : chunk;
+        const size_t seen = PeekTypedKeys(waiting, want);
+        size_t taken = 0;
+        while (taken < seen) {
+            const KeyCode key = waiting[taken];
+            if (!IsRunCharacter(key) || run[n - 1] == Space) break;
+            run[n++] = static_cast<uint8_t>(key);
+            ++taken;
+        }
+        // The room was counted as OpenGap counts it, so the keys taken here all fit.
+        TakeTypedKeys(taken);
+        more = taken == want;
+    }
+    if (n == 1) return false;
+    if (!OpenGap(cursor.offset, static_cast<uint16_t>(n))) return false;
+    std::memcpy(w.text + cursor.offset, run, n);
+    cursor.offset = static_cast<uint16_t>(cursor.offset + n);
+    cursor.column = static_cast<uint16_t>(cursor.column + n);
+    return true;
 }
 
 void CmdNewLine() { NewLine(Cur().cursor); }

@@ -9,6 +9,10 @@
 void NewLine(TextPos& pos);
 void InsertSpaces(TextPos& pos, uint16_t n);
 void CmdTypeChar(uint8_t c);
+// Types c and the plain characters already waiting behind it as one
+// insertion, with the result typing them one by one through CmdTypeChar would
+// have; false (nothing done, no key taken) where c must go through CmdTypeChar.
+bool TypeCharRun(uint8_t c);
 void CmdNewLine();
 void CmdTab();
 void CmdTabBack();

@@ -100,7 +100,7 @@ public:
     }
 
     InputEvent ReadInput(int) override {
-        if (keysLeft == 0) return {InputKind::Hangup, 0, {}};
+        if (keysLeft == 0) return {InputKind::Hangup, 0};
         // The clock runs a few seconds per key, so timed saves come due.
         clock.second = static_cast<uint16_t>(clock.second + 7);
         if (clock.second >= 60) {
@@ -110,11 +110,14 @@ public:
                 clock.hour = static_cast<uint16_t>((clock.hour + 1) % 24);
             }
         }
-        if (rng() % 200 == 0) return {InputKind::Timeout, 0, {}};
+        if (rng() % 200 == 0) return {InputKind::Timeout, 0};
         --keysLeft;
         ++keysDelivered;
-        if (rng() % 500 == 0) return {InputKind::Paste, 0, "pasted line\r\n  second \x01 line"};
-        return {InputKind::Key, NextKey(), {}};
+        if (rng() % 500 == 0) {
+            pasteRead = "pasted line\r\n  second \x01 line";
+            return {InputKind::Paste, 0};
+        }
+        return {InputKind::Key, NextKey()};
     }
 
     int WriteFileSafely(const std::string& path, const uint8_t* data, size_t len,

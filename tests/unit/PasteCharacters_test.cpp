@@ -48,7 +48,7 @@ TEST_F(PasteCharactersTest, TheMessageComesOnlyWithAReplacedCharacter) {
         ResetState();
         SetText("|", true);
         Screen.StatusLineDue = true;
-        InputEvent e;
+        MemoryPlatform::ScriptedInput e;
         e.kind = InputKind::Paste;
         e.paste = "5?";
         e.pasteReplaced = replaced;
@@ -62,7 +62,7 @@ TEST_F(PasteCharactersTest, TheMessageComesOnlyWithAReplacedCharacter) {
 
 TEST_F(PasteCharactersTest, APasteThatDoesNotFitSaysNothingMore) {
     SetText(std::string(MaxTextLength - 2, 'x'));
-    InputEvent e;
+    MemoryPlatform::ScriptedInput e;
     e.kind = InputKind::Paste;
     e.paste = "a?b";
     e.pasteReplaced = true;

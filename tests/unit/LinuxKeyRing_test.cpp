@@ -1,0 +1,106 @@
+// The Linux platform's decoded keys in a pseudo-terminal of a forked child:
+// typed bytes, escape sequences and two pastes sent in one write come out in
+// order, each paste with its own bytes, and a look at the waiting keys never
+// reaches past a paste.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <string>
+
+#include "platform/KeyCodes.h"
+#include "platform/LinuxPlatform.h"
+#include "platform/Platform.h"
+
+namespace {
+
+bool ReadUntil(int master, std::string& out, const std::string& until) {
+    for (;;) {
+        if (out.find(until) != std::string::npos) return true;
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// Reads input until Ctrl+Q and writes what came as "<<k97 p[one] ... >>":
+// k for a key (those PeekKeys showed behind one included), p for a paste
+// with its line ends spelled \r and \n.
+[[noreturn]] void Child() {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("TMUX");
+    unsetenv("COLORTERM");
+    if (!StartLinuxPlatform()) _exit(10);
+    Platform& p = *LinuxPlatformInstance();
+    const char ready[] = "-ready-";
+    (void)!write(STDOUT_FILENO, ready, sizeof ready - 1);
+    std::string log = "<<";
+    for (bool done = false; !done;) {
+        const InputEvent e = p.ReadInput(-1);
+        if (e.kind == InputKind::Hangup) break;
+        if (e.kind == InputKind::Paste) {
+            std::string bytes;
+            p.TakePaste(bytes);
+            log += "p[";
+            for (char c : bytes)
+                log += c == '\r'   ? std::string("\\r")
+                       : c == '\n' ? std::string("\\n")
+                                   : std::string(1, c);
+            log += "] ";
+            continue;
+        }
+        if (e.kind != InputKind::Key) continue;
+        log += "k" + std::to_string(e.key) + " ";
+        done = e.key == 17;
+        uint16_t behind[64];
+        const size_t n = p.PeekKeys(behind, 64);
+        for (size_t i = 0; i < n && !done; ++i) {
+            log += "k" + std::to_string(behind[i]) + " ";
+            done = behind[i] == 17;
+            p.DropKeys(1);
+        }
+    }
+    log += ">>";
+    StopLinuxPlatform();
+    (void)!write(STDOUT_FILENO, log.data(), log.size());
+    _exit(0);
+}
+
+TEST(LinuxKeyRing, KeysAndPastesComeOutInOrder) {
+    int master = -1;
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) Child();
+
+    std::string out;
+    ASSERT_TRUE(ReadUntil(master, out, "\x1b[c"));
+    (void)!write(master, "\x1b[?1;2c", 7);
+    ASSERT_TRUE(ReadUntil(master, out, "-ready-"));
+    const std::string input =
+        "ab\x1b[A"                        // two letters, Up
+        "c\x1b[200~one\x1b[201~"          // a letter, a paste
+        "\x1b[200~two\r\nlines\x1b[201~"  // a second paste right behind it
+        "d\x7f\xc3\xa9 \x11";             // a letter, Backspace, an e acute, a space, Ctrl+Q
+    ASSERT_EQ(write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ASSERT_TRUE(ReadUntil(master, out, ">>"));
+    const size_t from = out.find("<<");
+    ASSERT_NE(from, std::string::npos);
+    EXPECT_EQ(out.substr(from, out.find(">>") + 2 - from),
+              "<<k97 k98 k" + std::to_string(KeyUp) + " k99 p[one] p[two\\r\\nlines] k100 k" +
+                  std::to_string(KeyBackspace) + " k130 k32 k17 >>");
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    close(master);
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+// The typed-run path against typing key by key: the same random key streams
+// (typing mixed with every other command that stays inside the editor, word
+// wrap on and off, overwrite mode, a text near the buffer's limit) are played
+// through MainLoopTurn once with typed runs and once without. Wherever both
+// have read the same keys, everything a user or a later command can see must
+// be the same: the texts, cursors, marks, saved positions, `modified`, the
+// screen grid and the frame shown, the bells, messages, the paste buffer and
+// the macros.
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Fixture.h"
+#include "buffer/Window.h"
+#include "input/KeyReader.h"
+#include "input/Macros.h"
+#include "screen/Video.h"
+#include "setup/Settings.h"
+#include "shell/Dispatch.h"
+#include "shell/State.h"
+#include "vavi/Blocks.h"
+
+namespace {
+
+constexpr uint32_t Seeds[] = {3, 77, 2024, 65521};
+constexpr int EventsPerStream = 3000;
+
+// Every command key except those that leave the editor or reach the file
+// system, the printer, the shell or the setup file.
+const std::vector<uint16_t>& CommandKeys() {
+    static const std::vector<uint16_t> keys = {
+        KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
+        KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
+        KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
+        KeyAltW,    KeyAltY,      KeyAltC,      KeyAltJ,     KeyAltF,    KeyAltT,     KeyF5,
+        KeyShiftF5, KeyF6,        KeyShiftF6,   KeyF7,       KeyShiftF7, KeyF8,       KeyF4,
+        KeyShiftF4, KeyAltR,      KeyAltS,      KeyAltG,     KeyAltM,    KeyAltD,     KeyF9,
+        KeyShiftF9, KeyAltA,      KeyAltZ,      KeyEsc,      KeyF1,      KeyAltI,     KeyPaste,
+        376,        377,          378,          385};
+    return keys;
+}
+
+struct Variant {
+    const char* name;
+    uint16_t wrapLength;  // 0 = off
+    bool insertMode;
+    bool nearlyFull;  // the first window's text a few dozen bytes short of the limit
+};
+
+constexpr Variant Variants[] = {
+    {"wrap off", 0, true, false},
+    {"wrap at 24", 24, true, false},
+    {"overwrite, wrap at 60", 60, false, false},
+    {"near a full buffer", 0, true, true},
+    {"near a full buffer, wrap at 12", 12, true, true},
+};
+
+// One scripted keyboard event: a key, a pause (the screen is then refreshed)
+// or a terminal paste.
+struct ScriptEvent {
+    enum Kind { Key, Pause, Paste } kind = Key;
+    uint16_t key = 0;
+    std::string paste;
+};
+
+std::vector<ScriptEvent> MakeStream(uint32_t seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+    static const std::string Letters =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+        ".,;:!?()[]{}<>'\"-+=*/\\\x80\x82\xE1\xFF";
+    static const uint16_t Odd[] = {1, 9, 10, 13, 26, 27, 31, 127};
+    std::vector<ScriptEvent> s;
+    while (static_cast<int>(s.size()) < EventsPerStream) {
+        const int r = pick(100);
+        if (r < 62) {
+            // A word, mostly followed by a space, sometimes by two.
+            const int len = 1 + pick(9);
+            for (int i = 0; i < len; ++i)
+                s.push_back(
+                    {ScriptEvent::Key,
+                     static_cast<uint8_t>(
+                         Letters[static_cast<size_t>(pick(static_cast<int>(Letters.size())))]),
+                     {}});
+            if (pick(10) < 8) s.push_back({ScriptEvent::Key, ' ', {}});
+            if (pick(10) == 0) s.push_back({ScriptEvent::Key, ' ', {}});
+        } else if (r < 70) {
+            s.push_back({ScriptEvent::Key, KeyEnter, {}});
+        } else if (r < 88) {
+            const auto& keys = CommandKeys();
+            s.push_back({ScriptEvent::Key,
+                         keys[static_cast<size_t>(pick(static_cast<int>(keys.size())))],
+                         {}});
+        } else if (r < 92) {
+            s.push_back({ScriptEvent::Key, Odd[pick(sizeof Odd / sizeof Odd[0])], {}});
+        } else if (r < 99) {
+            s.push_back({ScriptEvent::Pause, 0, {}});
+        } else {
+            s.push_back({ScriptEvent::Paste, 0, pick(2) ? "pasted words\r\n  and more" : "x"});
+        }
+    }
+    return s;
+}
+
+std::string BaseText(bool nearlyFull) {
+    std::string t;
+    for (int i = 0; t.size() < 2500; ++i) {
+        t += "line " + std::to_string(i) + " with (some) words";
+        if (i % 7 == 3)
+            t += "    and a longer tail that runs past the wrap length of most settings";
+        t += (i % 13 == 6) ? "\r" : "\r\n";
+    }
+    if (nearlyFull) {
+        while (t.size() < MaxTextLength - 60u) t += "filler text for a full buffer\r\n";
+        t.resize(MaxTextLength - 60u);
+    }
+    return t;
+}
+
+uint64_t Hash(const void* p, size_t n) {
+    return std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(p), n));
+}
+
+struct Snapshot {
+    size_t consumed = 0;  // scripted events taken when the turn ended
+    std::string state;    // every compared value, one "name=value" per line
+};
+
+class TypingRunTest : public EditorTest {
+protected:
+    // Everything compared after a turn. Whatever else a later command can see
+    // of a window (a history of its changes, say) belongs here as well.
+    std::string State() const {
+        std::ostringstream s;
+        for (int i = 1; i <= Windows.windowCount; ++i) {
+            const VaviWindow& w = Windows.windows[i];
+            s << "w" << i << ".text=" << w.length << "/" << Hash(w.text + 1, w.length) << "\n"
+              << "w" << i << ".cursor=" << w.cursor.offset << "," << w.cursor.line << ","
+              << w.cursor.column << "\n"
+              << "w" << i << ".mark=" << w.mark << "\n"
+              << "w" << i << ".modified=" << w.modified << "\n"
+              << "w" << i << ".screenTop=" << w.screenTop.offset << "," << w.screenTop.line << ","
+              << w.screenTop.column << "\n"
+              << "w" << i << ".columns=" << w.firstColumn << "," << w.wantedColumn << "\n"
+              << "w" << i << ".saved=";
+            for (int k = 1; k <= w.savedCount; ++k) s << w.savedPositions[k] << " ";
+            s << "\nw" << i << ".name=" << w.fileName << "," << w.partiallyRead << "\n";
+        }
+        s << "current=" << int(Windows.currentWindow) << "\n"
+          << "insert=" << Settings.insertMode << " wrap=" << Settings.wrapLength << "\n"
+          << "grid=" << Hash(Screen.cells, sizeof Screen.cells) << "\n"
+          << "row25=" << ScreenRow(25) << "\n"
+          << "screen=" << int(Screen.cursorCol) << "," << int(Screen.cursorRow) << ","
+          << Screen.cursorShape << "," << Screen.StatusLineDue << ","
+          << int(Screen.CurrentAttribute) << "\n"
+          << "frame=" << Hash(platform.frame, sizeof platform.frame) << "," << platform.frameCol
+          << "," << platform.frameRow << "," << platform.frameCursorMode << "," << platform.presents
+          << "\n"
+          << "bells=" << platform.bells << "\n"
+          << "paste=" << Paste.length << "/" << Hash(Paste.bytes, Paste.length) << "\n"
+          << "pasted=" << Input.PastedText << "\n"
+          << "macros=" << int(Macros.RecordingMacro) << "," << int(Macros.PlayDepth) << ","
+          << Hash(Macros.lengths, sizeof Macros.lengths) << ","
+          << Hash(Macros.keys, sizeof Macros.keys) << "\n"
+          << "flags=" << Prog.CancelFlag << "," << Prog.Hangup << "\n";
+        return s.str();
+    }
+
+    void Start(const Variant& v, const std::vector<ScriptEvent>& stream) {
+        ResetState();
+        platform.input.clear();
+        platform.presents = 0;
+        platform.bells = 0;
+        std::fill(std::begin(platform.frame), std::end(platform.frame), Cell{});
+        platform.frameCol = platform.frameRow = platform.frameCursorMode = 1;
+        Settings.wrapLength = v.wrapLength;
+        Settings.insertMode = v.insertMode;
+        SetText(BaseText(v.nearlyFull));
+        SetCursor(static_cast<uint16_t>(Cur().length / 2));
+        for (const ScriptEvent& e : stream) {
+            if (e.kind == ScriptEvent::Key) platform.PushKey(e.key);
+            else if (e.kind == ScriptEvent::Pause) platform.PushTimeout();
+            else platform.PushPaste(e.paste);
+        }
+    }
+
+    // The first line where two states differ, for the failure message.
+    static std::string FirstDifference(const std::string& a, const std::string& b) {
+        std::istringstream sa(a), sb(b);
+        std::string la, lb;
+        while (std::getline(sa, la)) {
+            if (!std::getline(sb, lb)) lb = "(nothing)";
+            if (la != lb) return "typed runs: " + la + "\none by one: " + lb;
+        }
+        return "(no line differs)";
+    }
+};
+
+TEST_F(TypingRunTest, RunsLeaveTheStateOfTypingKeyByKey) {
+    size_t turnsWithRuns = 0, turnsKeyByKey = 0;
+    for (const Variant& v : Variants) {
+        for (uint32_t seed : Seeds) {
+            SCOPED_TRACE(std::string(v.name) + ", seed " + std::to_string(seed));
+            const std::vector<ScriptEvent> stream = MakeStream(seed);
+            const size_t total = stream.size();
+
+            Start(v, stream);
+            std::vector<Snapshot> withRuns;
+            while (MainLoopTurn(true)) withRuns.push_back({total - platform.input.size(), State()});
+            withRuns.push_back({total - platform.input.size(), State()});
+
+            Start(v, stream);
+            size_t next = 0, turns = 0;
+            bool stop = false;
+            while (!stop) {
+                stop = !MainLoopTurn(false);
+                ++turns;
+                const size_t consumed = total - platform.input.size();
+                ASSERT_LT(next, withRuns.size());
+                if (consumed < withRuns[next].consumed) continue;
+                ASSERT_EQ(consumed, withRuns[next].consumed)
+                    << "key by key passed the end of a run without stopping there";
+                const std::string state = State();
+                ASSERT_EQ(state, withRuns[next].state)
+                    << "after " << consumed << " events:\n"
+                    << FirstDifference(withRuns[next].state, state);
+                ++next;
+            }
+            EXPECT_EQ(next, withRuns.size());
+            turnsWithRuns += withRuns.size();
+            turnsKeyByKey += turns;
+        }
+    }
+    // The streams are mostly typing: the runs must have taken many keys at once.
+    EXPECT_LT(turnsWithRuns * 4, turnsKeyByKey * 3)
+        << turnsWithRuns << " turns with runs, " << turnsKeyByKey << " key by key";
+}
+
+// The run takes exactly what fits: the key that does not fit fails alone with
+// error 1, as it does when typed by itself, and the keys after it still come.
+TEST_F(TypingRunTest, RunStopsAtTheRoomLeft) {
+    SetText(std::string(MaxTextLength - 4, 'x'));  // room for three more bytes
+    SetCursor(1);
+    platform.PushText("abcd");
+    platform.PushKey(KeyEsc);  // answers the error, which then drops the type-ahead
+    platform.PushTimeout();
+    platform.PushKey('e');
+    ASSERT_TRUE(MainLoopTurn(true));
+    EXPECT_EQ(Text().substr(0, 4), "abcx");
+    EXPECT_EQ(Cur().cursor.offset, 4);
+    const int bells = platform.bells;
+    ASSERT_TRUE(MainLoopTurn(true));  // 'd' fails alone and waits for its answer
+    EXPECT_EQ(platform.bells, bells + 1);
+    EXPECT_EQ(Text().substr(0, 4), "abcx");
+    ASSERT_EQ(platform.input.size(), 2u);
+    EXPECT_EQ(platform.input.back().key, 'e');
+    // The pause, then 'e' fails alone as well; its error finds the keyboard gone.
+    EXPECT_FALSE(MainLoopTurn(true));
+    EXPECT_EQ(platform.bells, bells + 2);
+    EXPECT_EQ(Text().substr(0, 4), "abcx");
+}
+
+// Where a run ends: at a space (the next word is an undo step of its own), at
+// a key that is not a plain character, before the byte that reaches past the
+// wrap length, and never while a macro is recorded.
+TEST_F(TypingRunTest, WhereRunsEnd) {
+    struct Case {
+        const char* name;
+        uint16_t wrapLength;
+        uint8_t recording;
+        std::vector<uint16_t> keys;
+        size_t takenByFirstTurn;
+    };
+    const std::vector<Case> cases = {
+        {"a word and its space", 0, 0, {'w', 'o', 'r', 'd', ' ', 'n', 'e', 'x', 't'}, 5},
+        {"two spaces", 0, 0, {'a', ' ', ' ', 'b'}, 2},
+        {"a space first", 0, 0, {' ', 'a'}, 1},
+        {"Enter", 0, 0, {'a', 'b', KeyEnter, 'c'}, 2},
+        {"a control byte", 0, 0, {'a', 'b', 1, 'c'}, 2},
+        {"end-of-text byte", 0, 0, {'a', 26, 'c'}, 1},
+        {"a command key", 0, 0, {'a', 'b', KeyLeft, 'c'}, 2},
+        {"code page bytes", 0, 0, {0x80, 0xE1, 0xFF, KeyEnd}, 3},
+        {"wrap length", 8, 0, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'}, 3},
+        {"at the wrap length", 5, 0, {'a', 'b'}, 1},
+        {"recording a macro", 0, 1, {'a', 'b', 'c'}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetState();
+        platform.input.clear();
+        SetText("1234\r\n", true);
+        SetCursor(5);  // column 5, at the line's end
+        Settings.wrapLength = c.wrapLength;
+        Macros.RecordingMacro = c.recording;
+        platform.PushKeys(c.keys);
+        const size_t before = platform.input.size();
+        ASSERT_TRUE(MainLoopTurn(true));
+        EXPECT_EQ(before - platform.input.size(), c.takenByFirstTurn);
+    }
+}
+
+}  // namespace
