@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "TextRecount.h"
-#include "buffer/Motion.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
@@ -122,21 +121,6 @@ std::string EditorTest::ErrorShown() const {
 }
 
 void EditorTest::RunMotionCommand(uint16_t key) const {
-    switch (key) {
-        case KeyLeft: CmdCharLeft(); break;
-        case KeyRight: CmdCharRight(); break;
-        case KeyUp: CmdLineUp(); break;
-        case KeyDown: CmdLineDown(); break;
-        case KeyPgUp: CmdPageUp(); break;
-        case KeyPgDn: CmdPageDown(); break;
-        case KeyHome: CmdLineHome(); break;
-        case KeyEnd: CmdLineEnd(); break;
-        case KeyCtrlHome: CmdScreenTop(); break;
-        case KeyCtrlEnd: CmdScreenBottom(); break;
-        case KeyCtrlPgUp: CmdTextStart(); break;
-        case KeyCtrlPgDn: CmdTextEnd(); break;
-        case KeyCtrlLeft: CmdWordLeft(); break;
-        case KeyCtrlRight: CmdWordRight(); break;
-        default: break;
-    }
+    if (key <= 255) return;  // a character would be typed
+    RunCommand(key);
 }

@@ -33,7 +33,8 @@ protected:
     void Type(const std::string& text);
     // Row r of the editor's own screen grid as characters.
     std::string ScreenRow(int r) const;
-    // Runs the motion command bound to key on the current window; any other key does nothing.
+    // Runs the command the dispatcher's table binds to key (a motion key's
+    // motion), without the wanted-column rule; a character key does nothing.
     void RunMotionCommand(uint16_t key) const;
     // Row 25 of the editor's grid starts with the message.
     void ExpectMessage(const std::string& text) const;
