@@ -9,6 +9,7 @@
 
 #include "TextRecount.h"
 #include "buffer/Window.h"
+#include "input/KeyNames.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
@@ -71,6 +72,17 @@ void EditorTest::Press(const std::vector<uint16_t>& keys) {
         Dispatch(key);
     }
 }
+
+std::vector<uint16_t> KeysOf(std::string_view notation) {
+    std::optional<std::vector<uint16_t>> keys = ParseKeys(notation);
+    if (!keys) {
+        ADD_FAILURE() << "not a key notation: " << notation;
+        return {};
+    }
+    return *keys;
+}
+
+void EditorTest::Press(std::string_view notation) { Press(KeysOf(notation)); }
 
 void EditorTest::Type(const std::string& text) {
     std::vector<uint16_t> keys;

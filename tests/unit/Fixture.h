@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "buffer/Window.h"
 #include "platform/KeyCodes.h"
 #include "platform/MemoryPlatform.h"
+
+// The key codes of a key notation ("ab<Enter><S-F4>"); a bad notation fails the test.
+std::vector<uint16_t> KeysOf(std::string_view notation);
 
 class EditorTest : public ::testing::Test {
 protected:
@@ -30,6 +35,11 @@ protected:
     TextPos PosAt(uint16_t offset) const;
     // Queues keys, then runs read-and-dispatch turns until they are used up.
     void Press(const std::vector<uint16_t>& keys);
+    // Braced codes, Press({KeyF3, 'x'}) and Press({}), come here rather than to
+    // the notation below.
+    void Press(std::initializer_list<uint16_t> keys) { Press(std::vector<uint16_t>(keys)); }
+    // The same for keys in the key notation ("b.txt<Enter>", "<S-F4>ab<Esc>").
+    void Press(std::string_view notation);
     void Type(const std::string& text);
     // Row r of the editor's own screen grid as characters.
     std::string ScreenRow(int r) const;
