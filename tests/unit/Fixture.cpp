@@ -13,6 +13,7 @@
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
+#include "screen/Display.h"
 #include "screen/Video.h"
 #include "shell/Dispatch.h"
 #include "shell/State.h"
@@ -95,6 +96,42 @@ std::string EditorTest::ScreenRow(int r) const {
     for (int c = 0; c < ScreenCols; ++c)
         s += static_cast<char>(Screen.cells[(r - 1) * ScreenCols + c].ch);
     return s;
+}
+
+std::string EditorTest::Row(int r) const {
+    std::string row = ScreenRow(r);
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+std::string EditorTest::FrameRow(int r) const {
+    std::string row = platform.FrameRow(r);
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+std::string EditorTest::MarkedText() const {
+    std::string t = Text();
+    t.insert(Cur().cursor.offset - 1, "|");
+    return t;
+}
+
+void EditorTest::Loop(const std::vector<uint16_t>& keys) {
+    Prog.Hangup = false;
+    platform.PushKeys(keys);
+    for (;;) {
+        if (Prog.Hangup) return;
+        if (!KeyWaiting() && Macros.PlayDepth == 0) {
+            RefreshDisplay();
+            if (platform.input.empty()) {
+                FlushScreen();
+                return;
+            }
+        }
+        uint16_t key = ReadKeyCode();
+        if (Prog.Hangup) return;
+        Dispatch(key);
+    }
 }
 
 void EditorTest::WriteFile(const std::string& name, const std::string& bytes) const {

@@ -43,6 +43,17 @@ protected:
     void Type(const std::string& text);
     // Row r of the editor's own screen grid as characters.
     std::string ScreenRow(int r) const;
+    // The same without trailing blanks.
+    std::string Row(int r) const;
+    // Row r of the last frame the platform was shown, without trailing blanks.
+    std::string FrameRow(int r) const;
+    // The current text with a '|' where the cursor stands.
+    std::string MarkedText() const;
+    // The turns of the main loop over the queued keys: a refresh whenever no
+    // key waits and no macro plays, then a key and its command. It stops where
+    // the keys run dry, so the frame holds what the terminal showed at that
+    // wait; a wait inside a command that finds nothing is the terminal gone.
+    void Loop(const std::vector<uint16_t>& keys);
     // Runs the command the dispatcher's table binds to key (a motion key's
     // motion), without the wanted-column rule; a character key does nothing.
     void RunMotionCommand(uint16_t key) const;
