@@ -83,6 +83,12 @@ std::vector<uint16_t> KeysOf(std::string_view notation) {
     return *keys;
 }
 
+std::string Literal(const std::string& text) {
+    std::string notation;
+    for (unsigned char c : text) notation += KeyName(c);
+    return notation;
+}
+
 void EditorTest::Press(std::string_view notation) { Press(KeysOf(notation)); }
 
 void EditorTest::Type(const std::string& text) {

@@ -15,6 +15,8 @@
 
 // The key codes of a key notation ("ab<Enter><S-F4>"); a bad notation fails the test.
 std::vector<uint16_t> KeysOf(std::string_view notation);
+// The key notation that types `text` byte for byte ('<' and control bytes named).
+std::string Literal(const std::string& text);
 
 class EditorTest : public ::testing::Test {
 protected:
