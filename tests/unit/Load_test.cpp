@@ -356,5 +356,3 @@ TEST_F(LoadTest, InsertedFileKeepsTheCursorPositionTrue) {
 }
 
 }  // namespace
-
-

@@ -243,5 +243,3 @@ TEST_F(StartupTest, ANewFileNamedAtStartUpLeavesRowTwentyFiveBlankUntilTheFirstK
 }
 
 }  // namespace
-
-
