@@ -1,10 +1,13 @@
 # Wraps CMake. `make run FILE=name` builds and starts the editor; `make test`
-# builds a release tree and a sanitizer tree and runs every test in both.
+# checks the format, builds a release tree, lints it, builds the program with
+# clang and -Werror, builds the sanitizer tree and runs every test in both.
 JOBS ?= $(shell nproc)
 BUILD ?= build
-SAN_BUILD ?= build-san
+# The sanitizer tree: the dev preset's binaryDir.
+SAN_BUILD = build-san
+CLANG_BUILD ?= build-clang
 
-.PHONY: all run test deps build san bench fuzz soak clean
+.PHONY: all run test deps build san clang format-check lint bench fuzz soak clean
 
 all: build
 
@@ -15,6 +18,9 @@ deps:
 	command -v g++ >/dev/null || need="$$need g++"; \
 	command -v tmux >/dev/null || need="$$need tmux"; \
 	command -v python3 >/dev/null || need="$$need python3"; \
+	command -v clang++ >/dev/null || need="$$need clang"; \
+	command -v clang-format >/dev/null || need="$$need clang-format"; \
+	command -v clang-tidy >/dev/null || need="$$need clang-tidy"; \
 	[ -e /usr/include/gtest/gtest.h ] || need="$$need libgtest-dev"; \
 	[ -e /usr/include/benchmark/benchmark.h ] || need="$$need libbenchmark-dev"; \
 	if [ -n "$$need" ]; then \
@@ -26,14 +32,30 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The sanitizer tree is the dev preset's (Debug, ASan + UBSan, -Werror).
 san:
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWYN_SANITIZE=ON -DWYN_BENCH=OFF
-	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+
+# The program built with clang, every warning an error.
+clang:
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror -DWYN_TESTS=OFF -DWYN_BENCH=OFF
+	cmake --build $(CLANG_BUILD) -j $(JOBS) --target wyn
+
+# Fails on any tracked source that differs from what .clang-format makes of it.
+format-check:
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+# clang-tidy with .clang-tidy over the program's sources, from the release
+# tree's compile database; every finding is an error.
+LINT_SOURCES = $(shell git ls-files $(foreach d,shell buffer screen input vavi files print setup help platform,'$(d)/*.cpp'))
+lint: build
+	printf '%s\n' $(LINT_SOURCES) | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
 
 run: build
 	./$(BUILD)/wyn $(FILE)
 
-test: deps build san
+test: deps format-check build lint clang san
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
@@ -59,4 +81,4 @@ soak: san
 	ASAN_OPTIONS=detect_leaks=0 ./$(SAN_BUILD)/tests/soak/wyn_soak --keys $(SOAK_KEYS) --seed 20261222
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(CLANG_BUILD)

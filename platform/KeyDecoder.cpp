@@ -376,8 +376,8 @@ Decoded DecodeSs3(const uint8_t* p, size_t n, uint32_t idleMs) {
         return Result(DecodeKind::Ignored, i);
     }
     switch (f) {
-        case 'a': return Result(DecodeKind::Ignored, used);  // rxvt Ctrl+Up: no PC code
-        case 'b': return Result(DecodeKind::Ignored, used);  // rxvt Ctrl+Down
+        case 'a':                                            // rxvt Ctrl+Up: no PC code
+        case 'b': return Result(DecodeKind::Ignored, used);  // rxvt Ctrl+Down: none either
         case 'c': return KeyOrIgnored(KeyCtrlRight, used);
         case 'd': return KeyOrIgnored(KeyCtrlLeft, used);
         case 'M': return KeyOrIgnored(CharacterKey(13, mods & ~ModShift), used);

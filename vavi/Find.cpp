@@ -34,8 +34,8 @@ void TakeBlockAsFindString() {
 }
 
 void DeriveFlags() {
-    const std::string& o = Search.SearchOptions;
-    auto has = [&o](char upper) {
+    auto has = [](char upper) {
+        const std::string& o = Search.SearchOptions;
         return o.find(upper) != std::string::npos ||
                o.find(static_cast<char>(upper + 32)) != std::string::npos;
     };
