@@ -426,29 +426,35 @@ TEST_F(PromptTest, PickYesNo) {
     struct Case {
         const char* name;
         bool initial;
-        std::vector<uint16_t> keys;
+        const char* keys;  // key notation
         bool expected, cancelled;
         int beeps;
     };
     const Case cases[] = {
-        {"space toggles", false, {' ', KeyEnter}, true, false, 0},
-        {"three arrows toggle three times",
-         true,
-         {KeyUp, KeyDown, KeyLeft, KeyEnter},
-         false,
-         false,
-         0},
-        {"right toggles", false, {KeyRight, KeyEnter}, true, false, 0},
-        {"y sets and ends", false, {'y'}, true, false, 0},
-        {"Y sets and ends", false, {'Y'}, true, false, 0},
-        {"n clears and ends", true, {'n'}, false, false, 0},
-        {"N clears and ends", true, {'N'}, false, false, 0},
-        {"Esc restores", false, {' ', KeyEsc}, false, true, 0},
-        {"other keys beep", true, {'x', KeyF2, KeyEnter}, true, false, 2},
+        {.name = "space toggles", .initial = false, .keys = " <Enter>", .expected = true},
+        {.name = "three arrows toggle three times",
+         .initial = true,
+         .keys = "<Up><Down><Left><Enter>",
+         .expected = false},
+        {.name = "right toggles", .initial = false, .keys = "<Right><Enter>", .expected = true},
+        {.name = "y sets and ends", .initial = false, .keys = "y", .expected = true},
+        {.name = "Y sets and ends", .initial = false, .keys = "Y", .expected = true},
+        {.name = "n clears and ends", .initial = true, .keys = "n", .expected = false},
+        {.name = "N clears and ends", .initial = true, .keys = "N", .expected = false},
+        {.name = "Esc restores",
+         .initial = false,
+         .keys = " <Esc>",
+         .expected = false,
+         .cancelled = true},
+        {.name = "other keys beep",
+         .initial = true,
+         .keys = "x<F2><Enter>",
+         .expected = true,
+         .beeps = 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(c.keys);
+        Queue(KeysOf(c.keys));
         bool answer = c.initial;
         PickYesNo(answer, "Keyclick on?");
         EXPECT_EQ(answer, c.expected);
@@ -471,19 +477,19 @@ TEST_F(PromptTest, PickYesNoShowsTheAnswer) {
 TEST_F(PromptTest, AskYesNo) {
     struct Case {
         const char* name;
-        std::vector<uint16_t> keys;
+        const char* keys;  // key notation
         bool expected, cancelled;
     };
     const Case cases[] = {
-        {"other keys ignored", {KeyShiftF6, KeyAlt1 + 1, KeyF10, 'x', 'y'}, true, false},
-        {"Y", {'Y'}, true, false},
-        {"n", {'n'}, false, false},
-        {"N", {'N'}, false, false},
-        {"Esc", {KeyEsc}, false, true},
+        {.name = "other keys ignored", .keys = "<S-F6><M-2><F10>xy", .expected = true},
+        {.name = "Y", .keys = "Y", .expected = true},
+        {.name = "n", .keys = "n", .expected = false},
+        {.name = "N", .keys = "N", .expected = false},
+        {.name = "Esc", .keys = "<Esc>", .expected = false, .cancelled = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(c.keys);
+        Queue(KeysOf(c.keys));
         EXPECT_EQ(AskYesNo("Save current setup?"), c.expected);
         EXPECT_EQ(Prog.CancelFlag, c.cancelled);
         EXPECT_EQ(platform.bells, 0);
@@ -505,22 +511,22 @@ TEST_F(PromptTest, AskYesNoPlacesTheCursorAfterTheQuestion) {
 TEST_F(PromptTest, AskLetterTakesOnlyThePromptsCapitals) {
     struct Case {
         const char* name;
-        std::vector<uint16_t> keys;
+        const char* keys;  // key notation
         char expected;
         bool cancelled;
         int beeps;
     };
     const Case cases[] = {
-        {"y", {'y'}, 'Y', false, 0},
-        {"n", {'n'}, 'N', false, 0},
-        {"r is only lower case there", {'r', 'y'}, 'Y', false, 1},
-        {"d is only lower case there", {'d', 'N'}, 'N', false, 1},
-        {"not in the prompt", {'x', KeyF3, 'Y'}, 'Y', false, 2},
-        {"Esc", {KeyEsc}, 0, true, 0},
+        {.name = "y", .keys = "y", .expected = 'Y'},
+        {.name = "n", .keys = "n", .expected = 'N'},
+        {.name = "r is only lower case there", .keys = "ry", .expected = 'Y', .beeps = 1},
+        {.name = "d is only lower case there", .keys = "dN", .expected = 'N', .beeps = 1},
+        {.name = "not in the prompt", .keys = "x<F3>Y", .expected = 'Y', .beeps = 2},
+        {.name = "Esc", .keys = "<Esc>", .expected = 0, .cancelled = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(c.keys);
+        Queue(KeysOf(c.keys));
         EXPECT_EQ(AskLetter("Y = replace   N = do not replace"), c.expected);
         EXPECT_EQ(Prog.CancelFlag, c.cancelled);
         EXPECT_EQ(platform.bells, c.beeps);
