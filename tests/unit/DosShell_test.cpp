@@ -78,11 +78,16 @@ TEST_F(DosShellTest, NewBuffer) {
         std::vector<uint16_t> keys;
         bool emptied;
     } cases[] = {
-        {"unchanged: no question", false, {}, true},
-        {"changed, Esc", true, {KeyEsc}, false},
-        {"changed, N", true, {'n'}, true},
-        {"changed unnamed, Y then Esc at the name", true, {'y', KeyEsc}, false},
-        {"changed unnamed, Y then a name", true, {'y', 'k', KeyEnter}, true},
+        {.what = "unchanged: no question", .keys = {}, .emptied = true},
+        {.what = "changed, Esc", .modified = true, .keys = {KeyEsc}},
+        {.what = "changed, N", .modified = true, .keys = {'n'}, .emptied = true},
+        {.what = "changed unnamed, Y then Esc at the name",
+         .modified = true,
+         .keys = {'y', KeyEsc}},
+        {.what = "changed unnamed, Y then a name",
+         .modified = true,
+         .keys = {'y', 'k', KeyEnter},
+         .emptied = true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
