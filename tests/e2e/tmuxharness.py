@@ -199,7 +199,7 @@ class Editor:
         for kind, value in parse_keys(notation):
             if args:
                 args.append(";")
-            args += ["send-keys", "-t", "ed"] + (["-l", value] if kind == "text" else [value])
+            args += ["send-keys", "-t", "ed"] + (["-l", "--", value] if kind == "text" else [value])
         if args:
             self._tmux(*args)
             self._sent()
