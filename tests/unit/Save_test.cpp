@@ -140,9 +140,13 @@ TEST_F(SaveTest, WildcardsAndExistence) {
         const char* name;
         bool wild, exists;
     } cases[] = {
-        {"f.txt", false, true}, {"*.txt", true, false}, {"f.tx?", true, false},
-        {"none", false, false}, {"sub", false, false},  {"", false, false},
-        {"a*b/c", true, false},
+        {.name = "f.txt", .wild = false, .exists = true},
+        {.name = "*.txt", .wild = true, .exists = false},
+        {.name = "f.tx?", .wild = true, .exists = false},
+        {.name = "none", .wild = false, .exists = false},
+        {.name = "sub", .wild = false, .exists = false},
+        {.name = "", .wild = false, .exists = false},
+        {.name = "a*b/c", .wild = true, .exists = false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
