@@ -2,6 +2,9 @@
 // of the key code table are the readable ones, and bad notations are refused.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,32 @@ TEST(KeyNames, EveryConstantOfTheKeyTableHasAReadableNameThatReadsBack) {
         EXPECT_EQ(name.rfind("<#", 0), std::string::npos) << "no readable name";
         EXPECT_EQ(ParseKeys(name), Keys{code});
     }
+}
+
+// The constants as platform/KeyCodes.h spells them, so one added there is
+// covered without being listed above.
+TEST(KeyNames, EveryConstantInTheHeaderHasAReadableName) {
+    std::string here = __FILE__;
+    const std::string tail = "tests/unit/KeyNames_test.cpp";
+    if (here.size() < tail.size() ||
+        here.compare(here.size() - tail.size(), tail.size(), tail) != 0)
+        GTEST_SKIP() << "source tree not found";
+    std::ifstream f(here.substr(0, here.size() - tail.size()) + "platform/KeyCodes.h");
+    if (!f) GTEST_SKIP() << "platform/KeyCodes.h not found";
+    std::stringstream text;
+    text << f.rdbuf();
+    const std::string header = text.str();
+    const std::regex constant(R"(\b(Key[A-Za-z0-9]+) = (0x[0-9A-Fa-f]+|[0-9]+))");
+    int seen = 0;
+    for (std::sregex_iterator m(header.begin(), header.end(), constant), end; m != end; ++m) {
+        const auto code = static_cast<uint16_t>(std::stoul((*m)[2].str(), nullptr, 0));
+        const std::string name = KeyName(code);
+        SCOPED_TRACE((*m)[1].str() + " " + name);
+        EXPECT_EQ(name.rfind("<#", 0), std::string::npos) << "no readable name";
+        EXPECT_EQ(ParseKeys(name), Keys{code});
+        ++seen;
+    }
+    EXPECT_GE(seen, static_cast<int>(std::size(TableConstants))) << "the header was not read whole";
 }
 
 TEST(KeyNames, EveryCodeReadsBack) {
