@@ -1,13 +1,16 @@
 # Wraps CMake. `make run FILE=name` builds and starts the editor; `make test`
-# builds a release tree and a sanitizer tree and runs every test in both.
+# checks the format, builds a release tree, lints it, builds the program with
+# clang and -Werror, builds the sanitizer tree and runs every test in both.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 BUILD ?= build
-SAN_BUILD ?= build-san
+# The sanitizer tree: the dev preset's binaryDir.
+SAN_BUILD = build-san
+CLANG_BUILD ?= build-clang
 RUN_BUILD ?= build-run
 PREFIX ?= /usr/local
 
-.PHONY: all run run-build test deps run-deps build san bench fuzz soak deb install clean
+.PHONY: all run run-build test deps run-deps build san clang format-check lint bench fuzz soak deb install clean
 
 all: build
 
@@ -18,7 +21,8 @@ RUN_TOOLS := cmake:cmake g++:g++
 TEST_TOOLS := $(RUN_TOOLS) tmux:tmux python3:python3 \
   /usr/include/gtest/gtest.h:libgtest-dev:GoogleTest \
   /usr/include/benchmark/benchmark.h:libbenchmark-dev:Google-Benchmark \
-  dpkg-deb:dpkg lintian:lintian
+  dpkg-deb:dpkg lintian:lintian \
+  clang++:clang clang-format:clang-format clang-tidy:clang-tidy
 
 # $(call ensure,TOOLS): installs what is missing from Debian's packages as
 # root; anyone else is told in one line what is missing and how to get it.
@@ -51,9 +55,25 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The sanitizer tree is the dev preset's (Debug, ASan + UBSan, -Werror).
 san:
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWYN_SANITIZE=ON -DWYN_BENCH=OFF
-	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+
+# The program built with clang, every warning an error.
+clang:
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror -DWYN_TESTS=OFF -DWYN_BENCH=OFF
+	cmake --build $(CLANG_BUILD) -j $(JOBS) --target wyn
+
+# Fails on any tracked source that differs from what .clang-format makes of it.
+format-check:
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+# clang-tidy with .clang-tidy over the program's sources, from the release
+# tree's compile database; every finding is an error.
+LINT_SOURCES = $(shell git ls-files $(foreach d,shell buffer screen input vavi files print setup help platform,'$(d)/*.cpp'))
+lint: build
+	printf '%s\n' $(LINT_SOURCES) | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
 
 # The editor alone, in a tree of its own: no test or benchmark libraries needed.
 # CMake is configured only once; later runs rebuild what changed and start.
@@ -65,7 +85,7 @@ run-build: run-deps
 run: run-build
 	./$(RUN_BUILD)/wyn $(FILE)
 
-test: deps build san
+test: deps format-check build lint clang san
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
@@ -99,4 +119,4 @@ soak: san
 	ASAN_OPTIONS=detect_leaks=0 ./$(SAN_BUILD)/tests/soak/wyn_soak --keys $(SOAK_KEYS) --seed 20261222
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(RUN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(RUN_BUILD) $(CLANG_BUILD)

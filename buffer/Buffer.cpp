@@ -72,7 +72,7 @@ bool OpenGap(uint16_t at, uint16_t n) {
         return false;
     }
     RecordGap(w);
-    std::memmove(w.text + at + n, w.text + at, static_cast<size_t>(w.length - at + 1));
+    std::memmove(w.text + at + n, w.text + at, static_cast<size_t>(w.length) - at + 1);
     w.gapAt = at;
     w.gapLength = n;
     w.length = static_cast<uint16_t>(w.length + n);
@@ -101,7 +101,7 @@ void DeleteBytes(uint16_t at, uint16_t n) {
         e.removed.assign(reinterpret_cast<const char*>(w.text + at), n);
         Record(w, std::move(e));
     }
-    std::memmove(w.text + at, w.text + at + n, static_cast<size_t>(w.length - at - n + 1));
+    std::memmove(w.text + at, w.text + at + n, static_cast<size_t>(w.length) - at - n + 1);
     w.length = static_cast<uint16_t>(w.length - n);
     w.text[w.length + 1] = 0;
     if (w.mark >= at && w.mark != 0) {

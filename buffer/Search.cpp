@@ -10,31 +10,27 @@
 
 namespace {
 
-uint8_t Fold(uint8_t b) { return b >= 'a' && b <= 'z' ? static_cast<uint8_t>(b - 32) : b; }
-
 // The text byte as the search compares it: folded under option I.
 uint8_t TextByte(const uint8_t* text, uint32_t offset) {
-    return Search.IgnoreCaseFlag ? Fold(text[offset]) : text[offset];
+    return Search.IgnoreCaseFlag ? FoldCase(text[offset]) : text[offset];
 }
 
-// True when bytes 2..end of s match the text from offset + 1 on, reading no
-// byte beyond `last` (a candidate that runs past it fails).
-bool RestMatches(const VaviWindow& w, const std::string& s, uint32_t offset, uint32_t last) {
-    if (offset + s.size() - 1 > last) return false;
-    if (!Search.IgnoreCaseFlag)  // exact bytes: one block compare in place
-        return std::memcmp(w.text + offset + 1, s.data() + 1, s.size() - 1) == 0;
-    // A 32-bit counter: strings of 255 bytes must reach 256.
-    uint32_t i = 2;
-    while (i <= s.size() && offset + i - 1 <= last &&
-           Fold(w.text[offset + i - 1]) == static_cast<uint8_t>(s[i - 1]))
-        ++i;
-    return i > s.size();
-}
 }  // namespace
+
+uint8_t FoldCase(uint8_t b) { return b >= 'a' && b <= 'z' ? static_cast<uint8_t>(b - 32) : b; }
+
+bool MatchesAt(const VaviWindow& w, const std::string& s, uint32_t offset, uint32_t last) {
+    if (s.empty() || offset < 1 || offset + s.size() - 1 > last) return false;
+    if (!Search.IgnoreCaseFlag)  // exact bytes: one block compare in place
+        return std::memcmp(w.text + offset, s.data(), s.size()) == 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (FoldCase(w.text[offset + i]) != FoldCase(static_cast<uint8_t>(s[i]))) return false;
+    return true;
+}
 
 std::string UpperCaseString(const std::string& s) {
     std::string r = s;
-    for (char& c : r) c = static_cast<char>(Fold(static_cast<uint8_t>(c)));
+    for (char& c : r) c = static_cast<char>(FoldCase(static_cast<uint8_t>(c)));
     return r;
 }
 
@@ -63,8 +59,8 @@ void SearchForward(const std::string& s, TextPos& pos, uint16_t limit) {
             ++pos.offset;
         } while (pos.offset <= limit && TextByte(w.text, pos.offset) != first);
         if (pos.offset > limit) break;
-        Search.FoundFlag = RestMatches(w, pattern, pos.offset, w.length) &&
-                           pos.offset + pattern.size() - 1 <= limit;
+        Search.FoundFlag =
+            MatchesAt(w, pattern, pos.offset, w.length) && pos.offset + pattern.size() - 1 <= limit;
     }
     ComputeColumn(pos);
 }
@@ -85,7 +81,7 @@ void SearchBackward(const std::string& s, TextPos& pos, uint16_t limit) {
         if (pos.offset < limit) break;
         // The final 26 is never part of a match: replacing such a match
         // would overwrite the end of the text.
-        Search.FoundFlag = RestMatches(w, pattern, pos.offset, w.length - 1u);
+        Search.FoundFlag = MatchesAt(w, pattern, pos.offset, w.length - 1u);
     }
     ComputeColumn(pos);
 }

@@ -18,7 +18,14 @@ struct SearchState {
 
 extern SearchState Search;
 
+// The case fold of option I: a..z become A..Z, every other byte stays.
+uint8_t FoldCase(uint8_t b);
 std::string UpperCaseString(const std::string& s);
+// True when s occurs in w's text starting at offset, reading no byte beyond
+// `last` (an occurrence that runs past it does not count); under option I
+// (Search.IgnoreCaseFlag) both sides are folded. The one match rule of find,
+// replace and repeat.
+bool MatchesAt(const VaviWindow& w, const std::string& s, uint32_t offset, uint32_t last);
 void FindNext(const std::string& s, TextPos& pos);
 void SearchForward(const std::string& s, TextPos& pos, uint16_t limit);
 void SearchBackward(const std::string& s, TextPos& pos, uint16_t limit);

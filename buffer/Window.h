@@ -62,6 +62,9 @@ struct VaviWindow {
     uint16_t gapLength = 0;      // bytes of that gap, 0 = none pending
 };
 
+// clang-tidy 14 reads the loop index of the implicit copy of `windows` (a
+// compiler-made __i0) as a reserved name declared here.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct WindowTable {
     VaviWindow windows[MaxWindows + 1];  // windows[1..3]; [0] unused
     uint8_t windowCount = 1;             // buffers allocated at start-up, 1..3

@@ -21,7 +21,19 @@ constexpr KeyCode KeyHome = 327, KeyUp = 328, KeyPgUp = 329, KeyLeft = 331, KeyR
                   KeyEnd = 335, KeyDown = 336, KeyPgDn = 337, KeyIns = 338, KeyDel = 339;
 constexpr KeyCode KeyCtrlLeft = 371, KeyCtrlRight = 372, KeyCtrlEnd = 373, KeyCtrlPgDn = 374,
                   KeyCtrlHome = 375, KeyCtrlPgUp = 388;
-constexpr KeyCode KeyAlt1 = 376, KeyAlt0 = 385;  // Alt+1..Alt+9 = 376..384, Alt+0 = 385
+// The top row with Alt: Alt+1..Alt+9, Alt+0 are consecutive (the macro keys).
+constexpr KeyCode KeyAlt1 = 376, KeyAlt2 = 377, KeyAlt3 = 378, KeyAlt4 = 379, KeyAlt5 = 380,
+                  KeyAlt6 = 381, KeyAlt7 = 382, KeyAlt8 = 383, KeyAlt9 = 384, KeyAlt0 = 385,
+                  KeyAltMinus = 386, KeyAltEquals = 387;
+// Alt with the letters no command has (256 + the letter's scan code).
+constexpr KeyCode KeyAltQ = 272, KeyAltU = 278, KeyAltO = 280, KeyAltH = 291, KeyAltK = 293,
+                  KeyAltL = 294, KeyAltV = 303, KeyAltB = 304;
+// Ctrl and Alt with F1..F10, consecutive like the plain and Shift ones; no command has them.
+constexpr KeyCode KeyCtrlF1 = 350, KeyCtrlF2 = 351, KeyCtrlF3 = 352, KeyCtrlF4 = 353,
+                  KeyCtrlF5 = 354, KeyCtrlF6 = 355, KeyCtrlF7 = 356, KeyCtrlF8 = 357,
+                  KeyCtrlF9 = 358, KeyCtrlF10 = 359;
+constexpr KeyCode KeyAltF1 = 360, KeyAltF2 = 361, KeyAltF3 = 362, KeyAltF4 = 363, KeyAltF5 = 364,
+                  KeyAltF6 = 365, KeyAltF7 = 366, KeyAltF8 = 367, KeyAltF9 = 368, KeyAltF10 = 369;
 
 // Not a key of the keyboard: the terminal pasted text, held in Input.PastedText.
 constexpr KeyCode KeyPaste = 0xFFFF;

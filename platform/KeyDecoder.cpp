@@ -26,15 +26,25 @@ constexpr int ModLocks = 64 | 128;     // Caps Lock and Num Lock states: not mod
 // plain, with Shift, with Ctrl and with Alt (0: that combination gives nothing).
 enum Named { Up, Down, Right, Left, Home, End, PgUp, PgDn, Ins, Del, F1, NoNamed = F1 + 10 };
 constexpr uint16_t NamedCodes[F1][4] = {
-    {328, 328, 0, 0},   {336, 336, 0, 0},   {333, 333, 372, 0}, {331, 331, 371, 0},
-    {327, 327, 375, 0}, {335, 335, 373, 0}, {329, 329, 388, 0}, {337, 337, 374, 0},
-    {338, 338, 0, 0},   {339, 339, 0, 0},
+    {KeyUp, KeyUp, 0, 0},
+    {KeyDown, KeyDown, 0, 0},
+    {KeyRight, KeyRight, KeyCtrlRight, 0},
+    {KeyLeft, KeyLeft, KeyCtrlLeft, 0},
+    {KeyHome, KeyHome, KeyCtrlHome, 0},
+    {KeyEnd, KeyEnd, KeyCtrlEnd, 0},
+    {KeyPgUp, KeyPgUp, KeyCtrlPgUp, 0},
+    {KeyPgDn, KeyPgDn, KeyCtrlPgDn, 0},
+    {KeyIns, KeyIns, 0, 0},
+    {KeyDel, KeyDel, 0, 0},
 };
 
-// PC scan codes of the letters, from the keyboard's rows QWERTYUIOP,
-// ASDFGHJKL and ZXCVBNM; Alt+letter gives 256 + the scan code.
-constexpr uint8_t LetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+// Alt with the letters a..z: 256 + the letter's PC scan code, which follows
+// the keyboard's rows QWERTYUIOP, ASDFGHJKL and ZXCVBNM.
+constexpr uint16_t AltLetterKeys[26] = {
+    KeyAltA, KeyAltB, KeyAltC, KeyAltD, KeyAltE, KeyAltF, KeyAltG, KeyAltH, KeyAltI,
+    KeyAltJ, KeyAltK, KeyAltL, KeyAltM, KeyAltN, KeyAltO, KeyAltP, KeyAltQ, KeyAltR,
+    KeyAltS, KeyAltT, KeyAltU, KeyAltV, KeyAltW, KeyAltX, KeyAltY, KeyAltZ,
+};
 
 Decoded Result(DecodeKind kind, size_t used, uint16_t key = 0) {
     Decoded d;
@@ -54,10 +64,10 @@ int NamedKey(int named, int mods) {
     int code;
     if (named >= F1) {
         const int i = named - F1;
-        code = (mods & ModAlt)     ? 360 + i
-               : (mods & ModCtrl)  ? 350 + i
-               : (mods & ModShift) ? 340 + i
-                                   : 315 + i;
+        code = (mods & ModAlt)     ? KeyAltF1 + i
+               : (mods & ModCtrl)  ? KeyCtrlF1 + i
+               : (mods & ModShift) ? KeyShiftF1 + i
+                                   : KeyF1 + i;
     } else {
         const int column = (mods & ModAlt) ? 3 : (mods & ModCtrl) ? 2 : (mods & ModShift) ? 1 : 0;
         code = NamedCodes[named][column];
@@ -66,12 +76,12 @@ int NamedKey(int named, int mods) {
 }
 
 int AltOfCharacter(uint32_t c) {
-    if (c >= 'a' && c <= 'z') return 256 + LetterScan[c - 'a'];
-    if (c >= 'A' && c <= 'Z') return 256 + LetterScan[c - 'A'];
-    if (c >= '1' && c <= '9') return 376 + static_cast<int>(c - '1');
-    if (c == '0') return 385;
-    if (c == '-') return 386;
-    if (c == '=') return 387;
+    if (c >= 'a' && c <= 'z') return AltLetterKeys[c - 'a'];
+    if (c >= 'A' && c <= 'Z') return AltLetterKeys[c - 'A'];
+    if (c >= '1' && c <= '9') return KeyAlt1 + static_cast<int>(c - '1');
+    if (c == '0') return KeyAlt0;
+    if (c == '-') return KeyAltMinus;
+    if (c == '=') return KeyAltEquals;
     return -1;
 }
 
@@ -367,8 +377,8 @@ Decoded DecodeSs3(const uint8_t* p, size_t n, uint32_t idleMs) {
         return Result(DecodeKind::Ignored, i);
     }
     switch (f) {
-        case 'a': return Result(DecodeKind::Ignored, used);  // rxvt Ctrl+Up: no PC code
-        case 'b': return Result(DecodeKind::Ignored, used);  // rxvt Ctrl+Down
+        case 'a':                                            // rxvt Ctrl+Up: no PC code
+        case 'b': return Result(DecodeKind::Ignored, used);  // rxvt Ctrl+Down: none either
         case 'c': return KeyOrIgnored(KeyCtrlRight, used);
         case 'd': return KeyOrIgnored(KeyCtrlLeft, used);
         case 'M': return KeyOrIgnored(CharacterKey(13, mods & ~ModShift), used);
@@ -401,7 +411,7 @@ Decoded DecodeEscape(const uint8_t* p, size_t n, KeyFamily family, uint32_t idle
             if (inner.kind == DecodeKind::NeedMore) return inner;
             inner.used += 1;
             if (inner.kind == DecodeKind::Key && inner.key >= KeyF1 && inner.key <= KeyF10) {
-                inner.key = static_cast<uint16_t>(inner.key - KeyF1 + 360);
+                inner.key = static_cast<uint16_t>(inner.key - KeyF1 + KeyAltF1);
             } else if (inner.kind == DecodeKind::Key) {
                 inner.kind = DecodeKind::Ignored;  // the PC has no Alt form of the others
             }

@@ -29,7 +29,7 @@ std::string MemoryPlatform::FrameRow(int r) const {
 }
 
 void MemoryPlatform::Present(const Cell* cells, int col, int row, int cursorMode) {
-    std::copy(cells, cells + ScreenRows * ScreenCols, frame);
+    std::copy_n(cells, ScreenRows * ScreenCols, frame);
     frameCol = col;
     frameRow = row;
     frameCursorMode = cursorMode;

@@ -28,6 +28,8 @@ volatile sig_atomic_t HangupFlag = 0, ResizedFlag = 0, SuspendFlag = 0, ResumedF
 void Append(char* out, size_t& length, size_t capacity, const char* text) {
     const size_t n = std::strlen(text);
     if (length + n > capacity) return;
+    // The buffers are bytes with their own length, written whole and never read as strings.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     std::memcpy(out + length, text, n);
     length += n;
 }

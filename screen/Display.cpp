@@ -79,7 +79,7 @@ void DrawTextRows(const VaviWindow& w) {
 
     int i = w.screenTop.offset - w.screenTop.column + 1;
     for (int row = 1; row <= TextRows; ++row) {
-        Cell* cell = &Screen.cells[(row - 1) * ScreenCols];
+        Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
         for (int k = 1; k < w.firstColumn && i < length && text[i] != Cr; ++k) ++i;
         for (int col = 0; col < ScreenCols; ++col) {
             const uint8_t attr =

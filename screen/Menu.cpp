@@ -277,6 +277,7 @@ void PullDownMenu(const std::vector<std::string>& definition, uint8_t& mainPick,
                 break;
             }
             std::vector<std::string> titles;
+            titles.reserve(picks.size());
             for (const MainEntry& p : picks) titles.push_back(p.title);
             if (const int title = FindHotkey(titles, letter, 0); title != 0) {
                 main = title;

@@ -102,7 +102,7 @@ SavedArea SaveScreenArea(int x1, int y1, int x2, int y2) {
     SavedArea area;
     x1 = ClampCol(x1), x2 = ClampCol(x2), y1 = ClampRow(y1), y2 = ClampRow(y2);
     if (x2 < x1 || y2 < y1) return area;
-    area.reserve(static_cast<size_t>((x2 - x1 + 1) * (y2 - y1 + 1)));
+    area.reserve(static_cast<size_t>(x2 - x1 + 1) * static_cast<size_t>(y2 - y1 + 1));
     for (int r = y1; r <= y2; ++r)
         for (int c = x1; c <= x2; ++c) area.push_back(CellAt(c, r));
     return area;
@@ -168,7 +168,7 @@ void WriteLineEnd() {
 
 void WriteCells(int col, int row, const std::string& text, uint8_t attr) {
     if (row < 1 || row > ScreenRows || col > ScreenCols) return;
-    Cell* cell = &Screen.cells[(row - 1) * ScreenCols];
+    Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
     bool coversCursor = false;
     for (size_t k = 0; k < text.size(); ++k) {
         const int c = col + static_cast<int>(k);

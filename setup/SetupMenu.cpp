@@ -118,6 +118,7 @@ std::vector<std::string> Texts(const SetupSubMenu& sub) {
 void SetupMenu() {
     const std::vector<SetupSubMenu>& tree = Tree();
     std::vector<std::string> topItems;
+    topItems.reserve(tree.size());
     for (const SetupSubMenu& sub : tree) topItems.emplace_back(sub.title);
     for (;;) {
         PopupMenu top;

@@ -56,7 +56,7 @@ void Paste(uint16_t&) {
 // The whole command table. Codes 0..255 (typed characters) are handled before
 // the look-up; every code listed here has exactly one command.
 constexpr CommandEntry CommandTable[] = {
-    // cursor motion
+    // cursor motion: buffer/Motion.cpp
     {KeyLeft, Plain<CmdCharLeft>},
     {KeyRight, Plain<CmdCharRight>},
     {KeyUp, Plain<CmdLineUp>},
@@ -71,7 +71,7 @@ constexpr CommandEntry CommandTable[] = {
     {KeyCtrlEnd, Plain<CmdScreenBottom>},
     {KeyCtrlPgUp, Plain<CmdTextStart>},
     {KeyCtrlPgDn, Plain<CmdTextEnd>},
-    // typing
+    // typing and paste: vavi/Typing.cpp
     {KeyEnter, Plain<CmdNewLine>},
     {KeyCtrlEnter, Plain<CmdNewLine>},
     {KeyTab, Plain<CmdTab>},
@@ -80,14 +80,14 @@ constexpr CommandEntry CommandTable[] = {
     {KeyDel, Plain<CmdDeleteChar>},
     {KeyBackspace, Plain<CmdBackspace>},
     {KeyPaste, Paste},
-    // lines, words, paragraphs
+    // lines, words, paragraphs: vavi/LineCmds.cpp
     {KeyAltW, Plain<CmdDeleteWord>},
     {KeyAltY, Plain<CmdDeleteLine>},
     {KeyAltC, Plain<CmdCentreLine>},
     {KeyAltJ, Plain<CmdJustifyRight>},
     {KeyAltF, Plain<CmdFormatParagraph>},
     {KeyAltT, Plain<CmdToggleCase>},
-    // blocks
+    // blocks: vavi/Blocks.cpp
     {KeyF5, Plain<CmdPutMark>},
     {KeyShiftF5, Plain<CmdEraseMark>},
     {KeyF6, Plain<CmdCutBlock>},
@@ -95,45 +95,49 @@ constexpr CommandEntry CommandTable[] = {
     {KeyF7, Plain<CmdCopyBlock>},
     {KeyShiftF7, Plain<CmdCompareBlock>},
     {KeyF8, Plain<CmdPasteBlock>},
-    // find and replace
+    // find and replace: vavi/Find.cpp
     {KeyF4, Plain<CmdFind>},
     {KeyShiftF4, Plain<CmdReplace>},
     {KeyAltR, Plain<CmdRepeatFind>},
-    // positions and brackets
+    // positions and brackets: vavi/Positions.cpp
     {KeyAltS, Plain<CmdSavePosition>},
     {KeyAltG, Plain<CmdGetPosition>},
     {KeyAltM, Plain<CmdMatchBracket>},
-    // files and the shell
+    // saving: files/Save.cpp
     {KeyF2, Plain<CmdSaveFile>},
     {KeyShiftF2, Plain<CmdSaveAs>},
+    // loading: files/Load.cpp
     {KeyF3, Plain<CmdLoadFile>},
     {KeyShiftF3, Plain<CmdInsertFile>},
+    // new text and the shell: files/DosShell.cpp
     {KeyAltN, Plain<CmdNewBuffer>},
     {KeyF10, Plain<RunDosShell>},
-    // printing
+    // printing: print/Print.cpp
     {KeyShiftF8, Plain<CmdPrintBlock>},
     {KeyAltP, Plain<CmdPrintFile>},
     {KeyAltE, Plain<CmdEjectPage>},
-    // macros: Alt+1 .. Alt+9, Alt+0
-    {376, PlayMacro},
-    {377, PlayMacro},
-    {378, PlayMacro},
-    {379, PlayMacro},
-    {380, PlayMacro},
-    {381, PlayMacro},
-    {382, PlayMacro},
-    {383, PlayMacro},
-    {384, PlayMacro},
+    // macros (Alt+1 .. Alt+9, Alt+0): input/Macros.cpp
+    {KeyAlt1, PlayMacro},
+    {KeyAlt2, PlayMacro},
+    {KeyAlt3, PlayMacro},
+    {KeyAlt4, PlayMacro},
+    {KeyAlt5, PlayMacro},
+    {KeyAlt6, PlayMacro},
+    {KeyAlt7, PlayMacro},
+    {KeyAlt8, PlayMacro},
+    {KeyAlt9, PlayMacro},
     {KeyAlt0, PlayMacro},
     {KeyAltD, Plain<CmdDefineMacro>},
-    // windows and exit
+    // windows and exit: shell/WindowCmds.cpp
     {KeyF9, Plain<CmdNextWindow>},
     {KeyShiftF9, Plain<CmdPrevWindow>},
     {KeyAltA, Plain<CmdWindow1>},
     {KeyAltX, CmdExit},
-    // setup, menu, about
+    // setup: setup/SetupMenu.cpp
     {KeyShiftF1, Plain<SetupMenu>},
+    // main menu: screen/Menu.cpp
     {KeyShiftF10, CmdMainMenu},
+    // about: this file
     {KeyAltZ, Plain<CmdAbout>},
     // a typed character with no byte in the code page: refused as a key without a command is
     {KeyNotInCharSet, Plain<CmdNotInCharSet>},
@@ -158,10 +162,7 @@ void CmdNotInCharSet() {
     ShowMessage("Character not in the character set");
 }
 
-void Dispatch(uint16_t& key) {
-    // The command may switch windows; the wanted-column rule stays with the
-    // window the key was meant for.
-    VaviWindow& w = Cur();
+void RunCommand(uint16_t& key) {
     if (key <= 255) {
         CmdTypeChar(static_cast<uint8_t>(key));
     } else if (const CommandEntry* e = FindCommand(key)) {
@@ -170,6 +171,13 @@ void Dispatch(uint16_t& key) {
         Beep();
         ShowMessage("This key has no function");
     }
+}
+
+void Dispatch(uint16_t& key) {
+    // The command may switch windows; the wanted-column rule stays with the
+    // window the key was meant for.
+    VaviWindow& w = Cur();
+    RunCommand(key);
     ApplyWantedColumn(w, key);
 }
 

@@ -8,6 +8,10 @@ void MainLoop();
 // its command (with typedRuns, a typed character takes the plain characters
 // waiting behind it along: DispatchTypedRun). False once the loop must end.
 bool MainLoopTurn(bool typedRuns);
+// Runs the key's command: a character is typed, a code of the table runs its
+// command, any other code beeps. No wanted-column rule (Dispatch adds it).
+void RunCommand(uint16_t& key);
+// RunCommand, then the wanted-column rule on the window the key came to.
 void Dispatch(uint16_t& key);
 // The typed-run path: `key`, just read from the keyboard, and the plain
 // characters already waiting behind it typed as one insertion, the same as

@@ -21,8 +21,6 @@ namespace {
 constexpr int MaxSearchText = 255;  // bytes of a search or replacement text
 constexpr int MaxOptions = 4;       // letters of the options answer
 
-uint8_t Fold(uint8_t b) { return (b >= 'a' && b <= 'z') ? static_cast<uint8_t>(b - 32) : b; }
-
 // Step 1 of F4 and Shift+F4: a marked block of up to 255 bytes becomes the
 // text to find; a longer block or none leaves the last one.
 void TakeBlockAsFindString() {
@@ -36,8 +34,8 @@ void TakeBlockAsFindString() {
 }
 
 void DeriveFlags() {
-    const std::string& o = Search.SearchOptions;
-    auto has = [&o](char upper) {
+    auto has = [](char upper) {
+        const std::string& o = Search.SearchOptions;
         return o.find(upper) != std::string::npos ||
                o.find(static_cast<char>(upper + 32)) != std::string::npos;
     };
@@ -46,24 +44,11 @@ void DeriveFlags() {
     Search.ReverseFlag = has('R');
 }
 
-// Whether FindString occurs starting exactly at `offset`, under the same rules
+// Whether FindString occurs starting exactly at `offset`, under the same rule
 // as the forward scan (case folding, never over the final 26).
 bool OccursAt(uint16_t offset) {
     const VaviWindow& w = Cur();
-    const std::string& s = Search.FindString;
-    if (s.empty() || offset < 1) return false;
-    if (static_cast<size_t>(offset) + s.size() - 1 > static_cast<size_t>(w.length - 1))
-        return false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint8_t t = w.text[offset + i];
-        uint8_t c = static_cast<uint8_t>(s[i]);
-        if (Search.IgnoreCaseFlag) {
-            t = Fold(t);
-            c = Fold(c);
-        }
-        if (t != c) return false;
-    }
-    return true;
+    return MatchesAt(w, Search.FindString, offset, w.length - 1u);
 }
 
 // The next forward occurrence that begins at `from` or later. FindNext never

@@ -41,16 +41,7 @@ class Replace(unittest.TestCase):
         text = "a cat, a cat, a cat.\r\nno more\r\n"
         with Editor(args=["pets.txt"], files={"pets.txt": text}) as ed:
             ed.wait_rows(["a cat, a cat, a cat.", "no more"])
-            ed.keys("S-F4")
-            ed.wait_rows(["Find:"], first=25)
-            ed.type("cat")
-            ed.wait_rows(["Find: cat"], first=25)
-            ed.keys("Enter")
-            ed.wait_rows(["Replace with:"], first=25)
-            ed.type("lion")
-            ed.keys("Enter")
-            ed.wait_rows(["Options (I,N,R):"], first=25)
-            ed.keys("Enter")
+            ed.replace("cat", "lion")
 
             # Each question stands with the cursor on the occurrence asked about.
             ed.wait_rows([QUESTION], first=25)
@@ -84,7 +75,7 @@ class Replace(unittest.TestCase):
             ed.wait_text("pets.txt", row=25)
             wait_column(ed, 18)
             # From the top it asks again, with no prompt for text or options.
-            ed.keys("C-PPage")
+            ed.press("<C-PgUp>")
             wait_column(ed, 1)
             ed.keys("M-r")
             ed.wait_rows([QUESTION], first=25)
@@ -102,17 +93,7 @@ class Replace(unittest.TestCase):
         # aa exactly once, and the capital A counts because of I.
         with Editor(args=["run.txt"], files={"run.txt": "xaaaAx\r\n"}) as ed:
             ed.wait_rows(["xaaaAx"])
-            ed.keys("S-F4")
-            ed.wait_rows(["Find:"], first=25)
-            ed.type("a")
-            ed.keys("Enter")
-            ed.wait_rows(["Replace with:"], first=25)
-            ed.type("aa")
-            ed.keys("Enter")
-            ed.wait_rows(["Options (I,N,R):"], first=25)
-            ed.type("ni")
-            ed.wait_rows(["Options (I,N,R): NI"], first=25)
-            ed.keys("Enter")
+            ed.replace("a", "aa", "ni")
             ed.wait_rows(["4 replacement(s) made"], first=25)
             ed.wait_rows(["xaaaaaaaax"])
             ed.keys("F2")
@@ -124,16 +105,7 @@ class Replace(unittest.TestCase):
         with Editor(args=["e.txt"], files={"e.txt": "ab ab ab\r\n"}) as ed:
             ed.wait_rows(["ab ab ab"])
             ed.keys("End")
-            ed.keys("S-F4")
-            ed.wait_rows(["Find:"], first=25)
-            ed.type("ab")
-            ed.keys("Enter")
-            ed.wait_rows(["Replace with:"], first=25)
-            ed.type("X")
-            ed.keys("Enter")
-            ed.wait_rows(["Options (I,N,R):"], first=25)
-            ed.type("R")
-            ed.keys("Enter")
+            ed.replace("ab", "X", "R")
             # Backwards from the end of the line: the last ab is asked first.
             ed.wait_rows([QUESTION], first=25)
             ed.wait_cursor(7, 1)
@@ -174,7 +146,7 @@ class Find(unittest.TestCase):
             ed.wait_rows(["Find: apple"], first=25)
             ed.keys("Enter")
             wait_menu(ed, "Search", ["Foward", "Backwards"])
-            ed.keys("Down", "Enter")
+            ed.press("<Down><Enter>")
             ed.wait_text("f.txt", row=25)
             wait_column(ed, 7)
             ed.keys("M-r")
@@ -196,7 +168,7 @@ class Find(unittest.TestCase):
     def test_marked_block_is_the_offered_text_and_is_removed_by_the_find(self):
         with Editor(args=["b.txt"], files={"b.txt": "red green red GREEN\r\n"}) as ed:
             ed.wait_rows(["red green red GREEN"])
-            ed.keys("C-Right", "C-Right", "Left")
+            ed.press("<C-Right><C-Right><Left>")
             wait_column(ed, 10)
             ed.keys("F5", "C-Left")     # the block is "green", the cursor on its g
             wait_column(ed, 5)

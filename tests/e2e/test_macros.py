@@ -86,7 +86,7 @@ class Macros(unittest.TestCase):
             ed.keys("e")
             self.assertEqual(ed.exit_status(), 0)
         finally:
-            ed._tmux("kill-server", check=False)
+            ed.shutdown()
 
         # A new editor in the same directory reads the macro from WYN.DAT.
         with Editor(args=["two.txt"], files={"two.txt": "end\r\n"}, wdir=wdir) as ed:

@@ -7,12 +7,22 @@ polls the pane until a condition holds or a bounded timeout runs out, and a
 failure reports what was expected, the first row that differs and the whole
 screen as it stood.
 
+Keys can be given in the key notation the unit tests use (`press`):
+printable characters stand for themselves ("<" is <lt>), other keys are named
+in angle brackets, as in "ab<Enter><S-F4><M-r><C-Left><PgDn><Esc>". Here a
+non-ASCII character is typed as that character (the unit tests read a byte
+128..255 as its code page 437 code).
+
+Each tmux server's socket lives in a temporary directory of its own, removed
+with the server when the editor is closed.
+
 A test script is run as `python3 test_x.py --wyn PATH`; call `main()` at its end.
 """
 
 import argparse
 import itertools
 import os
+import re
 import shlex
 import shutil
 import signal
@@ -25,10 +35,53 @@ import unittest
 WYN = None  # path of the editor binary, set by main()
 TIMEOUT = 30.0  # seconds any single wait may take (a passing wait returns at once)
 POLL = 0.02  # seconds between two looks at the pane
+# WYN_E2E_WATCH=N: print how to attach to each editor's session, give N seconds
+# to do so before the first key, and pause a little after each input sent.
+WATCH = float(os.environ.get("WYN_E2E_WATCH", "0") or 0)
+WATCH_STEP = 0.3  # seconds after each input while watching
 
 EXIT_MARKER = "[editor exit "  # printed by the pane's shell after the editor
 
 _counter = itertools.count(1)
+
+# The names of the key notation and the tmux keys they send.
+_NAMED = {"Enter": "Enter", "C-Enter": "C-Enter", "Esc": "Escape", "BS": "BSpace",
+          "C-BS": "C-BSpace", "Tab": "Tab", "S-Tab": "BTab", "Space": "Space", "Home": "Home",
+          "End": "End", "Up": "Up", "Down": "Down", "Left": "Left", "Right": "Right",
+          "PgUp": "PPage", "PgDn": "NPage", "Ins": "IC", "Del": "DC", "C-Left": "C-Left",
+          "C-Right": "C-Right", "C-Home": "C-Home", "C-End": "C-End", "C-PgUp": "C-PPage",
+          "C-PgDn": "C-NPage"}
+
+
+def _tmux_key(name):
+    """The tmux key for a name of the notation (without its angle brackets)."""
+    if name in _NAMED:
+        return _NAMED[name]
+    if re.fullmatch(r"(?:[SCM]-)?F(?:[1-9]|10)", name) or re.fullmatch(r"M-[a-z0-9=-]", name):
+        return name
+    if re.fullmatch(r"C-[a-zA-Z@\[\\\]^_]", name):
+        return "C-" + name[2].lower()
+    raise ValueError("no key <%s> in the notation" % name)
+
+
+def parse_keys(notation):
+    """The notation as a list of ("text", literal) and ("key", tmux key name) items."""
+    items = []
+    i = 0
+    while i < len(notation):
+        if notation[i] != "<":
+            j = notation.find("<", i)
+            j = len(notation) if j < 0 else j
+            items.append(("text", notation[i:j]))
+            i = j
+            continue
+        close = notation.find(">", i + 2)
+        if close < 0:
+            raise ValueError("unclosed '<' in %r" % notation)
+        name = notation[i + 1:close]
+        items.append(("text", "<") if name == "lt" else ("key", _tmux_key(name)))
+        i = close + 1
+    return items
 
 
 class Editor:
@@ -42,7 +95,9 @@ class Editor:
         os.makedirs(self.home, exist_ok=True)
         for name, data in (files or {}).items():
             self.write(name, data)
-        self.socket = "wyn-e2e-%d-%d" % (os.getpid(), next(_counter))
+        # The server's socket in a directory of its own: removed by close().
+        self.socket_dir = tempfile.mkdtemp(prefix="wyn-tmux-%d-%d-" % (os.getpid(), next(_counter)))
+        self.socket = os.path.join(self.socket_dir, "socket")
         variables = {"HOME": self.home, "LC_ALL": "C.UTF-8"}
         variables.update(env or {})
         # A shell stays between tmux and the editor: tmux may drop what a pane
@@ -63,6 +118,10 @@ class Editor:
                    "new-session", "-d", "-s", "ed", "-x", str(width), "-y", str(height),
                    "-c", self.dir, command)
         self.shell_pid = int(self.display("#{pane_pid}"))
+        if WATCH:
+            print("\nwatch with: tmux -S %s attach -r -t ed" % self.socket, file=sys.stderr,
+                  flush=True)
+            time.sleep(WATCH)
         self._pid = None
         self.final_screen = None  # the rows when the editor ended, set by exit_status()
 
@@ -91,7 +150,7 @@ class Editor:
     # ------------------------------------------------------------ tmux itself
 
     def _tmux(self, *args, check=True):
-        result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                 errors="replace", timeout=TIMEOUT)
         if check and result.returncode != 0:
@@ -101,8 +160,13 @@ class Editor:
     def display(self, fmt):
         return self._tmux("display-message", "-p", "-t", "ed", fmt).rstrip("\n")
 
-    def close(self):
+    def shutdown(self):
+        """Ends the tmux server and removes its socket; the directory stays."""
         self._tmux("kill-server", check=False)
+        shutil.rmtree(self.socket_dir, ignore_errors=True)
+
+    def close(self):
+        self.shutdown()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
@@ -114,13 +178,45 @@ class Editor:
 
     # ------------------------------------------------------------ input
 
+    def _sent(self):
+        if WATCH:
+            time.sleep(WATCH_STEP)
+
     def keys(self, *names):
         """tmux key names: Up, NPage, F2, S-F9, M-x, C-Left, Escape, Enter, ..."""
         self._tmux("send-keys", "-t", "ed", *names)
+        self._sent()
 
     def type(self, text):
         """Literal text, as typed."""
         self._tmux("send-keys", "-t", "ed", "-l", text)
+        self._sent()
+
+    def press(self, notation):
+        """Keys in the key notation ("b.txt<Enter>", "<S-F4>ab<Esc>"), sent in
+        order by one tmux command."""
+        args = []
+        for kind, value in parse_keys(notation):
+            if args:
+                args.append(";")
+            args += ["send-keys", "-t", "ed"] + (["-l", "--", value] if kind == "text" else [value])
+        if args:
+            self._tmux(*args)
+            self._sent()
+
+    def replace(self, find, with_, options="", offered="", offered_with=""):
+        """Shift+F4 with its three prompts answered: each prompt is waited for
+        (showing the `offered` texts), the answer typed and seen, then Enter."""
+        self.keys("S-F4")
+        for prompt, shown, answer in (("Find:", offered, find),
+                                      ("Replace with:", offered_with, with_),
+                                      ("Options (I,N,R):", "", options)):
+            self.wait_rows([prompt + (" " + shown if shown else "")], first=25)
+            if answer:
+                self.type(answer)
+                self.wait_rows([prompt + " " + (answer.upper() if prompt.startswith("Options")
+                                                else answer)], first=25)
+            self.keys("Enter")
 
     def resize(self, width, height):
         self._tmux("resize-window", "-t", "ed", "-x", str(width), "-y", str(height))

@@ -28,8 +28,8 @@ const std::vector<uint16_t>& CommandKeys() {
         KeyShiftF5, KeyF6,        KeyShiftF6,   KeyF7,       KeyShiftF7, KeyF8,       KeyF4,
         KeyShiftF4, KeyAltR,      KeyAltS,      KeyAltG,     KeyAltM,    KeyAltD,     KeyF9,
         KeyShiftF9, KeyAltA,      KeyAltZ,      KeyEsc,      KeyF1,      KeyAltI,     KeyPaste,
-        376,        377,          378,          379,         380,        381,         382,
-        383,        384,          385};
+        KeyAlt1,    KeyAlt2,      KeyAlt3,      KeyAlt4,     KeyAlt5,    KeyAlt6,     KeyAlt7,
+        KeyAlt8,    KeyAlt9,      KeyAlt0};
     return keys;
 }
 

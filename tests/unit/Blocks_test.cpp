@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "CommandScenario.h"
 #include "Fixture.h"
 #include "buffer/Window.h"
 #include "vavi/Blocks.h"
@@ -272,6 +273,83 @@ TEST_F(BlocksTest, CutLeavesTheCursorExactWhereCrAndLfMeet) {
     CmdCutBlock();
     EXPECT_EQ(Text(), "a\r\nb");
     EXPECT_EQ(Where(Cur().cursor), Where(PosAt(3)));
+}
+
+}  // namespace
+
+namespace {
+
+// The block commands as the user gives them: keys through the key reader and the dispatcher.
+using BlocksKeysTest = CommandScenarioTest;
+
+TEST_F(BlocksKeysTest, BlockCommandsThroughKeys) {
+    Play({
+        {.name = "F5 F7 empties the paste buffer",
+         .start = "ab|c",
+         .keys = "<F5><F7>",
+         .expected = "ab|c",
+         .message = "Block copied into paste buffer"},
+        {.name = "Shift+F6 without a mark is silent",
+         .start = "ab|c",
+         .keys = "<S-F6>",
+         .expected = "ab|c",
+         .message = "-"},
+        {.name = "cut with the mark after the cursor",
+         .start = "a|bcd\r\ne",
+         .mark = 4,
+         .keys = "<F6>",
+         .expected = "a|d\r\ne",
+         .modified = true},
+        {.name = "cut with the mark before the cursor",
+         .start = "ab\r\ncd\r\ne|f",
+         .mark = 5,
+         .keys = "<F6>",
+         .expected = "ab\r\n|f",
+         .modified = true},
+        {.name = "F8 twice stays in front of both copies",
+         .start = "x|y",
+         .keys = "<F8><F8>",
+         .expected = "x|PQPQy",
+         .modified = true},
+        {.name = "F5 F8 marks the pasted text, F6 cuts it",
+         .start = "x|y",
+         .keys = "<F5><F8><F6>",
+         .expected = "x|y",
+         .modified = true},
+        {.name = "F5 F8 marks the pasted text",
+         .start = "x|y",
+         .keys = "<F5><F8>",
+         .expected = "x|PQy",
+         .markAfter = 4,
+         .modified = true},
+        {.name = "compare equal",
+         .start = "aPQ|b",
+         .mark = 2,
+         .keys = "<S-F7>",
+         .expected = "aPQ|b",
+         .markAfter = 2,
+         .message = "Block is equal to paste buffer"},
+        {.name = "compare a prefix",
+         .start = "aP|Qb",
+         .mark = 2,
+         .keys = "<S-F7>",
+         .expected = "aP|Qb",
+         .markAfter = 2,
+         .message = "Block is not equal to paste buffer"},
+        {.name = "compare other case",
+         .start = "apq|b",
+         .mark = 2,
+         .keys = "<S-F7>",
+         .expected = "apq|b",
+         .markAfter = 2,
+         .message = "Block is not equal to paste buffer"},
+        {.name = "block to the end of the text",
+         .start = "a|bc",
+         .mark = 4,
+         .keys = "<F7><End><F8>",
+         .expected = "abc|bc",
+         .modified = true},
+    });
 }
 
 }  // namespace

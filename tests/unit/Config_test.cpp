@@ -9,9 +9,11 @@
 
 #include "Fixture.h"
 #include "input/Macros.h"
+#include "screen/Menu.h"
 #include "screen/Messages.h"
 #include "setup/Config.h"
 #include "setup/Settings.h"
+#include "shell/Startup.h"
 #include "shell/State.h"
 
 namespace {
@@ -314,6 +316,65 @@ TEST_F(ConfigTest, FailedSaveKeepsTheOldFileAndShowsNoSuccess) {
     EXPECT_EQ(ScreenRow(25).find("Setup saved"), std::string::npos);
     EXPECT_EQ(Settings.colorSet, 8) << "the settings in memory stay as they are";
     EXPECT_EQ(Settings.wrapLength, 60);
+}
+
+}  // namespace
+
+namespace {
+
+// The saved setup as the setup menu (Shift+F1) writes it after other keys.
+class ConfigKeysTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        PrepareMenus();
+    }
+};
+
+// Ins flips the setting itself, so the next saved setup stores the mode in
+// use; the cursor type is left alone.
+TEST_F(ConfigKeysTest, InsModeReachesTheSavedSetup) {
+    SetText("x");
+    Settings.cursorType = 2;
+    const struct {
+        const char* name;
+        uint8_t insertByte;
+    } rows[] = {{"first Ins: overwrite", 0}, {"second Ins: insert again", 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Press({KeyIns, KeyShiftF1, KeyEsc, 'y'});
+        const std::string saved = ReadFile("WYN.DAT");
+        ASSERT_EQ(saved.size(), ConfigBlockSize);
+        EXPECT_EQ(saved[17], r.insertByte);
+        EXPECT_EQ(saved[0], 2);
+    }
+}
+
+// A set chosen on a colour display comes up as set 1 on a monochrome one, and
+// that is what a save from there stores.
+TEST_F(ConfigKeysTest, ColourSetSavedOnColourLoadsAndSavesAsOneOnMonochrome) {
+    const struct {
+        bool monochrome;
+        uint8_t stored;
+    } rows[] = {{true, 1}, {false, 6}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.monochrome ? "monochrome" : "colour");
+        ResetState();
+        Settings.colorSet = 6;
+        uint8_t block[ConfigBlockSize];
+        EncodeConfig(block);
+        WriteFile("WYN.DAT", std::string(reinterpret_cast<char*>(block), ConfigBlockSize));
+        ResetState();
+        PrepareMenus();
+        platform.input.clear();
+        platform.monochrome = r.monochrome;
+        Startup("");
+        EXPECT_EQ(Settings.colorSet, r.stored);
+        Press({KeyShiftF1, KeyEsc, 'y'});
+        const std::string saved = ReadFile("WYN.DAT");
+        ASSERT_EQ(saved.size(), ConfigBlockSize);
+        EXPECT_EQ(saved[2], r.stored);
+    }
 }
 
 }  // namespace

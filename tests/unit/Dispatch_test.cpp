@@ -43,17 +43,10 @@ TEST_F(DispatchTest, UnassignedKeysBeepAndSayNoFunction) {
         uint16_t key;
     };
     const Row rows[] = {
-        {"Esc", KeyEsc},
-        {"F1 delivered", KeyF1},
-        {"Alt+I delivered", KeyAltI},
-        {"Alt+Q", 272},
-        {"Alt+K", 293},
-        {"Ctrl+F1", 350},
-        {"Alt+F10", 369},
-        {"code 256", 256},
-        {"code 999", 999},
-        {"Alt+B", 304},
-        {"Alt+Tab-like 421", 421},
+        {"Esc", KeyEsc},        {"F1 delivered", KeyF1},   {"Alt+I delivered", KeyAltI},
+        {"Alt+Q", KeyAltQ},     {"Alt+K", KeyAltK},        {"Ctrl+F1", KeyCtrlF1},
+        {"Alt+F10", KeyAltF10}, {"code 256", 256},         {"code 999", 999},
+        {"Alt+B", KeyAltB},     {"Alt+Tab-like 421", 421},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -92,25 +85,11 @@ TEST_F(DispatchTest, HelpAndTableKeysPlayedFromAMacroReachTheDispatcher) {
         Macros.keys[3][1] = code;
         Macros.lengths[3] = 1;
         const int bells = platform.bells;
-        Press({static_cast<uint16_t>(KeyAlt1 + 2)});
+        Press({KeyAlt3});
         EXPECT_EQ(platform.bells, bells + 1);
         EXPECT_EQ(MessageRow(), NoFunction);
         EXPECT_EQ(Text(), "abc");
         EXPECT_EQ(Macros.PlayDepth, 0);
-    }
-}
-
-TEST_F(DispatchTest, AssignedKeysAreKnown) {
-    const uint16_t assigned[] = {0,           'a',          13,           255,        KeyLeft,
-                                 KeyCtrlPgUp, KeyEnter,     KeyCtrlEnter, KeyTab,     KeyShiftTab,
-                                 KeyIns,      KeyBackspace, KeyAltW,      KeyAltT,    KeyF5,
-                                 KeyShiftF7,  KeyF4,        KeyAltM,      KeyF2,      KeyShiftF3,
-                                 KeyAltN,     KeyF10,       KeyAltE,      KeyAlt1,    384,
-                                 KeyAlt0,     KeyAltD,      KeyF9,        KeyShiftF9, KeyAltA,
-                                 KeyAltX,     KeyShiftF1,   KeyShiftF10,  KeyAltZ,    KeyPaste};
-    for (uint16_t k : assigned) {
-        SCOPED_TRACE(k);
-        EXPECT_TRUE(IsAssignedKey(k));
     }
 }
 

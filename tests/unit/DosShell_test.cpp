@@ -75,14 +75,17 @@ TEST_F(DosShellTest, NewBuffer) {
     const struct {
         const char* what;
         bool modified;
-        std::vector<uint16_t> keys;
+        const char* keys;  // after Alt+N, key notation
         bool emptied;
     } cases[] = {
-        {"unchanged: no question", false, {}, true},
-        {"changed, Esc", true, {KeyEsc}, false},
-        {"changed, N", true, {'n'}, true},
-        {"changed unnamed, Y then Esc at the name", true, {'y', KeyEsc}, false},
-        {"changed unnamed, Y then a name", true, {'y', 'k', KeyEnter}, true},
+        {.what = "unchanged: no question", .keys = "", .emptied = true},
+        {.what = "changed, Esc", .modified = true, .keys = "<Esc>"},
+        {.what = "changed, N", .modified = true, .keys = "n", .emptied = true},
+        {.what = "changed unnamed, Y then Esc at the name", .modified = true, .keys = "y<Esc>"},
+        {.what = "changed unnamed, Y then a name",
+         .modified = true,
+         .keys = "yk<Enter>",
+         .emptied = true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,9 +93,7 @@ TEST_F(DosShellTest, NewBuffer) {
         SetText("contents");
         Cur().modified = c.modified;
         Cur().mark = 3;
-        std::vector<uint16_t> keys{KeyAltN};
-        keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-        Press(keys);
+        Press(std::string("<M-n>") + c.keys);
         EXPECT_FALSE(Prog.Hangup);  // no key was asked for beyond those given
         EXPECT_EQ(Text(), c.emptied ? "" : "contents");
         EXPECT_EQ(Cur().fileName, "");

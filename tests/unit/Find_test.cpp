@@ -18,22 +18,11 @@ protected:
         EditorTest::SetUp();
         PrepareMenus();
     }
-    // The keys that type `s` and press Enter, as a prompt answer.
-    static std::vector<uint16_t> Answer(const std::string& s) {
-        std::vector<uint16_t> keys;
-        for (unsigned char c : s) keys.push_back(c);
-        keys.push_back(KeyEnter);
-        return keys;
-    }
-    static std::vector<uint16_t> Join(std::initializer_list<std::vector<uint16_t>> parts) {
-        std::vector<uint16_t> all;
-        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-        return all;
-    }
-    // Shift+F4 with the three answers, then the query answers.
+    // Shift+F4 with the three answers, then the query answers (key notation).
     void Replace(const std::string& find, const std::string& with, const std::string& options,
-                 const std::vector<uint16_t>& queryAnswers = {}) {
-        Press(Join({{KeyShiftF4}, Answer(find), Answer(with), Answer(options), queryAnswers}));
+                 const std::string& queryAnswers = "") {
+        Press("<S-F4>" + Literal(find) + "<Enter>" + Literal(with) + "<Enter>" + Literal(options) +
+              "<Enter>" + queryAnswers);
     }
     bool CursorConsistent() const { return Cur().cursor == PosAt(Cur().cursor.offset); }
 };
@@ -44,53 +33,38 @@ struct ReplaceCase {
     const char* find;
     const char* with;
     const char* options;
-    std::vector<uint16_t> answers;
+    const char* answers;  // at the queries, key notation
     const char* result;
     uint16_t cursor;  // offset after the command
     int count;        // replacements reported, -1 = no count message
 };
 
 TEST_F(FindTest, ReplaceLoopTable) {
-    const uint16_t y = 'y', n = 'n';
     const std::vector<ReplaceCase> cases = {
-        {"every byte of a run", "|xaaaa", "a", "b", "N", {}, "xbbbb", 5, 4},
-        {"pairs in a run", "|xaaaa", "aa", "b", "N", {}, "xbb", 3, 2},
-        {"odd run by pairs", "|xaaa", "aa", "b", "N", {}, "xba", 2, 1},
-        {"a by aa does not loop", "|xaa", "a", "aa", "N", {}, "xaaaa", 4, 2},
-        {"a by aa with query", "|xaa", "a", "aa", "", {y, y}, "xaaaa", 4, 2},
-        {"empty replacement", "|xaaa", "a", "", "N", {}, "x", 2, 3},
-        {"empty replacement from the first byte", "|aaa", "a", "", "N", {}, "a", 2, 2},
-        {"replacement at the end of the text", "|xya", "a", "bc", "N", {}, "xybc", 3, 1},
-        {"three occurrences",
-         "|one two one two one",
-         "one",
-         "1",
-         "N",
-         {},
-         "one two 1 two 1",
-         15,
+        {"every byte of a run", "|xaaaa", "a", "b", "N", "", "xbbbb", 5, 4},
+        {"pairs in a run", "|xaaaa", "aa", "b", "N", "", "xbb", 3, 2},
+        {"odd run by pairs", "|xaaa", "aa", "b", "N", "", "xba", 2, 1},
+        {"a by aa does not loop", "|xaa", "a", "aa", "N", "", "xaaaa", 4, 2},
+        {"a by aa with query", "|xaa", "a", "aa", "", "yy", "xaaaa", 4, 2},
+        {"empty replacement", "|xaaa", "a", "", "N", "", "x", 2, 3},
+        {"empty replacement from the first byte", "|aaa", "a", "", "N", "", "a", 2, 2},
+        {"replacement at the end of the text", "|xya", "a", "bc", "N", "", "xybc", 3, 1},
+        {"three occurrences", "|one two one two one", "one", "1", "N", "", "one two 1 two 1", 15,
          2},
-        {"cursor before three", "x|-ab-ab-ab", "ab", "XYZ", "n", {}, "x-XYZ-XYZ-XYZ", 11, 3},
-        {"reverse", "aaa|", "a", "b", "NR", {}, "bbb", 1, 3},
-        {"reverse a by aa", "aa|", "a", "aa", "RN", {}, "aaaa", 1, 2},
-        {"reverse with query", "ab ab ab|", "ab", "c", "R", {y, n, y}, "c ab c", 1, 2},
-        {"query y n y", "|xaaa", "a", "b", "", {y, n, y}, "xbab", 4, 2},
-        {"query N on every one", "|xaaa", "a", "b", "", {n, n, n}, "xaaa", 1, -1},
-        {"Esc at the query",
-         "|xaaa",
-         "a",
-         "b",
-         "",
-         {y, KeyEsc},
-         "xbaa",
-         2,
+        {"cursor before three", "x|-ab-ab-ab", "ab", "XYZ", "n", "", "x-XYZ-XYZ-XYZ", 11, 3},
+        {"reverse", "aaa|", "a", "b", "NR", "", "bbb", 1, 3},
+        {"reverse a by aa", "aa|", "a", "aa", "RN", "", "aaaa", 1, 2},
+        {"reverse with query", "ab ab ab|", "ab", "c", "R", "yny", "c ab c", 1, 2},
+        {"query y n y", "|xaaa", "a", "b", "", "yny", "xbab", 4, 2},
+        {"query N on every one", "|xaaa", "a", "b", "", "nnn", "xaaa", 1, -1},
+        {"Esc at the query", "|xaaa", "a", "b", "", "y<Esc>", "xbaa", 2,
          -1},  // the query clears row 25
-        {"Esc at the first query", "x|aaa", "a", "b", "", {KeyEsc}, "xaaa", 2, -1},
-        {"case kept without I", "|xAaA", "a", "b", "N", {}, "xAbA", 3, 1},
-        {"lower-case options", "|xAaA", "a", "b", "in", {}, "xbbb", 4, 3},
-        {"other letters ignored", "|xAaA", "a", "b", "NQZ", {}, "xAbA", 3, 1},
-        {"replacement keeps its case", "|xABC", "abc", "dEf", "IN", {}, "xdEf", 2, 1},
-        {"across lines", "|a\r\nba\r\nab", "a", "c", "N", {}, "a\r\nbc\r\ncb", 8, 2},
+        {"Esc at the first query", "x|aaa", "a", "b", "", "<Esc>", "xaaa", 2, -1},
+        {"case kept without I", "|xAaA", "a", "b", "N", "", "xAbA", 3, 1},
+        {"lower-case options", "|xAaA", "a", "b", "in", "", "xbbb", 4, 3},
+        {"other letters ignored", "|xAaA", "a", "b", "NQZ", "", "xAbA", 3, 1},
+        {"replacement keeps its case", "|xABC", "abc", "dEf", "IN", "", "xdEf", 2, 1},
+        {"across lines", "|a\r\nba\r\nab", "a", "c", "N", "", "a\r\nbc\r\ncb", 8, 2},
     };
     for (const ReplaceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +93,7 @@ TEST_F(FindTest, QueryWaitsWithTheOccurrenceHighlighted) {
     SetText("|xabab", true);
     // y to the first query; the keys run out at the second, which the reader
     // then answers as Esc. The frame shows the screen that query waited on.
-    Replace("ab", "Q", "", {'y'});
+    Replace("ab", "Q", "", "y");
     EXPECT_EQ(Text(), "xQab");
     EXPECT_EQ(platform.FrameRow(25).substr(0, 32), "Y = replace   N = do not replace");
     const uint8_t highlight = Colors().highlightAttr, plain = Colors().textAttr;
@@ -140,7 +114,7 @@ TEST_F(FindTest, FullTextStopsTheLoopWithTheCountShown) {
     SetText(body);
     SetCursor(5);
     // One key to acknowledge the error display.
-    Replace("a", "aa", "N", {' '});
+    Replace("a", "aa", "N", " ");
     EXPECT_EQ(Cur().length, MaxTextLength);
     EXPECT_EQ(Text(), body);
     EXPECT_EQ(Cur().cursor.offset, 11) << "back on the occurrence left unreplaced";
@@ -163,7 +137,7 @@ TEST_F(FindTest, NoQueryLoopStopsOnHangup) {
 
 TEST_F(FindTest, FindDirectionsAndCase) {
     SetText("|x abc ABC abc", true);
-    Press(Join({{KeyF4}, Answer("ABC"), {KeyEnter}}));  // Foward: case ignored
+    Press("<F4>ABC<Enter><Enter>");  // Foward: case ignored
     EXPECT_EQ(Cur().cursor.offset, 3);
     EXPECT_EQ(Search.SearchOptions, "I");
     EXPECT_TRUE(Search.IgnoreCaseFlag);
@@ -178,7 +152,7 @@ TEST_F(FindTest, FindDirectionsAndCase) {
 
     // Backwards: exact case, occurrences before the cursor only.
     SetCursor(14);
-    Press(Join({{KeyF4}, Answer("abc"), {'b'}}));
+    Press("<F4>abc<Enter>b");
     EXPECT_EQ(Cur().cursor.offset, 11);
     Press({KeyAltR});
     EXPECT_EQ(Cur().cursor.offset, 3) << "the upper-case ABC is passed over";
@@ -191,7 +165,7 @@ TEST_F(FindTest, NotFoundRestoresTheCursorAndRemovesTheMark) {
     const TextPos before = Cur().cursor;
     Cur().mark = 2;
     // The block is offered; typing replaces it. One key answers the error.
-    Press(Join({{KeyF4}, Answer("zz"), {KeyEnter, ' '}}));
+    Press("<F4>zz<Enter><Enter> ");
     EXPECT_EQ(platform.bells, 1);
     EXPECT_EQ(Cur().cursor, before);
     EXPECT_EQ(Cur().mark, 0);
@@ -265,14 +239,14 @@ TEST_F(FindTest, EscapePaths) {
 
     // Esc at "Replace with: ": the find text stays accepted, nothing else changes.
     Cur().mark = 0;
-    Press(Join({{KeyShiftF4}, Answer("ab"), {'z', KeyEsc}}));
+    Press("<S-F4>ab<Enter>z<Esc>");
     EXPECT_EQ(Search.FindString, "ab");
     EXPECT_EQ(Search.ReplaceString, "older");
     EXPECT_EQ(Search.LastSearchMode, 1);
     EXPECT_EQ(Text(), "x-ab-ab");
 
     // Esc at the options: the mode becomes 2 all the same, and nothing is replaced.
-    Press(Join({{KeyShiftF4}, {KeyEnter}, Answer("Z"), {'R', KeyEsc}}));
+    Press("<S-F4><Enter>Z<Enter>R<Esc>");
     EXPECT_EQ(Search.ReplaceString, "Z");
     EXPECT_EQ(Search.SearchOptions, "N");
     EXPECT_EQ(Search.LastSearchMode, 2);
@@ -289,7 +263,7 @@ TEST_F(FindTest, EscapePaths) {
 
 TEST_F(FindTest, RepeatAfterReplaceRunsTheLoopAgain) {
     SetText("|x a a a", true);
-    Replace("a", "bb", "", {'y', KeyEsc});
+    Replace("a", "bb", "", "y<Esc>");
     EXPECT_EQ(Text(), "x bb a a");
     EXPECT_EQ(Cur().cursor.offset, 3);
     // Another command's prompt left with Esc does not stop the repeat.
@@ -313,6 +287,73 @@ TEST_F(FindTest, CrLfInTheSearchText) {
     EXPECT_EQ(Cur().cursor.offset, 13);
     EXPECT_EQ(Cur().cursor.line, 3);
     EXPECT_TRUE(CursorConsistent());
+}
+
+// A replacement can turn the byte under the cursor into, or out of, the LF of
+// a CR LF pair; the cursor's column (0 on such an LF) must follow.
+struct LineEndReplace {
+    const char* name;
+    const char* start;  // cursor at '|'
+    const char* find;
+    const char* with;
+    const char* options;
+    const char* result;
+};
+
+TEST_F(FindTest, ReplacementAtALineEndKeepsTheCursorColumnExact) {
+    const std::vector<LineEndReplace> cases = {
+        {"LF of a pair replaced by a letter", "|x\r\ny", "\ny", "Z", "N", "x\rZ"},
+        {"letter after a lone CR replaced by an LF", "|x\rQ", "Q", "\nQ", "N", "x\r\nQ"},
+        {"same, backwards", "x\rQ|", "Q", "\nQ", "NR", "x\r\nQ"},
+        {"LF replaced by nothing", "|x\r\nyz", "\ny", "", "N", "x\rz"},
+    };
+    for (const LineEndReplace& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(c.start, true);
+        Search.FindString = c.find;
+        Search.ReplaceString = c.with;
+        Search.SearchOptions = c.options;
+        const std::string options = c.options;
+        Search.NoQueryFlag = options.find('N') != std::string::npos;
+        Search.ReverseFlag = options.find('R') != std::string::npos;
+        Search.IgnoreCaseFlag = false;
+        Search.LastSearchMode = 2;
+        Press({KeyAltR});
+        EXPECT_EQ(Text(), c.result);
+        EXPECT_EQ(Cur().cursor.offset, 3);
+        EXPECT_TRUE(CursorConsistent())
+            << "line " << Cur().cursor.line << " column " << Cur().cursor.column;
+    }
+}
+
+// Every replacement changes the text, so the window must count as changed
+// (or the exit would not ask and the change would be lost), whatever the
+// lengths of the two texts.
+TEST_F(FindTest, EveryReplacementMarksTheWindowModified) {
+    struct Row {
+        const char* name;
+        const char* with;
+        const char* result;
+    };
+    const std::vector<Row> rows = {
+        {"same length", "b", "xbb"},
+        {"shorter", "", "x"},
+        {"longer", "cc", "xcccc"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText("|xaa", true);
+        ASSERT_FALSE(Cur().modified);
+        Search.FindString = "a";
+        Search.ReplaceString = r.with;
+        Search.SearchOptions = "N";
+        Search.NoQueryFlag = true;
+        Search.ReverseFlag = Search.IgnoreCaseFlag = false;
+        Search.LastSearchMode = 2;
+        Press({KeyAltR});
+        EXPECT_EQ(Text(), r.result);
+        EXPECT_TRUE(Cur().modified);
+    }
 }
 
 }  // namespace

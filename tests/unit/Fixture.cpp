@@ -8,11 +8,12 @@
 #include <sstream>
 
 #include "TextRecount.h"
-#include "buffer/Motion.h"
 #include "buffer/Window.h"
+#include "input/KeyNames.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
+#include "screen/Display.h"
 #include "screen/Video.h"
 #include "shell/Dispatch.h"
 #include "shell/State.h"
@@ -73,6 +74,23 @@ void EditorTest::Press(const std::vector<uint16_t>& keys) {
     }
 }
 
+std::vector<uint16_t> KeysOf(std::string_view notation) {
+    std::optional<std::vector<uint16_t>> keys = ParseKeys(notation);
+    if (!keys) {
+        ADD_FAILURE() << "not a key notation: " << notation;
+        return {};
+    }
+    return *keys;
+}
+
+std::string Literal(const std::string& text) {
+    std::string notation;
+    for (unsigned char c : text) notation += KeyName(c);
+    return notation;
+}
+
+void EditorTest::Press(std::string_view notation) { Press(KeysOf(notation)); }
+
 void EditorTest::Type(const std::string& text) {
     std::vector<uint16_t> keys;
     for (unsigned char c : text) keys.push_back(c);
@@ -84,6 +102,42 @@ std::string EditorTest::ScreenRow(int r) const {
     for (int c = 0; c < ScreenCols; ++c)
         s += static_cast<char>(Screen.cells[(r - 1) * ScreenCols + c].ch);
     return s;
+}
+
+std::string EditorTest::Row(int r) const {
+    std::string row = ScreenRow(r);
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+std::string EditorTest::FrameRow(int r) const {
+    std::string row = platform.FrameRow(r);
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+std::string EditorTest::MarkedText() const {
+    std::string t = Text();
+    t.insert(Cur().cursor.offset - 1, "|");
+    return t;
+}
+
+void EditorTest::Loop(const std::vector<uint16_t>& keys) {
+    Prog.Hangup = false;
+    platform.PushKeys(keys);
+    for (;;) {
+        if (Prog.Hangup) return;
+        if (!KeyWaiting() && Macros.PlayDepth == 0) {
+            RefreshDisplay();
+            if (platform.input.empty()) {
+                FlushScreen();
+                return;
+            }
+        }
+        uint16_t key = ReadKeyCode();
+        if (Prog.Hangup) return;
+        Dispatch(key);
+    }
 }
 
 void EditorTest::WriteFile(const std::string& name, const std::string& bytes) const {
@@ -122,21 +176,6 @@ std::string EditorTest::ErrorShown() const {
 }
 
 void EditorTest::RunMotionCommand(uint16_t key) const {
-    switch (key) {
-        case KeyLeft: CmdCharLeft(); break;
-        case KeyRight: CmdCharRight(); break;
-        case KeyUp: CmdLineUp(); break;
-        case KeyDown: CmdLineDown(); break;
-        case KeyPgUp: CmdPageUp(); break;
-        case KeyPgDn: CmdPageDown(); break;
-        case KeyHome: CmdLineHome(); break;
-        case KeyEnd: CmdLineEnd(); break;
-        case KeyCtrlHome: CmdScreenTop(); break;
-        case KeyCtrlEnd: CmdScreenBottom(); break;
-        case KeyCtrlPgUp: CmdTextStart(); break;
-        case KeyCtrlPgDn: CmdTextEnd(); break;
-        case KeyCtrlLeft: CmdWordLeft(); break;
-        case KeyCtrlRight: CmdWordRight(); break;
-        default: break;
-    }
+    if (key <= 255) return;  // a character would be typed
+    RunCommand(key);
 }

@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "buffer/Window.h"
 #include "platform/KeyCodes.h"
 #include "platform/MemoryPlatform.h"
+
+// The key codes of a key notation ("ab<Enter><S-F4>"); a bad notation fails the test.
+std::vector<uint16_t> KeysOf(std::string_view notation);
+// The key notation that types `text` byte for byte ('<' and control bytes named).
+std::string Literal(const std::string& text);
 
 class EditorTest : public ::testing::Test {
 protected:
@@ -30,10 +37,27 @@ protected:
     TextPos PosAt(uint16_t offset) const;
     // Queues keys, then runs read-and-dispatch turns until they are used up.
     void Press(const std::vector<uint16_t>& keys);
+    // Braced codes, Press({KeyF3, 'x'}) and Press({}), come here rather than to
+    // the notation below.
+    void Press(std::initializer_list<uint16_t> keys) { Press(std::vector<uint16_t>(keys)); }
+    // The same for keys in the key notation ("b.txt<Enter>", "<S-F4>ab<Esc>").
+    void Press(std::string_view notation);
     void Type(const std::string& text);
     // Row r of the editor's own screen grid as characters.
     std::string ScreenRow(int r) const;
-    // Runs the motion command bound to key on the current window; any other key does nothing.
+    // The same without trailing blanks.
+    std::string Row(int r) const;
+    // Row r of the last frame the platform was shown, without trailing blanks.
+    std::string FrameRow(int r) const;
+    // The current text with a '|' where the cursor stands.
+    std::string MarkedText() const;
+    // The turns of the main loop over the queued keys: a refresh whenever no
+    // key waits and no macro plays, then a key and its command. It stops where
+    // the keys run dry, so the frame holds what the terminal showed at that
+    // wait; a wait inside a command that finds nothing is the terminal gone.
+    void Loop(const std::vector<uint16_t>& keys);
+    // Runs the command the dispatcher's table binds to key (a motion key's
+    // motion), without the wanted-column rule; a character key does nothing.
     void RunMotionCommand(uint16_t key) const;
     // Row 25 of the editor's grid starts with the message.
     void ExpectMessage(const std::string& text) const;

@@ -1,6 +1,7 @@
 // Alt+Y, Alt+W, Alt+J, Alt+C, Alt+F and Alt+T on the current window.
 #include <string>
 
+#include "CommandScenario.h"
 #include "Fixture.h"
 #include "buffer/Window.h"
 #include "setup/Settings.h"
@@ -257,6 +258,123 @@ TEST_F(LineCmdsTest, CursorStaysExactWhereCrAndLfMeet) {
     CmdJustifyRight();
     EXPECT_EQ(Where(Cur().cursor), Where(PosAt(Cur().cursor.offset)));
     EXPECT_EQ(Cur().cursor.line, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Justify, centre, format, delete and case change as the user gives them: keys through the key reader and the dispatcher.
+using LineCmdsKeysTest = CommandScenarioTest;
+
+TEST_F(LineCmdsKeysTest, LineCommandsThroughKeys) {
+    Play({
+        {.name = "Alt+J hello to column 30",
+         .start = "  he|llo  ",
+         .wrap = 30,
+         .keys = "<M-j>",
+         .expected = std::string(25, ' ') + "|hello",
+         .modified = true},
+        {.name = "Alt+C hello",
+         .start = "  he|llo  ",
+         .wrap = 30,
+         .keys = "<M-c>",
+         .expected = std::string(12, ' ') + "|hello",
+         .modified = true},
+        {.name = "Alt+C on a line as long as the width",
+         .start = "  hello world |",
+         .wrap = 5,
+         .keys = "<M-c>",
+         .expected = "|hello world",
+         .modified = true},
+        {.name = "Alt+J on a line as long as the width",
+         .start = " abcde",
+         .wrap = 5,
+         .keys = "<M-j>",
+         .expected = "|abcde",
+         .modified = true},
+        {.name = "Alt+J on a justified line still modifies",
+         .start = "   h|i",
+         .wrap = 5,
+         .keys = "<M-j>",
+         .expected = "   |hi",
+         .modified = true},
+        {.name = "Alt+J without word wrap",
+         .start = "a|b",
+         .keys = "<M-j> ",
+         .expected = "a|b",
+         .message = "-",
+         .bells = 1},
+        {.name = "Alt+F without word wrap",
+         .start = "a|b",
+         .keys = "<M-f> ",
+         .expected = "a|b",
+         .message = "-",
+         .bells = 1},
+        {.name = "Alt+W at the final byte still modifies",
+         .start = "ab|",
+         .keys = "<M-w>",
+         .expected = "ab|",
+         .modified = true},
+        {.name = "Alt+Y on the last line",
+         .start = "ab\r\ncd|",
+         .keys = "<M-y>",
+         .expected = "ab\r\n|",
+         .modified = true},
+        {.name = "Alt+Y twice on the last line keeps the final byte",
+         .start = "ab\r\nc|d",
+         .keys = "<M-y><M-y>",
+         .expected = "ab\r\n|",
+         .modified = true},
+        {.name = "Alt+W on the last word, then on the break",
+         .start = "one tw|o  \r\nthree",
+         .keys = "<M-w><M-w>",
+         .expected = "one tw|three",
+         .modified = true},
+        {.name = "Alt+F the two-line example",
+         .start = "|aaa bbb\r\nccc ddd eee fff ggg\r\n\r\nx",
+         .wrap = 20,
+         .keys = "<M-f>",
+         .expected = "aaa bbb ccc ddd \r\neee fff ggg\r\n\r\n|x",
+         .modified = true},
+        {.name = "Alt+F on a blank line formats the next paragraph",
+         .start = "|\r\naa\r\nbb\r\n\r\nx",
+         .wrap = 20,
+         .keys = "<M-f>",
+         .expected = "\r\naa bb\r\n\r\n|x",
+         .modified = true},
+        {.name = "Alt+F: a full stop line ends the paragraph",
+         .start = "|aa\r\n.\r\nbb",
+         .wrap = 20,
+         .keys = "<M-f>",
+         .expected = "aa\r\n.\r\n|bb",
+         .modified = true},
+        {.name = "Alt+F: end , next",
+         .start = "|end ,next",
+         .wrap = 20,
+         .keys = "<M-f>",
+         .expected = "end,next|",
+         .modified = true},
+        {.name = "Alt+T flips up to the higher end",
+         .start = "a|BCd",
+         .mark = 4,
+         .keys = "<M-t>",
+         .expected = "a|bcd",
+         .markAfter = 4,
+         .modified = true},
+        {.name = "Alt+T on an empty block",
+         .start = "a|Bc",
+         .mark = 2,
+         .keys = "<M-t>",
+         .expected = "a|Bc",
+         .markAfter = 2},
+        {.name = "Alt+T without a block",
+         .start = "a|Bc",
+         .keys = "<M-t> ",
+         .expected = "a|Bc",
+         .message = "-",
+         .bells = 1},
+    });
 }
 
 }  // namespace

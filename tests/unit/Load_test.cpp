@@ -8,6 +8,8 @@
 #include "buffer/Window.h"
 #include "files/Load.h"
 #include "files/Save.h"
+#include "screen/Messages.h"
+#include "screen/Video.h"
 #include "shell/State.h"
 
 namespace {
@@ -16,18 +18,6 @@ class LoadTest : public EditorTest {
 protected:
     void Relax() { Prog.Hangup = false; }
 };
-
-// The keys that type text.
-std::vector<uint16_t> Keys(const std::string& text) {
-    std::vector<uint16_t> keys;
-    for (unsigned char c : text) keys.push_back(c);
-    return keys;
-}
-
-std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST_F(LoadTest, FileBytesBecomeTheText) {
     std::string every;
@@ -255,7 +245,7 @@ TEST_F(LoadTest, TooLongNameIsRefusedWithItsOwnError) {
 
 TEST_F(LoadTest, F3LoadsTheTypedName) {
     WriteFile("b.txt", "bee");
-    Press(std::vector<uint16_t>{KeyF3} + Keys("b.txt") + std::vector<uint16_t>{KeyEnter});
+    Press("<F3>b.txt<Enter>");
     EXPECT_EQ(Text(), "bee");
     EXPECT_EQ(Cur().fileName, dir + "/b.txt");
 }
@@ -264,20 +254,19 @@ TEST_F(LoadTest, F3OnAChangedText) {
     WriteFile("b.txt", "bee");
     const struct {
         const char* what;
-        std::vector<uint16_t> answer;
+        const char* answer;  // key notation
         std::string text;
     } cases[] = {
-        {"N discards the changes", {'n'}, "bee"},
-        {"Esc keeps everything", {KeyEsc}, "changed"},
-        {"Y on an unnamed window then Esc at the name", {'y', KeyEsc}, "changed"},
+        {"N discards the changes", "n", "bee"},
+        {"Esc keeps everything", "<Esc>", "changed"},
+        {"Y on an unnamed window then Esc at the name", "y<Esc>", "changed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ResetState();
         SetText("changed");
         Cur().modified = true;
-        Press(std::vector<uint16_t>{KeyF3} + Keys("b.txt") + std::vector<uint16_t>{KeyEnter} +
-              c.answer);
+        Press(std::string("<F3>b.txt<Enter>") + c.answer);
         EXPECT_EQ(Text(), c.text);
         EXPECT_EQ(Cur().modified, c.text == "changed");
         EXPECT_FALSE(Prog.Hangup);
@@ -289,7 +278,7 @@ TEST_F(LoadTest, F3YesSavesFirst) {
     SetText("mine");
     Cur().fileName = dir + "/mine.txt";
     Cur().modified = true;
-    Press(std::vector<uint16_t>{KeyF3} + Keys("b.txt") + std::vector<uint16_t>{KeyEnter, 'y'});
+    Press("<F3>b.txt<Enter>y");
     EXPECT_EQ(ReadFile("mine.txt"), "mine\x1a");
     EXPECT_EQ(Text(), "bee");
 }
@@ -301,9 +290,9 @@ TEST_F(LoadTest, F3EscAndEmptyAnswer) {
     EXPECT_EQ(Text(), "stay");
     EXPECT_EQ(Cur().fileName, dir + "/s");
     // Erase the default answer, then Enter on nothing.
-    Press(std::vector<uint16_t>{KeyF3, KeyEnd} +
-          std::vector<uint16_t>(Cur().fileName.size(), KeyBackspace) +
-          std::vector<uint16_t>{KeyEnter});
+    std::string erase;
+    for (size_t i = 0; i < Cur().fileName.size(); ++i) erase += "<BS>";
+    Press("<F3><End>" + erase + "<Enter>");
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(Cur().fileName, "");
 }
@@ -311,7 +300,7 @@ TEST_F(LoadTest, F3EscAndEmptyAnswer) {
 TEST_F(LoadTest, ShiftF3InsertsAtTheCursor) {
     WriteFile("part", "XY");
     SetText("ab|cd", true);
-    Press(std::vector<uint16_t>{KeyShiftF3} + Keys("part") + std::vector<uint16_t>{KeyEnter});
+    Press("<S-F3>part<Enter>");
     EXPECT_EQ(Text(), "abXYcd");
     EXPECT_EQ(Cur().mark, 5);
     EXPECT_EQ(Cur().cursor.offset, 3);
@@ -324,6 +313,52 @@ TEST_F(LoadTest, ShiftF3WithAWildcardUsesThePicker) {
     Press({KeyShiftF3, KeyEnter, KeyEnter});  // "*.*" as offered, then the one entry
     EXPECT_EQ(Text(), "picked");
     EXPECT_EQ(Loading.LoadName, dir + "/only.txt");
+}
+
+TEST_F(LoadTest, AFileThatDoesNotExistLeavesRowTwentyFiveAsItWas) {
+    const struct {
+        const char* name;
+        const char* message;  // what row 25 held before
+    } rows[] = {{"a message stays", "earlier note"}, {"the status line stays due", ""}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetText("abc");
+        ShowMessage(r.message);
+        const bool due = Screen.StatusLineDue;
+        platform.bells = 0;
+        InsertFileAt("absent.txt", Cur().cursor);
+        EXPECT_EQ(Screen.StatusLineDue, due);
+        EXPECT_EQ(Text(), "abc");
+        EXPECT_EQ(Row(25), r.message);
+        EXPECT_EQ(platform.bells, 1);
+    }
+}
+
+TEST_F(LoadTest, InsertedFileKeepsTheCursorPositionTrue) {
+    // A cursor on the LF of a CR LF (column 0) and one on an ordinary byte.
+    const struct {
+        const char* what;
+        std::string text;
+        uint16_t cursor;
+    } cases[] = {
+        {"between CR and LF", "\r\nabc", 2},
+        {"start of a line", "ab\r\ncd", 5},
+        {"middle of a line", "abcd", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        WriteFile("in.txt", "xy");
+        SetText(c.text);
+        SetCursor(c.cursor);
+        InsertFileAt("in.txt", Cur().cursor);
+        const TextPos p = Cur().cursor;
+        const TextPos want = PosAt(c.cursor);
+        EXPECT_EQ(p.offset, c.cursor);
+        EXPECT_EQ(p.line, want.line);
+        EXPECT_EQ(p.column, want.column);
+        EXPECT_EQ(Cur().mark, c.cursor + 2);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
+#include "screen/Display.h"
+#include "screen/Menu.h"
+#include "setup/Config.h"
+#include "shell/Dispatch.h"
 #include "shell/State.h"
 
 namespace {
@@ -47,7 +51,6 @@ protected:
         }
         FAIL() << "playback did not end";
     }
-    static std::vector<uint16_t> Keys(const std::string& s) { return {s.begin(), s.end()}; }
 };
 
 }  // namespace
@@ -55,39 +58,39 @@ protected:
 TEST_F(MacroTest, RecordsAndPlaysThreeLetters) {
     Run({KeyAltD, '3', KeyEnter, 'a', 'b', 'c', KeyAltD});
     EXPECT_EQ(Macros.RecordingMacro, 0);
-    EXPECT_EQ(MacroKeys(3), Keys("abc"));
+    EXPECT_EQ(MacroKeys(3), KeysOf("abc"));
     delivered.clear();
     Run({AltKey(3)});
-    EXPECT_EQ(delivered, Keys("abc"));
+    EXPECT_EQ(delivered, KeysOf("abc"));
     EXPECT_EQ(deepest, 1);
 }
 
 TEST_F(MacroTest, PromptKeysAreNotRecorded) {
-    SetMacro(5, Keys("old"));
+    SetMacro(5, KeysOf("old"));
     Run({KeyAltD, KeyEnd, KeyBackspace, '5', KeyEnter, 'n', 'e', 'w', KeyAltD});
-    EXPECT_EQ(MacroKeys(5), Keys("new"));
+    EXPECT_EQ(MacroKeys(5), KeysOf("new"));
 }
 
 TEST_F(MacroTest, EscAtTheNumberPromptChangesNothing) {
-    SetMacro(1, Keys("keep"));
+    SetMacro(1, KeysOf("keep"));
     Run({KeyAltD, '7', KeyEsc, 'x'});
     EXPECT_TRUE(Prog.CancelFlag);
     EXPECT_EQ(Macros.RecordingMacro, 0);
-    EXPECT_EQ(MacroKeys(1), Keys("keep"));
+    EXPECT_EQ(MacroKeys(1), KeysOf("keep"));
     EXPECT_EQ(Macros.lengths[7], 0);
-    EXPECT_EQ(delivered, Keys("x"));
+    EXPECT_EQ(delivered, KeysOf("x"));
 }
 
 TEST_F(MacroTest, NumberOutsideOneToTenIsAskedAgain) {
     Run({KeyAltD, '0', KeyEnter, KeyEnd, KeyBackspace, '1', '0', KeyEnter, 'q', KeyAltD});
-    EXPECT_EQ(MacroKeys(10), Keys("q"));
+    EXPECT_EQ(MacroKeys(10), KeysOf("q"));
 }
 
 TEST_F(MacroTest, CallingTheMacroBeingRecordedIsRefused) {
     // 'z' acknowledges the error display; keys typed ahead of it would go too.
     Run({KeyAltD, KeyEnter, 'q', AltKey(1), 'z', Pause, 'r', KeyAltD});
-    EXPECT_EQ(MacroKeys(1), Keys("qr"));
-    EXPECT_EQ(delivered, Keys("qr"));
+    EXPECT_EQ(MacroKeys(1), KeysOf("qr"));
+    EXPECT_EQ(delivered, KeysOf("qr"));
     EXPECT_GT(platform.bells, 0);
 }
 
@@ -102,10 +105,10 @@ TEST_F(MacroTest, CycleThroughAnotherMacroIsRefusedAndCancelled) {
 }
 
 TEST_F(MacroTest, PlayingAnotherMacroWhileRecordingStoresOnlyTheCall) {
-    SetMacro(2, Keys("pq"));
+    SetMacro(2, KeysOf("pq"));
     Run({KeyAltD, KeyEnter, AltKey(2), KeyAltD});
     EXPECT_EQ(MacroKeys(1), std::vector<uint16_t>{AltKey(2)});
-    EXPECT_EQ(delivered, Keys("pq"));
+    EXPECT_EQ(delivered, KeysOf("pq"));
 }
 
 TEST_F(MacroTest, CallInLastPositionIsAJump) {
@@ -113,15 +116,15 @@ TEST_F(MacroTest, CallInLastPositionIsAJump) {
     delivered.clear();
     deepest = 0;
     Run({AltKey(1)});
-    EXPECT_EQ(delivered, Keys("y"));
+    EXPECT_EQ(delivered, KeysOf("y"));
     EXPECT_EQ(deepest, 1);
 }
 
 TEST_F(MacroTest, TenLevelsPlayAndReturnToTheKeyAfterEachCall) {
     for (int n = 1; n <= 9; ++n) SetMacro(n, {AltKey(n + 1), static_cast<uint16_t>('a' + n - 1)});
-    SetMacro(10, Keys("j"));
+    SetMacro(10, KeysOf("j"));
     Run({AltKey(1)});
-    EXPECT_EQ(delivered, Keys("jihgfedcba"));
+    EXPECT_EQ(delivered, KeysOf("jihgfedcba"));
     EXPECT_EQ(deepest, 10);
     EXPECT_EQ(platform.bells, 0);
 }
@@ -138,7 +141,7 @@ TEST_F(MacroTest, EleventhLevelStopsAllPlayback) {
 
 TEST_F(MacroTest, EmptyMacroDoesNothing) {
     Run({AltKey(5), 'a'});
-    EXPECT_EQ(delivered, Keys("a"));
+    EXPECT_EQ(delivered, KeysOf("a"));
     EXPECT_EQ(platform.bells, 0);
     EXPECT_EQ(deepest, 0);
 }
@@ -222,3 +225,224 @@ TEST_F(MacroTest, TypedMacroReallyTypesThroughTheDispatcher) {
     EXPECT_EQ(Text(), "abcabc");
     EXPECT_EQ(Cur().cursor.offset, 7);
 }
+
+// Macros through the main loop, as the terminal shows them.
+using MacroLoopTest = MacroTest;
+
+TEST_F(MacroLoopTest, PlayedKeysAreShownOnlyOnceThePlaybackEnds) {
+    // A prompt reached from inside the macro waits on the keyboard: the text
+    // rows there are still those drawn before the playback began.
+    SetText("");
+    SetMacro(3, {'a', 'b', KeyAltD});
+    platform.PushKey(AltKey(3));
+    MainLoop();
+    EXPECT_EQ(Text(), "ab");
+    EXPECT_EQ(FrameRow(1), "");
+    EXPECT_EQ(FrameRow(25).rfind("Define keyboard Macro nr. (1-10): ", 0), 0u) << FrameRow(25);
+
+    // Without a wait inside, the playback's end brings one refresh.
+    ResetState();
+    SetText("");
+    SetMacro(3, {'a', 'b', 'c'});
+    platform.PushKey(AltKey(3));
+    MainLoop();
+    EXPECT_EQ(FrameRow(1), "abc");
+    EXPECT_EQ(FrameRow(25).substr(0, 1), "A");
+}
+
+TEST_F(MacroLoopTest, CycleThroughAnotherMacroWhileRecording) {
+    SetText("");
+    SetMacro(2, {AltKey(1), 'x'});
+    const int bells = platform.bells;
+    Loop({KeyAltD, KeyEnter, AltKey(2)});
+    // The error waited with its text on the screen.
+    EXPECT_EQ(ErrorShown(), "Cyclic macro definition. Key ignored (Press any key)");
+    EXPECT_GT(platform.bells, bells);
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(Macros.lengths[1], 0);
+
+    ResetState();
+    SetText("");
+    SetMacro(2, {AltKey(1), 'x'});
+    platform.PushKeys({KeyAltD, KeyEnter, AltKey(2)});
+    QueueErrorAnswer();
+    Loop({});
+    EXPECT_EQ(Text(), "") << "the x after the refused call is not typed";
+    EXPECT_EQ(Macros.lengths[1], 0);
+    EXPECT_EQ(Macros.RecordingMacro, 1);
+    EXPECT_EQ(Macros.PlayDepth, 0);
+    EXPECT_EQ(FrameRow(25), "Macro execution canceled");
+
+    // The next key brings the status line back, with "Def" as recording goes on.
+    Loop({'q'});
+    EXPECT_EQ(MacroKeys(1), std::vector<uint16_t>{'q'});
+    EXPECT_EQ(Text(), "q");
+    EXPECT_EQ(platform.FrameRow(25).substr(72, 3), "Def");
+}
+
+TEST_F(MacroLoopTest, CallRecordedIntoAnEmptyMacroLaterPlaysIt) {
+    SetText("");
+    Loop({KeyAltD, KeyEnter, AltKey(2), KeyAltD});
+    EXPECT_EQ(MacroKeys(1), std::vector<uint16_t>{AltKey(2)});
+    Loop({KeyAltD, KeyEnd, KeyBackspace, '2', KeyEnter, 'y', KeyAltD});
+    EXPECT_EQ(Text(), "y");
+    Loop({AltKey(1)});
+    EXPECT_EQ(Text(), "yy");
+    EXPECT_EQ(Macros.PlayDepth, 0);
+    EXPECT_EQ(platform.bells, 0);
+}
+
+TEST_F(MacroLoopTest, EmptyMacroDoesNothingAndSaysNothing) {
+    SetText("ab|c", true);
+    Loop({AltKey(5)});
+    EXPECT_EQ(Text(), "abc");
+    EXPECT_FALSE(Cur().modified);
+    EXPECT_EQ(platform.bells, 0);
+    EXPECT_EQ(FrameRow(25).substr(0, 9), "A  L 1   ");
+}
+
+TEST_F(MacroLoopTest, HundredKeysThroughTheEditor) {
+    SetText("");
+    std::vector<uint16_t> keys = {KeyAltD, '4', KeyEnter};
+    keys.insert(keys.end(), MacroMaxKeys, 'k');
+    keys.push_back(KeyAltD);
+    Loop(keys);
+    EXPECT_EQ(Macros.lengths[4], MacroMaxKeys);
+    EXPECT_EQ(Macros.RecordingMacro, 0);
+    EXPECT_EQ(platform.bells, 0);
+    EXPECT_EQ(Text(), std::string(100, 'k'));
+    EXPECT_EQ(platform.FrameRow(25).substr(72, 3), "   ");
+
+    // A 101st key: error 6, recording ends, the key is still typed.
+    ResetState();
+    SetText("");
+    keys = {KeyAltD, '4', KeyEnter};
+    keys.insert(keys.end(), MacroMaxKeys + 1, 'k');
+    platform.PushKeys(keys);
+    QueueErrorAnswer();
+    Loop({});
+    EXPECT_EQ(Macros.RecordingMacro, 0);
+    EXPECT_EQ(Macros.lengths[4], MacroMaxKeys);
+    EXPECT_EQ(Text(), std::string(101, 'k'));
+    EXPECT_GT(platform.bells, 0);
+
+    ResetState();
+    SetText("");
+    keys = {KeyAltD, '4', KeyEnter};
+    keys.insert(keys.end(), MacroMaxKeys + 1, 'k');
+    Loop(keys);
+    EXPECT_EQ(ErrorShown(), "Maximum macro length reached. End of define mode (Press any key)");
+}
+
+TEST_F(MacroLoopTest, MacroNumberPromptAnswers) {
+    struct Row {
+        const char* name;
+        std::vector<uint16_t> typed;  // the answer, replacing the default 1
+        int recording;                // 0: refused, then left with Esc
+    };
+    const Row rows[] = {
+        {"0", {'0'}, 0},
+        {"11", {'1', '1'}, 0},
+        {"1a", {'1', 'a'}, 0},
+        {"70000", {'7', '0', '0', '0', '0'}, 0},
+        {"empty", {KeyEnd, KeyBackspace}, 0},
+        {"a minus sign", {'-', '1'}, 0},
+        {"blank then 7", {' ', '7'}, 7},
+        {"$A", {'$', 'A'}, 10},
+        {"$a", {'$', 'a'}, 10},
+        {"+3", {'+', '3'}, 3},
+        {"Enter keeps 1", {}, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ResetState();
+        SetText("");
+        std::vector<uint16_t> keys = {KeyAltD};
+        keys.insert(keys.end(), r.typed.begin(), r.typed.end());
+        keys.push_back(KeyEnter);
+        if (r.recording == 0) keys.push_back(KeyEsc);
+        const int bells = platform.bells;
+        Loop(keys);
+        EXPECT_EQ(Macros.RecordingMacro, r.recording);
+        EXPECT_EQ(platform.bells - bells, r.recording == 0 ? 1 : 0);
+        EXPECT_EQ(Text(), "") << "no answer key reached the text";
+    }
+}
+
+TEST_F(MacroLoopTest, ErrorDuringPlaybackLeavesTheCancelNoticeUntilTheNextKey) {
+    SetText("ab|c", true);
+    SetMacro(4, {KeyF6, 'x'});  // F6 without a block: error 5
+    platform.PushKeys({AltKey(4)});
+    QueueErrorAnswer();
+    Loop({});
+    EXPECT_EQ(Text(), "abc");
+    EXPECT_EQ(Macros.PlayDepth, 0);
+    EXPECT_EQ(FrameRow(25), "Macro execution canceled");
+    Loop({KeyHome});
+    EXPECT_EQ(FrameRow(25).substr(0, 1), "A");
+}
+
+TEST_F(MacroLoopTest, CharacterChosenInTheTableIsTypedAndRecorded) {
+    // The table opens on character 0; three rows down and one right is 97.
+    SetText("");
+    Loop({KeyAltD, KeyEnter, KeyAltI, KeyDown, KeyDown, KeyDown, KeyRight, KeyEnter, KeyAltI,
+          KeyEsc, KeyF1, KeyEsc, 'b', KeyAltD});
+    EXPECT_EQ(Text(), "ab");
+    EXPECT_EQ(MacroKeys(1), (std::vector<uint16_t>{'a', 'b'}));
+    EXPECT_EQ(platform.bells, 0) << "neither F1 nor Alt+I reached the dispatcher";
+}
+
+namespace {
+
+// Macros read from a damaged WYN.DAT may hold key words that no keystroke
+// gives. The paste pseudo key among them must not replay the last paste.
+class LoadedMacroKeysTest : public EditorTest {
+protected:
+    // A settings image whose macro 1 holds the given keys.
+    static std::vector<uint8_t> ImageWithMacro1(const std::vector<uint16_t>& keys) {
+        std::vector<uint8_t> image(ConfigBlockSize);
+        EncodeConfig(image.data());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            image[22 + 2 * k] = static_cast<uint8_t>(keys[k] & 0xFF);
+            image[23 + 2 * k] = static_cast<uint8_t>(keys[k] >> 8);
+        }
+        image[2022] = static_cast<uint8_t>(keys.size());
+        image[2023] = 0;
+        return image;
+    }
+};
+
+TEST_F(LoadedMacroKeysTest, PastePseudoKeysInALoadedMacroInsertNothing) {
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> keys;
+        std::string expected;  // the text after a paste of "pq" and Alt+1
+    };
+    const Case cases[] = {
+        {"only paste keys", {KeyPaste, KeyPaste, KeyPaste}, "pq"},
+        {"paste keys between letters", {'a', KeyPaste, 'b', KeyPaste}, "pqab"},
+        {"a paste key last", {'x', KeyPaste}, "pqx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetState();
+        const std::vector<uint8_t> image = ImageWithMacro1(c.keys);
+        ASSERT_EQ(DecodeConfig(image.data(), image.size()), "");
+        SetText("|", true);
+        platform.PushPaste("pq");
+        Press({KeyAlt1});  // plays macro 1
+        EXPECT_EQ(Text(), c.expected);
+        EXPECT_EQ(Cur().cursor.offset, c.expected.size() + 1);
+        EXPECT_EQ(Macros.PlayDepth, 0);
+    }
+}
+
+TEST_F(LoadedMacroKeysTest, AKeyTypedAfterAnAllPasteMacroStillArrives) {
+    const std::vector<uint8_t> image = ImageWithMacro1({KeyPaste, KeyPaste});
+    ASSERT_EQ(DecodeConfig(image.data(), image.size()), "");
+    SetText("|", true);
+    Press({KeyAlt1, 'z'});
+    EXPECT_EQ(Text(), "z");
+}
+
+}  // namespace

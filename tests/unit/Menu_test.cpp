@@ -360,4 +360,18 @@ TEST_F(MainMenuTest, SaveWritesTheCurrentWindow) {
     EXPECT_FALSE(Cur().modified);
 }
 
+TEST_F(MenuTest, MainMenuReopensOnThePrintItemLastChosen) {
+    PrepareMenus();
+    SetText("text");
+    // P picks "Print"; Esc answers its question.
+    Loop({KeyShiftF10, 'p', KeyEsc});
+    EXPECT_EQ(Menus.MainPick, 1);
+    EXPECT_EQ(Menus.SubPick, 5);
+    EXPECT_TRUE(platform.printed.empty());
+    // Enter at once takes the highlighted item: the question comes again.
+    Loop({KeyShiftF10, KeyEnter});
+    EXPECT_EQ(FrameRow(25), "Print entire file buffer? (Y/N)");
+    EXPECT_EQ(Text(), "text");
+}
+
 }  // namespace

@@ -109,58 +109,41 @@ TEST_F(MotionTest, ComputeColumn) {
     }
 }
 
-TEST_F(MotionTest, CharsRight) {
+TEST_F(MotionTest, CharsRightAndLeft) {
     struct Case {
         const char* name;
+        void (*move)(TextPos&, uint16_t);
         const char* text;
         uint16_t n;
         TextPos want;
     };
     const Case cases[] = {
-        {"one byte", "|ab", 1, {2, 1, 2}},
-        {"stops at the end of the text", "a|b", 5, {3, 1, 3}},
-        {"onto the LF of CR LF", "a|\r\nb", 1, {3, 2, 0}},
-        {"over CR LF in two steps", "a|\r\nb", 2, {4, 2, 1}},
-        {"past CR LF", "a|\r\nb", 3, {5, 2, 2}},
-        {"over a lone CR", "a|\rb", 1, {3, 2, 1}},
-        {"over a lone LF", "a|\nb", 1, {3, 1, 3}},
-        {"a CR just before the end", "a|\r", 2, {3, 2, 1}},
-        {"zero bytes", "a|b", 0, {2, 1, 2}},
-        {"several lines", "|a\rb\r\nc", 6, {7, 3, 2}},
+        {"right: one byte", CharsRight, "|ab", 1, {2, 1, 2}},
+        {"right: stops at the end of the text", CharsRight, "a|b", 5, {3, 1, 3}},
+        {"right: onto the LF of CR LF", CharsRight, "a|\r\nb", 1, {3, 2, 0}},
+        {"right: over CR LF in two steps", CharsRight, "a|\r\nb", 2, {4, 2, 1}},
+        {"right: past CR LF", CharsRight, "a|\r\nb", 3, {5, 2, 2}},
+        {"right: over a lone CR", CharsRight, "a|\rb", 1, {3, 2, 1}},
+        {"right: over a lone LF", CharsRight, "a|\nb", 1, {3, 1, 3}},
+        {"right: a CR just before the end", CharsRight, "a|\r", 2, {3, 2, 1}},
+        {"right: zero bytes", CharsRight, "a|b", 0, {2, 1, 2}},
+        {"right: several lines", CharsRight, "|a\rb\r\nc", 6, {7, 3, 2}},
+        {"left: inside the line", CharsLeft, "abc|d", 2, {2, 1, 2}},
+        {"left: at offset 1", CharsLeft, "|ab", 1, {1, 1, 1}},
+        {"left: further than the start", CharsLeft, "ab|c", 5, {1, 1, 1}},
+        {"left: from column 1 onto the LF of CR LF", CharsLeft, "ab\r\n|cd", 1, {4, 2, 0}},
+        {"left: over CR LF onto the CR", CharsLeft, "ab\r\n|cd", 2, {3, 1, 3}},
+        {"left: over a lone CR", CharsLeft, "ab\r|cd", 1, {3, 1, 3}},
+        {"left: over two lines", CharsLeft, "x\rab\r\ncd|e", 6, {3, 2, 1}},
+        {"left: zero bytes", CharsLeft, "ab|c", 0, {3, 1, 3}},
+        {"left: from the end of the text", CharsLeft, "a\r\n|", 2, {2, 1, 2}},
+        {"left: from the LF of CR LF", CharsLeft, "ab\r|\ncd", 1, {3, 1, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetText(c.text, true);
         TextPos p = Cur().cursor;
-        CharsRight(p, c.n);
-        EXPECT_EQ(Show(p), Show(c.want));
-    }
-}
-
-TEST_F(MotionTest, CharsLeft) {
-    struct Case {
-        const char* name;
-        const char* text;
-        uint16_t n;
-        TextPos want;
-    };
-    const Case cases[] = {
-        {"inside the line", "abc|d", 2, {2, 1, 2}},
-        {"at offset 1", "|ab", 1, {1, 1, 1}},
-        {"further than the start", "ab|c", 5, {1, 1, 1}},
-        {"from column 1 onto the LF of CR LF", "ab\r\n|cd", 1, {4, 2, 0}},
-        {"over CR LF onto the CR", "ab\r\n|cd", 2, {3, 1, 3}},
-        {"over a lone CR", "ab\r|cd", 1, {3, 1, 3}},
-        {"over two lines", "x\rab\r\ncd|e", 6, {3, 2, 1}},
-        {"zero bytes", "ab|c", 0, {3, 1, 3}},
-        {"from the end of the text", "a\r\n|", 2, {2, 1, 2}},
-        {"from the LF of CR LF", "ab\r|\ncd", 1, {3, 1, 3}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetText(c.text, true);
-        TextPos p = Cur().cursor;
-        CharsLeft(p, c.n);
+        c.move(p, c.n);
         EXPECT_EQ(Show(p), Show(c.want));
     }
 }

@@ -258,4 +258,14 @@ TEST_F(PickerTest, MissingDirectoryReportsAndListsTheCurrentOne) {
     EXPECT_EQ(row.substr(0, 31), "Path not found (Press any key) ");
 }
 
+TEST_F(PickerTest, ReadOnlyFilesAreListedByThePicker) {
+    WriteFile("a.txt", "a");
+    WriteFile("ro.txt", "r");
+    ASSERT_EQ(chmod("ro.txt", 0444), 0);
+    platform.PushKeys({KeyDown, KeyEnter});
+    const std::string chosen = PickFile("*.txt");
+    EXPECT_EQ(chosen, dir + "/ro.txt");
+    EXPECT_FALSE(Prog.CancelFlag);
+}
+
 }  // namespace

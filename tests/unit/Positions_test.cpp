@@ -1,6 +1,7 @@
 // The position stack (Alt+S, Alt+G) through edits, and Alt+M bracket matching.
 #include <string>
 
+#include "CommandScenario.h"
 #include "Fixture.h"
 #include "buffer/Window.h"
 #include "vavi/Blocks.h"
@@ -176,6 +177,55 @@ TEST_F(PositionsTest, MatchBracketFailures) {
         ExpectMessage(r.message);
         EXPECT_EQ(platform.bells, 0) << "a notice, not an error";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The position stack and bracket matching as the user gives them: keys through the key reader and the dispatcher.
+using PositionsKeysTest = CommandScenarioTest;
+
+TEST_F(PositionsKeysTest, PositionCommandsThroughKeys) {
+    Play({
+        {.name = "Alt+S in a block that is cut, Alt+G",
+         .start = "ab|cde",
+         .mark = 5,
+         .keys = "<Right><M-s><Left><F6><End><M-g>",
+         .expected = "ab|e",
+         .modified = true},
+        {.name = "Alt+S at a line start, insert there, Alt+G",
+         .start = "ab\r\n|cd",
+         .keys = "<M-s>xy<Home><M-g>",
+         .expected = "ab\r\nxy|cd",
+         .modified = true},
+        {.name = "Alt+G across line ends",
+         .start = "a|b\r\ncd\r\nef",
+         .keys = "<M-s><C-PgDn><M-g>",
+         .expected = "a|b\r\ncd\r\nef"},
+        {.name = "Alt+M outer parenthesis",
+         .start = "|(a(b)c)",
+         .keys = "<M-m>",
+         .expected = "(a(b)c|)"},
+        {.name = "Alt+M back to the opening one",
+         .start = "|(a(b)c)",
+         .keys = "<M-m><M-m>",
+         .expected = "|(a(b)c)"},
+        {.name = "Alt+M without its opening bracket",
+         .start = "ab|)",
+         .keys = "<M-m>",
+         .expected = "ab|)",
+         .message = "No matching bracket found"},
+        {.name = "Alt+M on a comparison",
+         .start = "if a |< b\r\nx\r\n<y> z >",
+         .keys = "<M-m>",
+         .expected = "if a < b\r\nx\r\n<y> z |>"},
+        {.name = "Alt+M on a letter",
+         .start = "|ab",
+         .keys = "<M-m>",
+         .expected = "|ab",
+         .message = "Cursor must be on bracket ({[<>]})"},
+    });
 }
 
 }  // namespace

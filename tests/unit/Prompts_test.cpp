@@ -11,7 +11,7 @@ namespace {
 struct LineCase {
     const char* name;
     std::string initial;
-    std::vector<uint16_t> keys;
+    std::string keys;  // key notation
     int maxLength;
     bool upperCase, noControl;
     std::string expected;
@@ -30,173 +30,204 @@ protected:
     }
 };
 
-std::vector<uint16_t> Bytes(const std::string& s) {
-    std::vector<uint16_t> k;
-    for (unsigned char c : s) k.push_back(c);
-    return k;
-}
-
-std::vector<uint16_t> Then(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 }  // namespace
 
 TEST_F(PromptTest, InputLineEditing) {
     const std::string oneTwo = "one\r\ntwo";
     const LineCase cases[] = {
-        {"a letter replaces the default", "*.*", {'A', KeyEnter}, 79, true, true, "A", false, 0},
-        {"End keeps the default", "*.*", {KeyEnd, 'X', KeyEnter}, 79, true, true, "*.*X", false, 0},
-        {"Enter at once", "*.*", {KeyEnter}, 79, true, true, "*.*", false, 0},
-        {"upper case", "", Then(Bytes("readme"), {KeyEnter}), 79, true, true, "README", false, 0},
-        {"case kept", "", Then(Bytes("ReadMe"), {KeyEnter}), 255, false, true, "ReadMe", false, 0},
-        {"upper case leaves other characters", "", Then(Bytes("a-1.c"), {KeyEnter}), 79, true, true,
-         "A-1.C", false, 0},
-        {"code page character refused", "", {200, 'a', KeyEnter}, 79, true, true, "A", false, 1},
-        {"code page character allowed", "", {200, KeyEnter}, 255, false, false, "\xC8", false, 0},
-        {"control character refused", "x", {KeyEnd, 9, KeyEnter}, 79, false, true, "x", false, 1},
-        {"control character allowed", "x", {9, KeyEnter}, 255, false, false, "\t", false, 0},
-        {"NUL clears but adds nothing", "x", {0, KeyEnter}, 255, false, false, "", false, 0},
-        {"Backspace after the mark removes it whole",
-         oneTwo,
-         {KeyEnd, KeyLeft, KeyLeft, KeyLeft, KeyBackspace, KeyEnter},
-         255,
-         false,
-         false,
-         "onetwo",
-         false,
-         0},
-        {"mark comes back as CR LF", oneTwo, {KeyEnter}, 255, false, false, oneTwo, false, 0},
-        {"Ctrl+Enter adds a line break",
-         oneTwo,
-         {KeyEnd, KeyCtrlEnter, 'x', KeyEnter},
-         255,
-         false,
-         false,
-         "one\r\ntwo\r\nx",
-         false,
-         0},
-        {"Ctrl+Enter first replaces the default",
-         "abc",
-         {KeyCtrlEnter, 'x', KeyEnter},
-         255,
-         false,
-         false,
-         "\r\nx",
-         false,
-         0},
-        {"Ctrl+Enter refused without control",
-         "ab",
-         {KeyEnd, KeyCtrlEnter, KeyEnter},
-         79,
-         false,
-         true,
-         "ab",
-         false,
-         1},
-        {"Left jumps over the mark",
-         "a\r\nb",
-         {KeyEnd, KeyLeft, KeyLeft, 'x', KeyEnter},
-         255,
-         false,
-         false,
-         "ax\r\nb",
-         false,
-         0},
-        {"Right jumps over the mark",
-         "a\r\nb",
-         {KeyHome, KeyRight, KeyRight, 'x', KeyEnter},
-         255,
-         false,
-         false,
-         "a\r\nxb",
-         false,
-         0},
-        {"Del takes the mark whole",
-         "a\r\nb",
-         {KeyHome, KeyRight, KeyDel, KeyEnter},
-         255,
-         false,
-         false,
-         "ab",
-         false,
-         0},
-        {"Del at the end does nothing",
-         "ab",
-         {KeyEnd, KeyDel, KeyEnter},
-         79,
-         false,
-         true,
-         "ab",
-         false,
-         0},
-        {"Right at the end does nothing",
-         "ab",
-         {KeyEnd, KeyRight, 'c', KeyEnter},
-         79,
-         false,
-         true,
-         "abc",
-         false,
-         0},
-        {"Left at the start does nothing",
-         "ab",
-         {KeyLeft, 'c', KeyEnter},
-         79,
-         false,
-         true,
-         "cab",
-         false,
-         0},
-        {"Home then insert", "bc", {KeyHome, 'a', KeyEnter}, 79, false, true, "abc", false, 0},
-        {"Backspace at the start beeps",
-         "ab",
-         {KeyHome, KeyBackspace, KeyEnter},
-         79,
-         false,
-         true,
-         "ab",
-         false,
-         1},
-        {"fifth character of four beeps", "", Then(Bytes("abcde"), {KeyEnter}), 4, false, true,
-         "abcd", false, 1},
-        {"Ctrl+Enter beeps with three of four", "", Then(Bytes("abc"), {KeyCtrlEnter, KeyEnter}), 4,
-         false, false, "abc", false, 1},
-        {"Ctrl+Enter fits with two of four", "", Then(Bytes("ab"), {KeyCtrlEnter, KeyEnter}), 4,
-         false, false, "ab\r\n", false, 0},
-        {"long default is not shortened",
-         "abcdef",
-         {KeyEnd, 'x', KeyEnter},
-         4,
-         false,
-         true,
-         "abcdef",
-         false,
-         1},
-        {"Esc after editing restores",
-         "*.*",
-         {'a', 'b', KeyBackspace, KeyEsc},
-         79,
-         true,
-         true,
-         "*.*",
-         true,
-         0},
-        {"Esc restores line breaks too", oneTwo, {'x', KeyEsc}, 255, false, false, oneTwo, true, 0},
-        {"other keys change nothing silently",
-         "ab",
-         {KeyF5, KeyAltX, KeyPgDn, KeyEnter},
-         79,
-         false,
-         true,
-         "ab",
-         false,
-         0},
+        {.name = "a letter replaces the default",
+         .initial = "*.*",
+         .keys = "A<Enter>",
+         .maxLength = 79,
+         .upperCase = true,
+         .noControl = true,
+         .expected = "A"},
+        {.name = "End keeps the default",
+         .initial = "*.*",
+         .keys = "<End>X<Enter>",
+         .maxLength = 79,
+         .upperCase = true,
+         .noControl = true,
+         .expected = "*.*X"},
+        {.name = "Enter at once",
+         .initial = "*.*",
+         .keys = "<Enter>",
+         .maxLength = 79,
+         .upperCase = true,
+         .noControl = true,
+         .expected = "*.*"},
+        {.name = "upper case",
+         .initial = "",
+         .keys = "readme<Enter>",
+         .maxLength = 79,
+         .upperCase = true,
+         .noControl = true,
+         .expected = "README"},
+        {.name = "case kept",
+         .initial = "",
+         .keys = "ReadMe<Enter>",
+         .maxLength = 255,
+         .noControl = true,
+         .expected = "ReadMe"},
+        {.name = "upper case leaves other characters",
+         .initial = "",
+         .keys = "a-1.c<Enter>",
+         .maxLength = 79,
+         .upperCase = true,
+         .noControl = true,
+         .expected = "A-1.C"},
+        {.name = "code page character refused",
+         .initial = "",
+         .keys = "<#200>a<Enter>",
+         .maxLength = 79,
+         .upperCase = true,
+         .noControl = true,
+         .expected = "A",
+         .beeps = 1},
+        {.name = "code page character allowed",
+         .initial = "",
+         .keys = "<#200><Enter>",
+         .maxLength = 255,
+         .expected = "\xC8"},
+        {.name = "control character refused",
+         .initial = "x",
+         .keys = "<End><C-i><Enter>",
+         .maxLength = 79,
+         .noControl = true,
+         .expected = "x",
+         .beeps = 1},
+        {.name = "control character allowed",
+         .initial = "x",
+         .keys = "<C-i><Enter>",
+         .maxLength = 255,
+         .expected = "\t"},
+        {.name = "NUL clears but adds nothing",
+         .initial = "x",
+         .keys = "<C-@><Enter>",
+         .maxLength = 255,
+         .expected = ""},
+        {.name = "Backspace after the mark removes it whole",
+         .initial = oneTwo,
+         .keys = "<End><Left><Left><Left><BS><Enter>",
+         .maxLength = 255,
+         .expected = "onetwo"},
+        {.name = "mark comes back as CR LF",
+         .initial = oneTwo,
+         .keys = "<Enter>",
+         .maxLength = 255,
+         .expected = oneTwo},
+        {.name = "Ctrl+Enter adds a line break",
+         .initial = oneTwo,
+         .keys = "<End><C-Enter>x<Enter>",
+         .maxLength = 255,
+         .expected = "one\r\ntwo\r\nx"},
+        {.name = "Ctrl+Enter first replaces the default",
+         .initial = "abc",
+         .keys = "<C-Enter>x<Enter>",
+         .maxLength = 255,
+         .expected = "\r\nx"},
+        {.name = "Ctrl+Enter refused without control",
+         .initial = "ab",
+         .keys = "<End><C-Enter><Enter>",
+         .maxLength = 79,
+         .noControl = true,
+         .expected = "ab",
+         .beeps = 1},
+        {.name = "Left jumps over the mark",
+         .initial = "a\r\nb",
+         .keys = "<End><Left><Left>x<Enter>",
+         .maxLength = 255,
+         .expected = "ax\r\nb"},
+        {.name = "Right jumps over the mark",
+         .initial = "a\r\nb",
+         .keys = "<Home><Right><Right>x<Enter>",
+         .maxLength = 255,
+         .expected = "a\r\nxb"},
+        {.name = "Del takes the mark whole",
+         .initial = "a\r\nb",
+         .keys = "<Home><Right><Del><Enter>",
+         .maxLength = 255,
+         .expected = "ab"},
+        {.name = "Del at the end does nothing",
+         .initial = "ab",
+         .keys = "<End><Del><Enter>",
+         .maxLength = 79,
+         .noControl = true,
+         .expected = "ab"},
+        {.name = "Right at the end does nothing",
+         .initial = "ab",
+         .keys = "<End><Right>c<Enter>",
+         .maxLength = 79,
+         .noControl = true,
+         .expected = "abc"},
+        {.name = "Left at the start does nothing",
+         .initial = "ab",
+         .keys = "<Left>c<Enter>",
+         .maxLength = 79,
+         .noControl = true,
+         .expected = "cab"},
+        {.name = "Home then insert",
+         .initial = "bc",
+         .keys = "<Home>a<Enter>",
+         .maxLength = 79,
+         .noControl = true,
+         .expected = "abc"},
+        {.name = "Backspace at the start beeps",
+         .initial = "ab",
+         .keys = "<Home><BS><Enter>",
+         .maxLength = 79,
+         .noControl = true,
+         .expected = "ab",
+         .beeps = 1},
+        {.name = "fifth character of four beeps",
+         .initial = "",
+         .keys = "abcde<Enter>",
+         .maxLength = 4,
+         .noControl = true,
+         .expected = "abcd",
+         .beeps = 1},
+        {.name = "Ctrl+Enter beeps with three of four",
+         .initial = "",
+         .keys = "abc<C-Enter><Enter>",
+         .maxLength = 4,
+         .expected = "abc",
+         .beeps = 1},
+        {.name = "Ctrl+Enter fits with two of four",
+         .initial = "",
+         .keys = "ab<C-Enter><Enter>",
+         .maxLength = 4,
+         .expected = "ab\r\n"},
+        {.name = "long default is not shortened",
+         .initial = "abcdef",
+         .keys = "<End>x<Enter>",
+         .maxLength = 4,
+         .noControl = true,
+         .expected = "abcdef",
+         .beeps = 1},
+        {.name = "Esc after editing restores",
+         .initial = "*.*",
+         .keys = "ab<BS><Esc>",
+         .maxLength = 79,
+         .upperCase = true,
+         .noControl = true,
+         .expected = "*.*",
+         .cancelled = true},
+        {.name = "Esc restores line breaks too",
+         .initial = oneTwo,
+         .keys = "x<Esc>",
+         .maxLength = 255,
+         .expected = oneTwo,
+         .cancelled = true},
+        {.name = "other keys change nothing silently",
+         .initial = "ab",
+         .keys = "<F5><M-x><PgDn><Enter>",
+         .maxLength = 79,
+         .noControl = true,
+         .expected = "ab"},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(c.keys);
+        Queue(KeysOf(c.keys));
         Prog.CancelFlag = !c.cancelled;
         std::string answer = c.initial;
         InputLine(answer, "Find: ", c.maxLength, c.upperCase, c.noControl);
@@ -247,19 +278,19 @@ TEST_F(PromptTest, LongAnswerScrollsWithinColumnEighty) {
     for (int i = 0; i < 200; ++i) typed += static_cast<char>('A' + i % 26);
     struct Case {
         const char* name;
-        std::vector<uint16_t> keys;
+        const char* keys;  // key notation
         std::string row;
         int col;
     };
     const Case cases[] = {
-        {"at the end", {}, "Find: " + typed.substr(127) + " ", 80},
-        {"back home", {KeyHome}, "Find: " + typed.substr(0, 73) + " ", 7},
-        {"home then one right", {KeyHome, KeyRight}, "Find: " + typed.substr(0, 73) + " ", 8},
-        {"end after home", {KeyHome, KeyEnd}, "Find: " + typed.substr(127) + " ", 80},
+        {"at the end", "", "Find: " + typed.substr(127) + " ", 80},
+        {"back home", "<Home>", "Find: " + typed.substr(0, 73) + " ", 7},
+        {"home then one right", "<Home><Right>", "Find: " + typed.substr(0, 73) + " ", 8},
+        {"end after home", "<Home><End>", "Find: " + typed.substr(127) + " ", 80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(Then(Bytes(typed), c.keys));
+        Queue(KeysOf(Literal(typed) + c.keys));
         platform.PushTimeout();
         platform.PushKey(KeyEnter);
         std::string answer;
@@ -282,7 +313,7 @@ TEST_F(PromptTest, CursorComesBack) {
 TEST_F(PromptTest, FileNamesKeepTheirCaseAndTakeLongNames) {
     std::string name(250, 'a');
     name += "B.txt";  // 255 characters
-    Queue(Then(Bytes(name + "x"), {KeyEnter}));
+    Queue(KeysOf(Literal(name + "x") + "<Enter>"));
     std::string answer = "*.*";
     InputFileName(answer, "Load file: ");
     EXPECT_EQ(answer, name);
@@ -293,37 +324,80 @@ TEST_F(PromptTest, InputNumberAnswers) {
     struct Case {
         const char* name;
         uint16_t initial;
-        std::vector<uint16_t> keys;
+        std::string keys;  // key notation
         uint16_t expected;
         bool cancelled;
         int beeps;
     };
     // Refused answers are followed by a Del-cleared field and a good one.
-    const std::vector<uint16_t> retry = {KeyHome, KeyDel, KeyDel, KeyDel,
-                                         KeyDel,  KeyDel, '5',    KeyEnter};
+    const std::string retry = "<Home><Del><Del><Del><Del><Del>5<Enter>";
     const Case cases[] = {
-        {"zero refused", 1, Then({'0', KeyEnter}, retry), 5, false, 1},
-        {"eleven refused", 1, Then(Then(Bytes("11"), {KeyEnter}), retry), 5, false, 1},
-        {"trailing letter refused", 1, Then(Then(Bytes("1a"), {KeyEnter}), retry), 5, false, 1},
-        {"beyond sixteen bits refused", 1, Then(Then(Bytes("70000"), {KeyEnter}), retry), 5, false,
-         1},
-        {"empty refused", 1, Then({KeyDel, KeyEnter}, retry), 5, false, 1},
-        {"trailing blank refused", 1, Then(Then(Bytes("7 "), {KeyEnter}), retry), 5, false, 1},
-        {"lone dollar refused", 1, Then(Then(Bytes("$"), {KeyEnter}), retry), 5, false, 1},
-        {"negative refused", 1, Then(Then(Bytes("-3"), {KeyEnter}), retry), 5, false, 1},
-        {"leading blank", 1, Then(Bytes(" 7"), {KeyEnter}), 7, false, 0},
-        {"hexadecimal", 1, Then(Bytes("$A"), {KeyEnter}), 10, false, 0},
-        {"hexadecimal lower case", 1, Then(Bytes("$a"), {KeyEnter}), 10, false, 0},
-        {"plus sign", 1, Then(Bytes("+3"), {KeyEnter}), 3, false, 0},
-        {"leading zeros", 1, Then(Bytes("0010"), {KeyEnter}), 10, false, 0},
-        {"Enter keeps the value", 4, {KeyEnter}, 4, false, 0},
-        {"Esc keeps the value", 4, {'9', KeyEsc}, 4, true, 0},
-        {"Esc after a refusal keeps the first value", 4, {'0', KeyEnter, KeyEsc}, 4, true, 1},
-        {"Esc with a value outside the range", 0, {KeyEsc}, 0, true, 0},
+        {.name = "zero refused",
+         .initial = 1,
+         .keys = "0<Enter>" + retry,
+         .expected = 5,
+         .beeps = 1},
+        {.name = "eleven refused",
+         .initial = 1,
+         .keys = "11<Enter>" + retry,
+         .expected = 5,
+         .beeps = 1},
+        {.name = "trailing letter refused",
+         .initial = 1,
+         .keys = "1a<Enter>" + retry,
+         .expected = 5,
+         .beeps = 1},
+        {.name = "beyond sixteen bits refused",
+         .initial = 1,
+         .keys = "70000<Enter>" + retry,
+         .expected = 5,
+         .beeps = 1},
+        {.name = "empty refused",
+         .initial = 1,
+         .keys = "<Del><Enter>" + retry,
+         .expected = 5,
+         .beeps = 1},
+        {.name = "trailing blank refused",
+         .initial = 1,
+         .keys = "7 <Enter>" + retry,
+         .expected = 5,
+         .beeps = 1},
+        {.name = "lone dollar refused",
+         .initial = 1,
+         .keys = "$<Enter>" + retry,
+         .expected = 5,
+         .beeps = 1},
+        {.name = "negative refused",
+         .initial = 1,
+         .keys = "-3<Enter>" + retry,
+         .expected = 5,
+         .beeps = 1},
+        {.name = "leading blank", .initial = 1, .keys = " 7<Enter>", .expected = 7},
+        {.name = "hexadecimal", .initial = 1, .keys = "$A<Enter>", .expected = 10},
+        {.name = "hexadecimal lower case", .initial = 1, .keys = "$a<Enter>", .expected = 10},
+        {.name = "plus sign", .initial = 1, .keys = "+3<Enter>", .expected = 3},
+        {.name = "leading zeros", .initial = 1, .keys = "0010<Enter>", .expected = 10},
+        {.name = "Enter keeps the value", .initial = 4, .keys = "<Enter>", .expected = 4},
+        {.name = "Esc keeps the value",
+         .initial = 4,
+         .keys = "9<Esc>",
+         .expected = 4,
+         .cancelled = true},
+        {.name = "Esc after a refusal keeps the first value",
+         .initial = 4,
+         .keys = "0<Enter><Esc>",
+         .expected = 4,
+         .cancelled = true,
+         .beeps = 1},
+        {.name = "Esc with a value outside the range",
+         .initial = 0,
+         .keys = "<Esc>",
+         .expected = 0,
+         .cancelled = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(c.keys);
+        Queue(KeysOf(c.keys));
         uint16_t value = c.initial;
         InputNumber(value, "Define keyboard Macro nr. (1-10): ", 1, 10);
         EXPECT_EQ(value, c.expected);
@@ -342,7 +416,7 @@ TEST_F(PromptTest, InputNumberAsksAgainWithTheTypedText) {
 }
 
 TEST_F(PromptTest, InputNumberWideRange) {
-    Queue(Then(Bytes("1000"), {KeyEnter}));
+    Queue(KeysOf("1000<Enter>"));
     uint16_t value = 0;
     InputNumber(value, "Top margin: ", 0, 1000);
     EXPECT_EQ(value, 1000);
@@ -352,29 +426,35 @@ TEST_F(PromptTest, PickYesNo) {
     struct Case {
         const char* name;
         bool initial;
-        std::vector<uint16_t> keys;
+        const char* keys;  // key notation
         bool expected, cancelled;
         int beeps;
     };
     const Case cases[] = {
-        {"space toggles", false, {' ', KeyEnter}, true, false, 0},
-        {"three arrows toggle three times",
-         true,
-         {KeyUp, KeyDown, KeyLeft, KeyEnter},
-         false,
-         false,
-         0},
-        {"right toggles", false, {KeyRight, KeyEnter}, true, false, 0},
-        {"y sets and ends", false, {'y'}, true, false, 0},
-        {"Y sets and ends", false, {'Y'}, true, false, 0},
-        {"n clears and ends", true, {'n'}, false, false, 0},
-        {"N clears and ends", true, {'N'}, false, false, 0},
-        {"Esc restores", false, {' ', KeyEsc}, false, true, 0},
-        {"other keys beep", true, {'x', KeyF2, KeyEnter}, true, false, 2},
+        {.name = "space toggles", .initial = false, .keys = " <Enter>", .expected = true},
+        {.name = "three arrows toggle three times",
+         .initial = true,
+         .keys = "<Up><Down><Left><Enter>",
+         .expected = false},
+        {.name = "right toggles", .initial = false, .keys = "<Right><Enter>", .expected = true},
+        {.name = "y sets and ends", .initial = false, .keys = "y", .expected = true},
+        {.name = "Y sets and ends", .initial = false, .keys = "Y", .expected = true},
+        {.name = "n clears and ends", .initial = true, .keys = "n", .expected = false},
+        {.name = "N clears and ends", .initial = true, .keys = "N", .expected = false},
+        {.name = "Esc restores",
+         .initial = false,
+         .keys = " <Esc>",
+         .expected = false,
+         .cancelled = true},
+        {.name = "other keys beep",
+         .initial = true,
+         .keys = "x<F2><Enter>",
+         .expected = true,
+         .beeps = 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(c.keys);
+        Queue(KeysOf(c.keys));
         bool answer = c.initial;
         PickYesNo(answer, "Keyclick on?");
         EXPECT_EQ(answer, c.expected);
@@ -397,19 +477,19 @@ TEST_F(PromptTest, PickYesNoShowsTheAnswer) {
 TEST_F(PromptTest, AskYesNo) {
     struct Case {
         const char* name;
-        std::vector<uint16_t> keys;
+        const char* keys;  // key notation
         bool expected, cancelled;
     };
     const Case cases[] = {
-        {"other keys ignored", {KeyShiftF6, KeyAlt1 + 1, KeyF10, 'x', 'y'}, true, false},
-        {"Y", {'Y'}, true, false},
-        {"n", {'n'}, false, false},
-        {"N", {'N'}, false, false},
-        {"Esc", {KeyEsc}, false, true},
+        {.name = "other keys ignored", .keys = "<S-F6><M-2><F10>xy", .expected = true},
+        {.name = "Y", .keys = "Y", .expected = true},
+        {.name = "n", .keys = "n", .expected = false},
+        {.name = "N", .keys = "N", .expected = false},
+        {.name = "Esc", .keys = "<Esc>", .expected = false, .cancelled = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(c.keys);
+        Queue(KeysOf(c.keys));
         EXPECT_EQ(AskYesNo("Save current setup?"), c.expected);
         EXPECT_EQ(Prog.CancelFlag, c.cancelled);
         EXPECT_EQ(platform.bells, 0);
@@ -431,22 +511,22 @@ TEST_F(PromptTest, AskYesNoPlacesTheCursorAfterTheQuestion) {
 TEST_F(PromptTest, AskLetterTakesOnlyThePromptsCapitals) {
     struct Case {
         const char* name;
-        std::vector<uint16_t> keys;
+        const char* keys;  // key notation
         char expected;
         bool cancelled;
         int beeps;
     };
     const Case cases[] = {
-        {"y", {'y'}, 'Y', false, 0},
-        {"n", {'n'}, 'N', false, 0},
-        {"r is only lower case there", {'r', 'y'}, 'Y', false, 1},
-        {"d is only lower case there", {'d', 'N'}, 'N', false, 1},
-        {"not in the prompt", {'x', KeyF3, 'Y'}, 'Y', false, 2},
-        {"Esc", {KeyEsc}, 0, true, 0},
+        {.name = "y", .keys = "y", .expected = 'Y'},
+        {.name = "n", .keys = "n", .expected = 'N'},
+        {.name = "r is only lower case there", .keys = "ry", .expected = 'Y', .beeps = 1},
+        {.name = "d is only lower case there", .keys = "dN", .expected = 'N', .beeps = 1},
+        {.name = "not in the prompt", .keys = "x<F3>Y", .expected = 'Y', .beeps = 2},
+        {.name = "Esc", .keys = "<Esc>", .expected = 0, .cancelled = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(c.keys);
+        Queue(KeysOf(c.keys));
         EXPECT_EQ(AskLetter("Y = replace   N = do not replace"), c.expected);
         EXPECT_EQ(Prog.CancelFlag, c.cancelled);
         EXPECT_EQ(platform.bells, c.beeps);

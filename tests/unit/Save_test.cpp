@@ -14,17 +14,6 @@
 
 namespace {
 
-std::vector<uint16_t> Keys(const std::string& text) {
-    std::vector<uint16_t> keys;
-    for (unsigned char c : text) keys.push_back(c);
-    return keys;
-}
-
-std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 class SaveTest : public EditorTest {
 protected:
     void Name(const std::string& name) { Cur().fileName = dir + "/" + name; }
@@ -151,9 +140,13 @@ TEST_F(SaveTest, WildcardsAndExistence) {
         const char* name;
         bool wild, exists;
     } cases[] = {
-        {"f.txt", false, true}, {"*.txt", true, false}, {"f.tx?", true, false},
-        {"none", false, false}, {"sub", false, false},  {"", false, false},
-        {"a*b/c", true, false},
+        {.name = "f.txt", .wild = false, .exists = true},
+        {.name = "*.txt", .wild = true, .exists = false},
+        {.name = "f.tx?", .wild = true, .exists = false},
+        {.name = "none", .wild = false, .exists = false},
+        {.name = "sub", .wild = false, .exists = false},
+        {.name = "", .wild = false, .exists = false},
+        {.name = "a*b/c", .wild = true, .exists = false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,16 +158,15 @@ TEST_F(SaveTest, WildcardsAndExistence) {
 TEST_F(SaveTest, UnnamedWindowAsksForAName) {
     const struct {
         const char* what;
-        std::vector<uint16_t> keys;
+        const char* keys;  // key notation
         bool cancel;
         std::string name;  // the window's name afterwards, relative to dir
         std::string error;
     } cases[] = {
-        {"a name", Keys("new.txt") + std::vector<uint16_t>{KeyEnter}, false, "/new.txt", ""},
-        {"Esc", Keys("new.txt") + std::vector<uint16_t>{KeyEsc}, true, "", ""},
-        {"empty", {KeyEnter}, true, "", ""},
-        {"wildcard", Keys("*.TXT") + std::vector<uint16_t>{KeyEnter}, true, "*.TXT",
-         "Illegal file name (Press any key)"},
+        {"a name", "new.txt<Enter>", false, "/new.txt", ""},
+        {"Esc", "new.txt<Esc>", true, "", ""},
+        {"empty", "<Enter>", true, "", ""},
+        {"wildcard", "*.TXT<Enter>", true, "*.TXT", "Illegal file name (Press any key)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +174,7 @@ TEST_F(SaveTest, UnnamedWindowAsksForAName) {
         SetText("body");
         Cur().modified = true;
         platform.input.clear();
-        platform.PushKeys(c.keys);
+        platform.PushKeys(KeysOf(c.keys));
         SaveWindow(1);
         EXPECT_EQ(Prog.CancelFlag, c.cancel);
         EXPECT_EQ(Cur().fileName, c.name.empty() || c.name[0] != '/' ? c.name : dir + c.name);
@@ -287,7 +279,7 @@ TEST_F(SaveTest, F2SavesTheCurrentWindow) {
 TEST_F(SaveTest, ShiftF2SavesUnderANewName) {
     SetText("text");
     Name("old.txt");
-    Press(std::vector<uint16_t>{KeyShiftF2} + Keys("b.txt") + std::vector<uint16_t>{KeyEnter});
+    Press("<S-F2>b.txt<Enter>");
     EXPECT_EQ(Cur().fileName, dir + "/b.txt");
     EXPECT_EQ(ReadFile("b.txt"), "text\x1a");
     EXPECT_FALSE(FileExists("old.txt"));
@@ -296,11 +288,11 @@ TEST_F(SaveTest, ShiftF2SavesUnderANewName) {
 TEST_F(SaveTest, ShiftF2RefusalsKeepTheName) {
     const struct {
         const char* what;
-        std::vector<uint16_t> keys;
+        const char* keys;  // key notation
         bool error;
     } cases[] = {
-        {"Esc", Keys("b.txt") + std::vector<uint16_t>{KeyEsc}, false},
-        {"wildcard", Keys("b*.txt") + std::vector<uint16_t>{KeyEnter}, true},
+        {"Esc", "b.txt<Esc>", false},
+        {"wildcard", "b*.txt<Enter>", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,7 +300,7 @@ TEST_F(SaveTest, ShiftF2RefusalsKeepTheName) {
         SetText("text");
         Name("old.txt");
         Cur().modified = true;
-        Press(std::vector<uint16_t>{KeyShiftF2} + c.keys);
+        Press(std::string("<S-F2>") + c.keys);
         EXPECT_EQ(Cur().fileName, dir + "/old.txt");
         EXPECT_TRUE(Prog.CancelFlag);
         EXPECT_TRUE(Cur().modified);

@@ -19,20 +19,8 @@ protected:
         EditorTest::SetUp();
         SetText("some text\r\nto show behind the menus");
     }
-    static std::vector<uint16_t> Join(std::initializer_list<std::vector<uint16_t>> parts) {
-        std::vector<uint16_t> all;
-        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-        return all;
-    }
-    static std::vector<uint16_t> Typed(const std::string& s) {
-        std::vector<uint16_t> keys(s.begin(), s.end());
-        keys.push_back(KeyEnter);
-        return keys;
-    }
     // Shift+F1, the given keys, Esc out of the top menu and N to the save question.
-    void Session(const std::vector<uint16_t>& keys) {
-        Press(Join({{KeyShiftF1}, keys, {KeyEsc, 'n'}}));
-    }
+    void Session(const std::string& keys) { Press("<S-F1>" + keys + "<Esc>n"); }
     // The 22 bytes of the settings record as WYN.DAT holds them.
     static std::string RecordBytes() {
         uint8_t image[ConfigBlockSize];
@@ -58,15 +46,15 @@ TEST_F(SetupMenuTest, EscAtOnceOnlyAsksToSave) {
 
 TEST_F(SetupMenuTest, MenusShowTheirTitlesAndItems) {
     struct Case {
-        std::vector<uint16_t> keys;  // after Shift+F1
+        const char* keys;  // after Shift+F1, key notation
         std::vector<std::string> shown;
     };
     const std::vector<Case> cases = {
-        {{}, {"SetUp", "Display", "Enviroment", "File", "Printer"}},
-        {{'d'}, {"Colors", "CursorType", "Dots-For-Spaces"}},
-        {{'e'}, {"KeyClick", "Bell", "WordWrap", "Tabs", "AutoIndent", "Insert"}},
-        {{'f'}, {"Exit-Auto-Save", "Interval-Auto-Save", "BackUp-File"}},
-        {{'p'}, {"Page-Length", "Left-Margine", "Top-Margine", "Page-Numbers"}},
+        {"", {"SetUp", "Display", "Enviroment", "File", "Printer"}},
+        {"d", {"Colors", "CursorType", "Dots-For-Spaces"}},
+        {"e", {"KeyClick", "Bell", "WordWrap", "Tabs", "AutoIndent", "Insert"}},
+        {"f", {"Exit-Auto-Save", "Interval-Auto-Save", "BackUp-File"}},
+        {"p", {"Page-Length", "Left-Margine", "Top-Margine", "Page-Numbers"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.front());
@@ -74,7 +62,7 @@ TEST_F(SetupMenuTest, MenusShowTheirTitlesAndItems) {
         platform.input.clear();
         SetText("x");
         // The keys run out with the menu open: its frame is the last one shown.
-        Press(Join({{KeyShiftF1}, c.keys}));
+        Press(std::string("<S-F1>") + c.keys);
         for (const std::string& text : c.shown) EXPECT_TRUE(FrameShows(text)) << text;
         EXPECT_EQ(platform.frameCursorMode, CursorHidden);
     }
@@ -83,18 +71,18 @@ TEST_F(SetupMenuTest, MenusShowTheirTitlesAndItems) {
 TEST_F(SetupMenuTest, YesNoItems) {
     struct Case {
         const char* name;
-        std::vector<uint16_t> path;  // top and item keys
+        const char* path;  // top and item keys, key notation
         const char* prompt;
         bool* field;
     };
     const std::vector<Case> cases = {
-        {"Dots-For-Spaces", {'d', 'd'}, "Display spaces as small dots?", &Settings.dotsForSpaces},
-        {"KeyClick", {'e', 'k'}, "Keyclick on?", &Settings.keyClick},
-        {"Bell", {'e', 'b'}, "Sound bell on errors and warnings?", &Settings.bell},
-        {"AutoIndent", {'e', 'a'}, "Auto indent on?", &Settings.autoIndent},
-        {"Exit-Auto-Save", {'f', 'e'}, "Save changed files on exit?", &Settings.exitAutoSave},
-        {"BackUp-File", {'f', 'b'}, "Make .BAK file when saving?", &Settings.backupFile},
-        {"Page-Numbers", {'p', KeyUp, KeyEnter}, "Print page numbers?", &Settings.pageNumbers},
+        {"Dots-For-Spaces", "dd", "Display spaces as small dots?", &Settings.dotsForSpaces},
+        {"KeyClick", "ek", "Keyclick on?", &Settings.keyClick},
+        {"Bell", "eb", "Sound bell on errors and warnings?", &Settings.bell},
+        {"AutoIndent", "ea", "Auto indent on?", &Settings.autoIndent},
+        {"Exit-Auto-Save", "fe", "Save changed files on exit?", &Settings.exitAutoSave},
+        {"BackUp-File", "fb", "Make .BAK file when saving?", &Settings.backupFile},
+        {"Page-Numbers", "p<Up><Enter>", "Print page numbers?", &Settings.pageNumbers},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +92,7 @@ TEST_F(SetupMenuTest, YesNoItems) {
             SetText("x");
             *c.field = start;
             // The other answer, by its letter.
-            Session(Join({c.path, {static_cast<uint16_t>(start ? 'n' : 'y')}}));
+            Session(std::string(c.path) + (start ? "n" : "y"));
             EXPECT_EQ(*c.field, !start);
         }
         // The prompt offers the current value; Esc keeps it.
@@ -112,7 +100,7 @@ TEST_F(SetupMenuTest, YesNoItems) {
         platform.input.clear();
         SetText("x");
         *c.field = true;
-        Press(Join({{KeyShiftF1}, c.path}));
+        Press(std::string("<S-F1>") + c.path);
         EXPECT_EQ(platform.FrameRow(25).substr(0, std::string(c.prompt).size() + 4),
                   std::string(c.prompt) + " Yes");
         EXPECT_TRUE(*c.field);
@@ -122,30 +110,20 @@ TEST_F(SetupMenuTest, YesNoItems) {
 TEST_F(SetupMenuTest, NumberItems) {
     struct Case {
         const char* name;
-        std::vector<uint16_t> path;
+        const char* path;  // key notation
         const char* prompt;
         uint16_t* field;
         uint16_t high;
     };
     const std::vector<Case> cases = {
-        {"WordWrap",
-         {'e', 'w'},
-         "Line length for word wrap (0 = off): ",
-         &Settings.wrapLength,
-         255},
-        {"Tabs", {'e', 't'}, "Tab spacing (0 = align): ", &Settings.tabSpacing, 255},
-        {"Interval-Auto-Save",
-         {'f', 'i'},
-         "Interval for auto-save in minutes (0 = off): ",
-         &Settings.autoSaveInterval,
+        {"WordWrap", "ew", "Line length for word wrap (0 = off): ", &Settings.wrapLength, 255},
+        {"Tabs", "et", "Tab spacing (0 = align): ", &Settings.tabSpacing, 255},
+        {"Interval-Auto-Save", "fi",
+         "Interval for auto-save in minutes (0 = off): ", &Settings.autoSaveInterval, 1000},
+        {"Page-Length", "pp", "Lines per page for paged prints (0 = off): ", &Settings.pageLength,
          1000},
-        {"Page-Length",
-         {'p', 'p'},
-         "Lines per page for paged prints (0 = off): ",
-         &Settings.pageLength,
-         1000},
-        {"Left-Margine", {'p', 'l'}, "Left margin: ", &Settings.leftMargin, 240},
-        {"Top-Margine", {'p', 't'}, "Top margin: ", &Settings.topMargin, 1000},
+        {"Left-Margine", "pl", "Left margin: ", &Settings.leftMargin, 240},
+        {"Top-Margine", "pt", "Top margin: ", &Settings.topMargin, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,7 +131,7 @@ TEST_F(SetupMenuTest, NumberItems) {
         ResetState();
         platform.input.clear();
         SetText("x");
-        Session(Join({c.path, Typed(std::to_string(c.high))}));
+        Session(c.path + std::to_string(c.high) + "<Enter>");
         EXPECT_EQ(*c.field, c.high);
 
         // One above it is refused with the beep and asked again.
@@ -161,7 +139,7 @@ TEST_F(SetupMenuTest, NumberItems) {
         platform.input.clear();
         platform.bells = 0;
         SetText("x");
-        Session(Join({c.path, Typed(std::to_string(c.high + 1)), Typed("7")}));
+        Session(c.path + std::to_string(c.high + 1) + "<Enter>7<Enter>");
         EXPECT_EQ(*c.field, 7);
         EXPECT_EQ(platform.bells, 1);
 
@@ -170,7 +148,7 @@ TEST_F(SetupMenuTest, NumberItems) {
         platform.input.clear();
         SetText("x");
         *c.field = 12;
-        Session(Join({c.path, {'9', KeyEsc}}));
+        Session(std::string(c.path) + "9<Esc>");
         EXPECT_EQ(*c.field, 12);
 
         // The prompt starts from the current value.
@@ -178,7 +156,7 @@ TEST_F(SetupMenuTest, NumberItems) {
         platform.input.clear();
         SetText("x");
         *c.field = 42;
-        Press(Join({{KeyShiftF1}, c.path}));
+        Press(std::string("<S-F1>") + c.path);
         EXPECT_EQ(platform.FrameRow(25).substr(0, std::string(c.prompt).size() + 2),
                   std::string(c.prompt) + "42");
     }
@@ -207,8 +185,8 @@ TEST_F(SetupMenuTest, ColorsCycleOnColourDisplays) {
     platform.input.clear();
     SetText("x");
     Settings.colorSet = 3;
-    std::vector<uint16_t> keys;
-    for (int i = 0; i < 8; ++i) keys.insert(keys.end(), {KeyEnter, KeyEnter});
+    std::string keys;
+    for (int i = 0; i < 8; ++i) keys += "<Enter><Enter>";
     Session(keys);
     EXPECT_EQ(Settings.colorSet, 3);
 }
@@ -216,11 +194,11 @@ TEST_F(SetupMenuTest, ColorsCycleOnColourDisplays) {
 TEST_F(SetupMenuTest, ColorsAlternateOnMonochrome) {
     Screen.ColorScreen = false;
     Settings.colorSet = 1;
-    Session({'d', 'c'});
+    Session("dc");
     EXPECT_EQ(Settings.colorSet, 2);
-    Session({'d', 'c'});
+    Session("dc");
     EXPECT_EQ(Settings.colorSet, 1);
-    Session({'d', 'c', 'd', 'c'});
+    Session("dcdc");
     EXPECT_EQ(Settings.colorSet, 1);
 }
 
@@ -235,7 +213,7 @@ TEST_F(SetupMenuTest, CursorTypeCyclesAndShowsOnLeaving) {
         SetText("x");
         Settings.cursorType = c.from;
         // Down to CursorType: C with Colors highlighted would pick Colors.
-        Session({'d', KeyDown, 'c'});
+        Session("d<Down>c");
         EXPECT_EQ(Settings.cursorType, c.to);
         EXPECT_EQ(ReadCursorShape(), c.to);
     }
@@ -261,7 +239,7 @@ TEST_F(SetupMenuTest, InsertOffSetsTheBlockCursorAndIsSaved) {
     // Esc at the question changes nothing.
     Settings.cursorType = 2;
     Settings.insertMode = false;
-    Session({'e', 'i', KeyEsc});
+    Session("ei<Esc>");
     EXPECT_FALSE(Settings.insertMode);
     EXPECT_EQ(Settings.cursorType, 2);
 }
@@ -269,7 +247,7 @@ TEST_F(SetupMenuTest, InsertOffSetsTheBlockCursorAndIsSaved) {
 TEST_F(SetupMenuTest, OverwriteWithUnderlineShowsTheUnderlineOnLeaving) {
     Settings.insertMode = false;
     Settings.cursorType = 1;
-    Session({});
+    Session("");
     EXPECT_EQ(ReadCursorShape(), CursorUnderline);
 }
 
@@ -277,7 +255,7 @@ TEST_F(SetupMenuTest, EscInASubMenuChangesNothingAndReturnsToTheTop) {
     const SetupRecord before = Settings;
     const std::string beforeBytes = RecordBytes();
     // Esc in every sub-menu, then a change: the top menu came back each time.
-    Session({'d', KeyEsc, 'e', KeyEsc, 'f', KeyEsc, 'p', KeyEsc, 'e', 't', '8', KeyEnter});
+    Session("d<Esc>e<Esc>f<Esc>p<Esc>et8<Enter>");
     EXPECT_EQ(Settings.tabSpacing, 8);
     Settings.tabSpacing = before.tabSpacing;
     EXPECT_EQ(RecordBytes(), beforeBytes);

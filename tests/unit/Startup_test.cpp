@@ -7,8 +7,10 @@
 #include "Fixture.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
+#include "files/Load.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
+#include "screen/Display.h"
 #include "screen/Menu.h"
 #include "screen/Video.h"
 #include "setup/Config.h"
@@ -23,13 +25,6 @@ protected:
     // Row 25 of the editor's grid without trailing blanks.
     std::string MessageRow() const {
         std::string row = ScreenRow(25);
-        row.erase(row.find_last_not_of(' ') + 1);
-        return row;
-    }
-
-    // Row r of the last frame the platform was shown, without trailing blanks.
-    std::string FrameRow(int r) const {
-        std::string row = platform.FrameRow(r);
         row.erase(row.find_last_not_of(' ') + 1);
         return row;
     }
@@ -219,6 +214,32 @@ TEST_F(StartupTest, ShutdownLeavesAPlainScreen) {
     EXPECT_EQ(platform.frameCol, 1);
     EXPECT_EQ(platform.frameRow, 1);
     EXPECT_EQ(ReadCursorShape(), CursorHalfBlock);
+}
+
+TEST_F(StartupTest, TitleStaysUntilTheFirstKey) {
+    Startup("");
+    Loop({});
+    EXPECT_EQ(FrameRow(25), "WynVavi Version 1.2\xE0. Press F1 for help or Shift+F1 for setup");
+    EXPECT_TRUE(Cur().fileName.empty());
+    EXPECT_FALSE(Cur().modified);
+    Loop({KeyEnd});
+    EXPECT_EQ(FrameRow(25).substr(0, 9), "A  L 1   ");
+}
+
+TEST_F(StartupTest, ANewFileNamedAtStartUpLeavesRowTwentyFiveBlankUntilTheFirstKey) {
+    Startup("new.txt");
+    std::string full;
+    ASSERT_TRUE(FullPathName("new.txt", full));
+    EXPECT_EQ(Cur().fileName, full);
+    EXPECT_FALSE(Screen.StatusLineDue);
+    RefreshDisplay();
+    RefreshDisplay();
+    EXPECT_EQ(Row(25), "");
+
+    Type("x");
+    RefreshDisplay();
+    EXPECT_EQ(Row(25).substr(21, full.size()), full.substr(0, 34));
+    EXPECT_EQ(Row(25)[19], '*');
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include "Fixture.h"
 #include "buffer/Window.h"
 #include "input/Macros.h"
+#include "screen/Menu.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
+#include "shell/State.h"
 #include "vavi/Typing.h"
 
 namespace {
@@ -306,16 +308,84 @@ TEST_F(TypingTest, DeleteAndBackspaceTakeALineEndAsOneCharacter) {
         uint16_t offset, line, column;
         bool modified;
     } rows[] = {
-        {"Backspace joins after CR LF", "ab\r\n|cd", true, "abcd", 3, 1, 3, true},
-        {"Backspace joins after a lone CR", "ab\r|cd", true, "abcd", 3, 1, 3, true},
-        {"Backspace before a plain byte", "abc|d", true, "abd", 3, 1, 3, true},
-        {"Backspace at offset 1", "|abc", true, "abc", 1, 1, 1, false},
-        {"Backspace after an ordinary LF", "a\n|b", true, "ab", 2, 1, 2, true},
-        {"Del on CR LF joins", "ab|\r\ncd", false, "abcd", 3, 1, 3, true},
-        {"Del on a lone CR joins", "ab|\rcd", false, "abcd", 3, 1, 3, true},
-        {"Del on a plain byte", "a|bc", false, "ac", 2, 1, 2, true},
-        {"Del on the final byte", "ab|", false, "ab", 3, 1, 3, false},
-        {"Del brings CR and LF together", "a\r|x\nb", false, "a\r\nb", 3, 2, 0, true},
+        {.name = "Backspace joins after CR LF",
+         .start = "ab\r\n|cd",
+         .backspace = true,
+         .expected = "abcd",
+         .offset = 3,
+         .line = 1,
+         .column = 3,
+         .modified = true},
+        {.name = "Backspace joins after a lone CR",
+         .start = "ab\r|cd",
+         .backspace = true,
+         .expected = "abcd",
+         .offset = 3,
+         .line = 1,
+         .column = 3,
+         .modified = true},
+        {.name = "Backspace before a plain byte",
+         .start = "abc|d",
+         .backspace = true,
+         .expected = "abd",
+         .offset = 3,
+         .line = 1,
+         .column = 3,
+         .modified = true},
+        {.name = "Backspace at offset 1",
+         .start = "|abc",
+         .backspace = true,
+         .expected = "abc",
+         .offset = 1,
+         .line = 1,
+         .column = 1},
+        {.name = "Backspace after an ordinary LF",
+         .start = "a\n|b",
+         .backspace = true,
+         .expected = "ab",
+         .offset = 2,
+         .line = 1,
+         .column = 2,
+         .modified = true},
+        {.name = "Del on CR LF joins",
+         .start = "ab|\r\ncd",
+         .backspace = false,
+         .expected = "abcd",
+         .offset = 3,
+         .line = 1,
+         .column = 3,
+         .modified = true},
+        {.name = "Del on a lone CR joins",
+         .start = "ab|\rcd",
+         .backspace = false,
+         .expected = "abcd",
+         .offset = 3,
+         .line = 1,
+         .column = 3,
+         .modified = true},
+        {.name = "Del on a plain byte",
+         .start = "a|bc",
+         .backspace = false,
+         .expected = "ac",
+         .offset = 2,
+         .line = 1,
+         .column = 2,
+         .modified = true},
+        {.name = "Del on the final byte",
+         .start = "ab|",
+         .backspace = false,
+         .expected = "ab",
+         .offset = 3,
+         .line = 1,
+         .column = 3},
+        {.name = "Del brings CR and LF together",
+         .start = "a\r|x\nb",
+         .backspace = false,
+         .expected = "a\r\nb",
+         .offset = 3,
+         .line = 2,
+         .column = 0,
+         .modified = true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -483,6 +553,215 @@ TEST_F(TypingTest, CursorStaysExactWhereCrAndLfMeet) {
         else CmdTab();
         EXPECT_EQ(Text(), r.expected);
         ExpectCursorAt(r.offset, r.line, r.column);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Typing and line breaking as the user gives them: keys through the key reader
+// and the dispatcher, checked on the text, the cursor and row 25.
+struct TypingScenario {
+    const char* name;
+    std::string start;  // cursor at '|'
+    uint16_t wrap = 0;  // word-wrap length, 0: off
+    uint16_t tabs = 0;  // tab spacing, 0: Tab aligns with the words of the line above
+    bool autoIndent = false;
+    bool insert = true;     // insert mode, else overwrite
+    const char* keys = "";  // key notation
+    std::string expected;   // cursor at '|'
+    std::string message;    // row 25 begins with it; empty: not checked
+};
+
+class TypingKeysTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        PrepareMenus();
+    }
+};
+
+TEST_F(TypingKeysTest, TypingAndLineBreakingThroughKeys) {
+    const std::string a18(18, 'a');
+    const std::vector<TypingScenario> cases = {
+        {.name = "overwrite on a CR inserts",
+         .start = "ab|\r\ncd",
+         .autoIndent = true,
+         .insert = false,
+         .keys = "xy",
+         .expected = "abxy|\r\ncd"},
+        {.name = "overwrite on the final byte appends",
+         .start = "ab|",
+         .autoIndent = true,
+         .insert = false,
+         .keys = "x",
+         .expected = "abx|"},
+        {.name = "overwrite replaces an LF",
+         .start = "ab\r|\ncd",
+         .autoIndent = true,
+         .insert = false,
+         .keys = "x",
+         .expected = "ab\rx|cd"},
+        {.name = "overwrite never wraps",
+         .start = "abcdefgh|",
+         .wrap = 5,
+         .autoIndent = true,
+         .insert = false,
+         .keys = "i j",
+         .expected = "abcdefghi j|"},
+        {.name = "a letter in column 20 wraps its word",
+         .start = "xx " + std::string(16, 'b') + "|",
+         .wrap = 20,
+         .keys = "c",
+         .expected = ("xx\r\n" + std::string(16, 'b') + "c|")},
+        {.name = "a letter in column 19 stays",
+         .start = a18 + "|",
+         .wrap = 20,
+         .keys = "c",
+         .expected = a18 + "c|"},
+        {.name = "a space past the width wraps the word before it",
+         .start = "xx " + std::string(16, 'b') + "c|",
+         .wrap = 20,
+         .keys = " ",
+         .expected = ("xx\r\n" + std::string(16, 'b') + "c |")},
+        {.name = "a wrapped word starts under the indentation",
+         .start = ("  xx " + std::string(14, 'b') + "|"),
+         .wrap = 20,
+         .autoIndent = true,
+         .keys = "c",
+         .expected = ("  xx\r\n  " + std::string(14, 'b') + "c|")},
+        {.name = "Enter after the indentation indents",
+         .start = "  ab|cd",
+         .autoIndent = true,
+         .keys = "<Enter>",
+         .expected = "  ab\r\n  |cd"},
+        {.name = "Enter inside the indentation does not",
+         .start = " | ab",
+         .autoIndent = true,
+         .keys = "<Enter>",
+         .expected = " \r\n| ab"},
+        {.name = "Enter writes CR LF among lone CRs",
+         .start = "ab\rc|d\ref",
+         .keys = "<Enter>",
+         .expected = "ab\rc\r\n|d\ref"},
+        {.name = "Ctrl+Enter breaks the line too",
+         .start = "ab|cd",
+         .keys = "<C-Enter>",
+         .expected = "ab\r\n|cd"},
+        {.name = "Ctrl+M stores a lone CR without indentation",
+         .start = "  ab|cd",
+         .autoIndent = true,
+         .keys = "<C-m>",
+         .expected = "  ab\r|cd"},
+        {.name = "byte 26 is stored with a warning",
+         .start = "a|b",
+         .autoIndent = true,
+         .keys = "<C-z>",
+         .expected = "a\x1a|b",
+         .message = "Warning: Inserting end-of-file character"},
+        {.name = "Tab from 1 to 9",
+         .start = "|",
+         .tabs = 8,
+         .autoIndent = true,
+         .keys = "<Tab>",
+         .expected = "        |"},
+        {.name = "Tab from 9 to 17",
+         .start = "12345678|",
+         .tabs = 8,
+         .autoIndent = true,
+         .keys = "<Tab>",
+         .expected = "12345678        |"},
+        {.name = "Tab from 12 to 17",
+         .start = "12345678901|",
+         .tabs = 8,
+         .autoIndent = true,
+         .keys = "<Tab>",
+         .expected = "12345678901     |"},
+        {.name = "Tab back from 17 to 9",
+         .start = "1234567890123456|",
+         .tabs = 8,
+         .autoIndent = true,
+         .keys = "<S-Tab>",
+         .expected = "12345678|90123456"},
+        {.name = "Tab back from 12 to 9",
+         .start = "12345678901|",
+         .tabs = 8,
+         .autoIndent = true,
+         .keys = "<S-Tab>",
+         .expected = "12345678|901"},
+        {.name = "Tab back from 5 to 1",
+         .start = "1234|",
+         .tabs = 8,
+         .autoIndent = true,
+         .keys = "<S-Tab>",
+         .expected = "|1234"},
+        {.name = "aligned Tab from 1 to 6",
+         .start = "abc  defgh ij\r\n|",
+         .keys = "<Tab>",
+         .expected = "abc  defgh ij\r\n     |"},
+        {.name = "aligned Tab from 6 to 12",
+         .start = "abc  defgh ij\r\n12345|",
+         .keys = "<Tab>",
+         .expected = "abc  defgh ij\r\n12345      |"},
+        {.name = "aligned Tab back from 10 to 6",
+         .start = "abc  defgh ij\r\n123456789|",
+         .keys = "<S-Tab>",
+         .expected = "abc  defgh ij\r\n12345|6789"},
+        {.name = "aligned Tab back from 4 to 1",
+         .start = "abc  defgh ij\r\n123|",
+         .keys = "<S-Tab>",
+         .expected = "abc  defgh ij\r\n|123"},
+        {.name = "aligned Tab on line 1 does nothing",
+         .start = "ab|c",
+         .keys = "<Tab>",
+         .expected = "ab|c"},
+        {.name = "aligned Tab past the last word does nothing",
+         .start = "ab\r\n12345|",
+         .keys = "<Tab>",
+         .expected = "ab\r\n12345|"},
+        {.name = "aligned Tab back with no word before goes to 1",
+         .start = "x\r\n   ab\r\n12|3",
+         .keys = "<S-Tab>",
+         .expected = "x\r\n   ab\r\n|123"},
+        {.name = "aligned Tab back on line 1 goes to 1",
+         .start = "ab c|d",
+         .keys = "<S-Tab>",
+         .expected = "|ab cd"},
+        {.name = "overwrite Tab passes over bytes first",
+         .start = "|abc\r\nx",
+         .tabs = 8,
+         .insert = false,
+         .keys = "<Tab>",
+         .expected = "abc     |\r\nx"},
+        {.name = "Backspace after CR LF joins",
+         .start = "ab\r\n|cd",
+         .keys = "<BS>",
+         .expected = "ab|cd"},
+        {.name = "Del on CR LF joins", .start = "ab|\r\ncd", .keys = "<Del>", .expected = "ab|cd"},
+        {.name = "Backspace at offset 1 does nothing",
+         .start = "|ab",
+         .keys = "<BS>",
+         .expected = "|ab"},
+        {.name = "Del on the final byte does nothing",
+         .start = "ab|",
+         .keys = "<Del>",
+         .expected = "ab|"},
+    };
+    for (const TypingScenario& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetState();
+        PrepareMenus();
+        platform.input.clear();
+        Settings.wrapLength = c.wrap;
+        Settings.tabSpacing = c.tabs;
+        Settings.autoIndent = c.autoIndent;
+        Settings.insertMode = c.insert;
+        SetText(c.start, true);
+        Press(c.keys);
+        EXPECT_EQ(MarkedText(), c.expected);
+        EXPECT_EQ(Cur().cursor, PosAt(Cur().cursor.offset)) << "line and column recounted";
+        if (!c.message.empty()) ExpectMessage(c.message);
     }
 }
 

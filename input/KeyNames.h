@@ -1,0 +1,24 @@
+// The key notation of tests and traces: a readable name for every key code and
+// the codes back from a string of them, as in "ab<Enter><S-F4><M-r>".
+//
+// A printable character stands for itself ('<' is written <lt>); bytes 128..255
+// stand for themselves as well. Keys without a character are named in angle
+// brackets: <Enter>, <Esc>, <BS>, <Tab>, <Up>, <PgDn>, <Ins>, <Del>, <F1>..<F10>,
+// with the prefixes S- (Shift), C- (Ctrl) and M- (Alt): <S-F4>, <C-Left>,
+// <M-r>, <M-1>. Control characters are <C-a>..<C-z>, <C-@>, <C-[>, <C-\>,
+// <C-]>, <C-^>, <C-_>; 127 (Ctrl+Backspace) is <C-BS>; the paste pseudo key is
+// <Paste>. A code without a name is written <#N> with N in decimal.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The name of one key code; ParseKeys(KeyName(k)) gives {k} for every code.
+std::string KeyName(uint16_t code);
+// The names of a row of key codes, one after the other.
+std::string KeyNames(const std::vector<uint16_t>& codes);
+// The key codes a notation names; nothing when a '<' starts no known name.
+std::optional<std::vector<uint16_t>> ParseKeys(std::string_view notation);

@@ -1,0 +1,32 @@
+// Editing commands as the user gives them: a start text with the cursor at
+// '|', keys in the key notation through the key reader and the dispatcher,
+// then the text and cursor, the mark, the modified flag, row 25 and the bells.
+// The line, block and position command tests share the runner.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+
+struct CommandScenario {
+    const char* name;
+    std::string start;      // cursor at '|'
+    uint16_t mark = 0;      // byte offset of the mark before the keys, 0: no block
+    uint16_t wrap = 0;      // word-wrap length, 0: off
+    const char* keys = "";  // key notation
+    std::string expected;   // cursor at '|'
+    uint16_t markAfter = 0;
+    bool modified = false;
+    std::string message;  // row 25 begins with it; "-": row 25 blank; empty: not checked
+    int bells = 0;        // error bells expected
+};
+
+class CommandScenarioTest : public EditorTest {
+protected:
+    void SetUp() override;
+    // Plays each scenario from the start-up state, auto-indent off and "PQ"
+    // in the paste buffer.
+    void Play(const std::vector<CommandScenario>& cases);
+};

@@ -1,0 +1,128 @@
+// The key notation: every key code's name reads back as that code, the names
+// of the key code table are the readable ones, and bad notations are refused.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input/KeyNames.h"
+#include "platform/KeyCodes.h"
+
+namespace {
+
+using Keys = std::vector<uint16_t>;
+
+// Every constant of platform/KeyCodes.h, in its order there.
+const uint16_t TableConstants[] = {
+    KeyBackspace, KeyTab,       KeyCtrlEnter, KeyEnter,    KeyShiftTab, KeyEsc,      KeyAltW,
+    KeyAltE,      KeyAltR,      KeyAltT,      KeyAltY,     KeyAltI,     KeyAltP,     KeyAltA,
+    KeyAltS,      KeyAltD,      KeyAltF,      KeyAltG,     KeyAltJ,     KeyAltZ,     KeyAltX,
+    KeyAltC,      KeyAltN,      KeyAltM,      KeyF1,       KeyF2,       KeyF3,       KeyF4,
+    KeyF5,        KeyF6,        KeyF7,        KeyF8,       KeyF9,       KeyF10,      KeyShiftF1,
+    KeyShiftF2,   KeyShiftF3,   KeyShiftF4,   KeyShiftF5,  KeyShiftF6,  KeyShiftF7,  KeyShiftF8,
+    KeyShiftF9,   KeyShiftF10,  KeyHome,      KeyUp,       KeyPgUp,     KeyLeft,     KeyRight,
+    KeyEnd,       KeyDown,      KeyPgDn,      KeyIns,      KeyDel,      KeyCtrlLeft, KeyCtrlRight,
+    KeyCtrlEnd,   KeyCtrlPgDn,  KeyCtrlHome,  KeyCtrlPgUp, KeyAlt1,     KeyAlt2,     KeyAlt3,
+    KeyAlt4,      KeyAlt5,      KeyAlt6,      KeyAlt7,     KeyAlt8,     KeyAlt9,     KeyAlt0,
+    KeyAltMinus,  KeyAltEquals, KeyAltQ,      KeyAltU,     KeyAltO,     KeyAltH,     KeyAltK,
+    KeyAltL,      KeyAltV,      KeyAltB,      KeyCtrlF1,   KeyCtrlF2,   KeyCtrlF3,   KeyCtrlF4,
+    KeyCtrlF5,    KeyCtrlF6,    KeyCtrlF7,    KeyCtrlF8,   KeyCtrlF9,   KeyCtrlF10,  KeyAltF1,
+    KeyAltF2,     KeyAltF3,     KeyAltF4,     KeyAltF5,    KeyAltF6,    KeyAltF7,    KeyAltF8,
+    KeyAltF9,     KeyAltF10,    KeyPaste,
+};
+
+TEST(KeyNames, EveryConstantOfTheKeyTableHasAReadableNameThatReadsBack) {
+    for (uint16_t code : TableConstants) {
+        const std::string name = KeyName(code);
+        SCOPED_TRACE(std::to_string(code) + " " + name);
+        EXPECT_EQ(name.rfind("<#", 0), std::string::npos) << "no readable name";
+        EXPECT_EQ(ParseKeys(name), Keys{code});
+    }
+}
+
+// The constants as platform/KeyCodes.h spells them, so one added there is
+// covered without being listed above.
+TEST(KeyNames, EveryConstantInTheHeaderHasAReadableName) {
+    std::string here = __FILE__;
+    const std::string tail = "tests/unit/KeyNames_test.cpp";
+    if (here.size() < tail.size() ||
+        here.compare(here.size() - tail.size(), tail.size(), tail) != 0)
+        GTEST_SKIP() << "source tree not found";
+    std::ifstream f(here.substr(0, here.size() - tail.size()) + "platform/KeyCodes.h");
+    if (!f) GTEST_SKIP() << "platform/KeyCodes.h not found";
+    std::stringstream text;
+    text << f.rdbuf();
+    const std::string header = text.str();
+    const std::regex constant(R"(\b(Key[A-Za-z0-9]+) = (0x[0-9A-Fa-f]+|[0-9]+))");
+    int seen = 0;
+    for (std::sregex_iterator m(header.begin(), header.end(), constant), end; m != end; ++m) {
+        const auto code = static_cast<uint16_t>(std::stoul((*m)[2].str(), nullptr, 0));
+        const std::string name = KeyName(code);
+        SCOPED_TRACE((*m)[1].str() + " " + name);
+        EXPECT_EQ(name.rfind("<#", 0), std::string::npos) << "no readable name";
+        EXPECT_EQ(ParseKeys(name), Keys{code});
+        ++seen;
+    }
+    EXPECT_GE(seen, static_cast<int>(std::size(TableConstants))) << "the header was not read whole";
+}
+
+TEST(KeyNames, EveryCodeReadsBack) {
+    for (uint32_t code = 0; code <= 0xFFFF; ++code) {
+        const std::string name = KeyName(static_cast<uint16_t>(code));
+        ASSERT_EQ(ParseKeys(name), Keys{static_cast<uint16_t>(code)}) << name;
+    }
+}
+
+TEST(KeyNames, NamesOfTheNotation) {
+    struct Case {
+        uint16_t code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {'a', "a"},
+        {' ', " "},
+        {'<', "<lt>"},
+        {'>', ">"},
+        {0x82, "\x82"},
+        {1, "<C-a>"},
+        {27, "<C-[>"},
+        {127, "<C-BS>"},
+        {KeyF4, "<F4>"},
+        {KeyShiftF4, "<S-F4>"},
+        {KeyAltR, "<M-r>"},
+        {KeyCtrlLeft, "<C-Left>"},
+        {KeyEnter, "<Enter>"},
+        {KeyCtrlF10, "<C-F10>"},
+        {KeyAltF1, "<M-F1>"},
+        {KeyAlt0, "<M-0>"},
+        {KeyAltMinus, "<M-->"},
+        {KeyEsc, "<Esc>"},
+        {KeyPaste, "<Paste>"},
+        {270, "<#270>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KeyName(c.code), c.name);
+    }
+}
+
+TEST(KeyNames, ParseAString) {
+    EXPECT_EQ(ParseKeys("ab<Enter><S-F4>"), (Keys{'a', 'b', KeyEnter, KeyShiftF4}));
+    EXPECT_EQ(ParseKeys("<M-->x<M-=>"), (Keys{KeyAltMinus, 'x', KeyAltEquals}));
+    EXPECT_EQ(ParseKeys("<C-A><Space><lt>>"), (Keys{1, ' ', '<', '>'}));
+    EXPECT_EQ(ParseKeys(""), Keys{});
+    EXPECT_EQ(KeyNames({'x', KeyF2, '<'}), "x<F2><lt>");
+}
+
+TEST(KeyNames, BadNotationsAreRefused) {
+    for (const char* bad : {"<", "a<b", "<Enter", "<F11>", "<S-F0>", "<C-1>", "<#65536>", "<#>",
+                            "<#1x>", "<>", "<enter>", "<X-a>"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(ParseKeys(bad).has_value());
+    }
+}
+
+}  // namespace
