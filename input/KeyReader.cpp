@@ -278,7 +278,7 @@ int AutoSaveDueInMs(const TimeOfDay& now) {
         const int64_t left = int64_t{Settings.autoSaveInterval} * 60 - since;
         int ms = AutoSaveRetryMs;  // due already, yet not saved: the save failed
         if (left > 0) {
-            const int64_t exact = left * 1000 - now.hundredths * 10 + DueMarginMs;
+            const int64_t exact = left * 1000 - int64_t{now.hundredths} * 10 + DueMarginMs;
             ms = exact > INT32_MAX ? INT32_MAX : static_cast<int>(exact);
         }
         wait = NearerWait(wait, ms);
