@@ -21,9 +21,12 @@ int FsChangeDir(const std::string& path);
 int FsListDir(std::vector<DirEntry>& out);
 std::string FsProgramDir();
 
-// One print job on the device named by WYN_PRINTER (default /dev/lp0).
+// One print job on the device named by WYN_PRINTER (default /dev/lp0); the
+// results of Platform's PrinterBegin, PrinterWrite and PrinterEnd.
 int PrinterJobBegin();
-int PrinterJobWrite(const uint8_t* data, size_t len);
+// inputQueued: keys already read wait for the editor, so a busy printer is
+// not waited for at all.
+int PrinterJobWrite(const uint8_t* data, size_t len, size_t& sent, bool inputQueued = false);
 int PrinterJobEnd();
 
 // Runs program without arguments in the foreground and waits; returns 0 or the start failure.

@@ -71,8 +71,8 @@ public:
         return v != nullptr ? v : "";
     }
     int PrinterBegin() override { return PrinterJobBegin(); }
-    int PrinterWrite(const uint8_t* data, size_t len) override {
-        return PrinterJobWrite(data, len);
+    int PrinterWrite(const uint8_t* data, size_t len, size_t& sent) override {
+        return PrinterJobWrite(data, len, sent, !events_.empty() || !input_.empty());
     }
     int PrinterEnd() override { return PrinterJobEnd(); }
     int RunShell(const std::string& program, const std::string& banner) override;

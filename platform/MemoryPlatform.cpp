@@ -81,9 +81,11 @@ int MemoryPlatform::PrinterBegin() {
     return 0;
 }
 
-int MemoryPlatform::PrinterWrite(const uint8_t* data, size_t len) {
+int MemoryPlatform::PrinterWrite(const uint8_t* data, size_t len, size_t& sent) {
+    sent = 0;
     if (printerWriteError != 0) return printerWriteError;
     printed.append(reinterpret_cast<const char*>(data), len);
+    sent = len;
     return 0;
 }
 

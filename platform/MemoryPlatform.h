@@ -57,7 +57,7 @@ public:
     std::string ProgramDir() override { return programDir; }
     std::string GetEnv(const char* name) override;
     int PrinterBegin() override;
-    int PrinterWrite(const uint8_t* data, size_t len) override;
+    int PrinterWrite(const uint8_t* data, size_t len, size_t& sent) override;
     int PrinterEnd() override;
     int RunShell(const std::string& program, const std::string& banner) override;
 };

@@ -45,6 +45,10 @@ inline bool operator==(const FileStamp& a, const FileStamp& b) {
            a.inode == b.inode && a.size == b.size && a.mtimeNs == b.mtimeNs;
 }
 
+// ---- printer results outside the DOS numbering
+constexpr int PrinterInputWaiting = -1;    // PrinterWrite: a key or a signal came first
+constexpr int PrinterCommandStopped = -2;  // PrinterEnd: the command was stopped after waiting
+
 struct DirEntry {
     std::string name;  // bytes as the file system holds them
     bool isDir = false;
@@ -97,7 +101,12 @@ public:
 
     // ---- printer: one job per print command
     virtual int PrinterBegin() = 0;
-    virtual int PrinterWrite(const uint8_t* data, size_t len) = 0;
+    // Hands data to the printer, waiting while it is busy, but never past the
+    // moment a key or a signal arrives: then PrinterInputWaiting, with `sent`
+    // the bytes taken so far (the rest is to be sent again).
+    virtual int PrinterWrite(const uint8_t* data, size_t len, size_t& sent) = 0;
+    // Ends the job; a print command that does not end by itself is stopped
+    // (PrinterCommandStopped).
     virtual int PrinterEnd() = 0;
 
     // ---- child process

@@ -1,0 +1,88 @@
+"""A hostile environment: a printer that never takes its bytes or never ends,
+a FIFO with no reader as printer, files changed on disk behind the editor's
+back, signals whose default would end the program, and names that mean
+another file than they seem to."""
+
+import os
+import signal
+import tempfile
+import unittest
+
+from tmuxharness import Editor, main
+from test_files import wait_status, modified_mark, wyn_dat
+from test_print import config, printer_pipe_full
+
+PRESS = " (Press any key)"
+STOPPED = "Printer command stopped: it did not end within 2 seconds"
+CHANGED_ON_DISK = "File changed on disk since it was read. Overwrite? (Y/N)"
+
+
+def start_print(ed):
+    ed.keys("M-p")
+    ed.wait_rows(["Print entire file buffer? (Y/N)"], first=25)
+    ed.keys("y")
+
+
+class HungPrinter(unittest.TestCase):
+    # More than a pipe holds: 2000 lines with a left margin of 240 blanks.
+    BIG = "x\r\n" * 2000
+
+    def test_a_command_that_never_ends_is_stopped(self):
+        with Editor(args=["p.txt"], files={"p.txt": "short text\r\n"},
+                    env={"WYN_PRINTER": "|sleep 100"}) as ed:
+            ed.wait_rows(["short text"])
+            start_print(ed)
+            ed.wait_rows([STOPPED], first=25)
+            ed.type("still here ")
+            ed.wait_rows(["still here short text"])
+            self.assertFalse(ed.ended())
+
+    def test_a_key_stops_a_job_the_printer_does_not_take(self):
+        # A key brings up the printing question and "Yes" stops the job; Esc
+        # is that question's answer with "Yes" highlighted.
+        for keys in (["Space"], ["Escape"]):
+            with self.subTest(keys=keys), \
+                    Editor(args=["big.txt"], env={"WYN_PRINTER": "|sleep 100"},
+                           files={"big.txt": self.BIG, "WYN.DAT": config(left=240)}) as ed:
+                ed.wait_rows(["x", "x"])
+                start_print(ed)
+                ed.wait(lambda: printer_pipe_full(ed.pid), "the job to fill the pipe")
+                ed.keys(*keys)
+                if keys == ["Space"]:
+                    ed.wait_text(" Abort Printing? ")
+                    ed.keys("Enter")  # "Yes"
+                ed.wait_rows([STOPPED], first=25)
+                ed.keys("M-x")
+                self.assertEqual(ed.exit_status(), 0)
+
+    def test_sigterm_while_the_printer_is_stuck(self):
+        with Editor(args=["big.txt"], env={"WYN_PRINTER": "|sleep 100"},
+                    files={"big.txt": self.BIG, "WYN.DAT": config(left=240)}) as ed:
+            ed.wait_rows(["x", "x"])
+            ed.type("y")
+            ed.wait_rows(["yx", "x"])
+            start_print(ed)
+            ed.wait(lambda: printer_pipe_full(ed.pid), "the job to fill the pipe")
+            ed.signal(signal.SIGTERM)
+            self.assertEqual(ed.exit_status(), 1)
+            self.assertEqual(ed.read("big.txt.SAV"), ("y" + self.BIG).encode() + b"\x1a")
+            self.assertEqual(ed.read("big.txt"), self.BIG.encode())
+
+    def test_a_fifo_without_a_reader_is_not_ready(self):
+        wdir = tempfile.mkdtemp(prefix="wyn-")
+        os.mkfifo(os.path.join(wdir, "lp"))
+        with Editor(args=["p.txt"], files={"p.txt": "text\r\n"}, wdir=wdir,
+                    env={"WYN_PRINTER": os.path.join(wdir, "lp")}) as ed:
+            ed.wait_rows(["text"])
+            start_print(ed)
+            ed.wait_rows(["Drive not ready" + PRESS], first=25)
+            ed.keys("Space")
+            ed.wait_rows(["Printing aborted"], first=25)
+            ed.keys("M-e")
+            ed.wait_rows(["Drive not ready" + PRESS], first=25)
+            ed.keys("Space")
+            wait_status(ed, ed.path("p.txt"))
+
+
+if __name__ == "__main__":
+    main()
