@@ -84,5 +84,37 @@ class HungPrinter(unittest.TestCase):
             wait_status(ed, ed.path("p.txt"))
 
 
+class DeadlySignals(unittest.TestCase):
+    def edit_and_signal(self, ed, sig):
+        ed.wait_rows(["original"])
+        ed.type("x")
+        ed.wait_rows(["xoriginal"])
+        ed.signal(sig)
+        self.assertEqual(ed.exit_status(), 1)
+        self.assertEqual(ed.read("o.txt.SAV"), b"xoriginal\r\n\x1a")
+        self.assertEqual(ed.read("o.txt"), b"original\r\n")
+        # The terminal was given back: the report stands on the normal screen.
+        self.assertIn("changes saved in", "\n".join(ed.final_screen))
+
+    def test_signals_that_would_end_the_editor_save_first(self):
+        for sig in (signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
+                    signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU, signal.SIGPWR,
+                    signal.SIGRTMIN):
+            with self.subTest(signal=sig), \
+                    Editor(args=["o.txt"], files={"o.txt": "original\r\n"}) as ed:
+                self.edit_and_signal(ed, sig)
+
+    def test_sigquit_after_the_shell_escape(self):
+        with Editor(args=["o.txt"], files={"o.txt": "original\r\n",
+                                           "shell.sh": "#!/bin/sh\necho ran > marker\n"},
+                    env={"COMSPEC": "./shell.sh"}) as ed:
+            os.chmod(ed.path("shell.sh"), 0o755)
+            ed.wait_rows(["original"])
+            ed.keys("F10")
+            ed.wait_file("marker", b"ran\n")
+            wait_status(ed)
+            self.edit_and_signal(ed, signal.SIGQUIT)
+
+
 if __name__ == "__main__":
     main()
