@@ -113,6 +113,8 @@ void LoadFileIntoWindow(const std::string& name) {
         return;
     }
     w.fileName = full;
+    // Taken before the read: a change while it reads shows as a change.
+    RememberDiskFile(w);
     const bool partial = InsertFile(w.fileName, w.cursor);
     w.mark = 0;
     w.modified = false;

@@ -63,6 +63,10 @@ void SaveWindow(int i) {
         RestoreScreenArea(bottom, 1, 25, 80, 25);
         return;
     }
+    if (!MayOverwriteDiskFile(w)) {
+        RestoreScreenArea(bottom, 1, 25, 80, 25);
+        return;
+    }
     ShowMessage("Saving file " + w.fileName);
     std::string backup;
     if (Settings.backupFile && FileExists(w.fileName)) {
@@ -75,6 +79,7 @@ void SaveWindow(int i) {
     if (IOResult.LastIOResult == 0) {
         w.modified = false;
         w.partiallyRead = false;  // the file now holds exactly this text
+        RememberDiskFile(w);
     }
     RenewSaveTime(w);
     Screen.StatusLineDue = true;
@@ -119,4 +124,47 @@ void CmdSaveAs() {
     }
     w.fileName = full;
     SaveWindow(Windows.currentWindow);
+}
+
+// ---- a file changed on disk behind the editor's back
+
+namespace {
+
+// True when the window's file is no longer the one it read or wrote: another
+// size or modification time, another file renamed over it, a link put in its
+// place, or a file made where there was none. A file deleted meanwhile is
+// simply made again.
+bool ChangedOnDisk(const VaviWindow& w) {
+    if (w.fileName.empty() || w.stampName != w.fileName) return false;
+    FileStamp now;
+    if (Plat().StatFile(w.fileName, now) != 0) return false;  // the save itself will report it
+    if (!now.exists) return false;
+    return !(now == w.diskStamp);
+}
+
+}  // namespace
+
+void RememberDiskFile(VaviWindow& w) {
+    w.stampName = w.fileName;
+    w.diskChangeShown = false;
+    if (Plat().StatFile(w.fileName, w.diskStamp) != 0) w.diskStamp = FileStamp{};
+}
+
+bool MayOverwriteDiskFile(VaviWindow& w) {
+    if (!ChangedOnDisk(w)) return true;
+    if (AskYesNo("File changed on disk since it was read. Overwrite?")) {
+        Prog.CancelFlag = false;
+        return true;
+    }
+    Prog.CancelFlag = true;
+    return false;
+}
+
+bool AutoSaveHeldBack(VaviWindow& w) {
+    if (!ChangedOnDisk(w)) return false;
+    if (!w.diskChangeShown) {
+        ShowMessage("File changed on disk: not saved automatically");
+        w.diskChangeShown = true;
+    }
+    return true;
 }

@@ -84,6 +84,38 @@ class HungPrinter(unittest.TestCase):
             wait_status(ed, ed.path("p.txt"))
 
 
+class ChangedOnDisk(unittest.TestCase):
+    def test_f2_asks_before_overwriting_another_programs_change(self):
+        def append(ed):
+            with open(ed.path("f.txt"), "ab") as f:
+                f.write(b"their line\r\n")
+
+        def link(ed):
+            ed.write("other.txt", "other file\r\n")
+            os.unlink(ed.path("f.txt"))
+            os.symlink("other.txt", ed.path("f.txt"))
+
+        for change, on_disk in ((append, b"mine\r\ntheir line\r\n"), (link, b"other file\r\n")):
+            with self.subTest(change=change.__name__), \
+                    Editor(args=["f.txt"], files={"f.txt": "mine\r\n"}) as ed:
+                ed.wait_rows(["mine"])
+                ed.type("x")
+                ed.wait_rows(["xmine"])
+                change(ed)
+                ed.keys("F2")
+                ed.wait_rows([CHANGED_ON_DISK], first=25)
+                ed.keys("n")
+                wait_status(ed, ed.path("f.txt"))
+                self.assertEqual(modified_mark(ed), "*")
+                self.assertEqual(ed.read("f.txt"), on_disk)
+                ed.keys("F2")
+                ed.wait_rows([CHANGED_ON_DISK], first=25)
+                ed.keys("y")
+                ed.wait_file("f.txt", b"xmine\r\n\x1a")
+                wait_status(ed, ed.path("f.txt"))
+                self.assertEqual(modified_mark(ed), "")
+
+
 class DeadlySignals(unittest.TestCase):
     def edit_and_signal(self, ed, sig):
         ed.wait_rows(["original"])
