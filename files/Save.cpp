@@ -75,8 +75,14 @@ void SaveWindow(int i) {
         if (backup == w.fileName) backup.clear();
     }
     SetIOResult(Plat().WriteFileSafely(w.fileName, w.text + 1, w.length, backup));
+    std::string note;  // what the message line says once the save is over
+    if (SaveWithoutBackup(backup, note))
+        SetIOResult(Plat().WriteFileSafely(w.fileName, w.text + 1, w.length, backup));
     CheckIO();
-    if (IOResult.LastIOResult == 0) {
+    if (IOResult.LastIOResult != 0 && !Plat().KeptCopy().empty())
+        note = "Old file kept in " + Plat().KeptCopy();
+    // A save refused for want of its backup left the file as it was.
+    if (IOResult.LastIOResult == 0 && !Prog.CancelFlag) {
         w.modified = false;
         w.partiallyRead = false;  // the file now holds exactly this text
         RememberDiskFile(w);
@@ -84,6 +90,7 @@ void SaveWindow(int i) {
     RenewSaveTime(w);
     Screen.StatusLineDue = true;
     RestoreScreenArea(bottom, 1, 25, 80, 25);
+    if (!note.empty()) ShowMessage(note);
 }
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
@@ -166,5 +173,20 @@ bool AutoSaveHeldBack(VaviWindow& w) {
         ShowMessage("File changed on disk: not saved automatically");
         w.diskChangeShown = true;
     }
+    return true;
+}
+
+// ---- a backup that cannot be made
+
+bool SaveWithoutBackup(std::string& backup, std::string& note) {
+    if (IOResult.PendingIOResult != SaveBackupFailed) return false;
+    SetIOResult(0);
+    note = "Backup could not be made: " + backup;
+    if (!AskYesNo("Backup could not be made. Save anyway?")) {
+        Prog.CancelFlag = true;
+        return false;
+    }
+    Prog.CancelFlag = false;
+    backup.clear();
     return true;
 }

@@ -20,3 +20,8 @@ void RememberDiskFile(VaviWindow& w);
 [[nodiscard]] bool MayOverwriteDiskFile(VaviWindow& w);
 // The timed save leaves a window alone whose file changed on disk, and says so once.
 [[nodiscard]] bool AutoSaveHeldBack(VaviWindow& w);
+
+// After a write that could not make its backup: asks whether to save without
+// one; true (backup cleared) to write again. `note` names the backup for the
+// message line.
+[[nodiscard]] bool SaveWithoutBackup(std::string& backup, std::string& note);

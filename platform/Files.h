@@ -13,6 +13,9 @@ int ErrnoToResult(int err);
 int FsReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, uint64_t& size);
 int FsWriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
                       const std::string& backupPath);
+// The copy of the old file kept by the last FsWriteFileSafely whose in-place
+// rewrite failed; empty when it left none.
+std::string FsKeptCopy();
 int FsCreateNewFile(const std::string& path, const uint8_t* data, size_t len);
 bool FsFileExists(const std::string& path);
 int FsStatFile(const std::string& path, FileStamp& out);

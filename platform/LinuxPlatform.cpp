@@ -70,6 +70,7 @@ public:
         const char* v = std::getenv(name);
         return v != nullptr ? v : "";
     }
+    std::string KeptCopy() override { return FsKeptCopy(); }
     int PrinterBegin() override { return PrinterJobBegin(); }
     int PrinterWrite(const uint8_t* data, size_t len, size_t& sent) override {
         return PrinterJobWrite(data, len, sent, !events_.empty() || !input_.empty());

@@ -75,6 +75,8 @@ std::string MemoryPlatform::GetEnv(const char* name) {
     return it == env.end() ? std::string() : it->second;
 }
 
+std::string MemoryPlatform::KeptCopy() { return keptCopy.empty() ? FsKeptCopy() : keptCopy; }
+
 int MemoryPlatform::PrinterBegin() {
     if (printerOpenError != 0) return printerOpenError;
     ++printerJobs;

@@ -27,6 +27,7 @@ public:
     int printerJobs = 0;
     int printerOpenError = 0, printerWriteError = 0, printerEndError = 0;
     int writeError = 0;                  // WriteFileSafely fails with this code when non-zero
+    std::string keptCopy;                // KeptCopy gives this when set, else the real one
     std::vector<std::string> shellRuns;  // programs RunShell was asked to start
     int shellError = 0;
 
@@ -56,6 +57,7 @@ public:
     int ListDir(std::vector<DirEntry>& out) override;
     std::string ProgramDir() override { return programDir; }
     std::string GetEnv(const char* name) override;
+    std::string KeptCopy() override;
     int PrinterBegin() override;
     int PrinterWrite(const uint8_t* data, size_t len, size_t& sent) override;
     int PrinterEnd() override;

@@ -49,6 +49,9 @@ inline bool operator==(const FileStamp& a, const FileStamp& b) {
 constexpr int PrinterInputWaiting = -1;    // PrinterWrite: a key or a signal came first
 constexpr int PrinterCommandStopped = -2;  // PrinterEnd: the command was stopped after waiting
 
+// ---- save results outside the DOS numbering
+constexpr int SaveBackupFailed = -3;  // WriteFileSafely: no backup could be made; nothing written
+
 struct DirEntry {
     std::string name;  // bytes as the file system holds them
     bool isDir = false;
@@ -98,6 +101,11 @@ public:
     virtual int ListDir(std::vector<DirEntry>& out) = 0;
     virtual std::string ProgramDir() = 0;
     virtual std::string GetEnv(const char* name) = 0;
+
+    // ---- what a failed save left behind
+    // The copy of the old file that the last WriteFileSafely kept because its
+    // rewrite in place failed half-way; empty when it kept none.
+    virtual std::string KeptCopy() = 0;
 
     // ---- printer: one job per print command
     virtual int PrinterBegin() = 0;

@@ -116,6 +116,30 @@ class ChangedOnDisk(unittest.TestCase):
                 self.assertEqual(modified_mark(ed), "")
 
 
+class Backups(unittest.TestCase):
+    def test_a_directory_at_the_backups_name_does_not_block_the_save(self):
+        with Editor(args=["f.txt"], files={"f.txt": "mine\r\n",
+                                           "WYN.DAT": wyn_dat(backupFile=1)}) as ed:
+            os.mkdir(ed.path("f.BAK"))
+            ed.wait_rows(["mine"])
+            ed.type("x")
+            ed.wait_rows(["xmine"])
+            ed.keys("F2")
+            ed.wait_rows(["Backup could not be made. Save anyway? (Y/N)"], first=25)
+            ed.keys("n")
+            ed.wait_rows(["Backup could not be made: " + ed.path("f.BAK")], first=25)
+            self.assertEqual(ed.read("f.txt"), b"mine\r\n")
+            ed.keys("F2")
+            ed.wait_rows(["Backup could not be made. Save anyway? (Y/N)"], first=25)
+            ed.keys("y")
+            ed.wait_file("f.txt", b"xmine\r\n\x1a")
+            ed.wait_rows(["Backup could not be made: " + ed.path("f.BAK")], first=25)
+            self.assertTrue(os.path.isdir(ed.path("f.BAK")))
+            ed.keys("Right")
+            wait_status(ed, ed.path("f.txt"))
+            self.assertEqual(modified_mark(ed), "")
+
+
 class DeadlySignals(unittest.TestCase):
     def edit_and_signal(self, ed, sig):
         ed.wait_rows(["original"])
