@@ -13,6 +13,7 @@ constexpr int MaxSavedPositions = 10;      // depth of a window's position stack
 constexpr int MaxWindows = 3;
 constexpr int TextBufferBytes = 65536;  // index 0 unused, 1..65534 text, 65535 a readable spare
 constexpr int MaxNameLength = 255;      // longest file name (a string's limit)
+constexpr int MaxPathLength = 4095;     // longest full path Linux takes, in bytes
 
 struct TextPos {
     uint16_t offset = 1;  // 1-based byte offset, 1..length

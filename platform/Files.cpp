@@ -380,6 +380,16 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
 
 std::string FsKeptCopy() { return KeptCopyName; }
 
+bool FsResolveDirectory(const std::string& path, std::string& out) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) return false;
+    struct stat st {};
+    const bool isDir = stat(real, &st) == 0 && S_ISDIR(st.st_mode);
+    if (isDir) out = real;
+    free(real);
+    return isDir;
+}
+
 int FsCreateNewFile(const std::string& path, const uint8_t* data, size_t len) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) return OpenFailure(path);

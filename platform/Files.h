@@ -13,6 +13,8 @@ int ErrnoToResult(int err);
 int FsReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, uint64_t& size);
 int FsWriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
                       const std::string& backupPath);
+// Platform's ResolveDirectory.
+bool FsResolveDirectory(const std::string& path, std::string& out);
 // The copy of the old file kept by the last FsWriteFileSafely whose in-place
 // rewrite failed; empty when it left none.
 std::string FsKeptCopy();

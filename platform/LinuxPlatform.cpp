@@ -70,6 +70,9 @@ public:
         const char* v = std::getenv(name);
         return v != nullptr ? v : "";
     }
+    bool ResolveDirectory(const std::string& path, std::string& out) override {
+        return FsResolveDirectory(path, out);
+    }
     std::string KeptCopy() override { return FsKeptCopy(); }
     int PrinterBegin() override { return PrinterJobBegin(); }
     int PrinterWrite(const uint8_t* data, size_t len, size_t& sent) override {

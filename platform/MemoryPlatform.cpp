@@ -75,6 +75,10 @@ std::string MemoryPlatform::GetEnv(const char* name) {
     return it == env.end() ? std::string() : it->second;
 }
 
+bool MemoryPlatform::ResolveDirectory(const std::string& path, std::string& out) {
+    return FsResolveDirectory(path, out);
+}
+
 std::string MemoryPlatform::KeptCopy() { return keptCopy.empty() ? FsKeptCopy() : keptCopy; }
 
 int MemoryPlatform::PrinterBegin() {

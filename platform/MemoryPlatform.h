@@ -57,6 +57,7 @@ public:
     int ListDir(std::vector<DirEntry>& out) override;
     std::string ProgramDir() override { return programDir; }
     std::string GetEnv(const char* name) override;
+    bool ResolveDirectory(const std::string& path, std::string& out) override;
     std::string KeptCopy() override;
     int PrinterBegin() override;
     int PrinterWrite(const uint8_t* data, size_t len, size_t& sent) override;

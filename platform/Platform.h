@@ -102,6 +102,12 @@ public:
     virtual std::string ProgramDir() = 0;
     virtual std::string GetEnv(const char* name) = 0;
 
+    // ---- names through the file system
+    // The absolute form of the directory `path` with every symbolic link, "."
+    // and ".." resolved as the kernel resolves them (realpath); false when it
+    // cannot be resolved (it does not exist, or is no directory).
+    virtual bool ResolveDirectory(const std::string& path, std::string& out) = 0;
+
     // ---- what a failed save left behind
     // The copy of the old file that the last WriteFileSafely kept because its
     // rewrite in place failed half-way; empty when it kept none.

@@ -140,6 +140,37 @@ class Backups(unittest.TestCase):
             self.assertEqual(modified_mark(ed), "")
 
 
+class Names(unittest.TestCase):
+    def test_a_link_then_dot_dot_opens_the_file_the_shell_opens(self):
+        wdir = tempfile.mkdtemp(prefix="wyn-")
+        os.makedirs(os.path.join(wdir, "real", "sub"))
+        os.symlink("real/sub", os.path.join(wdir, "link"))
+        with Editor(args=["link/../f.txt"], wdir=wdir,
+                    files={"real/f.txt": "the shell's file\r\n", "f.txt": "another file\r\n"}) as ed:
+            ed.wait_rows(["the shell's file"])
+            wait_status(ed, ed.path("real/f.txt"))
+            ed.type("x")
+            ed.keys("F2")
+            ed.wait_file("real/f.txt", b"xthe shell's file\r\n\x1a")
+            self.assertEqual(ed.read("f.txt"), b"another file\r\n")
+
+    def test_a_file_in_a_deep_directory_opens(self):
+        wdir = tempfile.mkdtemp(prefix="wyn-")
+        deep = wdir
+        while len(deep) < 600:
+            deep = os.path.join(deep, "d" * 60)
+        os.makedirs(deep)
+        with open(os.path.join(deep, "f.txt"), "wb") as f:
+            f.write(b"deep text\r\n")
+        with Editor(args=[os.path.join(deep, "f.txt")], wdir=wdir) as ed:
+            ed.wait_rows(["deep text"])
+            # The status line shows the first 34 characters of the name.
+            wait_status(ed, os.path.join(deep, "f.txt")[:34])
+            ed.type("x")
+            ed.keys("F2")
+            ed.wait_file(os.path.relpath(os.path.join(deep, "f.txt"), wdir), b"xdeep text\r\n\x1a")
+
+
 class DeadlySignals(unittest.TestCase):
     def edit_and_signal(self, ed, sig):
         ed.wait_rows(["original"])
