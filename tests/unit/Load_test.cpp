@@ -248,9 +248,10 @@ TEST_F(LoadTest, FullPathNameTakesWhatLinuxTakes) {
         SCOPED_TRACE(c.name);
         std::string full = "unchanged";
         EXPECT_EQ(FullPathName(c.path, full), c.taken);
-        if (c.taken && c.path[0] == '/' && c.path.find("..") == std::string::npos)
+        if (c.taken && c.path[0] == '/' && c.path.find("..") == std::string::npos) {
             EXPECT_EQ(full, c.path);
-        if (!c.taken) EXPECT_EQ(full, "unchanged");
+        }
+        if (!c.taken) { EXPECT_EQ(full, "unchanged"); }
     }
 }
 

@@ -87,7 +87,7 @@ TEST(TerminalDeadlySignals, EachIsTheHangupAndTheTerminalIsRestored) {
         const std::string after = out.substr(out.find("-ready-"));
         EXPECT_NE(after.find("\x1b[?1049l"), std::string::npos) << "the screen was not given back";
         termios back{};
-        if (tcgetattr(master, &back) == 0) EXPECT_NE(back.c_lflag & ICANON, 0u);
+        if (tcgetattr(master, &back) == 0) { EXPECT_NE(back.c_lflag & ICANON, 0u); }
         close(master);
     }
 }
