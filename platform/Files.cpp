@@ -157,7 +157,7 @@ std::string CacheDirectory() {
         base = std::string(home) + "/.cache";
     }
     (void)mkdir(base.c_str(), 0700);
-    const std::string dir = base + "/wyn";
+    std::string dir = base + "/wyn";
     (void)mkdir(dir.c_str(), 0700);
     struct stat st {};
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
