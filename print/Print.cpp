@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "screen/Menu.h"
 #include "screen/Messages.h"
+#include "screen/Video.h"
 #include "setup/Settings.h"
 #include "shell/State.h"
 
@@ -55,6 +56,7 @@ bool InterruptedWhileBusy(PrintJob& job) {
     if (AskAbort(*job.question)) return true;
     if (Prog.Hangup) return true;
     ShowMessage(job.note);
+    FlushScreen();
     return false;
 }
 
@@ -140,6 +142,8 @@ void PrintRange(uint16_t first, uint16_t last) {
     PopupMenu question;
     FillPopupMenu(question, "Abort Printing?", {"Yes", "No"}, 6);
     ShowMessage(PrintingNote);
+    // The note must stand on the terminal while a slow printer is waited for.
+    FlushScreen();
 
     PrintJob job;
     job.question = &question;

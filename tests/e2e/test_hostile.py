@@ -47,6 +47,7 @@ class HungPrinter(unittest.TestCase):
                 ed.wait_rows(["x", "x"])
                 start_print(ed)
                 ed.wait(lambda: printer_pipe_full(ed.pid), "the job to fill the pipe")
+                ed.wait_rows(["Printing. Press any key to interrupt"], first=25)
                 ed.keys(*keys)
                 if keys == ["Space"]:
                     ed.wait_text(" Abort Printing? ")
