@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
+
 constexpr uint16_t MaxTextLength = 65534;  // bytes per window, final byte 26 included
 constexpr uint8_t EndOfTextByte = 26;      // Ctrl+Z ends every text
 constexpr int MaxSavedPositions = 10;      // depth of a window's position stack
 constexpr int MaxWindows = 3;
 constexpr int TextBufferBytes = 65536;  // index 0 unused, 1..65534 text, 65535 a readable spare
 constexpr int MaxNameLength = 255;      // longest file name (a string's limit)
+constexpr int MaxPathLength = 4095;     // longest full path Linux takes, in bytes
 
 struct TextPos {
     uint16_t offset = 1;  // 1-based byte offset, 1..length
@@ -60,6 +63,11 @@ struct VaviWindow {
     std::vector<Edit> edits;     // changes not yet taken by TakeEdits, oldest first
     uint16_t gapAt = 0;          // offset of the last gap opened, its bytes not yet recorded
     uint16_t gapLength = 0;      // bytes of that gap, 0 = none pending
+
+    // The window's file as another program could have changed it:
+    FileStamp diskStamp;           // the file as it stood when last read or written
+    std::string stampName;         // the name diskStamp was taken of; any other name has none
+    bool diskChangeShown = false;  // the timed save has said that the file changed on disk
 };
 
 // clang-tidy 14 reads the loop index of the implicit copy of `windows` (a

@@ -143,9 +143,8 @@ std::vector<std::string> Components(const std::string& path) {
     return parts;
 }
 
-}  // namespace
-
-bool FullPathName(const std::string& name, std::string& out) {
+// "." and ".." taken away by the text of the name alone.
+std::string LexicalPathName(const std::string& name) {
     std::vector<std::string> resolved;
     if (name.empty() || name[0] != '/') resolved = Components(Plat().CurrentDir());
     for (const std::string& part : Components(name)) {
@@ -160,7 +159,41 @@ bool FullPathName(const std::string& name, std::string& out) {
     for (const std::string& part : resolved) full += "/" + part;
     // An empty name stands for the directory itself, as a path ending in "/".
     if (full.empty() || name.empty()) full += "/";
-    if (full.size() > static_cast<size_t>(MaxNameLength)) return false;
+    return full;
+}
+
+// The directory part resolved as the kernel would resolve it (a link to a
+// directory followed before its ".."), the last component kept as typed, so
+// that a link to a file stays the name saves go through. False when the
+// directory does not exist (yet).
+bool ResolvedPathName(const std::string& name, std::string& full) {
+    const size_t slash = name.rfind('/');
+    std::string dirPart = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    // A name ending in "/", "." or ".." is a directory as a whole.
+    if (last == "." || last == "..") {
+        dirPart = name;
+        last.clear();
+    }
+    if (dirPart.empty() || dirPart[0] != '/') dirPart = Plat().CurrentDir() + "/" + dirPart;
+    std::string dir;
+    if (!Plat().ResolveDirectory(dirPart, dir)) return false;
+    if (last.empty()) {
+        full = name.empty() && dir != "/" ? dir + "/" : dir;
+        return true;
+    }
+    full = dir == "/" ? "/" + last : dir + "/" + last;
+    return true;
+}
+
+}  // namespace
+
+bool FullPathName(const std::string& name, std::string& out) {
+    std::string full;
+    if (!ResolvedPathName(name, full)) full = LexicalPathName(name);
+    if (full.size() > static_cast<size_t>(MaxPathLength)) return false;
+    for (const std::string& part : Components(full))
+        if (part.size() > static_cast<size_t>(MaxNameLength)) return false;
     out = full;
     return true;
 }
@@ -175,6 +208,8 @@ void LoadFileIntoWindow(const std::string& name) {
         return;
     }
     w.fileName = full;
+    // Taken before the read: a change while it reads shows as a change.
+    RememberDiskFile(w);
     const bool partial = InsertFile(w.fileName, w.cursor, w.format);
     w.mark = 0;
     w.modified = false;
@@ -185,14 +220,15 @@ void LoadFileIntoWindow(const std::string& name) {
 }
 
 void InsertFileAt(const std::string& name, const TextPos& pos) {
-    if (name.size() > static_cast<size_t>(MaxNameLength)) {
+    std::string full;
+    if (!FullPathName(name, full)) {
         ShowError(ErrNameTooLong);
         return;
     }
     // The inserted bytes are converted by their own file's format; the
     // window keeps its own.
     FileFormat inserted;
-    (void)InsertFile(name, pos, inserted);
+    (void)InsertFile(full, pos, inserted);
 }
 
 void CmdLoadFile() {

@@ -11,8 +11,10 @@ struct LoadState {
 
 extern LoadState Loading;
 
-// Full path of name: absolute, "." and ".." resolved lexically, case kept.
-// False when the result would exceed MaxNameLength.
+// Full path of name: absolute, its directory part resolved through the file
+// system (links, "." and ".."), lexically where that directory does not exist
+// yet; the last component and case as typed. False when the result would
+// exceed MaxPathLength or hold a component longer than MaxNameLength.
 [[nodiscard]] bool FullPathName(const std::string& name, std::string& out);
 void LoadFileIntoWindow(const std::string& name);
 void InsertFileAt(const std::string& name, const TextPos& pos);

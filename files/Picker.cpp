@@ -211,7 +211,7 @@ std::string PickFile(const std::string& pattern) {
         std::string here = Plat().CurrentDir();
         if (here.empty() || here.back() != '/') here += "/";
         result = here + chosen;
-        if (result.size() > static_cast<size_t>(MaxNameLength)) {
+        if (result.size() > static_cast<size_t>(MaxPathLength)) {
             ShowError(ErrNameTooLong);
             Prog.CancelFlag = true;
             result = pattern;

@@ -74,7 +74,7 @@ void SaveWindow(int i) {
         RestoreScreenArea(bottom, 1, 25, 80, 25);
         return;
     }
-    if (!MayOverwritePart(w)) {
+    if (!MayOverwritePart(w) || !MayOverwriteDiskFile(w)) {
         RestoreScreenArea(bottom, 1, 25, 80, 25);
         return;
     }
@@ -89,14 +89,22 @@ void SaveWindow(int i) {
     size_t length = 0;
     const uint8_t* bytes = WindowFileBytes(w, converted, length);
     SetIOResult(Plat().WriteFileSafely(w.fileName, bytes, length, backup));
+    std::string note;  // what the message line says once the save is over
+    if (SaveWithoutBackup(backup, note))
+        SetIOResult(Plat().WriteFileSafely(w.fileName, bytes, length, backup));
     CheckIO();
-    if (IOResult.LastIOResult == 0) {
+    if (IOResult.LastIOResult != 0 && !Plat().KeptCopy().empty())
+        note = "Old file kept in " + Plat().KeptCopy();
+    // A save refused for want of its backup left the file as it was.
+    if (IOResult.LastIOResult == 0 && !Prog.CancelFlag) {
         w.modified = false;
         w.partiallyRead = false;  // the file now holds exactly this text
+        RememberDiskFile(w);
     }
     RenewSaveTime(w);
     Screen.StatusLineDue = true;
     RestoreScreenArea(bottom, 1, 25, 80, 25);
+    if (!note.empty()) ShowMessage(note);
 }
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
@@ -139,4 +147,62 @@ void CmdSaveAs() {
     if (full != w.fileName) w.partiallyRead = false;
     w.fileName = full;
     SaveWindow(Windows.currentWindow);
+}
+
+// ---- a file changed on disk behind the editor's back
+
+namespace {
+
+// True when the window's file is no longer the one it read or wrote: another
+// size or modification time, another file renamed over it, a link put in its
+// place, or a file made where there was none. A file deleted meanwhile is
+// simply made again.
+bool ChangedOnDisk(const VaviWindow& w) {
+    if (w.fileName.empty() || w.stampName != w.fileName) return false;
+    FileStamp now;
+    if (Plat().StatFile(w.fileName, now) != 0) return false;  // the save itself will report it
+    if (!now.exists) return false;
+    return !(now == w.diskStamp);
+}
+
+}  // namespace
+
+void RememberDiskFile(VaviWindow& w) {
+    w.stampName = w.fileName;
+    w.diskChangeShown = false;
+    if (Plat().StatFile(w.fileName, w.diskStamp) != 0) w.diskStamp = FileStamp{};
+}
+
+bool MayOverwriteDiskFile(VaviWindow& w) {
+    if (!ChangedOnDisk(w)) return true;
+    if (AskYesNo("File changed on disk since it was read. Overwrite?")) {
+        Prog.CancelFlag = false;
+        return true;
+    }
+    Prog.CancelFlag = true;
+    return false;
+}
+
+bool AutoSaveHeldBack(VaviWindow& w) {
+    if (!ChangedOnDisk(w)) return false;
+    if (!w.diskChangeShown) {
+        ShowMessage("File changed on disk: not saved automatically");
+        w.diskChangeShown = true;
+    }
+    return true;
+}
+
+// ---- a backup that cannot be made
+
+bool SaveWithoutBackup(std::string& backup, std::string& note) {
+    if (IOResult.PendingIOResult != SaveBackupFailed) return false;
+    SetIOResult(0);
+    note = "Backup could not be made: " + backup;
+    if (!AskYesNo("Backup could not be made. Save anyway?")) {
+        Prog.CancelFlag = true;
+        return false;
+    }
+    Prog.CancelFlag = false;
+    backup.clear();
+    return true;
 }

@@ -76,6 +76,7 @@ constexpr NamedKey NamedKeys[] = {
     {KeyAltMinus, "M--"},
     {KeyAltEquals, "M-="},
     {KeyPaste, "Paste"},
+    {KeyNotInCharSet, "NotInCharSet"},
 };
 
 // F1..F10 plain, with Shift, Ctrl and Alt: four runs of ten consecutive codes.

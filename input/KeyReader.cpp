@@ -294,10 +294,10 @@ int KeyWaitLimitMs(const TimeOfDay* now) {
 void AutoSaveCheck(const TimeOfDay& now) {
     if (Settings.autoSaveInterval == 0) return;
     for (int i = 1; i <= Windows.windowCount; ++i) {
-        const VaviWindow& w = Windows.windows[i];
+        VaviWindow& w = Windows.windows[i];
         if (!w.modified || w.fileName.empty() || w.partiallyRead) continue;
         uint16_t elapsed = ElapsedMinutes(now.hour, now.minute, now.second, w.saveHour,
                                           w.saveMinute, w.saveSecond);
-        if (elapsed >= Settings.autoSaveInterval) SaveWindow(i);
+        if (elapsed >= Settings.autoSaveInterval && !AutoSaveHeldBack(w)) SaveWindow(i);
     }
 }

@@ -7,11 +7,13 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -96,6 +98,19 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// Copies everything from in to out and syncs out.
+int CopyContents(int in, int out) {
+    uint8_t chunk[16384];
+    for (;;) {
+        const ssize_t n = read(in, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail();
+        if (n == 0) break;
+        if (!WriteAll(out, chunk, static_cast<size_t>(n))) return Fail();
+    }
+    return fsync(out) == 0 ? 0 : Fail();
+}
+
 // Copies the file at from to a new file at to with from's permission bits;
 // the backup for a file that is rewritten in place and so cannot be linked.
 int CopyToBackup(const std::string& from, const std::string& to, mode_t mode) {
@@ -107,23 +122,8 @@ int CopyToBackup(const std::string& from, const std::string& to, mode_t mode) {
         close(in);
         return result;
     }
-    uint8_t chunk[16384];
-    int result = 0;
-    for (;;) {
-        const ssize_t n = read(in, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            result = Fail();
-            break;
-        }
-        if (n == 0) break;
-        if (!WriteAll(out, chunk, static_cast<size_t>(n))) {
-            result = Fail();
-            break;
-        }
-    }
+    int result = CopyContents(in, out);
     if (result == 0 && fchmod(out, mode & 07777) != 0) result = Fail();
-    if (result == 0 && fsync(out) != 0) result = Fail();
     if (close(out) != 0 && result == 0) result = Fail();
     close(in);
     if (result != 0) unlink(to.c_str());
@@ -131,25 +131,95 @@ int CopyToBackup(const std::string& from, const std::string& to, mode_t mode) {
 }
 
 int RemoveOldBackup(const std::string& backup) {
+    struct stat st {};
+    // Only a file (or a link) is put aside for the new backup: a directory,
+    // FIFO or device at that name is nobody's old backup.
+    if (lstat(backup.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return 5;
     if (unlink(backup.c_str()) == 0 || errno == ENOENT) return 0;
     return Fail();
 }
 
-// Overwrites the file itself: for files with other hard links, or in a
-// directory where no new name can be made. Room is reserved before the old
-// contents are touched, so a full disk or a size limit fails while they are intact.
-int WriteInPlace(const std::string& path, const struct stat& old, const uint8_t* data, size_t len,
-                 const std::string& backup) {
-    if (!backup.empty()) {
-        if (int r = RemoveOldBackup(backup); r != 0) return r;
-        if (int r = CopyToBackup(path, backup, old.st_mode); r != 0) return r;
+// ---- the copy kept while a file is rewritten in place
+
+// The copy of the old file that the last in-place rewrite left behind.
+std::string KeptCopyName;
+
+// The editor's own cache directory ($XDG_CACHE_HOME/wyn or ~/.cache/wyn),
+// made private when missing; empty when there is none.
+std::string CacheDirectory() {
+    const char* xdg = getenv("XDG_CACHE_HOME");
+    std::string base;
+    if (xdg != nullptr && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = getenv("HOME");
+        if (home == nullptr || home[0] != '/') return "";
+        base = std::string(home) + "/.cache";
     }
+    (void)mkdir(base.c_str(), 0700);
+    std::string dir = base + "/wyn";
+    (void)mkdir(dir.c_str(), 0700);
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+    return dir;
+}
+
+// A full, synced copy of the file at path in dir, mode 0600, under a fresh
+// name that says what it is.
+int KeepCopyIn(const std::string& path, const std::string& dir, std::string& kept) {
+    std::string name = dir + "/" + BaseOf(path).substr(0, 200) + ".kept-XXXXXX";
+    const int out = mkostemp(name.data(), O_CLOEXEC);
+    if (out < 0) return errno == ENOENT ? 3 : Fail();
+    const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    int result = in < 0 ? Fail() : CopyContents(in, out);
+    if (in >= 0) close(in);
+    if (close(out) != 0 && result == 0) result = Fail();
+    if (result != 0) {
+        unlink(name.c_str());
+        return result;
+    }
+    SyncDirectory(dir);
+    kept = name;
+    return 0;
+}
+
+// Beside the file when its directory takes new names, else in the cache directory.
+int KeepCopy(const std::string& path, bool dirWritable, std::string& kept) {
+    int result = 5;
+    if (dirWritable) result = KeepCopyIn(path, DirectoryOf(path), kept);
+    if (result != 0) {
+        const std::string cache = CacheDirectory();
+        if (!cache.empty() && KeepCopyIn(path, cache, kept) == 0) result = 0;
+    }
+    return result;
+}
+
+// Overwrites the file itself: for files with other hard links, in a directory
+// where no new name can be made, or of an owner a new file could not keep.
+// Room is reserved before the old contents are touched, so a full disk or a
+// size limit fails while they are intact; a copy of them is kept meanwhile,
+// and stays where it is if the rewrite fails half-way or the program dies.
+int WriteInPlace(const std::string& path, const struct stat& old, const uint8_t* data, size_t len,
+                 const std::string& backup, bool dirWritable) {
+    if (!backup.empty()) {
+        if (RemoveOldBackup(backup) != 0) return SaveBackupFailed;
+        if (CopyToBackup(path, backup, old.st_mode) != 0) return SaveBackupFailed;
+    }
+    // With no place for the copy at all the rewrite goes ahead without one:
+    // refusing would leave a writable file that can never be saved.
+    std::string kept;
+    if (KeepCopy(path, dirWritable, kept) != 0) kept.clear();
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return OpenFailure(path);
+    if (fd < 0) {
+        const int result = OpenFailure(path);
+        if (!kept.empty()) unlink(kept.c_str());
+        return result;
+    }
     if (len > static_cast<size_t>(old.st_size)) {
         const int err = posix_fallocate(fd, 0, static_cast<off_t>(len));
         if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
             close(fd);
+            if (!kept.empty()) unlink(kept.c_str());  // nothing of the file was touched yet
             return ErrnoToResult(err);
         }
     }
@@ -158,7 +228,25 @@ int WriteInPlace(const std::string& path, const struct stat& old, const uint8_t*
     if (result == 0 && ftruncate(fd, static_cast<off_t>(len)) != 0) result = Fail();
     if (result == 0 && fsync(fd) != 0) result = Fail();
     if (close(fd) != 0 && result == 0) result = Fail();
+    if (kept.empty()) return result;
+    if (result == 0) unlink(kept.c_str());
+    else KeptCopyName = kept;
     return result;
+}
+
+// True when a file made by this process could not be given old's owner and
+// group (only root can give a file away; others keep groups they belong to).
+bool OwnershipWouldChange(const struct stat& old) {
+    if (geteuid() == 0) return false;
+    if (old.st_uid != geteuid()) return true;
+    if (old.st_gid == getegid()) return false;
+    const int count = getgroups(0, nullptr);
+    if (count <= 0) return true;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int n = getgroups(count, groups.data());
+    for (int i = 0; i < n; ++i)
+        if (groups[static_cast<size_t>(i)] == old.st_gid) return false;
+    return true;
 }
 
 }  // namespace
@@ -215,6 +303,7 @@ int FsReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, 
 
 int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
                       const std::string& backupPath) {
+    KeptCopyName.clear();
     std::string path;
     if (!ResolveLinks(name, path)) return Fail();
     const std::string dir = DirectoryOf(path);
@@ -235,7 +324,8 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
         // would allow a new file under its name.
         if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Fail();
         const bool dirWritable = faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-        if (old.st_nlink > 1 || !dirWritable) return WriteInPlace(path, old, data, len, backup);
+        if (old.st_nlink > 1 || !dirWritable || OwnershipWouldChange(old))
+            return WriteInPlace(path, old, data, len, backup, dirWritable);
     }
 
     // The new text goes to a temporary file beside the old one and replaces
@@ -261,15 +351,20 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
     bool movedAway = false;  // the old file went to the backup name by rename
     if (result == 0 && exists && !backup.empty()) {
         // The old version keeps its name until the rename below replaces it.
+        // The backup may stand on another file system than the file (a name
+        // that is a link into another one): then it is a copy.
         result = RemoveOldBackup(backup);
         if (result == 0 && link(path.c_str(), backup.c_str()) != 0) {
             if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
-                if (rename(path.c_str(), backup.c_str()) != 0) result = Fail();
-                else movedAway = true;
+                if (rename(path.c_str(), backup.c_str()) == 0) movedAway = true;
+                else if (errno == EXDEV) result = CopyToBackup(path, backup, old.st_mode);
+                else result = Fail();
             } else {
                 result = OpenFailure(backup);
             }
         }
+        // Nothing was written yet: the caller may save without the backup.
+        if (result != 0) result = SaveBackupFailed;
     }
     if (result == 0 && rename(temp.c_str(), path.c_str()) != 0) {
         result = Fail();
@@ -281,6 +376,18 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
     }
     SyncDirectory(dir);
     return 0;
+}
+
+std::string FsKeptCopy() { return KeptCopyName; }
+
+bool FsResolveDirectory(const std::string& path, std::string& out) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) return false;
+    struct stat st {};
+    const bool isDir = stat(real, &st) == 0 && S_ISDIR(st.st_mode);
+    if (isDir) out = real;
+    free(real);
+    return isDir;
 }
 
 int FsCreateNewFile(const std::string& path, const uint8_t* data, size_t len) {

@@ -13,6 +13,11 @@ int ErrnoToResult(int err);
 int FsReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, uint64_t& size);
 int FsWriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
                       const std::string& backupPath);
+// Platform's ResolveDirectory.
+bool FsResolveDirectory(const std::string& path, std::string& out);
+// The copy of the old file kept by the last FsWriteFileSafely whose in-place
+// rewrite failed; empty when it left none.
+std::string FsKeptCopy();
 int FsCreateNewFile(const std::string& path, const uint8_t* data, size_t len);
 bool FsFileExists(const std::string& path);
 int FsStatFile(const std::string& path, FileStamp& out);
@@ -21,9 +26,12 @@ int FsChangeDir(const std::string& path);
 int FsListDir(std::vector<DirEntry>& out);
 std::string FsProgramDir();
 
-// One print job on the device named by WYN_PRINTER (default /dev/lp0).
+// One print job on the device named by WYN_PRINTER (default /dev/lp0); the
+// results of Platform's PrinterBegin, PrinterWrite and PrinterEnd.
 int PrinterJobBegin();
-int PrinterJobWrite(const uint8_t* data, size_t len);
+// inputQueued: keys already read wait for the editor, so a busy printer is
+// not waited for at all.
+int PrinterJobWrite(const uint8_t* data, size_t len, size_t& sent, bool inputQueued = false);
 int PrinterJobEnd();
 
 // Runs program without arguments in the foreground and waits; returns 0 or the start failure.

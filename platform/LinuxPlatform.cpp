@@ -68,9 +68,13 @@ public:
         const char* v = std::getenv(name);
         return v != nullptr ? v : "";
     }
+    bool ResolveDirectory(const std::string& path, std::string& out) override {
+        return FsResolveDirectory(path, out);
+    }
+    std::string KeptCopy() override { return FsKeptCopy(); }
     int PrinterBegin() override { return PrinterJobBegin(); }
-    int PrinterWrite(const uint8_t* data, size_t len) override {
-        return PrinterJobWrite(data, len);
+    int PrinterWrite(const uint8_t* data, size_t len, size_t& sent) override {
+        return PrinterJobWrite(data, len, sent, ringCount_ != 0 || !input_.empty());
     }
     int PrinterEnd() override { return PrinterJobEnd(); }
     int RunShell(const std::string& program, const std::string& banner) override;

@@ -89,15 +89,23 @@ std::string MemoryPlatform::GetEnv(const char* name) {
     return it == env.end() ? std::string() : it->second;
 }
 
+bool MemoryPlatform::ResolveDirectory(const std::string& path, std::string& out) {
+    return FsResolveDirectory(path, out);
+}
+
+std::string MemoryPlatform::KeptCopy() { return keptCopy.empty() ? FsKeptCopy() : keptCopy; }
+
 int MemoryPlatform::PrinterBegin() {
     if (printerOpenError != 0) return printerOpenError;
     ++printerJobs;
     return 0;
 }
 
-int MemoryPlatform::PrinterWrite(const uint8_t* data, size_t len) {
+int MemoryPlatform::PrinterWrite(const uint8_t* data, size_t len, size_t& sent) {
+    sent = 0;
     if (printerWriteError != 0) return printerWriteError;
     printed.append(reinterpret_cast<const char*>(data), len);
+    sent = len;
     return 0;
 }
 

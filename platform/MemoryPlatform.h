@@ -37,6 +37,7 @@ public:
     int printerJobs = 0;
     int printerOpenError = 0, printerWriteError = 0, printerEndError = 0;
     int writeError = 0;                  // WriteFileSafely fails with this code when non-zero
+    std::string keptCopy;                // KeptCopy gives this when set, else the real one
     std::vector<std::string> shellRuns;  // programs RunShell was asked to start
     int shellError = 0;
 
@@ -66,8 +67,10 @@ public:
     int ListDir(std::vector<DirEntry>& out) override;
     std::string ProgramDir() override { return programDir; }
     std::string GetEnv(const char* name) override;
+    bool ResolveDirectory(const std::string& path, std::string& out) override;
+    std::string KeptCopy() override;
     int PrinterBegin() override;
-    int PrinterWrite(const uint8_t* data, size_t len) override;
+    int PrinterWrite(const uint8_t* data, size_t len, size_t& sent) override;
     int PrinterEnd() override;
     int RunShell(const std::string& program, const std::string& banner) override;
 

@@ -45,6 +45,13 @@ inline bool operator==(const FileStamp& a, const FileStamp& b) {
            a.inode == b.inode && a.size == b.size && a.mtimeNs == b.mtimeNs;
 }
 
+// ---- printer results outside the DOS numbering
+constexpr int PrinterInputWaiting = -1;    // PrinterWrite: a key or a signal came first
+constexpr int PrinterCommandStopped = -2;  // PrinterEnd: the command was stopped after waiting
+
+// ---- save results outside the DOS numbering
+constexpr int SaveBackupFailed = -3;  // WriteFileSafely: no backup could be made; nothing written
+
 struct DirEntry {
     std::string name;  // bytes as the file system holds them
     bool isDir = false;
@@ -95,9 +102,25 @@ public:
     virtual std::string ProgramDir() = 0;
     virtual std::string GetEnv(const char* name) = 0;
 
+    // ---- names through the file system
+    // The absolute form of the directory `path` with every symbolic link, "."
+    // and ".." resolved as the kernel resolves them (realpath); false when it
+    // cannot be resolved (it does not exist, or is no directory).
+    virtual bool ResolveDirectory(const std::string& path, std::string& out) = 0;
+
+    // ---- what a failed save left behind
+    // The copy of the old file that the last WriteFileSafely kept because its
+    // rewrite in place failed half-way; empty when it kept none.
+    virtual std::string KeptCopy() = 0;
+
     // ---- printer: one job per print command
     virtual int PrinterBegin() = 0;
-    virtual int PrinterWrite(const uint8_t* data, size_t len) = 0;
+    // Hands data to the printer, waiting while it is busy, but never past the
+    // moment a key or a signal arrives: then PrinterInputWaiting, with `sent`
+    // the bytes taken so far (the rest is to be sent again).
+    virtual int PrinterWrite(const uint8_t* data, size_t len, size_t& sent) = 0;
+    // Ends the job; a print command that does not end by itself is stopped
+    // (PrinterCommandStopped).
     virtual int PrinterEnd() = 0;
 
     // ---- child process

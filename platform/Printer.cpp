@@ -1,9 +1,14 @@
 // Print jobs on the printer this system has: the device or file named by
 // WYN_PRINTER (default /dev/lp0), or, for a value starting with "|", a command
 // run by /bin/sh for each job that receives the job's bytes on its stdin.
+// Nothing here ever blocks the editor: the printer is written without
+// blocking, a busy printer is waited for together with the terminal, and a
+// command that does not end is stopped.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,23 +16,30 @@
 #include <string>
 
 #include "platform/Files.h"
+#include "platform/Terminal.h"
 
 namespace {
 
 constexpr const char* DefaultPrinter = "/dev/lp0";
 constexpr int ResultNotReady = 152;    // "Drive not ready": the printer cannot be opened
 constexpr int ResultWriteFault = 160;  // "Device write fault": a write or the command failed
+constexpr int CommandGraceMs = 2000;   // a closed command's time to end on its own
+constexpr int TermGraceMs = 1000;      // its time to end after SIGTERM, before SIGKILL
+// A device that cannot tell when it will take more (poll says ready, the
+// write says "again") is tried again after this long.
+constexpr int BusyRetryMs = 50;
 
 struct PrintJob {
     int fd = -1;                    // where the job's bytes go; -1 = no job open
-    pid_t child = -1;               // the command's process for a "|" printer, else -1
+    pid_t child = -1;               // the command's process (and group) for a "|" printer, else -1
     bool failed = false;            // a write failed; the end reports it again if nothing else does
     struct sigaction savedPipe {};  // SIGPIPE disposition to restore after a command job
 };
 
 PrintJob Job;  // at most one print job runs at a time
 
-// Forks /bin/sh -c command with its stdin on a pipe; returns the pipe's write end.
+// Forks /bin/sh -c command with its stdin on a pipe; returns the pipe's write
+// end, which does not block.
 int StartCommand(const std::string& command) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return -1;
@@ -38,6 +50,8 @@ int StartCommand(const std::string& command) {
         return -1;
     }
     if (pid == 0) {
+        // A group of its own, so that stopping the command stops whatever it started.
+        setpgid(0, 0);
         // The command's own output would land on the editor's screen.
         dup2(fds[0], STDIN_FILENO);
         const int null = open("/dev/null", O_WRONLY);
@@ -45,26 +59,98 @@ int StartCommand(const std::string& command) {
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
         }
-        signal(SIGPIPE, SIG_DFL);
-        signal(SIGXFSZ, SIG_DFL);
-        signal(SIGINT, SIG_DFL);
-        signal(SIGQUIT, SIG_DFL);
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        for (int s = 1; s < NSIG; ++s)
+            if (s != SIGKILL && s != SIGSTOP) sigaction(s, &dfl, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    setpgid(pid, pid);  // also here: the group must exist before it is signalled
     close(fds[0]);
+    fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
     Job.child = pid;
     return fds[1];
 }
 
+// Waits up to ms for the command to end; true (with its status) when it has.
+bool ReapWithin(int ms, int& status) {
+    const uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(ms);
+#ifdef SYS_pidfd_open
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, Job.child, 0));
+#else
+    const int pidfd = -1;
+#endif
+    bool ended = false;
+    for (;;) {
+        const pid_t r = waitpid(Job.child, &status, WNOHANG);
+        if (r == Job.child || (r < 0 && errno != EINTR)) {
+            ended = true;
+            if (r < 0) status = -1;
+            break;
+        }
+        const uint64_t now = MonotonicMs();
+        if (now >= deadline) break;
+        const int left = static_cast<int>(deadline - now);
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            poll(&p, 1, left);
+        } else {
+            poll(nullptr, 0, left < 10 ? left : 10);
+        }
+    }
+    if (pidfd >= 0) close(pidfd);
+    return ended;
+}
+
+// The command had its input closed; it gets a while to finish, then is stopped.
 int WaitForCommand() {
     int status = 0;
-    pid_t r;
-    do r = waitpid(Job.child, &status, 0);
-    while (r < 0 && errno == EINTR);
+    int result = ResultWriteFault;
+    if (ReapWithin(CommandGraceMs, status)) {
+        result =
+            status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : ResultWriteFault;
+    } else {
+        kill(-Job.child, SIGTERM);
+        if (!ReapWithin(TermGraceMs, status)) {
+            kill(-Job.child, SIGKILL);
+            pid_t r;
+            do r = waitpid(Job.child, &status, 0);
+            while (r < 0 && errno == EINTR);
+        }
+        result = PrinterCommandStopped;
+    }
     Job.child = -1;
-    if (r < 0) return ResultWriteFault;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : ResultWriteFault;
+    return result;
+}
+
+// Waits until the printer takes bytes again, or the terminal has input, or a
+// signal arrives. True when the printer is ready; false means the caller
+// should look at the keyboard and the signal flags.
+bool WaitForPrinter(bool retryLater) {
+    // The signals are held from the flag check until the wait starts, so a
+    // hang-up arriving in between still ends the wait.
+    sigset_t all, old;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old);
+    if (HangupPending()) {
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        return false;
+    }
+    pollfd p[2] = {{Job.fd, POLLOUT, 0}, {STDIN_FILENO, POLLIN, 0}};
+    // The keyboard is watched only while the terminal is the editor's.
+    const nfds_t n = isatty(STDIN_FILENO) && TerminalInForeground() ? 2 : 1;
+    timespec retry{0, BusyRetryMs * 1000000L};
+    // A device that claimed to be ready and was not: only the keyboard, for a while.
+    const int r = retryLater ? ppoll(p + 1, n - 1, &retry, &old) : ppoll(p, n, nullptr, &old);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (r < 0) return false;  // a signal
+    if (n == 2 && p[1].revents != 0) return false;
+    return true;
 }
 
 }  // namespace
@@ -73,7 +159,8 @@ int PrinterJobBegin() {
     if (Job.fd >= 0) (void)PrinterJobEnd();
     Job.failed = false;
     const char* value = getenv("WYN_PRINTER");
-    const std::string printer = value != nullptr && *value != '\0' ? value : DefaultPrinter;
+    const bool named = value != nullptr && *value != '\0';
+    const std::string printer = named ? value : DefaultPrinter;
     if (printer[0] == '|') {
         // A command that stops reading early must give EPIPE, not kill the editor.
         struct sigaction ignore {};
@@ -87,21 +174,37 @@ int PrinterJobBegin() {
         }
         return 0;
     }
-    Job.fd = open(printer.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of
+    // waiting for one. The default device is never created: a missing
+    // printer is one that is not ready. A file the user named may be made.
+    int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    if (named) flags |= O_CREAT;
+    Job.fd = open(printer.c_str(), flags, 0666);
     return Job.fd < 0 ? ResultNotReady : 0;
 }
 
-int PrinterJobWrite(const uint8_t* data, size_t len) {
+int PrinterJobWrite(const uint8_t* data, size_t len, size_t& sent, bool inputQueued) {
+    sent = 0;
     if (Job.fd < 0) return ResultNotReady;
-    while (len > 0) {
-        const ssize_t n = write(Job.fd, data, len);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            Job.failed = true;
-            return ResultWriteFault;
+    bool retryLater = false;
+    while (sent < len) {
+        const ssize_t n = write(Job.fd, data + sent, len - sent);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            retryLater = false;
+            continue;
         }
-        data += n;
-        len -= static_cast<size_t>(n);
+        if (n < 0 && errno == EINTR) {
+            if (HangupPending()) return PrinterInputWaiting;
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (inputQueued || !WaitForPrinter(retryLater)) return PrinterInputWaiting;
+            retryLater = true;
+            continue;
+        }
+        Job.failed = true;
+        return ResultWriteFault;
     }
     return 0;
 }
@@ -112,10 +215,10 @@ int PrinterJobEnd() {
     Job.fd = -1;
     if (Job.child > 0) {
         const int waited = WaitForCommand();
-        if (result == 0) result = waited;
+        if (result == 0 || waited == PrinterCommandStopped) result = waited;
         sigaction(SIGPIPE, &Job.savedPipe, nullptr);
     }
     // A failed write was reported when it happened; the end is not a second fault.
-    if (Job.failed) result = 0;
+    if (Job.failed && result != PrinterCommandStopped) result = 0;
     return result;
 }

@@ -156,12 +156,18 @@ void InstallSignalHandlers() {
     Catch(SIGTERM, OnHangup, false);
     Catch(SIGHUP, OnHangup, false);
     Catch(SIGINT, OnHangup, false);
+    // Every other signal whose default would end the program at once, with
+    // the changes lost and the terminal left raw, ends it like SIGTERM.
+    for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,
+                    SIGSTKFLT, SIGIO})
+        Catch(sig, OnHangup, false);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Catch(sig, OnHangup, false);
     Catch(SIGWINCH, OnResize, false);
     Catch(SIGTSTP, OnSuspend, false);
     Catch(SIGCONT, OnResume, false);
     Catch(SIGPIPE, OnNothing, true);
     Catch(SIGXFSZ, OnNothing, true);
-    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP}) {
         struct sigaction sa {};
         sa.sa_handler = OnCrash;
         sigemptyset(&sa.sa_mask);
@@ -176,9 +182,8 @@ void PassKeySignals(bool pass) {
         Catch(SIGQUIT, OnNothing, true);
         Catch(SIGTSTP, OnNothing, true);
     } else {
-        Catch(SIGINT, OnHangup, false);
-        signal(SIGQUIT, SIG_DFL);
-        Catch(SIGTSTP, OnSuspend, false);
+        // Whatever the child's run left behind, every handler is the editor's again.
+        InstallSignalHandlers();
     }
 }
 

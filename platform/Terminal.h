@@ -35,21 +35,24 @@ bool TerminalSize(int& cols, int& rows);
 // True when this process group owns the terminal (touching it is then safe).
 bool TerminalInForeground();
 
-// Signals become flags that the key wait looks at: SIGTERM, SIGHUP and SIGINT
-// ask for the emergency exit, SIGWINCH for a repaint, SIGTSTP for a
-// suspension, SIGCONT for taking the terminal back. Crash signals restore the
-// terminal and die. SIGPIPE and SIGXFSZ are caught and do nothing, so a
+// Signals become flags that the key wait looks at: SIGTERM, SIGHUP, SIGINT and
+// every other signal whose default action ends the process (SIGQUIT, SIGUSR1,
+// SIGALRM, the real-time signals, ...) ask for the emergency exit, SIGWINCH for
+// a repaint, SIGTSTP for a suspension, SIGCONT for taking the terminal back.
+// Crash signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP)
+// restore the terminal and die. SIGPIPE and SIGXFSZ are caught and do nothing, so a
 // closed pipe or a file-size limit becomes an error result (a caught signal,
 // unlike an ignored one, is back to its default in a started program).
 void InstallSignalHandlers();
 // While a child runs in the foreground the editor lets Ctrl+C, Ctrl+\ and
-// Ctrl+Z pass it by (caught and dropped, so the child still gets defaults).
+// Ctrl+Z pass it by (caught and dropped, so the child still gets defaults);
+// afterwards every handler is set again.
 void PassKeySignals(bool pass);
 
 struct SignalFlags {
     bool hangup, resized, suspend, resumed;
 };
-// True once SIGTERM, SIGHUP or SIGINT has arrived (the flag is never cleared).
+// True once a signal asking for the emergency exit has arrived (the flag is never cleared).
 bool HangupPending();
 // Takes and clears the flags the handlers set.
 SignalFlags TakeSignalFlags();

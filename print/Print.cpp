@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "screen/Menu.h"
 #include "screen/Messages.h"
+#include "screen/Video.h"
 #include "setup/Settings.h"
 #include "shell/State.h"
 
@@ -28,19 +29,50 @@ struct PrintJob {
     bool paging = false;       // page ends and footers are made
     bool pageStartDue = true;  // the next byte begins a page
     bool aborted = false;
-    bool failed = false;  // the printer reported an error
+    bool failed = false;   // the printer reported an error
+    bool stopped = false;  // stopped while the printer was busy: nothing more is sent
     std::vector<uint8_t> pending;
+    PopupMenu* question = nullptr;  // the printing question, asked while the printer is busy
+    const char* note = "";          // the message that stands while the job runs
 };
 
-// Hands the gathered bytes to the printer; an error is shown and ends the job.
-void Flush(PrintJob& job) {
-    if (job.pending.empty() || job.failed) {
-        job.pending.clear();
-        return;
-    }
-    const int result = Plat().PrinterWrite(job.pending.data(), job.pending.size());
-    job.pending.clear();
-    if (result != 0) {
+constexpr const char* PrintingNote = "Printing. Press any key to interrupt";
+constexpr const char* CommandStoppedNote =
+    "Printer command stopped: it did not end within 2 seconds";
+
+// The printing question after a key press; true when the job is to stop.
+bool AskAbort(PopupMenu& question) {
+    FlushKeyboard();
+    uint8_t pick = 1, result = 0;
+    ShowPopupMenu(question, false, pick, result);
+    // Only the pick counts: Esc with "Yes" highlighted stops as well.
+    return pick == 1;
+}
+
+// A key (or a signal) came while the printer was busy: true when the job is to stop.
+bool InterruptedWhileBusy(PrintJob& job) {
+    if (!KeyWaiting()) return Prog.Hangup;
+    if (job.question == nullptr) return true;
+    if (AskAbort(*job.question)) return true;
+    if (Prog.Hangup) return true;
+    ShowMessage(job.note);
+    FlushScreen();
+    return false;
+}
+
+// Hands bytes to the printer; an error is shown and ends the job. While the
+// printer is busy a key brings up the printing question.
+void SendToPrinter(PrintJob& job, const uint8_t* data, size_t len) {
+    size_t done = 0;
+    while (done < len && !job.failed && !job.stopped) {
+        size_t sent = 0;
+        const int result = Plat().PrinterWrite(data + done, len - done, sent);
+        done += sent;
+        if (result == 0) break;
+        if (result == PrinterInputWaiting) {
+            if (InterruptedWhileBusy(job)) job.aborted = job.stopped = true;
+            continue;
+        }
         SetIOResult(result);
         CheckIO();
         job.failed = true;
@@ -48,8 +80,15 @@ void Flush(PrintJob& job) {
     }
 }
 
+// Hands the gathered bytes to the printer.
+void Flush(PrintJob& job) {
+    if (!job.pending.empty() && !job.failed && !job.stopped)
+        SendToPrinter(job, job.pending.data(), job.pending.size());
+    job.pending.clear();
+}
+
 void Send(PrintJob& job, uint8_t b) {
-    if (job.failed) return;
+    if (job.failed || job.stopped) return;
     job.pending.push_back(b);
     if (job.pending.size() >= ChunkBytes) Flush(job);
 }
@@ -88,15 +127,6 @@ void EndPage(PrintJob& job) {
     job.pageStartDue = true;
 }
 
-// The printing question after a key press; true when the job is to stop.
-bool AskAbort(PopupMenu& question) {
-    FlushKeyboard();
-    uint8_t pick = 1, result = 0;
-    ShowPopupMenu(question, false, pick, result);
-    // Only the pick counts: Esc with "Yes" highlighted stops as well.
-    return pick == 1;
-}
-
 // Fills the last page so that its footer sits where full pages have theirs.
 void ClosingFooter(PrintJob& job) {
     const int lineEnds = job.textLines + 2 - job.lineOnPage;
@@ -111,10 +141,13 @@ void ClosingFooter(PrintJob& job) {
 void PrintRange(uint16_t first, uint16_t last) {
     PopupMenu question;
     FillPopupMenu(question, "Abort Printing?", {"Yes", "No"}, 6);
-    const std::string printingNote = "Printing. Press any key to interrupt";
-    ShowMessage(printingNote);
+    ShowMessage(PrintingNote);
+    // The note must stand on the terminal while a slow printer is waited for.
+    FlushScreen();
 
     PrintJob job;
+    job.question = &question;
+    job.note = PrintingNote;
     const int textLines = Settings.pageNumbers ? Settings.pageLength - 2 : Settings.pageLength;
     // Settings that leave no room for a text line on a page print unpaged.
     job.paging = Settings.pageLength > 0 && textLines > 0 && Settings.topMargin < textLines;
@@ -145,21 +178,27 @@ void PrintRange(uint16_t first, uint16_t last) {
                 SendMargin(job);
             }
             if (job.paging && (job.lineOnPage > job.textLines || textPageEnd)) EndPage(job);
-            if (job.failed) break;
+            if (job.failed || job.stopped) break;
             if (KeyWaiting()) {
-                Flush(job);
-                if (job.failed) break;
+                // The gathered bytes wait until the question is answered: the
+                // printer may be too busy to take them now.
                 job.aborted = AskAbort(question);
-                if (!job.aborted) ShowMessage(printingNote);
+                if (!job.aborted) ShowMessage(PrintingNote);
             }
         }
         // The closing footer also finishes the last page of a job the user
-        // stopped; after a printer error or a hangup nothing more is sent.
-        if (job.paging && Settings.pageNumbers && !job.failed && !Prog.Hangup && !KeyWaiting())
+        // stopped; after a printer error, a stop while the printer was busy
+        // or a hangup nothing more is sent.
+        if (job.paging && Settings.pageNumbers && !job.failed && !job.stopped && !Prog.Hangup &&
+            !KeyWaiting())
             ClosingFooter(job);
         Flush(job);
         if (opened == 0) {
             const int closed = Plat().PrinterEnd();
+            if (closed == PrinterCommandStopped) {
+                ShowMessage(CommandStoppedNote);
+                return;
+            }
             if (closed != 0 && !job.failed) {
                 SetIOResult(closed);
                 CheckIO();
@@ -188,13 +227,25 @@ void CmdPrintBlock() {
 }
 
 void CmdEjectPage() {
-    int result = Plat().PrinterBegin();
-    if (result == 0) {
-        const uint8_t formFeed = FormFeed;
-        result = Plat().PrinterWrite(&formFeed, 1);
-        const int closed = Plat().PrinterEnd();
-        if (result == 0) result = closed;
+    const int opened = Plat().PrinterBegin();
+    if (opened != 0) {
+        SetIOResult(opened);
+        CheckIO();
+        return;
     }
-    SetIOResult(result);
+    // A busy printer is waited for like a print job's, with its question.
+    PopupMenu question;
+    FillPopupMenu(question, "Abort Printing?", {"Yes", "No"}, 6);
+    PrintJob job;
+    job.question = &question;
+    const uint8_t formFeed = FormFeed;
+    SendToPrinter(job, &formFeed, 1);
+    const int closed = Plat().PrinterEnd();
+    if (closed == PrinterCommandStopped) {
+        ShowMessage(CommandStoppedNote);
+        return;
+    }
+    if (job.failed) return;  // its error has been shown
+    SetIOResult(closed);
     CheckIO();
 }

@@ -52,28 +52,40 @@ PAGED_STREAM = (b"\r\n" b"  a\r  \nb\r  " b"\r\n\r\nPag  1\x0c"
                 b"\r\n" b"  \n" b"\r\n\r\n\r\nPag  3\x0c")
 
 
-def blocked_in_write(pid):
-    """The editor sleeps in a write to the printer command's full pipe."""
-    try:
-        with open("/proc/%d/wchan" % pid) as f:
-            if f.read().strip().endswith("pipe_write"):
+def children(pid):
+    """The processes whose parent is pid."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
+            found.append(int(entry))
+    return found
+
+
+def printer_pipe_full(pid):
+    """The pipe into the editor's printer command holds more than it can take
+    of another chunk: the job waits for the command."""
+    for child in children(pid):
+        try:
+            fd = os.open("/proc/%d/fd/0" % child, os.O_RDONLY | os.O_NONBLOCK)
+        except OSError:
+            continue
+        try:
+            capacity = fcntl.fcntl(fd, 1032)  # F_GETPIPE_SZ
+            queued = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+            if capacity - queued < 4096:
                 return True
-        # Where the kernel hides wchan, the system call in progress tells
-        # (1 is write on x86-64, 64 on arm64).
-        with open("/proc/%d/syscall" % pid) as f:
-            call = f.read().split()
-        return bool(call) and call[0] in ("1", "64")
-    except OSError:
-        return False
-
-
-def input_waiting(ed):
-    """Bytes in the terminal's input queue that the editor has not read yet."""
-    fd = os.open(ed.display("#{pane_tty}"), os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
-    try:
-        return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
-    finally:
-        os.close(fd)
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+    return False
 
 
 class Printing(unittest.TestCase):
@@ -180,7 +192,8 @@ class Printing(unittest.TestCase):
 class Interrupted(unittest.TestCase):
     """A key pressed while a job runs brings up "Abort Printing?". The printer is
     a command that reads nothing until the test lets it, so the job is still
-    running (blocked on a full pipe) when the key arrives."""
+    running (waiting on a full pipe) when the key arrives, and the question
+    comes while the printer still takes nothing."""
 
     LINES = 2000
     MARGIN = b" " * 240
@@ -195,12 +208,12 @@ class Interrupted(unittest.TestCase):
             ed.keys("M-p")
             ed.wait_rows(["Print entire file buffer? (Y/N)"], first=25)
             ed.keys("y")
-            ed.wait(lambda: blocked_in_write(ed.pid), "the job to fill the pipe")
+            ed.wait(lambda: printer_pipe_full(ed.pid), "the job to fill the pipe")
             ed.keys("Space")
-            ed.wait(lambda: input_waiting(ed) > 0, "the key to reach the terminal")
-            ed.write("go", "")
             ed.wait_text(" Abort Printing? ")
             ed.wait_text("Yes")
+            self.assertTrue(printer_pipe_full(ed.pid))
+            ed.write("go", "")
             ed.keys(*answer)
             return ed
         except BaseException:

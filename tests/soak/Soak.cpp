@@ -136,8 +136,8 @@ public:
         return FsCreateNewFile(path, data, len);
     }
     int PrinterBegin() override { return PrinterJobBegin(); }
-    int PrinterWrite(const uint8_t* data, size_t len) override {
-        return PrinterJobWrite(data, len);
+    int PrinterWrite(const uint8_t* data, size_t len, size_t& sent) override {
+        return PrinterJobWrite(data, len, sent);
     }
     int PrinterEnd() override { return PrinterJobEnd(); }
     int RunShell(const std::string& program, const std::string&) override {

@@ -347,7 +347,8 @@ protected:
     std::vector<int> Job(const std::string& bytes) {
         std::vector<int> r{PrinterJobBegin()};
         if (r[0] != 0) return r;
-        r.push_back(PrinterJobWrite(Bytes(bytes), bytes.size()));
+        size_t sent = 0;
+        r.push_back(PrinterJobWrite(Bytes(bytes), bytes.size(), sent));
         r.push_back(PrinterJobEnd());
         return r;
     }

@@ -220,17 +220,35 @@ TEST_F(LoadTest, FullPathNames) {
     }
 }
 
-TEST_F(LoadTest, FullPathNameRefusesMoreThan255Characters) {
-    std::string full;
-    const std::string exact = "/" + std::string(254, 'n');
-    EXPECT_TRUE(FullPathName(exact, full));
-    EXPECT_EQ(full, exact);
-    full = "unchanged";
-    EXPECT_FALSE(FullPathName(exact + "x", full));
-    EXPECT_EQ(full, "unchanged");
-    // Relative names count the directory in front of them.
-    EXPECT_FALSE(FullPathName(std::string(300, 'r'), full));
-    EXPECT_TRUE(FullPathName("/" + std::string(300, 'r') + "/..", full));
+TEST_F(LoadTest, FullPathNameTakesWhatLinuxTakes) {
+    // A full path of up to 4,095 bytes, each component up to 255.
+    const std::string component(255, 'n');
+    std::string longest;
+    while (longest.size() + 1 + component.size() <= 4095) longest += "/" + component;
+    longest += "/" + std::string(4095 - longest.size() - 1, 'e');
+    ASSERT_EQ(longest.size(), 4095u);
+    const struct {
+        const char* name;
+        std::string path;
+        bool taken;
+    } cases[] = {
+        {"a 255-byte component", "/" + component, true},
+        {"a 256-byte component", "/" + component + "x", false},
+        {"4,095 bytes", longest, true},
+        {"4,096 bytes", longest + "x", false},
+        // Relative names count the directory in front of them.
+        {"a relative 300-byte component", std::string(300, 'r'), false},
+        {"a long component taken away by ..", "/" + std::string(300, 'r') + "/..", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string full = "unchanged";
+        EXPECT_EQ(FullPathName(c.path, full), c.taken);
+        if (c.taken && c.path[0] == '/' && c.path.find("..") == std::string::npos) {
+            EXPECT_EQ(full, c.path);
+        }
+        if (!c.taken) { EXPECT_EQ(full, "unchanged"); }
+    }
 }
 
 TEST_F(LoadTest, TooLongNameIsRefusedWithItsOwnError) {
