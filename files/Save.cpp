@@ -2,6 +2,7 @@
 #include "files/Save.h"
 
 #include "buffer/Window.h"
+#include "files/Journal.h"
 #include "files/Load.h"
 #include "input/Prompts.h"
 #include "platform/Platform.h"
@@ -64,6 +65,8 @@ void SaveWindow(int i) {
         return;
     }
     ShowMessage("Saving file " + w.fileName);
+    // A save can hang on a slow disk: the journal goes to the disk first.
+    JournalSync();
     std::string backup;
     if (Settings.backupFile && FileExists(w.fileName)) {
         backup = BackupName(w.fileName);
@@ -75,6 +78,7 @@ void SaveWindow(int i) {
     if (IOResult.LastIOResult == 0) {
         w.modified = false;
         w.partiallyRead = false;  // the file now holds exactly this text
+        JournalSaved(i);
     }
     RenewSaveTime(w);
     Screen.StatusLineDue = true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "buffer/Window.h"
+#include "files/Journal.h"
 #include "files/Save.h"
 #include "help/Help.h"
 #include "input/Macros.h"
@@ -93,6 +94,16 @@ bool TakePending(KeyCode& key, bool acceptPaste) {
     return false;
 }
 
+// The longest the key wait may last: the timed auto-save looks once a second,
+// and the journal wants its records synced once the keyboard has rested
+// (JournalWaitMs, -1 when nothing waits to be synced).
+int KeyWaitLimitMs() {
+    const int timedSave = AutoSaveWakeMs;
+    const int journal = JournalWaitMs();
+    if (journal < 0) return timedSave;
+    return timedSave < 0 ? journal : std::min(timedSave, journal);
+}
+
 // The wait of the key reader: the timed auto-save looks at the windows at
 // least once a second while nothing arrives. The platform blocks meanwhile,
 // so the wait costs no processor time.
@@ -104,12 +115,12 @@ KeyCode WaitForKeystroke() {
         // Reading the clock is the costliest part of a pass: skip it while no timed save is set.
         if (Settings.autoSaveInterval != 0) AutoSaveCheck(Plat().Now());
         if (!Plat().KeyWaiting()) FlushScreen();
-        InputEvent e = Plat().ReadInput(AutoSaveWakeMs);
+        InputEvent e = Plat().ReadInput(KeyWaitLimitMs());
         switch (e.kind) {
             case InputKind::Key: return e.key;
             case InputKind::Paste: Input.PastedText = std::move(e.paste); return KeyPaste;
             case InputKind::Hangup: Prog.Hangup = true; return KeyEsc;
-            case InputKind::Timeout: break;
+            case InputKind::Timeout: JournalIdle(); break;
         }
     }
 }
@@ -144,7 +155,8 @@ KeyCode ReadBiosKey() {
     if (TakePending(key, false)) return key;
     if (!Plat().KeyWaiting()) FlushScreen();
     for (;;) {
-        InputEvent e = Plat().ReadInput(-1);
+        InputEvent e = Plat().ReadInput(JournalWaitMs());
+        if (e.kind == InputKind::Timeout) JournalIdle();
         if (e.kind == InputKind::Key) return e.key;
         if (e.kind == InputKind::Hangup) {
             Prog.Hangup = true;

@@ -29,6 +29,8 @@ public:
     int writeError = 0;                  // WriteFileSafely fails with this code when non-zero
     std::vector<std::string> shellRuns;  // programs RunShell was asked to start
     int shellError = 0;
+    int journalAppendError = 0;  // AppendToFile fails with this code when non-zero
+    int journalSyncs = 0;        // SyncFileData calls
 
     void PushKey(uint16_t key);
     void PushKeys(const std::vector<uint16_t>& keys);
@@ -56,6 +58,20 @@ public:
     int ListDir(std::vector<DirEntry>& out) override;
     std::string ProgramDir() override { return programDir; }
     std::string GetEnv(const char* name) override;
+    // ---- journal files: the real file system, like the other file operations
+    int MakePrivateDir(const std::string& path) override;
+    int CreateLockedFile(const std::string& path, const uint8_t* data, size_t len, bool replace,
+                         int& fd) override;
+    int OpenLockedFile(const std::string& path, int& fd, bool& locked) override;
+    int ReadOpenFile(int fd, std::string& out) override;
+    int AppendToFile(int fd, const uint8_t* data, size_t len) override;
+    int SyncFileData(int fd) override;
+    void CloseFile(int fd) override;
+    int RemoveFile(const std::string& path) override;
+    int ListNames(const std::string& dir, std::vector<std::string>& out) override;
+    int64_t EpochSeconds() override;
+    std::string LocalDateTime(int64_t seconds) override;
+    int ProcessId() override;
     int PrinterBegin() override;
     int PrinterWrite(const uint8_t* data, size_t len) override;
     int PrinterEnd() override;

@@ -7,6 +7,7 @@
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
 #include "files/DosShell.h"
+#include "files/Journal.h"
 #include "files/Load.h"
 #include "files/Save.h"
 #include "input/KeyReader.h"
@@ -41,6 +42,13 @@ struct CommandEntry {
 // Adapters for commands that take no key.
 template <void (*F)()>
 void Plain(uint16_t&) {
+    F();
+}
+
+// Printing can wait on a printer for ever: the journal goes to the disk first.
+template <void (*F)()>
+void Synced(uint16_t&) {
+    JournalSync();
     F();
 }
 
@@ -105,9 +113,9 @@ constexpr CommandEntry CommandTable[] = {
     {KeyAltN, Plain<CmdNewBuffer>},
     {KeyF10, Plain<RunDosShell>},
     // printing
-    {KeyShiftF8, Plain<CmdPrintBlock>},
-    {KeyAltP, Plain<CmdPrintFile>},
-    {KeyAltE, Plain<CmdEjectPage>},
+    {KeyShiftF8, Synced<CmdPrintBlock>},
+    {KeyAltP, Synced<CmdPrintFile>},
+    {KeyAltE, Synced<CmdEjectPage>},
     // macros: Alt+1 .. Alt+9, Alt+0
     {376, PlayMacro},
     {377, PlayMacro},
@@ -160,12 +168,16 @@ void Dispatch(uint16_t& key) {
     ApplyWantedColumn(w, key);
 }
 
+void FinishCommand() {
+    for (int i = 1; i <= Windows.windowCount; ++i) JournalCommand(i, TakeEdits(Windows.windows[i]));
+}
+
 void MainLoop() {
     for (;;) {
         if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
         uint16_t key = ReadKeyCode();
         Dispatch(key);
-        for (int i = 1; i <= Windows.windowCount; ++i) (void)TakeEdits(Windows.windows[i]);
+        FinishCommand();
         if (key == KeyAltX || Prog.Hangup) break;
     }
 }

@@ -5,6 +5,7 @@
 #include "buffer/Buffer.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
+#include "files/Journal.h"
 #include "files/Load.h"
 #include "files/Picker.h"
 #include "files/Save.h"
@@ -78,8 +79,9 @@ void OpenCommandLineFile(const std::string& argument) {
 
 }  // namespace
 
-void Startup(const std::string& argument) {
+void Startup(const std::string& argument, bool recover) {
     ResetState();
+    Journal.recoverWithoutAsking = recover;
     // Row 25 belongs to no one until a message or the first key claims it.
     Screen.StatusLineDue = false;
     DetectAdapter();
@@ -99,6 +101,8 @@ void Startup(const std::string& argument) {
 }
 
 void Shutdown() {
+    // The editor ends normally: whatever was not saved was given up knowingly.
+    EndJournals();
     SetCursorShape(Screen.StartupCursorMode);
     // Background black and foreground light grey, whatever the editor or the
     // console used before.

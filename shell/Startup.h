@@ -8,5 +8,6 @@ extern const char* const CreditLine;
 extern const char* const TitleMessage;
 
 // argument: the first command-line argument, empty when none.
-void Startup(const std::string& argument);
+// recover: a journal found for the file is replayed without a question (`--recover FILE`).
+void Startup(const std::string& argument, bool recover = false);
 void Shutdown();

@@ -3,6 +3,7 @@
 #include "buffer/Buffer.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
+#include "files/Journal.h"
 #include "files/Load.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
@@ -25,6 +26,7 @@ LoadState Loading;
 KeyInputState Input;
 ConfigLoadState ConfigLoad;
 ProgramState Prog;
+JournalState Journal;
 
 void ResetState() {
     Windows = WindowTable{};
@@ -39,5 +41,8 @@ void ResetState() {
     Input = KeyInputState{};
     ConfigLoad = ConfigLoadState{};
     Prog = ProgramState{};
+    // Open journals are closed (their files stay); a new run starts with none.
+    ReleaseJournals();
+    Journal = JournalState{};
     AllocateWindowBuffers();
 }
