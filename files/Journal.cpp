@@ -140,14 +140,27 @@ bool ApplyEdit(std::string& text, const Edit& e) {
     return true;
 }
 
+Edit Inverse(const Edit& e) {
+    Edit back;
+    back.offset = e.offset;
+    back.removed = e.inserted;
+    back.inserted = e.removed;
+    return back;
+}
+
+// A record's edits applied to text, all or none.
 bool ApplyRecord(std::string& text, const JournalRecord& rec) {
     if (rec.snapshot) {
         if (rec.text.size() > MaxTextLength - 1u) return false;
         text = rec.text;
         return true;
     }
-    for (const Edit& e : rec.edits)
-        if (!ApplyEdit(text, e)) return false;
+    for (size_t k = 0; k < rec.edits.size(); ++k) {
+        if (!ApplyEdit(text, rec.edits[k])) {
+            while (k > 0) (void)ApplyEdit(text, Inverse(rec.edits[--k]));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -168,6 +181,37 @@ void ApplyEditToWindow(const Edit& e) {
     if (removed != 0) DeleteBytes(e.offset, removed);
     if (inserted != 0 && OpenGap(e.offset, inserted))
         std::memcpy(Cur().text + e.offset, e.inserted.data(), inserted);
+}
+
+// Whether e fits the current window's text as it stands.
+bool FitsWindow(const Edit& e) {
+    const VaviWindow& w = Cur();
+    const size_t textBytes = w.length - 1u;
+    if (e.offset < 1 || e.offset - 1u > textBytes) return false;
+    if (e.removed.size() > textBytes - (e.offset - 1u)) return false;
+    if (std::memcmp(w.text + e.offset, e.removed.data(), e.removed.size()) != 0) return false;
+    return textBytes - e.removed.size() + e.inserted.size() <= MaxTextLength - 1u;
+}
+
+// A record applied to the current window through the primitives, all or none.
+bool ApplyRecordToWindow(const JournalRecord& rec) {
+    if (rec.snapshot) {
+        if (rec.text.size() > MaxTextLength - 1u) return false;
+        Edit whole;
+        whole.offset = 1;
+        whole.removed = CurrentText(Cur());
+        whole.inserted = rec.text;
+        ApplyEditToWindow(whole);
+        return true;
+    }
+    for (size_t k = 0; k < rec.edits.size(); ++k) {
+        if (!FitsWindow(rec.edits[k])) {
+            while (k > 0) ApplyEditToWindow(Inverse(rec.edits[--k]));
+            return false;
+        }
+        ApplyEditToWindow(rec.edits[k]);
+    }
+    return true;
 }
 
 uint32_t NameHash(const std::string& name) {
@@ -383,21 +427,19 @@ bool OfferJournal(int i, const std::string& path, int fd) {
             return true;
         }
     }
-    std::string probe = CurrentText(w);
-    size_t usable = 0;
-    while (usable < j.records.size() && ApplyRecord(probe, j.records[usable])) ++usable;
-    j.records.resize(usable);
-    if (!ApplyJournalRecords(j.records)) return true;
+    // Records that do not fit (they cannot, with the checksums right) are left out.
+    (void)ApplyJournalRecords(j.records);
     // The recovered journal stays, locked, until the window's own journal holds its changes.
     jw.predecessorFd = fd;
     jw.predecessor = path;
     return true;
 }
 
-void PlaceCursorAtLastChange(const std::vector<JournalRecord>& records) {
+// The cursor after the last change the first `count` records made.
+void PlaceCursorAtLastChange(const std::vector<JournalRecord>& records, size_t count) {
     VaviWindow& w = Cur();
     uint16_t offset = 1;
-    for (auto r = records.rbegin(); r != records.rend(); ++r) {
+    for (auto r = records.rend() - static_cast<std::ptrdiff_t>(count); r != records.rend(); ++r) {
         if (r->snapshot) {
             offset = static_cast<uint16_t>(r->text.size() + 1);
             break;
@@ -499,30 +541,16 @@ DecodedJournal DecodeJournal(const std::string& bytes) {
 }
 
 bool ApplyJournalRecordsTo(std::string& text, const std::vector<JournalRecord>& records) {
-    for (const JournalRecord& rec : records) {
-        std::string next = text;
-        if (!ApplyRecord(next, rec)) return false;
-        text.swap(next);
-    }
+    for (const JournalRecord& rec : records)
+        if (!ApplyRecord(text, rec)) return false;
     return true;
 }
 
 bool ApplyJournalRecords(const std::vector<JournalRecord>& records) {
-    for (const JournalRecord& rec : records) {
-        std::string probe = CurrentText(Cur());
-        if (!ApplyRecord(probe, rec)) return false;
-        if (rec.snapshot) {
-            Edit whole;
-            whole.offset = 1;
-            whole.removed = CurrentText(Cur());
-            whole.inserted = rec.text;
-            ApplyEditToWindow(whole);
-        } else {
-            for (const Edit& e : rec.edits) ApplyEditToWindow(e);
-        }
-    }
-    if (!records.empty()) PlaceCursorAtLastChange(records);
-    return true;
+    size_t applied = 0;
+    while (applied < records.size() && ApplyRecordToWindow(records[applied])) ++applied;
+    if (applied > 0) PlaceCursorAtLastChange(records, applied);
+    return applied == records.size();
 }
 
 std::string JournalDirectory() {

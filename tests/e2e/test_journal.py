@@ -1,0 +1,166 @@
+""
+    "The journal of unsaved changes: an editor killed outright (SIGKILL) loses
+    nothing; the next editor on the file offers the changes back. Every editor
+here runs with its HOME in the test's own directory, so the journals go to
+HOME/.local/state/wyn there and never to the user's."""
+
+import os
+import signal
+import unittest
+
+from tmuxharness import Editor, main
+
+TEXT = "first line\r\nsecond line\r\n"
+QUESTION = "Unsaved changes of this file were found ("
+
+
+def journal_dir(ed):
+    return os.path.join(ed.home, ".local", "state", "wyn")
+
+
+def journals(ed):
+    d = journal_dir(ed)
+    if not os.path.isdir(d):
+        return []
+    return sorted(n for n in os.listdir(d) if n.endswith(".wj"))
+
+
+class Journal(unittest.TestCase):
+    def type_and_kill(self, ed):
+        """Types into notes.txt, waits until the journal holds it, kills the editor."""
+        ed.wait_rows(["first line", "second line"])
+        ed.type("new ")
+        ed.wait_rows(["new first line"])
+        ed.keys("Down")
+        ed.wait_text("L 2", row=25)
+        ed.wait(lambda: len(journals(ed)) == 1, "a journal")
+        ed.signal(signal.SIGKILL)
+        self.assertEqual(ed.exit_status(), 128 + signal.SIGKILL)
+        self.assertEqual(ed.read("notes.txt"), TEXT.encode())
+
+    def restart(self, ed):
+        return Editor(args=["notes.txt"], wdir=ed.dir)
+
+    def test_yes_brings_the_text_back_modified_and_f2_writes_it(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            self.type_and_kill(ed)
+            again = self.restart(ed)
+            try:
+                again
+    .wait_text(QUESTION,
+               row = 25) again.type("y") again.wait_rows([ "new first line", "second line" ])
+        again.wait_text("*", row = 25) self.assertIn("*",
+                                                     again.row(25) [:20]) again.keys("F2")
+            again.wait_file("notes.txt", b "new first line\r\nsecond line\r\n\x1a") again
+                .wait(lambda
+                      : journals(again) == [], "the journal to go after the save") again
+                .keys("M-x") self.assertEqual(again.exit_status(), 0) finally
+        : again._tmux("kill-server", check = False)
+
+              def test_no_gives_the_original_and_no_question_next_time(self)
+        : with Editor(args = ["notes.txt"], files = {"notes.txt" : TEXT}) as ed
+        : self.type_and_kill(ed) again = self.restart(ed) try : again
+        .wait_text(QUESTION,
+                   row = 25) again.type("n") again.wait_rows([ "first line", "second line" ]) again
+            .wait(lambda
+                  : journals(again) == [], "the journal to be removed") again.keys("M-x") self
+            .assertEqual(again.exit_status(), 0) finally
+            : again._tmux("kill-server", check = False) third = self.restart(ed) try : third
+            .wait_rows([ "first line",
+                         "second line" ]) third.keys("Down") third.wait_text("L 2", row = 25) self
+                .assertNotIn("Unsaved changes", "\n".join(third.screen())) third.keys("M-x") self
+                .assertEqual(third.exit_status(), 0) finally
+                : third._tmux("kill-server", check = False) self
+                .assertEqual(ed.read("notes.txt"), TEXT.encode())
+
+                      def test_file_changed_since_keeps_the_journal(self)
+                : with Editor(args = ["notes.txt"], files = {"notes.txt" : TEXT}) as ed
+                : self.type_and_kill(ed) kept = journals(ed) ed.write(
+                "notes.txt", "changed by another program\r\n") again = self.restart(ed) try : again
+                .wait_text("File changed since: unsaved changes kept in " + kept[0][:20], row = 25)
+                    again.wait_rows(["changed by another program"]) self
+                        .assertNotIn("*", again.row(25) [:20]) again.keys("M-x") self
+                        .assertEqual(again.exit_status(), 0) finally
+                    : again._tmux("kill-server",
+                                  check = False) self.assertEqual(journals(ed), kept) self
+                        .assertEqual(ed.read("notes.txt"), b "changed by another program\r\n")
+
+                            def test_a_second_editor_on_the_file_says_so(self)
+                    : with Editor(args = ["notes.txt"], files = {"notes.txt" : TEXT}) as first
+                    : first.wait_rows([ "first line", "second line" ]) first.type("mine ") first
+                        .wait_rows(["mine first line"]) first.wait(
+                            lambda
+                            : len(journals(first)) == 1, "the first editor's journal") second =
+                    Editor(args = ["notes.txt"], wdir = first.dir) try : second.wait_text("File is being edited by another wyn (process %d)" % first.pid,
+                                 row=25)
+                second.wait_rows(["first line", "second line"])
+                second.type("theirs ")
+                second.wait_rows(["theirs first line"])
+#The second editor journals under a name of its own.
+                second.wait(lambda: len(journals(first)) == 2, "the second editor's journal")
+                second.signal(signal.SIGKILL)
+                second.exit_status()
+            finally:
+                second._tmux("kill-server", check=False)
+#The first editor still holds its journal; the second's is left behind.
+            self.assertEqual(len(journals(first)), 2)
+            mine = [n for n in journals(first) if "~" not in n]
+            self.assertEqual(len(mine), 1)
+            first.keys("M-x")
+            first.wait_text("Lose Chainges?")
+            first.keys("Down", "Enter")
+            self.assertEqual(first.exit_status(), 0)
+            left = journals(first)
+            self.assertEqual(len(left), 1)
+            self.assertNotIn(mine[0], left)
+
+    def test_a_save_removes_the_journal(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            ed.wait_rows(["first line", "second line"])
+            ed.type("saved ")
+            ed.wait_rows(["saved first line"])
+            ed.wait(lambda: len(journals(ed)) == 1, "a journal")
+            ed.keys("F2")
+            ed.wait_file("notes.txt", b"saved first line\r\nsecond line\r\n\x1a")
+            ed.wait(lambda: journals(ed) == [], "the journal to go")
+            ed.signal(signal.SIGKILL)
+            ed.exit_status()
+            again = self.restart(ed)
+            try:
+                again
+                        .wait_rows([ "saved first line", "second line" ]) again.keys("Down")
+                            again.wait_text("L 2", row = 25)
+                                self.assertNotIn("Unsaved changes",
+                                                 "\n".join(again.screen())) again.keys("M-x") self
+                                    .assertEqual(again.exit_status(), 0) finally
+                            : again._tmux("kill-server", check = False)
+
+                                  def test_recover_lists_and_recovers_without_asking(self)
+                            : with Editor(args = ["notes.txt"], files = {"notes.txt" : TEXT}) as ed
+                            : self.type_and_kill(ed) lister =
+                            Editor(args = ["--recover"], wdir = ed.dir) try : lister
+                            .exit_status() shown = "\n".join(lister.final_screen) self
+                                                       .assertIn(ed.path("notes.txt"), shown) self
+                                                       .assertIn(journals(ed)[0], shown) finally
+                                : lister._tmux("kill-server", check = False) again =
+                                Editor(args = [ "--recover", "notes.txt" ], wdir = ed.dir) try
+                                : again
+.wait_rows([ "new first line", "second line" ]) self.assertNotIn(QUESTION, again.row(25)) again
+        .keys("F2") again.wait_file("notes.txt", b "new first line\r\nsecond line\r\n\x1a") again
+        .keys("M-x") self.assertEqual(again.exit_status(), 0) finally
+    : again._tmux("kill-server", check = False) self
+        .assertEqual(journals(ed), [])
+
+            def test_a_normal_end_removes_the_journal(self)
+    : with Editor(args = ["notes.txt"], files = {"notes.txt" : TEXT}) as ed
+    : ed.wait_rows([
+            "first line", "second line"
+        ]) ed.type("gone ") ed.wait(lambda
+                                    : len(journals(ed)) == 1,
+                                      "a journal") ed.keys("M-x") ed.wait_text("Lose Chainges?") ed
+        .keys("Down", "Enter") #"Exit"
+    : the changes go with the program self.assertEqual(ed.exit_status(), 0) self
+        .assertEqual(journals(ed), []) self.assertEqual(ed.read("notes.txt"), TEXT.encode())
+
+            if __name__
+    == "__main__" : main()
