@@ -1,6 +1,5 @@
-""
-    "The journal of unsaved changes: an editor killed outright (SIGKILL) loses
-    nothing; the next editor on the file offers the changes back. Every editor
+"""The journal of unsaved changes: an editor killed outright (SIGKILL) loses
+nothing; the next editor on the file offers the changes back. Every editor
 here runs with its HOME in the test's own directory, so the journals go to
 HOME/.local/state/wyn there and never to the user's."""
 
@@ -25,6 +24,11 @@ def journals(ed):
     return sorted(n for n in os.listdir(d) if n.endswith(".wj"))
 
 
+def stop(ed):
+    """Ends an editor's tmux server but keeps the directory it shares."""
+    ed._tmux("kill-server", check=False)
+
+
 class Journal(unittest.TestCase):
     def type_and_kill(self, ed):
         """Types into notes.txt, waits until the journal holds it, kills the editor."""
@@ -38,81 +42,101 @@ class Journal(unittest.TestCase):
         self.assertEqual(ed.exit_status(), 128 + signal.SIGKILL)
         self.assertEqual(ed.read("notes.txt"), TEXT.encode())
 
-    def restart(self, ed):
-        return Editor(args=["notes.txt"], wdir=ed.dir)
+    def restart(self, ed, args=("notes.txt",)):
+        return Editor(args=list(args), wdir=ed.dir)
 
     def test_yes_brings_the_text_back_modified_and_f2_writes_it(self):
         with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
             self.type_and_kill(ed)
             again = self.restart(ed)
             try:
-                again
-    .wait_text(QUESTION,
-               row = 25) again.type("y") again.wait_rows([ "new first line", "second line" ])
-        again.wait_text("*", row = 25) self.assertIn("*",
-                                                     again.row(25) [:20]) again.keys("F2")
-            again.wait_file("notes.txt", b "new first line\r\nsecond line\r\n\x1a") again
-                .wait(lambda
-                      : journals(again) == [], "the journal to go after the save") again
-                .keys("M-x") self.assertEqual(again.exit_status(), 0) finally
-        : again._tmux("kill-server", check = False)
+                again.wait_text(QUESTION, row=25)
+                again.type("y")
+                again.wait_rows(["new first line", "second line"])
+                # Modified: the status line's star, and the cursor after the change.
+                again.wait_text("* " + ed.path("notes.txt"), row=25)
+                again.wait_cursor(5, 1)
+                again.keys("F2")
+                again.wait_file("notes.txt", b"new first line\r\nsecond line\r\n\x1a")
+                again.wait(lambda: journals(again) == [], "the journal to go after the save")
+                again.keys("M-x")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                stop(again)
 
-              def test_no_gives_the_original_and_no_question_next_time(self)
-        : with Editor(args = ["notes.txt"], files = {"notes.txt" : TEXT}) as ed
-        : self.type_and_kill(ed) again = self.restart(ed) try : again
-        .wait_text(QUESTION,
-                   row = 25) again.type("n") again.wait_rows([ "first line", "second line" ]) again
-            .wait(lambda
-                  : journals(again) == [], "the journal to be removed") again.keys("M-x") self
-            .assertEqual(again.exit_status(), 0) finally
-            : again._tmux("kill-server", check = False) third = self.restart(ed) try : third
-            .wait_rows([ "first line",
-                         "second line" ]) third.keys("Down") third.wait_text("L 2", row = 25) self
-                .assertNotIn("Unsaved changes", "\n".join(third.screen())) third.keys("M-x") self
-                .assertEqual(third.exit_status(), 0) finally
-                : third._tmux("kill-server", check = False) self
-                .assertEqual(ed.read("notes.txt"), TEXT.encode())
+    def test_no_gives_the_original_and_no_question_next_time(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            self.type_and_kill(ed)
+            again = self.restart(ed)
+            try:
+                again.wait_text(QUESTION, row=25)
+                again.type("n")
+                again.wait_rows(["first line", "second line"])
+                again.wait(lambda: journals(again) == [], "the journal to be removed")
+                again.keys("M-x")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                stop(again)
+            third = self.restart(ed)
+            try:
+                third.wait_rows(["first line", "second line"])
+                third.keys("Down")
+                third.wait_text("L 2", row=25)
+                self.assertNotIn("Unsaved changes", "\n".join(third.screen()))
+                third.keys("M-x")
+                self.assertEqual(third.exit_status(), 0)
+            finally:
+                stop(third)
+            self.assertEqual(ed.read("notes.txt"), TEXT.encode())
 
-                      def test_file_changed_since_keeps_the_journal(self)
-                : with Editor(args = ["notes.txt"], files = {"notes.txt" : TEXT}) as ed
-                : self.type_and_kill(ed) kept = journals(ed) ed.write(
-                "notes.txt", "changed by another program\r\n") again = self.restart(ed) try : again
-                .wait_text("File changed since: unsaved changes kept in " + kept[0][:20], row = 25)
-                    again.wait_rows(["changed by another program"]) self
-                        .assertNotIn("*", again.row(25) [:20]) again.keys("M-x") self
-                        .assertEqual(again.exit_status(), 0) finally
-                    : again._tmux("kill-server",
-                                  check = False) self.assertEqual(journals(ed), kept) self
-                        .assertEqual(ed.read("notes.txt"), b "changed by another program\r\n")
+    def test_file_changed_since_keeps_the_journal(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            self.type_and_kill(ed)
+            kept = journals(ed)
+            ed.write("notes.txt", "changed by another program\r\n")
+            again = self.restart(ed)
+            try:
+                again.wait_text("File changed since: unsaved changes kept in " + kept[0], row=25)
+                again.wait_rows(["changed by another program"])
+                again.keys("Down")
+                again.wait_text("L 2", row=25)
+                self.assertNotIn("* ", again.row(25))
+                again.keys("M-x")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                stop(again)
+            self.assertEqual(journals(ed), kept)
+            self.assertEqual(ed.read("notes.txt"), b"changed by another program\r\n")
 
-                            def test_a_second_editor_on_the_file_says_so(self)
-                    : with Editor(args = ["notes.txt"], files = {"notes.txt" : TEXT}) as first
-                    : first.wait_rows([ "first line", "second line" ]) first.type("mine ") first
-                        .wait_rows(["mine first line"]) first.wait(
-                            lambda
-                            : len(journals(first)) == 1, "the first editor's journal") second =
-                    Editor(args = ["notes.txt"], wdir = first.dir) try : second.wait_text("File is being edited by another wyn (process %d)" % first.pid,
+    def test_a_second_editor_on_the_file_says_so(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as first:
+            first.wait_rows(["first line", "second line"])
+            first.type("mine ")
+            first.wait_rows(["mine first line"])
+            first.wait(lambda: len(journals(first)) == 1, "the first editor's journal")
+            mine = journals(first)[0]
+            second = self.restart(first)
+            try:
+                second.wait_text("File is being edited by another wyn (process %d)" % first.pid,
                                  row=25)
                 second.wait_rows(["first line", "second line"])
                 second.type("theirs ")
                 second.wait_rows(["theirs first line"])
-#The second editor journals under a name of its own.
+                # The second editor journals under a name of its own.
                 second.wait(lambda: len(journals(first)) == 2, "the second editor's journal")
                 second.signal(signal.SIGKILL)
                 second.exit_status()
             finally:
-                second._tmux("kill-server", check=False)
-#The first editor still holds its journal; the second's is left behind.
-            self.assertEqual(len(journals(first)), 2)
-            mine = [n for n in journals(first) if "~" not in n]
-            self.assertEqual(len(mine), 1)
+                stop(second)
+            # The first editor's journal is its own still; the second's is left behind.
+            self.assertIn(mine, journals(first))
             first.keys("M-x")
             first.wait_text("Lose Chainges?")
             first.keys("Down", "Enter")
             self.assertEqual(first.exit_status(), 0)
             left = journals(first)
             self.assertEqual(len(left), 1)
-            self.assertNotIn(mine[0], left)
+            self.assertNotIn(mine, left)
 
     def test_a_save_removes_the_journal(self):
         with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
@@ -127,40 +151,64 @@ class Journal(unittest.TestCase):
             ed.exit_status()
             again = self.restart(ed)
             try:
-                again
-                        .wait_rows([ "saved first line", "second line" ]) again.keys("Down")
-                            again.wait_text("L 2", row = 25)
-                                self.assertNotIn("Unsaved changes",
-                                                 "\n".join(again.screen())) again.keys("M-x") self
-                                    .assertEqual(again.exit_status(), 0) finally
-                            : again._tmux("kill-server", check = False)
+                again.wait_rows(["saved first line", "second line"])
+                again.keys("Down")
+                again.wait_text("L 2", row=25)
+                self.assertNotIn("Unsaved changes", "\n".join(again.screen()))
+                again.keys("M-x")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                stop(again)
 
-                                  def test_recover_lists_and_recovers_without_asking(self)
-                            : with Editor(args = ["notes.txt"], files = {"notes.txt" : TEXT}) as ed
-                            : self.type_and_kill(ed) lister =
-                            Editor(args = ["--recover"], wdir = ed.dir) try : lister
-                            .exit_status() shown = "\n".join(lister.final_screen) self
-                                                       .assertIn(ed.path("notes.txt"), shown) self
-                                                       .assertIn(journals(ed)[0], shown) finally
-                                : lister._tmux("kill-server", check = False) again =
-                                Editor(args = [ "--recover", "notes.txt" ], wdir = ed.dir) try
-                                : again
-.wait_rows([ "new first line", "second line" ]) self.assertNotIn(QUESTION, again.row(25)) again
-        .keys("F2") again.wait_file("notes.txt", b "new first line\r\nsecond line\r\n\x1a") again
-        .keys("M-x") self.assertEqual(again.exit_status(), 0) finally
-    : again._tmux("kill-server", check = False) self
-        .assertEqual(journals(ed), [])
+    def test_recover_lists_and_recovers_without_asking(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            self.type_and_kill(ed)
+            lister = self.restart(ed, ["--recover"])
+            try:
+                self.assertEqual(lister.exit_status(), 0)
+                shown = "".join(lister.final_screen)
+                self.assertIn(ed.path("notes.txt"), shown)
+                self.assertIn(journals(ed)[0], shown)
+            finally:
+                stop(lister)
+            again = self.restart(ed, ["--recover", "notes.txt"])
+            try:
+                again.wait_rows(["new first line", "second line"])
+                self.assertNotIn(QUESTION, again.row(25))
+                again.keys("F2")
+                again.wait_file("notes.txt", b"new first line\r\nsecond line\r\n\x1a")
+                again.keys("M-x")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                stop(again)
+            self.assertEqual(journals(ed), [])
 
-            def test_a_normal_end_removes_the_journal(self)
-    : with Editor(args = ["notes.txt"], files = {"notes.txt" : TEXT}) as ed
-    : ed.wait_rows([
-            "first line", "second line"
-        ]) ed.type("gone ") ed.wait(lambda
-                                    : len(journals(ed)) == 1,
-                                      "a journal") ed.keys("M-x") ed.wait_text("Lose Chainges?") ed
-        .keys("Down", "Enter") #"Exit"
-    : the changes go with the program self.assertEqual(ed.exit_status(), 0) self
-        .assertEqual(journals(ed), []) self.assertEqual(ed.read("notes.txt"), TEXT.encode())
+    def test_a_normal_end_removes_the_journal(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            ed.wait_rows(["first line", "second line"])
+            ed.type("gone ")
+            ed.wait(lambda: len(journals(ed)) == 1, "a journal")
+            ed.keys("M-x")
+            ed.wait_text("Lose Chainges?")
+            ed.keys("Down", "Enter")  # "Exit": the changes go with the program
+            self.assertEqual(ed.exit_status(), 0)
+            self.assertEqual(journals(ed), [])
+            self.assertEqual(ed.read("notes.txt"), TEXT.encode())
 
-            if __name__
-    == "__main__" : main()
+    def test_an_unwritable_state_directory_is_said_once_and_editing_goes_on(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT},
+                    env={"XDG_STATE_HOME": "/proc/wyn-no-state"}) as ed:
+            ed.wait_rows(["first line", "second line"])
+            ed.type("x")
+            ed.wait_text("Unsaved changes cannot be journaled: ", row=25)
+            ed.type("y")
+            ed.wait_rows(["xyfirst line"])
+            ed.wait_gone("cannot be journaled")
+            ed.keys("F2")
+            ed.wait_file("notes.txt", b"xyfirst line\r\nsecond line\r\n\x1a")
+            ed.keys("M-x")
+            self.assertEqual(ed.exit_status(), 0)
+
+
+if __name__ == "__main__":
+    main()
