@@ -47,7 +47,7 @@ struct VaviWindow {
     uint16_t savedPositions[MaxSavedPositions + 1] = {};  // [1..savedCount], top = savedCount
     uint8_t savedCount = 0;                               // 0..10
     bool partiallyRead = false;  // the file did not fit: timed saves must not shorten it
-    uint32_t readChecksum = 0;   // CRC-32 of the text as last read, saved or cleared
+    uint32_t readChecksum = 0;   // checksum of the text as last read, saved or cleared
     uint16_t readLength = 0;     // bytes of that text, the final 26 not counted
     std::vector<Edit> edits;     // changes not yet taken by TakeEdits, oldest first
     uint16_t gapAt = 0;          // offset of the last gap opened, its bytes not yet recorded

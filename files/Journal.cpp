@@ -3,7 +3,6 @@
 #include "files/Journal.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "buffer/Buffer.h"
@@ -23,17 +22,6 @@ constexpr size_t FrameBytes = 8;                 // length and checksum of a rec
 constexpr uint32_t LongestRecord = 4u << 20;
 constexpr const char* Suffix = ".wj";
 constexpr size_t TailLength = 40;  // readable characters of the file name in a journal's name
-
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-constexpr std::array<uint32_t, 256> CrcTable = MakeCrcTable();
 
 void Put8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
 void Put16(std::string& out, uint16_t v) {
@@ -89,7 +77,17 @@ size_t BeginRecord(std::string& out, JournalRecordKind kind) {
 void FinishRecord(std::string& out, size_t at) {
     const size_t len = out.size() - at - FrameBytes;
     Set32(out, at, static_cast<uint32_t>(len));
-    Set32(out, at + 4, Crc32(reinterpret_cast<const uint8_t*>(out.data()) + at + FrameBytes, len));
+    Set32(out, at + 4,
+          Checksum(reinterpret_cast<const uint8_t*>(out.data()) + at + FrameBytes, len));
+}
+
+void Store16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Store32(uint8_t* p, uint32_t v) {
+    Store16(p, static_cast<uint16_t>(v));
+    Store16(p + 2, static_cast<uint16_t>(v >> 16));
 }
 
 bool DecodeHeader(Reader r, JournalHeader& h) {
@@ -461,13 +459,29 @@ void PlaceCursorAtLastChange(const std::vector<JournalRecord>& records, size_t c
 
 }  // namespace
 
-uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc) {
-    crc = ~crc;
-    for (size_t k = 0; k < n; ++k) crc = CrcTable[(crc ^ data[k]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+uint32_t Checksum(const uint8_t* data, size_t n) {
+    // Each step is a bijection of the state for a given word (xor, a multiply
+    // by an odd constant, an xor-shift), so two inputs that differ in one word
+    // never meet again before the final fold to 32 bits.
+    constexpr uint64_t Mix = 0xFF51AFD7ED558CCDull;
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    uint64_t word = 0;
+    for (; n >= 8; data += 8, n -= 8) {
+        std::memcpy(&word, data, 8);
+        h = (h ^ word) * Mix;
+        h ^= h >> 29;
+    }
+    if (n != 0) {
+        word = 0;
+        std::memcpy(&word, data, n);
+        h = (h ^ word) * Mix;
+        h ^= h >> 29;
+    }
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
-uint32_t TextChecksum(const VaviWindow& w) { return Crc32(w.text + 1, w.length - 1u); }
+uint32_t TextChecksum(const VaviWindow& w) { return Checksum(w.text + 1, w.length - 1u); }
 
 std::string EncodeJournalStart(const JournalHeader& h) {
     std::string out(Magic, sizeof Magic);
@@ -491,15 +505,26 @@ std::string EncodeJournalStart(const JournalHeader& h) {
 }
 
 void AppendEditsRecord(std::string& out, const std::vector<Edit>& edits) {
-    const size_t at = BeginRecord(out, RecordEdits);
+    // Written after every command, so it is sized once and filled in place.
+    size_t len = 1;
+    for (const Edit& e : edits) len += 6 + e.removed.size() + e.inserted.size();
+    const size_t at = out.size();
+    out.resize(at + FrameBytes + len);
+    auto* frame = reinterpret_cast<uint8_t*>(out.data()) + at;
+    uint8_t* p = frame + FrameBytes;
+    *p++ = RecordEdits;
     for (const Edit& e : edits) {
-        Put16(out, e.offset);
-        Put16(out, static_cast<uint16_t>(e.removed.size()));
-        Put16(out, static_cast<uint16_t>(e.inserted.size()));
-        out += e.removed;
-        out += e.inserted;
+        Store16(p, e.offset);
+        Store16(p + 2, static_cast<uint16_t>(e.removed.size()));
+        Store16(p + 4, static_cast<uint16_t>(e.inserted.size()));
+        p += 6;
+        std::memcpy(p, e.removed.data(), e.removed.size());
+        p += e.removed.size();
+        std::memcpy(p, e.inserted.data(), e.inserted.size());
+        p += e.inserted.size();
     }
-    FinishRecord(out, at);
+    Store32(frame, static_cast<uint32_t>(len));
+    Store32(frame + 4, Checksum(frame + FrameBytes, len));
 }
 
 void AppendSnapshotRecord(std::string& out, const uint8_t* text, size_t n) {
@@ -523,7 +548,7 @@ DecodedJournal DecodeJournal(const std::string& bytes) {
         const auto crc = static_cast<uint32_t>(frame.Get(4));
         if (len == 0 || len > LongestRecord || len > bytes.size() - at - FrameBytes) break;
         const uint8_t* payload = p + at + FrameBytes;
-        if (Crc32(payload, len) != crc) break;
+        if (Checksum(payload, len) != crc) break;
         Reader body{payload + 1, len - 1u};
         if (first) {
             if (payload[0] != RecordHeader || !DecodeHeader(body, j.header)) break;
@@ -578,32 +603,58 @@ std::string UnnamedJournalName(int window, int pid) {
            std::to_string(pid) + Suffix;
 }
 
-void JournalCommand(int i, const std::vector<Edit>& edits) {
-    if (Journal.disabled) return;
+void KeepCommandEdits(int i, const std::vector<Edit>& edits) {
     JournalWindow& jw = Journal.windows[i];
+    if (Journal.disabled) return;
     const VaviWindow& w = Windows.windows[i];
-    if (jw.resync) {
-        // Saved or read during the command: what came before is on the disk or
-        // gone; the text as it stands is the whole change, if there is one.
-        jw.resync = false;
-        if (!w.modified) return;
+    if (!w.modified) {
+        // Saved, or back at the saved text (an undo): no journal is needed.
+        jw.snapshotDue = false;
+        jw.pending.clear();
         RemoveJournal(jw);
+        return;
+    }
+    Journal.due = true;
+    // Saved during the command: a snapshot of the text will say it all.
+    if (jw.snapshotDue) return;
+    for (const Edit& e : edits) {
+        if (!jw.pending.empty()) {
+            // Typing on: one edit, as the text primitives join it.
+            Edit& last = jw.pending.back();
+            if (e.removed.empty() && last.removed.empty() &&
+                e.offset == last.offset + last.inserted.size()) {
+                if (e.inserted.size() == 1) last.inserted.push_back(e.inserted[0]);
+                else last.inserted += e.inserted;
+                continue;
+            }
+        }
+        jw.pending.push_back(e);
+    }
+}
+
+void JournalWrite() {
+    if (!Journal.due) return;
+    Journal.due = false;
+    for (int i = 1; i <= MaxWindows && !Journal.disabled; ++i) {
+        JournalWindow& jw = Journal.windows[i];
+        const VaviWindow& w = Windows.windows[i];
         std::string& record = Journal.record;
         record.clear();
-        AppendSnapshotRecord(record, w.text + 1, w.length - 1u);
-        (void)StartJournal(i, record);
-        return;
+        if (jw.snapshotDue) {
+            jw.snapshotDue = false;
+            jw.pending.clear();
+            if (!w.modified) continue;
+            RemoveJournal(jw);
+            AppendSnapshotRecord(record, w.text + 1, w.length - 1u);
+            (void)StartJournal(i, record);
+            continue;
+        }
+        if (jw.pending.empty()) continue;
+        AppendEditsRecord(record, jw.pending);
+        jw.pending.clear();
+        if (jw.fd < 0) (void)StartJournal(i, record);
+        else Append(i, record);
     }
-    if (edits.empty()) {
-        // An unmodified window needs no journal (an undo back to the saved text).
-        if (jw.fd >= 0 && !w.modified) RemoveJournal(jw);
-        return;
-    }
-    std::string& record = Journal.record;
-    record.clear();
-    AppendEditsRecord(record, edits);
-    if (jw.fd < 0) (void)StartJournal(i, record);
-    else Append(i, record);
 }
 
 void JournalFileRead(int i) {
@@ -614,7 +665,8 @@ void JournalFileRead(int i) {
     jw.base = FileStamp{};
     if (!w.fileName.empty()) (void)Plat().StatFile(w.fileName, jw.base);
     // The text was read afresh (its edits dropped): what follows is relative to it.
-    jw.resync = false;
+    jw.snapshotDue = false;
+    jw.pending.clear();
     if (w.fileName.empty()) return;
     const std::string dir = JournalDirectory();
     if (dir.empty()) return;
@@ -666,7 +718,8 @@ void JournalSaved(int i) {
     w.readLength = static_cast<uint16_t>(w.length - 1);
     (void)Plat().StatFile(w.fileName, jw.base);
     // Edits not yet taken are in the saved text: the command's record must not repeat them.
-    jw.resync = !w.edits.empty() || w.gapLength != 0;
+    jw.snapshotDue = !w.edits.empty() || w.gapLength != 0;
+    jw.pending.clear();
 }
 
 void JournalCleared(int i) {
@@ -677,10 +730,12 @@ void JournalCleared(int i) {
     VaviWindow& w = Windows.windows[i];
     w.readChecksum = TextChecksum(w);
     w.readLength = static_cast<uint16_t>(w.length - 1);
-    jw.resync = false;
+    jw.snapshotDue = false;
+    jw.pending.clear();
 }
 
 void JournalSync() {
+    JournalWrite();
     for (int i = 1; i <= MaxWindows; ++i) {
         JournalWindow& jw = Journal.windows[i];
         if (jw.fd < 0 || !jw.unsynced) continue;
@@ -690,6 +745,7 @@ void JournalSync() {
 }
 
 int JournalWaitMs() {
+    if (Journal.due) return JournalIdleSyncMs;
     for (int i = 1; i <= MaxWindows; ++i)
         if (Journal.windows[i].unsynced) return JournalIdleSyncMs;
     return -1;
@@ -698,7 +754,9 @@ int JournalWaitMs() {
 void JournalIdle() { JournalSync(); }
 
 void EndJournals() {
+    Journal.due = false;
     for (int i = 1; i <= MaxWindows; ++i) {
+        Journal.windows[i].pending.clear();
         RemoveJournal(Journal.windows[i]);
         DropPredecessor(Journal.windows[i], true);
     }

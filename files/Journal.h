@@ -4,7 +4,7 @@
 // again offers them back.
 //
 // A journal is the magic "WYNJ", a version byte, then records. Each record is
-// its payload's length (4 bytes), the CRC-32 of the payload (4 bytes) and the
+// its payload's length (4 bytes), the checksum of the payload (4 bytes) and the
 // payload, whose first byte says what it is: the header, one command's edits,
 // or a snapshot of the whole text. Numbers are little-endian. A record that
 // is cut short or fails its checksum ends the journal: what follows is dropped.
@@ -34,7 +34,7 @@ enum JournalRecordKind : uint8_t {
 struct JournalHeader {
     std::string fileName;       // full name; empty for an unnamed window
     FileStamp file;             // the file when its text was read or last saved
-    uint32_t textChecksum = 0;  // CRC-32 of that text as it stood in the window
+    uint32_t textChecksum = 0;  // Checksum of that text as it stood in the window
     uint16_t textLength = 0;    // its bytes, the final 26 not counted
     uint8_t format = 0;         // the window's file format; 0 = the editor's own
     uint8_t window = 1;         // window number 1..3
@@ -57,15 +57,16 @@ struct DecodedJournal {
 
 // One window's journal as this process writes it.
 struct JournalWindow {
-    int fd = -1;               // open journal, locked; -1 = none
-    std::string path;          // its full name
-    uint64_t bytes = 0;        // its size
-    uint64_t headerBytes = 0;  // bytes of its magic, version and header
-    bool unsynced = false;     // records written since the last sync
-    bool resync = false;       // the text was saved or read during the command: start afresh
-    FileStamp base;            // the file when the window's text last equalled it
-    int predecessorFd = -1;    // a recovered journal, kept until this one is written
-    std::string predecessor;   // its full name
+    int fd = -1;                // open journal, locked; -1 = none
+    std::string path;           // its full name
+    uint64_t bytes = 0;         // its size
+    uint64_t headerBytes = 0;   // bytes of its magic, version and header
+    bool unsynced = false;      // records written since the last sync
+    bool snapshotDue = false;   // saved amid a command's edits: the next record is the whole text
+    std::vector<Edit> pending;  // edits of finished commands not yet written, joined
+    FileStamp base;             // the file when the window's text last equalled it
+    int predecessorFd = -1;     // a recovered journal, kept until this one is written
+    std::string predecessor;    // its full name
 };
 
 struct JournalState {
@@ -73,14 +74,16 @@ struct JournalState {
     bool disabled = false;                  // no journal this session (the reason was shown)
     bool dirReady = false;                  // the state directory exists
     bool recoverWithoutAsking = false;      // from the command line: replay what is found
+    bool due = false;                       // commands finished whose records wait to be written
     std::string record;                     // the record being encoded, kept for its storage
 };
 
 extern JournalState Journal;
 
 // ---- encoding
-uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0);
-// CRC-32 of the window's text without its final 26.
+// The checksum of records and texts: 32 bits, eight bytes a step.
+uint32_t Checksum(const uint8_t* data, size_t n);
+// The checksum of the window's text without its final 26.
 uint32_t TextChecksum(const VaviWindow& w);
 // Magic, version and the header record.
 std::string EncodeJournalStart(const JournalHeader& h);
@@ -106,8 +109,24 @@ std::string JournalOtherNameFor(const std::string& fileName, int window, int pid
 std::string UnnamedJournalName(int window, int pid);
 
 // ---- the editor's calls
-// After every command: the edits window i received during it.
-void JournalCommand(int i, const std::vector<Edit>& edits);
+// After every command: the edits window i received during it. They are kept
+// until JournalWrite, which the key reader calls before it waits for a key:
+// once the editor has caught up with the keyboard, what the screen shows is
+// in the journal, and a burst of type-ahead costs one write.
+void KeepCommandEdits(int i, const std::vector<Edit>& edits);
+// True when window i's journal must hear of a command that changed nothing
+// (the window may have become unmodified, or a save may want a snapshot).
+inline bool JournalWatches(int i) {
+    const JournalWindow& jw = Journal.windows[i];
+    return jw.fd >= 0 || jw.snapshotDue;
+}
+inline void JournalCommand(int i, const std::vector<Edit>& edits) {
+    if (edits.empty() && !JournalWatches(i)) return;
+    KeepCommandEdits(i, edits);
+}
+// Writes the records of the commands finished since the last call (one
+// write per window).
+void JournalWrite();
 // Window i's text was just read from its file: remember the file, and offer
 // a journal left behind for it.
 void JournalFileRead(int i);
@@ -115,7 +134,7 @@ void JournalFileRead(int i);
 void JournalSaved(int i);
 // Window i was emptied or is about to be read anew: its journal goes.
 void JournalCleared(int i);
-// Puts every written record on the disk.
+// Writes what waits and puts every record on the disk.
 void JournalSync();
 // How long the key wait may last for the journal: JournalIdleSyncMs while
 // records wait to be synced, else -1 (no limit).

@@ -114,7 +114,11 @@ KeyCode WaitForKeystroke() {
         if (TakePending(key, true)) return key;
         // Reading the clock is the costliest part of a pass: skip it while no timed save is set.
         if (Settings.autoSaveInterval != 0) AutoSaveCheck(Plat().Now());
-        if (!Plat().KeyWaiting()) FlushScreen();
+        if (!Plat().KeyWaiting()) {
+            // Caught up with the keyboard: the journal gets what the screen shows.
+            JournalWrite();
+            FlushScreen();
+        }
         InputEvent e = Plat().ReadInput(KeyWaitLimitMs());
         switch (e.kind) {
             case InputKind::Key: return e.key;
@@ -153,7 +157,10 @@ KeyCode ReadBiosKey() {
     if (Prog.Hangup) return KeyEsc;
     KeyCode key = 0;
     if (TakePending(key, false)) return key;
-    if (!Plat().KeyWaiting()) FlushScreen();
+    if (!Plat().KeyWaiting()) {
+        JournalWrite();
+        FlushScreen();
+    }
     for (;;) {
         InputEvent e = Plat().ReadInput(JournalWaitMs());
         if (e.kind == InputKind::Timeout) JournalIdle();

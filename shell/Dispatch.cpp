@@ -169,7 +169,12 @@ void Dispatch(uint16_t& key) {
 }
 
 void FinishCommand() {
-    for (int i = 1; i <= Windows.windowCount; ++i) JournalCommand(i, TakeEdits(Windows.windows[i]));
+    for (int i = 1; i <= Windows.windowCount; ++i) {
+        VaviWindow& w = Windows.windows[i];
+        // Most commands change one window or none: the others cost a test.
+        if (w.edits.empty() && w.gapLength == 0 && !JournalWatches(i)) continue;
+        JournalCommand(i, TakeEdits(w));
+    }
 }
 
 void MainLoop() {

@@ -1,5 +1,5 @@
-// Random editing commands on real texts, journaled as the main loop does; the
-// journal is then cut at every record boundary and at random bytes inside
+// Random editing commands on real texts, journaled as the main loop does (a
+// record after each command, or after a burst of them); the journal is then cut at every record boundary and at random bytes inside
 // every record, and what is left, replayed onto the text as it was read, must
 // give the text after the last command whose record is whole.
 // WYN_PROPERTY_KEYS changes the number of keys per text (default 1,500).
@@ -90,11 +90,17 @@ TEST_F(JournalPropertyTest, ACutJournalReplaysToTheLastWholeCommand) {
         long dispatched = 0;
         while (dispatched < keys && !Prog.Hangup) {
             for (int k = 0; k < BatchKeys; ++k) platform.PushKey(RandomKey(rng));
+            const bool inBurst = rng() % 4 == 0;
             while (platform.KeyWaiting() && !Prog.Hangup) {
                 uint16_t key = ReadKeyCode();
                 Dispatch(key);
                 FinishCommand();
                 ++dispatched;
+                // Keys typed one at a time are written one by one; a burst of
+                // type-ahead as one record when the editor catches up.
+                if (!inBurst) JournalWrite();
+                if (inBurst && platform.KeyWaiting()) continue;
+                JournalWrite();
                 const JournalWindow& jw = Journal.windows[1];
                 if (jw.fd < 0) continue;
                 if (!ends.empty() && jw.bytes < ends.back()) {

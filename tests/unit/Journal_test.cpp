@@ -92,10 +92,25 @@ TEST(JournalEncoding, HeaderAndRecordsRoundTrip) {
     EXPECT_EQ(text, "aXYZ");
 }
 
-TEST(JournalEncoding, Crc32IsTheStandardOne) {
-    const std::string check = "123456789";
-    EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>(check.data()), check.size()), 0xCBF43926u);
-    EXPECT_EQ(Crc32(nullptr, 0), 0u);
+TEST(JournalEncoding, TheChecksumSeesEveryByteAndTheLength) {
+    std::string text;
+    for (int i = 0; i < 61; ++i) text += static_cast<char>('a' + i % 26);
+    const auto sum = [](const std::string& s) {
+        return Checksum(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+    };
+    const uint32_t good = sum(text);
+    for (size_t at = 0; at < text.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            SCOPED_TRACE("byte " + std::to_string(at) + " bit " + std::to_string(bit));
+            std::string bad = text;
+            bad[at] = static_cast<char>(bad[at] ^ (1 << bit));
+            EXPECT_NE(sum(bad), good);
+        }
+    }
+    // Cut short, or zeros added (a tail the file system filled in): a new sum.
+    for (size_t n = 0; n < text.size(); ++n) EXPECT_NE(sum(text.substr(0, n)), good) << n;
+    EXPECT_NE(sum(text + std::string(3, '\0')), good);
+    EXPECT_NE(sum(""), sum(std::string(1, '\0')));
 }
 
 TEST(JournalEncoding, ATornTailIsDroppedAtTheLastWholeRecord) {
@@ -198,6 +213,8 @@ public:
             Dispatch(key);
             FinishCommand();
         }
+        // What the key reader does before it waits for the next key.
+        JournalWrite();
     }
     void Typed(const std::string& text) {
         std::vector<uint16_t> keys;
@@ -219,19 +236,30 @@ TEST_F(JournalTest, EachCommandIsOneRecordAndReplaysToTheText) {
     WriteFile("notes.txt", original);
     Open("notes.txt");
     EXPECT_TRUE(Journals().empty()) << "no journal before a change";
-    Typed("one ");
-    Keys({KeyDown, KeyAltY, KeyDel, KeyEnd, KeyBackspace, KeyCtrlPgUp, KeyAltW});
-    Typed("zz");
+    // Keys one at a time, the editor waiting for each: a record per changing command.
+    const std::vector<uint16_t> script = {'o',     'n',    'e',    ' ',          KeyDown,
+                                          KeyAltY, KeyDel, KeyEnd, KeyBackspace, KeyCtrlPgUp,
+                                          KeyAltW, 'z',    'z'};
+    for (uint16_t key : script) Keys({key});
     ASSERT_EQ(Journals().size(), 1u);
-    const DecodedJournal d = DecodeJournal(JournalBytes(Journals()[0]));
+    DecodedJournal d = DecodeJournal(JournalBytes(Journals()[0]));
     ASSERT_TRUE(d.valid);
     EXPECT_EQ(d.header.fileName, dir + "/notes.txt");
     EXPECT_EQ(d.header.textLength, original.size());
     EXPECT_EQ(d.header.pid, static_cast<uint32_t>(getpid()));
     EXPECT_EQ(d.header.window, 1);
-    // Typed characters, the line delete, Del, Backspace, the word delete and two more characters.
+    // Four characters, the line delete, Del, Backspace, the word delete and two characters.
     EXPECT_EQ(d.records.size(), 4u + 1 + 1 + 1 + 1 + 2);
     std::string text = original;
+    ASSERT_TRUE(ApplyJournalRecordsTo(text, d.records));
+    EXPECT_EQ(text, Text());
+
+    // Type-ahead: the burst is written when the editor has caught up, as one record.
+    Typed("burst of keys");
+    Keys({KeyEnter, KeyDel});
+    d = DecodeJournal(JournalBytes(Journals()[0]));
+    EXPECT_EQ(d.records.size(), 4u + 1 + 1 + 1 + 1 + 2 + 2);
+    text = original;
     ASSERT_TRUE(ApplyJournalRecordsTo(text, d.records));
     EXPECT_EQ(text, Text());
 }
@@ -315,6 +343,7 @@ TEST_F(JournalTest, EditsBeforeASaveInTheSameCommandAreNotRepeated) {
     ASSERT_TRUE(OpenGap(3, 1));
     Cur().text[3] = 'c';
     FinishCommand();
+    JournalWrite();
     ASSERT_EQ(Journals().size(), 1u);
     const DecodedJournal d = DecodeJournal(JournalBytes(Journals()[0]));
     ASSERT_TRUE(d.valid);
@@ -483,6 +512,7 @@ TEST_F(JournalTest, TheJournalIsRewrittenAsOneSnapshotPastItsLimit) {
             else if (b >= 'A' && b <= 'Z') b = static_cast<uint8_t>(b ^ 0x20);
         ReplaceBytes(1, bytes.data(), n);
         FinishCommand();
+        JournalWrite();
         ASSERT_EQ(Journals().size(), 1u);
         struct stat st {};
         ASSERT_EQ(stat((StateDir() + "/" + Journals()[0]).c_str(), &st), 0);
