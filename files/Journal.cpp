@@ -257,8 +257,11 @@ std::string ReasonText(int result) {
 void Disable(const std::string& reason) {
     if (Journal.disabled) return;
     Journal.disabled = true;
+    Journal.due = false;
     for (int i = 1; i <= MaxWindows; ++i) {
         JournalWindow& jw = Journal.windows[i];
+        jw.pending.clear();
+        jw.snapshotDue = false;
         if (jw.fd >= 0) {
             Plat().CloseFile(jw.fd);
             (void)Plat().RemoveFile(jw.path);

@@ -29,6 +29,9 @@ ProgramState Prog;
 JournalState Journal;
 
 void ResetState() {
+    // Open journals are closed first, while the windows they describe are
+    // still there; their files stay. A new run starts with none.
+    ReleaseJournals();
     Windows = WindowTable{};
     Settings = SetupRecord{};
     Macros = MacroTable{};
@@ -41,8 +44,6 @@ void ResetState() {
     Input = KeyInputState{};
     ConfigLoad = ConfigLoadState{};
     Prog = ProgramState{};
-    // Open journals are closed (their files stay); a new run starts with none.
-    ReleaseJournals();
     Journal = JournalState{};
     AllocateWindowBuffers();
 }
