@@ -775,6 +775,29 @@ void ReleaseJournals() {
     }
 }
 
+bool RecoverUnnamedJournal(const std::string& name) {
+    const std::string dir = JournalDirectory();
+    if (dir.empty() || name.find('/') != std::string::npos || !EndsWith(name, Suffix)) return false;
+    const std::string path = dir + "/" + name;
+    int fd = -1;
+    bool locked = false;
+    if (Plat().OpenLockedFile(path, fd, locked) != 0) return false;
+    std::string bytes;
+    DecodedJournal j;
+    if (locked && Plat().ReadOpenFile(fd, bytes) == 0) j = DecodeJournal(bytes);
+    VaviWindow& w = Cur();
+    if (!j.valid || !j.header.fileName.empty() || w.length != 1 || !w.fileName.empty()) {
+        Plat().CloseFile(fd);
+        return false;
+    }
+    (void)ApplyJournalRecords(j.records);
+    JournalWindow& jw = Journal.windows[Windows.currentWindow];
+    // Kept, locked, until the window's own journal holds the changes.
+    jw.predecessorFd = fd;
+    jw.predecessor = path;
+    return true;
+}
+
 std::vector<std::string> ListJournals() {
     std::vector<std::string> lines;
     const std::string dir = JournalDirectory();

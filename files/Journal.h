@@ -145,5 +145,9 @@ void JournalIdle();
 void EndJournals();
 // Closes every journal and keeps the files (the editor is going away abnormally).
 void ReleaseJournals();
+// `wyn --recover NAME` with the name of an unnamed window's journal (as the
+// list shows it): its changes go into the current, empty window. False when
+// NAME is no such journal.
+bool RecoverUnnamedJournal(const std::string& name);
 // The user's journals for `wyn --recover`, one line each.
 std::vector<std::string> ListJournals();

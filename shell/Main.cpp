@@ -41,7 +41,8 @@ void PrintHelp() {
     std::printf("  --help     show this text and exit\n");
     std::printf("  --version  show the version and exit\n");
     std::printf("  --recover  list the journals of unsaved changes and exit;\n");
-    std::printf("             with FILE, open it and recover its unsaved changes\n");
+    std::printf("             with FILE, open it and recover its unsaved changes; with the\n");
+    std::printf("             name of an unnamed window's journal, recover that\n");
     std::printf("  --         end of options: the next argument is a file name\n\n");
     std::printf("In the editor F1 shows the keys, Shift+F1 the setup and Alt+X ends it.\n");
 }

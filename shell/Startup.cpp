@@ -93,7 +93,8 @@ void Startup(const std::string& argument, bool recover) {
     ResetCommandState();
     FlushKeyboard();
     OpenWindows();
-    OpenCommandLineFile(argument);
+    // `--recover NAME` of an unnamed window's journal: no file to open.
+    if (!recover || !RecoverUnnamedJournal(argument)) OpenCommandLineFile(argument);
     // A damaged WYN.DAT is reported after the file step so that nothing the
     // file step writes on row 25 hides it; it stays until the first key.
     if (!ConfigLoad.ConfigWarning.empty()) ShowMessage(ConfigLoad.ConfigWarning);

@@ -183,6 +183,36 @@ class Journal(unittest.TestCase):
                 stop(again)
             self.assertEqual(journals(ed), [])
 
+    def test_an_unnamed_window_is_recovered_by_its_journal_name(self):
+        with Editor() as ed:
+            ed.wait_text("Press F1 for help", row=25)
+            ed.type("no name yet")
+            ed.wait_rows(["no name yet"])
+            ed.wait(lambda: len(journals(ed)) == 1, "a journal")
+            name = journals(ed)[0]
+            self.assertTrue(name.startswith("unnamed-A~"))
+            ed.signal(signal.SIGKILL)
+            ed.exit_status()
+            lister = self.restart(ed, ["--recover"])
+            try:
+                self.assertEqual(lister.exit_status(), 0)
+                self.assertIn("(unnamed window A)", "".join(lister.final_screen))
+            finally:
+                stop(lister)
+            again = self.restart(ed, ["--recover", name])
+            try:
+                again.wait_rows(["no name yet"])
+                again.keys("F2")
+                again.wait_text("Filename:", row=25)
+                again.type("named.txt")
+                again.keys("Enter")
+                again.wait_file("named.txt", b"no name yet\x1a")
+                again.keys("M-x")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                stop(again)
+            self.assertEqual(journals(ed), [])
+
     def test_a_normal_end_removes_the_journal(self):
         with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
             ed.wait_rows(["first line", "second line"])

@@ -470,6 +470,22 @@ TEST_F(JournalTest, UnnamedWindowsAreJournaledByLetterAndProcess) {
     EXPECT_EQ(Journals(), std::vector<std::string>{UnnamedJournalName(2, getpid())});
 }
 
+TEST_F(JournalTest, AnUnnamedWindowsJournalIsRecoveredByItsName) {
+    Windows.currentWindow = 2;
+    Typed("scratch\rpad");
+    const std::string name = UnnamedJournalName(2, getpid());
+    Kill();
+    EXPECT_FALSE(RecoverUnnamedJournal("no-such.wj"));
+    EXPECT_FALSE(RecoverUnnamedJournal(JournalNameFor(dir + "/notes.txt")));
+    ASSERT_TRUE(RecoverUnnamedJournal(name));
+    EXPECT_EQ(Text(), "scratch\rpad");
+    EXPECT_TRUE(Cur().modified);
+    EXPECT_TRUE(Cur().fileName.empty());
+    // Its changes move to the window's own journal, and the old one goes.
+    Keys({KeyHome});
+    EXPECT_EQ(Journals(), std::vector<std::string>{UnnamedJournalName(1, getpid())});
+}
+
 TEST_F(JournalTest, AStateDirectoryThatCannotBeMadeDisablesTheJournalOnce) {
     WriteFile("blocker", "a file where a directory should be");
     platform.env["XDG_STATE_HOME"] = dir + "/blocker/state";
