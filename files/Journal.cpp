@@ -253,6 +253,18 @@ std::string ReasonText(int result) {
     return ErrorText(ErrIO, result);
 }
 
+void RemoveJournal(JournalWindow& jw) {
+    if (jw.fd >= 0) {
+        // Removed while still locked, so no other editor can take it for abandoned.
+        (void)Plat().RemoveFile(jw.path);
+        Plat().CloseFile(jw.fd);
+    }
+    jw.fd = -1;
+    jw.path.clear();
+    jw.bytes = 0;
+    jw.unsynced = false;
+}
+
 // The journal is off for the rest of the session; the one message says why.
 void Disable(const std::string& reason) {
     if (Journal.disabled) return;
@@ -262,13 +274,7 @@ void Disable(const std::string& reason) {
         JournalWindow& jw = Journal.windows[i];
         jw.pending.clear();
         jw.snapshotDue = false;
-        if (jw.fd >= 0) {
-            Plat().CloseFile(jw.fd);
-            (void)Plat().RemoveFile(jw.path);
-        }
-        jw.fd = -1;
-        jw.path.clear();
-        jw.unsynced = false;
+        RemoveJournal(jw);
     }
     ShowMessage("Unsaved changes cannot be journaled: " + reason);
 }
@@ -294,18 +300,6 @@ void DropPredecessor(JournalWindow& jw, bool remove) {
     Plat().CloseFile(jw.predecessorFd);
     jw.predecessorFd = -1;
     jw.predecessor.clear();
-}
-
-void RemoveJournal(JournalWindow& jw) {
-    if (jw.fd >= 0) {
-        // Removed while still locked, so no other editor can take it for abandoned.
-        (void)Plat().RemoveFile(jw.path);
-        Plat().CloseFile(jw.fd);
-    }
-    jw.fd = -1;
-    jw.path.clear();
-    jw.bytes = 0;
-    jw.unsynced = false;
 }
 
 JournalHeader HeaderFor(int i) {
@@ -430,6 +424,10 @@ bool OfferJournal(int i, const std::string& path, int fd) {
     }
     // Records that do not fit (they cannot, with the checksums right) are left out.
     (void)ApplyJournalRecords(j.records);
+    if (!w.modified) {
+        (void)Plat().RemoveFile(path);  // nothing in it but its header
+        return true;
+    }
     // The recovered journal stays, locked, until the window's own journal holds its changes.
     jw.predecessorFd = fd;
     jw.predecessor = path;
