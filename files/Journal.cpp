@@ -265,7 +265,7 @@ void RemoveJournal(JournalWindow& jw) {
     jw.unsynced = false;
 }
 
-// The journal is off for the rest of the session; the one message says why.
+// The journal is off for the rest of the run; the one message says why.
 void Disable(const std::string& reason) {
     if (Journal.disabled) return;
     Journal.disabled = true;

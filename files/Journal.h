@@ -71,11 +71,11 @@ struct JournalWindow {
 
 struct JournalState {
     JournalWindow windows[MaxWindows + 1];  // [1..3]
-    bool disabled = false;                  // no journal this session (the reason was shown)
-    bool dirReady = false;                  // the state directory exists
-    bool recoverWithoutAsking = false;      // from the command line: replay what is found
-    bool due = false;                       // commands finished whose records wait to be written
-    std::string record;                     // the record being encoded, kept for its storage
+    bool disabled = false;              // no journal for the rest of the run (the reason was shown)
+    bool dirReady = false;              // the state directory exists
+    bool recoverWithoutAsking = false;  // from the command line: replay what is found
+    bool due = false;                   // commands finished whose records wait to be written
+    std::string record;                 // the record being encoded, kept for its storage
 };
 
 extern JournalState Journal;
