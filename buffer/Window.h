@@ -60,6 +60,8 @@ struct VaviWindow {
     uint8_t savedCount = 0;                               // 0..10
     bool partiallyRead = false;  // only part of the file is here: saves must not shorten it
     FileFormat format;           // the file's format, kept for writing the text back
+    uint32_t readChecksum = 0;   // checksum of the text as last read, saved or cleared
+    uint16_t readLength = 0;     // bytes of that text, the final 26 not counted
     std::vector<Edit> edits;     // changes not yet taken by TakeEdits, oldest first
     uint16_t gapAt = 0;          // offset of the last gap opened, its bytes not yet recorded
     uint16_t gapLength = 0;      // bytes of that gap, 0 = none pending

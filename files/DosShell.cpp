@@ -3,6 +3,7 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Window.h"
+#include "files/Journal.h"
 #include "files/Save.h"
 #include "input/Prompts.h"
 #include "platform/Platform.h"
@@ -26,6 +27,8 @@ std::string ShellProgram() {
 }  // namespace
 
 void RunDosShell() {
+    // The shell may never come back: the journal goes to the disk first.
+    JournalSync();
     Screen.CurrentAttribute = Screen.StartupAttribute;
     SetCursorShape(Screen.StartupCursorMode);
     ClearScreen(Screen.StartupAttribute);
@@ -46,5 +49,8 @@ void CmdNewBuffer() {
     if (w.modified) {
         if (AskYesNo("File has been changed. Save?")) SaveWindow(Windows.currentWindow);
     }
-    if (!Prog.CancelFlag) ClearWindow(Windows.currentWindow);
+    if (!Prog.CancelFlag) {
+        ClearWindow(Windows.currentWindow);
+        JournalCleared(Windows.currentWindow);
+    }
 }

@@ -11,6 +11,7 @@
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
 #include "files/Format.h"
+#include "files/Journal.h"
 #include "files/Picker.h"
 #include "files/Save.h"
 #include "input/Prompts.h"
@@ -200,6 +201,7 @@ bool FullPathName(const std::string& name, std::string& out) {
 
 void LoadFileIntoWindow(const std::string& name) {
     ClearWindow(Windows.currentWindow);
+    JournalCleared(Windows.currentWindow);
     if (name.empty()) return;
     VaviWindow& w = Cur();
     std::string full;
@@ -217,6 +219,8 @@ void LoadFileIntoWindow(const std::string& name) {
     DropEdits(w);
     // Only the start of the file is here: saving it unasked would cut the file short.
     w.partiallyRead = partial;
+    // The text read is what a journal left behind for this file must start from.
+    JournalFileRead(Windows.currentWindow);
 }
 
 void InsertFileAt(const std::string& name, const TextPos& pos) {

@@ -4,6 +4,7 @@
 
 #include "buffer/Window.h"
 #include "files/Format.h"
+#include "files/Journal.h"
 #include "files/Load.h"
 #include "input/Prompts.h"
 #include "platform/Platform.h"
@@ -79,6 +80,8 @@ void SaveWindow(int i) {
         return;
     }
     ShowMessage("Saving file " + w.fileName);
+    // A save can hang on a slow disk: the journal goes to the disk first.
+    JournalSync();
     std::string backup;
     if (Settings.backupFile && FileExists(w.fileName)) {
         backup = BackupName(w.fileName);
@@ -100,6 +103,7 @@ void SaveWindow(int i) {
         w.modified = false;
         w.partiallyRead = false;  // the file now holds exactly this text
         RememberDiskFile(w);
+        JournalSaved(i);
     }
     RenewSaveTime(w);
     Screen.StatusLineDue = true;

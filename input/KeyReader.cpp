@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "buffer/Window.h"
+#include "files/Journal.h"
 #include "files/Save.h"
 #include "help/Help.h"
 #include "input/Macros.h"
@@ -101,8 +102,10 @@ bool TakePending(KeyCode& key, bool acceptPaste) {
 }
 
 // The wait of the key reader. Before the platform blocks, the timed save
-// looks at the windows, and the wait lasts until the next thing due: without
-// a timed save it has no limit, so an idle editor never wakes.
+// looks at the windows and the journal gets what the screen shows; the wait
+// lasts until the next thing due: a timed save, or the sync of the journal
+// once the keyboard has rested (JournalWaitMs). With neither it has no
+// limit, so an idle editor never wakes.
 KeyCode WaitForKeystroke(bool& fromKeyboard) {
     KeyCode key = 0;
     fromKeyboard = false;
@@ -119,15 +122,20 @@ KeyCode WaitForKeystroke(bool& fromKeyboard) {
             haveTime = true;
             AutoSaveCheck(now);
         }
-        if (!Plat().KeyWaiting()) FlushScreen();
-        const InputEvent e = Plat().ReadInput(KeyWaitLimitMs(haveTime ? &now : nullptr));
+        if (!Plat().KeyWaiting()) {
+            // Caught up with the keyboard: the journal gets what the screen shows.
+            JournalWrite();
+            FlushScreen();
+        }
+        const InputEvent e = Plat().ReadInput(
+            NearerWait(KeyWaitLimitMs(haveTime ? &now : nullptr), JournalWaitMs()));
         switch (e.kind) {
             case InputKind::Key: return e.key;
             case InputKind::Paste:
                 Input.PasteReplaced = Plat().TakePaste(Input.PastedText);
                 return KeyPaste;
             case InputKind::Hangup: Prog.Hangup = true; return KeyEsc;
-            case InputKind::Timeout: break;
+            case InputKind::Timeout: JournalIdle(); break;
         }
     }
 }
@@ -160,9 +168,13 @@ KeyCode ReadBiosKey() {
     if (Prog.Hangup) return KeyEsc;
     KeyCode key = 0;
     if (TakePending(key, false)) return key;
-    if (!Plat().KeyWaiting()) FlushScreen();
+    if (!Plat().KeyWaiting()) {
+        JournalWrite();
+        FlushScreen();
+    }
     for (;;) {
-        InputEvent e = Plat().ReadInput(-1);
+        InputEvent e = Plat().ReadInput(JournalWaitMs());
+        if (e.kind == InputKind::Timeout) JournalIdle();
         if (e.kind == InputKind::Key) return e.key;
         if (e.kind == InputKind::Hangup) {
             Prog.Hangup = true;

@@ -36,3 +36,17 @@ int PrinterJobEnd();
 
 // Runs program without arguments in the foreground and waits; returns 0 or the start failure.
 int SpawnAndWait(const std::string& program);
+
+// Journal files: private, growing only, each locked by the process writing it.
+int FsCreateLockedFile(const std::string& path, const uint8_t* data, size_t len, bool replace,
+                       int& fd);
+int FsOpenLockedFile(const std::string& path, int& fd, bool& locked);
+int FsReadOpenFile(int fd, std::string& out);
+int FsAppendToFile(int fd, const uint8_t* data, size_t len);
+int FsSyncFileData(int fd);
+void FsCloseFile(int fd);
+int FsRemoveFile(const std::string& path);
+int FsListNames(const std::string& dir, std::vector<std::string>& out);
+int64_t FsEpochSeconds();
+std::string FsLocalDateTime(int64_t seconds);
+int FsProcessId();

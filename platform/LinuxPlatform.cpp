@@ -72,6 +72,27 @@ public:
         return FsResolveDirectory(path, out);
     }
     std::string KeptCopy() override { return FsKeptCopy(); }
+    // ---- journal files
+    int CreateLockedFile(const std::string& path, const uint8_t* data, size_t len, bool replace,
+                         int& fd) override {
+        return FsCreateLockedFile(path, data, len, replace, fd);
+    }
+    int OpenLockedFile(const std::string& path, int& fd, bool& locked) override {
+        return FsOpenLockedFile(path, fd, locked);
+    }
+    int ReadOpenFile(int fd, std::string& out) override { return FsReadOpenFile(fd, out); }
+    int AppendToFile(int fd, const uint8_t* data, size_t len) override {
+        return FsAppendToFile(fd, data, len);
+    }
+    int SyncFileData(int fd) override { return FsSyncFileData(fd); }
+    void CloseFile(int fd) override { FsCloseFile(fd); }
+    int RemoveFile(const std::string& path) override { return FsRemoveFile(path); }
+    int ListNames(const std::string& dir, std::vector<std::string>& out) override {
+        return FsListNames(dir, out);
+    }
+    int64_t EpochSeconds() override { return FsEpochSeconds(); }
+    std::string LocalDateTime(int64_t seconds) override { return FsLocalDateTime(seconds); }
+    int ProcessId() override { return FsProcessId(); }
     int PrinterBegin() override { return PrinterJobBegin(); }
     int PrinterWrite(const uint8_t* data, size_t len, size_t& sent) override {
         return PrinterJobWrite(data, len, sent, ringCount_ != 0 || !input_.empty());

@@ -95,6 +95,31 @@ bool MemoryPlatform::ResolveDirectory(const std::string& path, std::string& out)
 
 std::string MemoryPlatform::KeptCopy() { return keptCopy.empty() ? FsKeptCopy() : keptCopy; }
 
+int MemoryPlatform::CreateLockedFile(const std::string& path, const uint8_t* data, size_t len,
+                                     bool replace, int& fd) {
+    return FsCreateLockedFile(path, data, len, replace, fd);
+}
+int MemoryPlatform::OpenLockedFile(const std::string& path, int& fd, bool& locked) {
+    return FsOpenLockedFile(path, fd, locked);
+}
+int MemoryPlatform::ReadOpenFile(int fd, std::string& out) { return FsReadOpenFile(fd, out); }
+int MemoryPlatform::AppendToFile(int fd, const uint8_t* data, size_t len) {
+    if (journalAppendError != 0) return journalAppendError;
+    return FsAppendToFile(fd, data, len);
+}
+int MemoryPlatform::SyncFileData(int fd) {
+    ++journalSyncs;
+    return FsSyncFileData(fd);
+}
+void MemoryPlatform::CloseFile(int fd) { FsCloseFile(fd); }
+int MemoryPlatform::RemoveFile(const std::string& path) { return FsRemoveFile(path); }
+int MemoryPlatform::ListNames(const std::string& dir, std::vector<std::string>& out) {
+    return FsListNames(dir, out);
+}
+int64_t MemoryPlatform::EpochSeconds() { return FsEpochSeconds(); }
+std::string MemoryPlatform::LocalDateTime(int64_t seconds) { return FsLocalDateTime(seconds); }
+int MemoryPlatform::ProcessId() { return FsProcessId(); }
+
 int MemoryPlatform::PrinterBegin() {
     if (printerOpenError != 0) return printerOpenError;
     ++printerJobs;

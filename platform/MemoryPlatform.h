@@ -40,6 +40,8 @@ public:
     std::string keptCopy;                // KeptCopy gives this when set, else the real one
     std::vector<std::string> shellRuns;  // programs RunShell was asked to start
     int shellError = 0;
+    int journalAppendError = 0;  // AppendToFile fails with this code when non-zero
+    int journalSyncs = 0;        // SyncFileData calls
 
     void PushKey(uint16_t key);
     void PushKeys(const std::vector<uint16_t>& keys);
@@ -69,6 +71,19 @@ public:
     std::string GetEnv(const char* name) override;
     bool ResolveDirectory(const std::string& path, std::string& out) override;
     std::string KeptCopy() override;
+    // ---- journal files: the real file system, like the other file operations
+    int CreateLockedFile(const std::string& path, const uint8_t* data, size_t len, bool replace,
+                         int& fd) override;
+    int OpenLockedFile(const std::string& path, int& fd, bool& locked) override;
+    int ReadOpenFile(int fd, std::string& out) override;
+    int AppendToFile(int fd, const uint8_t* data, size_t len) override;
+    int SyncFileData(int fd) override;
+    void CloseFile(int fd) override;
+    int RemoveFile(const std::string& path) override;
+    int ListNames(const std::string& dir, std::vector<std::string>& out) override;
+    int64_t EpochSeconds() override;
+    std::string LocalDateTime(int64_t seconds) override;
+    int ProcessId() override;
     int PrinterBegin() override;
     int PrinterWrite(const uint8_t* data, size_t len, size_t& sent) override;
     int PrinterEnd() override;

@@ -113,6 +113,33 @@ public:
     // rewrite in place failed half-way; empty when it kept none.
     virtual std::string KeptCopy() = 0;
 
+    // ---- journal files: private files that only grow, each locked (flock)
+    // by the process that writes it; descriptors are plain ints, closed on exec.
+    // The journals' directory is made with MakePrivateDir (settings files).
+    // A new file at path (mode 0600) holding data, locked by this process and
+    // left open for appending in fd. It appears under its name whole and
+    // locked. With replace, a file standing at path is replaced (the new one is
+    // synced first, then renamed over it); without, a taken name gives 17.
+    virtual int CreateLockedFile(const std::string& path, const uint8_t* data, size_t len,
+                                 bool replace, int& fd) = 0;
+    // Opens the file at path for reading and tries its lock without waiting:
+    // `locked` is false when another process holds it.
+    virtual int OpenLockedFile(const std::string& path, int& fd, bool& locked) = 0;
+    // The whole contents of an open file.
+    virtual int ReadOpenFile(int fd, std::string& out) = 0;
+    virtual int AppendToFile(int fd, const uint8_t* data, size_t len) = 0;
+    // Puts what was written to fd on the disk (fdatasync).
+    virtual int SyncFileData(int fd) = 0;
+    // Closes fd, which releases its lock.
+    virtual void CloseFile(int fd) = 0;
+    virtual int RemoveFile(const std::string& path) = 0;
+    // The names in dir other than "." and "..", unsorted.
+    virtual int ListNames(const std::string& dir, std::vector<std::string>& out) = 0;
+    // Seconds since the epoch; such a time as local "YYYY-MM-DD HH:MM".
+    virtual int64_t EpochSeconds() = 0;
+    virtual std::string LocalDateTime(int64_t seconds) = 0;
+    virtual int ProcessId() = 0;
+
     // ---- printer: one job per print command
     virtual int PrinterBegin() = 0;
     // Hands data to the printer, waiting while it is busy, but never past the

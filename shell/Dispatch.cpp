@@ -7,6 +7,7 @@
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
 #include "files/DosShell.h"
+#include "files/Journal.h"
 #include "files/Load.h"
 #include "files/Save.h"
 #include "input/KeyReader.h"
@@ -41,6 +42,13 @@ struct CommandEntry {
 // Adapters for commands that take no key.
 template <void (*F)()>
 void Plain(uint16_t&) {
+    F();
+}
+
+// Printing can wait on a printer for ever: the journal goes to the disk first.
+template <void (*F)()>
+void Synced(uint16_t&) {
+    JournalSync();
     F();
 }
 
@@ -113,9 +121,9 @@ constexpr CommandEntry CommandTable[] = {
     {KeyAltN, Plain<CmdNewBuffer>},
     {KeyF10, Plain<RunDosShell>},
     // printing: print/Print.cpp
-    {KeyShiftF8, Plain<CmdPrintBlock>},
-    {KeyAltP, Plain<CmdPrintFile>},
-    {KeyAltE, Plain<CmdEjectPage>},
+    {KeyShiftF8, Synced<CmdPrintBlock>},
+    {KeyAltP, Synced<CmdPrintFile>},
+    {KeyAltE, Synced<CmdEjectPage>},
     // macros (Alt+1 .. Alt+9, Alt+0): input/Macros.cpp
     {KeyAlt1, PlayMacro},
     {KeyAlt2, PlayMacro},
@@ -189,15 +197,20 @@ bool DispatchTypedRun(uint16_t key) {
     return true;
 }
 
+void FinishCommand() {
+    for (int i = 1; i <= Windows.windowCount; ++i) {
+        VaviWindow& w = Windows.windows[i];
+        // Most commands change one window or none: the others cost a test.
+        if (w.edits.empty() && w.gapLength == 0 && !JournalWatches(i)) continue;
+        JournalCommand(i, TakeEdits(w));
+    }
+}
+
 bool MainLoopTurn(bool typedRuns) {
     if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
     uint16_t key = ReadKeyCode();
     if (!typedRuns || !DispatchTypedRun(key)) Dispatch(key);
-    // Nothing keeps the edits yet: they are dropped, not copied out and thrown away.
-    for (int i = 1; i <= Windows.windowCount; ++i) {
-        VaviWindow& changed = Windows.windows[i];
-        if (changed.gapLength != 0 || !changed.edits.empty()) DropEdits(changed);
-    }
+    FinishCommand();
     return key != KeyAltX && !Prog.Hangup;
 }
 

@@ -18,6 +18,8 @@ void Dispatch(uint16_t& key);
 // dispatching them one by one. False (nothing done) where key must go
 // through Dispatch.
 bool DispatchTypedRun(uint16_t key);
+// After every command: each window's edits go to its journal.
+void FinishCommand();
 // True when code has a command in the table.
 bool IsAssignedKey(uint16_t key);
 void CmdAbout();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/Emergency.h"
+#include "files/Journal.h"
 #include "platform/LinuxPlatform.h"
 #include "shell/Dispatch.h"
 #include "shell/Startup.h"
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr const char* UsageLine =
-    "usage: wyn [--help | --version] [--bytes] [--] [FILE | PATTERN]... (up to three)";
+    "usage: wyn [--help | --version | --recover [FILE]] [--bytes] [--] [FILE | PATTERN]... (up to three)";
 
 // A file name as it may go to the terminal: control bytes, DEL and bytes
 // that are not ASCII are written as \xNN, so no name can send the terminal a sequence.
@@ -41,6 +42,9 @@ void PrintHelp() {
     std::printf("  --help     show this text and exit\n");
     std::printf("  --version  show the version and exit\n");
     std::printf("  --bytes    read and write files as their bytes stand, unconverted (also -b)\n");
+    std::printf("  --recover  list the journals of unsaved changes and exit;\n");
+    std::printf("             with FILE, open it and recover its unsaved changes; with the\n");
+    std::printf("             name of an unnamed window's journal, recover that\n");
     std::printf("  --         end of options: the next argument is a file name\n\n");
     std::printf("In the editor F1 shows the keys, Shift+F1 the setup and Alt+X ends it.\n");
 }
@@ -50,6 +54,7 @@ struct Options {
     bool run = true;
     int exitCode = 0;
     std::vector<std::string> files;  // windows A, B, C in order; empty when none
+    bool recover = false;            // --recover FILE: replay its journal without a question
 };
 
 // The usage line for a refused command line; exit status 2.
@@ -80,6 +85,22 @@ bool TakeBytesOption(int& argc, char** argv) {
     return found;
 }
 
+// `--recover` alone lists the user's journals and ends the run; with a file
+// the file is opened and its journal replayed without a question.
+void RecoverOption(int argc, char** argv, Options& o) {
+    if (argc > 2) {
+        o.files = {argv[2]};
+        o.recover = true;
+        return;
+    }
+    InstallPlatform(LinuxPlatformInstance());
+    const std::vector<std::string> lines = ListJournals();
+    if (lines.empty()) std::printf("No journals of unsaved changes.\n");
+    for (const std::string& line : lines) std::printf("%s\n", PrintableName(line).c_str());
+    InstallPlatform(nullptr);
+    o.run = false;
+}
+
 Options ParseOptions(int argc, char** argv) {
     Options o;
     if (argc < 2) return o;
@@ -92,6 +113,9 @@ Options ParseOptions(int argc, char** argv) {
     } else if (first == "--version") {
         std::printf("wyn 1.2\n");
         o.run = false;
+        return o;
+    } else if (first == "--recover") {
+        RecoverOption(argc, argv, o);
         return o;
     } else if (first == "--") {
         names = 2;
@@ -120,12 +144,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     InstallPlatform(LinuxPlatformInstance());
-    Startup(options.files, keepBytes);
+    Startup(options.files, keepBytes, options.recover);
     MainLoop();
     if (Prog.Hangup) {
         // The terminal is gone or we were told to stop: keep every change in a
         // new file before leaving, and say where it went.
         const std::vector<std::string> saved = EmergencySave();
+        // The journals stay beside the emergency files, synced.
+        ReleaseJournals();
         StopLinuxPlatform();
         for (const std::string& name : saved)
             std::fprintf(stderr, "wyn: changes saved in %s\n", PrintableName(name).c_str());

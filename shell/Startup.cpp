@@ -6,6 +6,7 @@
 #include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "files/Format.h"
+#include "files/Journal.h"
 #include "files/Load.h"
 #include "files/Picker.h"
 #include "files/Save.h"
@@ -87,9 +88,10 @@ void Startup(const std::string& argument, bool keepBytes) {
     Startup(std::vector<std::string>{argument}, keepBytes);
 }
 
-void Startup(const std::vector<std::string>& names, bool keepBytes) {
+void Startup(const std::vector<std::string>& names, bool keepBytes, bool recover) {
     ResetState();
     ChooseFileFormats(keepBytes);
+    Journal.recoverWithoutAsking = recover;
     // Row 25 belongs to no one until a message or the first key claims it.
     Screen.StatusLineDue = false;
     DetectAdapter();
@@ -103,9 +105,12 @@ void Startup(const std::vector<std::string>& names, bool keepBytes) {
     OpenWindows();
     // Each name is read into its own window as a single one would be; an
     // error waits for its key, so the messages of each read are seen in turn.
-    // An empty name leaves its window empty.
-    bool opened = false;
-    for (size_t i = 0; i < names.size() && i < MaxCommandLineFiles && !Prog.Hangup; ++i) {
+    // An empty name leaves its window empty. `--recover NAME` of an unnamed
+    // window's journal has no file to open.
+    const bool recoveredUnnamed = recover && !names.empty() && RecoverUnnamedJournal(names[0]);
+    bool opened = recoveredUnnamed;
+    for (size_t i = 0;
+         !recoveredUnnamed && i < names.size() && i < MaxCommandLineFiles && !Prog.Hangup; ++i) {
         if (names[i].empty()) continue;
         Windows.currentWindow = static_cast<uint8_t>(i + 1);
         OpenCommandLineFile(names[i]);
@@ -120,6 +125,8 @@ void Startup(const std::vector<std::string>& names, bool keepBytes) {
 }
 
 void Shutdown() {
+    // The editor ends normally: whatever was not saved was given up knowingly.
+    EndJournals();
     SetCursorShape(Screen.StartupCursorMode);
     // Background black and foreground light grey, whatever the editor or the
     // console used before.

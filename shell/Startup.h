@@ -13,8 +13,9 @@ constexpr size_t MaxCommandLineFiles = 3;  // windows A, B and C
 
 // names: the files of the command line (at most three), read into windows A,
 // B and C in turn; A is current afterwards. keepBytes: files are read and
-// written without converting their format (--bytes).
-void Startup(const std::vector<std::string>& names, bool keepBytes = false);
+// written without converting their format (--bytes). recover: a journal found
+// for a file is replayed without a question (`--recover FILE`).
+void Startup(const std::vector<std::string>& names, bool keepBytes = false, bool recover = false);
 // argument: one file name, empty when none.
 void Startup(const std::string& argument, bool keepBytes = false);
 void Shutdown();

@@ -3,6 +3,7 @@
 #include "buffer/Buffer.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
+#include "files/Journal.h"
 #include "files/Load.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
@@ -25,8 +26,12 @@ LoadState Loading;
 KeyInputState Input;
 ConfigLoadState ConfigLoad;
 ProgramState Prog;
+JournalState Journal;
 
 void ResetState() {
+    // Open journals are closed first, while the windows they describe are
+    // still there; their files stay. A new run starts with none.
+    ReleaseJournals();
     Windows = WindowTable{};
     Settings = SetupRecord{};
     Macros = MacroTable{};
@@ -39,5 +44,6 @@ void ResetState() {
     Input = KeyInputState{};
     ConfigLoad = ConfigLoadState{};
     Prog = ProgramState{};
+    Journal = JournalState{};
     AllocateWindowBuffers();
 }

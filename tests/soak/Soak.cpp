@@ -193,6 +193,8 @@ int main(int argc, char** argv) {
     platform.keysLeft = keys;
     platform.root = std::string(scratch) + "/";
     platform.env["COMSPEC"] = "/bin/true";
+    // Journals of unsaved changes stay in the scratch directory too.
+    platform.env["XDG_STATE_HOME"] = std::string(scratch) + "/.state";
     setenv("HOME", scratch, 1);
     setenv("WYN_PRINTER", (platform.root + "printer.out").c_str(), 1);
 
@@ -220,6 +222,7 @@ int main(int argc, char** argv) {
         if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
         uint16_t key = ReadKeyCode();
         Dispatch(key);
+        FinishCommand();
         CheckTextInvariants();
         if (platform.keysDelivered >= nextCompare) {
             nextCompare += 100;

@@ -24,6 +24,8 @@ void EditorTest::SetUp() {
     dir = scratch;
     ASSERT_EQ(chdir(dir.c_str()), 0);
     InstallPlatform(&platform);
+    // Journals of unsaved changes go to the scratch directory, never the user's.
+    platform.env["XDG_STATE_HOME"] = dir + "/.state";
     ResetState();
 }
 

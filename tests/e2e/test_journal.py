@@ -1,0 +1,244 @@
+"""The journal of unsaved changes: an editor killed outright (SIGKILL) loses
+nothing; the next editor on the file offers the changes back. Every editor
+here runs with its HOME in the test's own directory, so the journals go to
+HOME/.local/state/wyn there and never to the user's."""
+
+import os
+import signal
+import unittest
+
+from tmuxharness import Editor, main
+
+TEXT = "first line\r\nsecond line\r\n"
+QUESTION = "Unsaved changes of this file were found ("
+
+
+def journal_dir(ed):
+    return os.path.join(ed.home, ".local", "state", "wyn")
+
+
+def journals(ed):
+    d = journal_dir(ed)
+    if not os.path.isdir(d):
+        return []
+    return sorted(n for n in os.listdir(d) if n.endswith(".wj"))
+
+
+def stop(ed):
+    """Ends an editor's tmux server but keeps the directory it shares."""
+    ed._tmux("kill-server", check=False)
+
+
+class Journal(unittest.TestCase):
+    def type_and_kill(self, ed):
+        """Types into notes.txt, waits until the journal holds it, kills the editor."""
+        ed.wait_rows(["first line", "second line"])
+        ed.type("new ")
+        ed.wait_rows(["new first line"])
+        ed.keys("Down")
+        ed.wait_text("L 2", row=25)
+        ed.wait(lambda: len(journals(ed)) == 1, "a journal")
+        ed.signal(signal.SIGKILL)
+        self.assertEqual(ed.exit_status(), 128 + signal.SIGKILL)
+        self.assertEqual(ed.read("notes.txt"), TEXT.encode())
+
+    def restart(self, ed, args=("notes.txt",)):
+        return Editor(args=list(args), wdir=ed.dir)
+
+    def test_yes_brings_the_text_back_modified_and_f2_writes_it(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            self.type_and_kill(ed)
+            again = self.restart(ed)
+            try:
+                again.wait_text(QUESTION, row=25)
+                again.type("y")
+                again.wait_rows(["new first line", "second line"])
+                # Modified: the status line's star, and the cursor after the change.
+                again.wait_text("* " + ed.path("notes.txt"), row=25)
+                again.wait_cursor(5, 1)
+                again.keys("F2")
+                again.wait_file("notes.txt", b"new first line\r\nsecond line\r\n\x1a")
+                again.wait(lambda: journals(again) == [], "the journal to go after the save")
+                again.keys("M-x")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                stop(again)
+
+    def test_no_gives_the_original_and_no_question_next_time(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            self.type_and_kill(ed)
+            again = self.restart(ed)
+            try:
+                again.wait_text(QUESTION, row=25)
+                again.type("n")
+                again.wait_rows(["first line", "second line"])
+                again.wait(lambda: journals(again) == [], "the journal to be removed")
+                again.keys("M-x")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                stop(again)
+            third = self.restart(ed)
+            try:
+                third.wait_rows(["first line", "second line"])
+                third.keys("Down")
+                third.wait_text("L 2", row=25)
+                self.assertNotIn("Unsaved changes", "\n".join(third.screen()))
+                third.keys("M-x")
+                self.assertEqual(third.exit_status(), 0)
+            finally:
+                stop(third)
+            self.assertEqual(ed.read("notes.txt"), TEXT.encode())
+
+    def test_file_changed_since_keeps_the_journal(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            self.type_and_kill(ed)
+            kept = journals(ed)
+            ed.write("notes.txt", "changed by another program\r\n")
+            again = self.restart(ed)
+            try:
+                again.wait_text("File changed since: unsaved changes kept in " + kept[0], row=25)
+                again.wait_rows(["changed by another program"])
+                again.keys("Down")
+                again.wait_text("L 2", row=25)
+                self.assertNotIn("* ", again.row(25))
+                again.keys("M-x")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                stop(again)
+            self.assertEqual(journals(ed), kept)
+            self.assertEqual(ed.read("notes.txt"), b"changed by another program\r\n")
+
+    def test_a_second_editor_on_the_file_says_so(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as first:
+            first.wait_rows(["first line", "second line"])
+            first.type("mine ")
+            first.wait_rows(["mine first line"])
+            first.wait(lambda: len(journals(first)) == 1, "the first editor's journal")
+            mine = journals(first)[0]
+            second = self.restart(first)
+            try:
+                second.wait_text("File is being edited by another wyn (process %d)" % first.pid,
+                                 row=25)
+                second.wait_rows(["first line", "second line"])
+                second.type("theirs ")
+                second.wait_rows(["theirs first line"])
+                # The second editor journals under a name of its own.
+                second.wait(lambda: len(journals(first)) == 2, "the second editor's journal")
+                second.signal(signal.SIGKILL)
+                second.exit_status()
+            finally:
+                stop(second)
+            # The first editor's journal is its own still; the second's is left behind.
+            self.assertIn(mine, journals(first))
+            first.keys("M-x")
+            first.wait_text("Lose Chainges?")
+            first.keys("Down", "Enter")
+            self.assertEqual(first.exit_status(), 0)
+            left = journals(first)
+            self.assertEqual(len(left), 1)
+            self.assertNotIn(mine, left)
+
+    def test_a_save_removes_the_journal(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            ed.wait_rows(["first line", "second line"])
+            ed.type("saved ")
+            ed.wait_rows(["saved first line"])
+            ed.wait(lambda: len(journals(ed)) == 1, "a journal")
+            ed.keys("F2")
+            ed.wait_file("notes.txt", b"saved first line\r\nsecond line\r\n\x1a")
+            ed.wait(lambda: journals(ed) == [], "the journal to go")
+            ed.signal(signal.SIGKILL)
+            ed.exit_status()
+            again = self.restart(ed)
+            try:
+                again.wait_rows(["saved first line", "second line"])
+                again.keys("Down")
+                again.wait_text("L 2", row=25)
+                self.assertNotIn("Unsaved changes", "\n".join(again.screen()))
+                again.keys("M-x")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                stop(again)
+
+    def test_recover_lists_and_recovers_without_asking(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            self.type_and_kill(ed)
+            lister = self.restart(ed, ["--recover"])
+            try:
+                self.assertEqual(lister.exit_status(), 0)
+                shown = "".join(lister.final_screen)
+                self.assertIn(ed.path("notes.txt"), shown)
+                self.assertIn(journals(ed)[0], shown)
+            finally:
+                stop(lister)
+            again = self.restart(ed, ["--recover", "notes.txt"])
+            try:
+                again.wait_rows(["new first line", "second line"])
+                self.assertNotIn(QUESTION, again.row(25))
+                again.keys("F2")
+                again.wait_file("notes.txt", b"new first line\r\nsecond line\r\n\x1a")
+                again.keys("M-x")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                stop(again)
+            self.assertEqual(journals(ed), [])
+
+    def test_an_unnamed_window_is_recovered_by_its_journal_name(self):
+        with Editor() as ed:
+            ed.wait_text("Press F1 for help", row=25)
+            ed.type("no name yet")
+            ed.wait_rows(["no name yet"])
+            ed.wait(lambda: len(journals(ed)) == 1, "a journal")
+            name = journals(ed)[0]
+            self.assertTrue(name.startswith("unnamed-A~"))
+            ed.signal(signal.SIGKILL)
+            ed.exit_status()
+            lister = self.restart(ed, ["--recover"])
+            try:
+                self.assertEqual(lister.exit_status(), 0)
+                self.assertIn("(unnamed window A)", "".join(lister.final_screen))
+            finally:
+                stop(lister)
+            again = self.restart(ed, ["--recover", name])
+            try:
+                again.wait_rows(["no name yet"])
+                again.keys("F2")
+                again.wait_text("Filename:", row=25)
+                again.type("named.txt")
+                again.keys("Enter")
+                again.wait_file("named.txt", b"no name yet\x1a")
+                again.keys("M-x")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                stop(again)
+            self.assertEqual(journals(ed), [])
+
+    def test_a_normal_end_removes_the_journal(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            ed.wait_rows(["first line", "second line"])
+            ed.type("gone ")
+            ed.wait(lambda: len(journals(ed)) == 1, "a journal")
+            ed.keys("M-x")
+            ed.wait_text("Lose Chainges?")
+            ed.keys("Down", "Enter")  # "Exit": the changes go with the program
+            self.assertEqual(ed.exit_status(), 0)
+            self.assertEqual(journals(ed), [])
+            self.assertEqual(ed.read("notes.txt"), TEXT.encode())
+
+    def test_an_unwritable_state_directory_is_said_once_and_editing_goes_on(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT},
+                    env={"XDG_STATE_HOME": "/proc/wyn-no-state"}) as ed:
+            ed.wait_rows(["first line", "second line"])
+            ed.type("x")
+            ed.wait_text("Unsaved changes cannot be journaled: ", row=25)
+            ed.type("y")
+            ed.wait_rows(["xyfirst line"])
+            ed.wait_gone("cannot be journaled")
+            ed.keys("F2")
+            ed.wait_file("notes.txt", b"xyfirst line\r\nsecond line\r\n\x1a")
+            ed.keys("M-x")
+            self.assertEqual(ed.exit_status(), 0)
+
+
+if __name__ == "__main__":
+    main()

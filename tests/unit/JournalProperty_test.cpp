@@ -1,0 +1,176 @@
+// Random editing commands on real texts, journaled as the main loop does (a
+// record after each command, or after a burst of them); the journal is then cut at every record boundary and at random bytes inside
+// every record, and what is left, replayed onto the text as it was read, must
+// give the text after the last command whose record is whole.
+// WYN_PROPERTY_KEYS changes the number of keys per text (default 1,500).
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "buffer/Window.h"
+#include "files/Journal.h"
+#include "files/Load.h"
+#include "input/KeyReader.h"
+#include "input/Macros.h"
+#include "setup/Settings.h"
+#include "shell/Dispatch.h"
+#include "shell/State.h"
+
+namespace {
+
+constexpr long DefaultKeys = 1500;
+constexpr int BatchKeys = 50;      // queued at once, so that an error's key wait finds a key
+constexpr int CutsPerRecord = 3;   // random cuts inside each record
+constexpr int WindowReplays = 12;  // cuts also replayed through the window's primitives
+
+long KeyCount() {
+    const char* v = std::getenv("WYN_PROPERTY_KEYS");
+    if (v == nullptr || *v == '\0') return DefaultKeys;
+    const long n = std::strtol(v, nullptr, 10);
+    return n > 0 ? n : DefaultKeys;
+}
+
+std::string Fixture(const std::string& name) {
+    std::string here = __FILE__;
+    const std::string tail = "tests/unit/JournalProperty_test.cpp";
+    if (here.size() < tail.size() || here.compare(here.size() - tail.size(), tail.size(), tail))
+        return {};
+    std::ifstream f(here.substr(0, here.size() - tail.size()) + "../shared/fixtures/dos/" + name,
+                    std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    // The text up to its end-of-file byte: a file read in part is not what this is about.
+    std::string text = s.str();
+    text.resize(std::min(text.find('\x1A'), text.size()));
+    return text.substr(0, 24000);
+}
+
+// Editing commands and motions that ask nothing (errors wait for one key).
+const std::vector<uint16_t>& EditingKeys() {
+    static const std::vector<uint16_t> keys = {
+        KeyLeft,     KeyRight,    KeyUp,        KeyDown,      KeyHome,     KeyEnd,     KeyPgUp,
+        KeyPgDn,     KeyCtrlLeft, KeyCtrlRight, KeyCtrlPgUp,  KeyCtrlPgDn, KeyEnter,   KeyTab,
+        KeyShiftTab, KeyIns,      KeyDel,       KeyBackspace, KeyAltW,     KeyAltY,    KeyAltC,
+        KeyAltJ,     KeyAltF,     KeyF5,        KeyShiftF5,   KeyF6,       KeyShiftF6, KeyF7,
+        KeyF8,       KeyAltS,     KeyAltG};
+    return keys;
+}
+
+uint16_t RandomKey(std::mt19937& rng) {
+    const uint32_t pick = rng() % 100;
+    if (pick < 55) return static_cast<uint16_t>(pick < 50 ? 'a' + rng() % 26 : ' ');
+    if (pick < 58) return static_cast<uint16_t>(128 + rng() % 128);
+    const std::vector<uint16_t>& keys = EditingKeys();
+    return keys[rng() % keys.size()];
+}
+
+class JournalPropertyTest : public EditorTest {};
+
+TEST_F(JournalPropertyTest, ACutJournalReplaysToTheLastWholeCommand) {
+    const char* const names[] = {"DOSMES.ASM", "FASTOPEN.TXT", "MSDATA.ASM", "README.DOC"};
+    const long keys = KeyCount();
+    int texts = 0;
+    for (const char* name : names) {
+        std::string original = Fixture(name);
+        if (original.empty()) continue;
+        ++texts;
+        SCOPED_TRACE(name);
+        ResetState();
+        platform.input.clear();
+        std::mt19937 rng(static_cast<uint32_t>(original.size()));
+        Settings.wrapLength = static_cast<uint16_t>(rng() % 2 == 0 ? 0 : 40 + rng() % 30);
+        WriteFile("text.txt", original);
+        LoadFileIntoWindow("text.txt");
+        const std::string read = Text();
+
+        // The journal's size after every command that wrote a record, and the text then.
+        std::vector<uint64_t> ends;
+        std::vector<std::string> texts_after;
+        long dispatched = 0;
+        while (dispatched < keys && !Prog.Hangup) {
+            for (int k = 0; k < BatchKeys; ++k) platform.PushKey(RandomKey(rng));
+            const bool inBurst = rng() % 4 == 0;
+            while (platform.KeyWaiting() && !Prog.Hangup) {
+                uint16_t key = ReadKeyCode();
+                Dispatch(key);
+                FinishCommand();
+                ++dispatched;
+                // Keys typed one at a time are written one by one; a burst of
+                // type-ahead as one record when the editor catches up.
+                if (!inBurst) JournalWrite();
+                if (inBurst && platform.KeyWaiting()) continue;
+                JournalWrite();
+                const JournalWindow& jw = Journal.windows[1];
+                if (jw.fd < 0) continue;
+                if (!ends.empty() && jw.bytes < ends.back()) {
+                    // Rewritten as a snapshot: the cuts start again from there.
+                    ends.clear();
+                    texts_after.clear();
+                }
+                if (ends.empty() || jw.bytes != ends.back()) {
+                    ends.push_back(jw.bytes);
+                    texts_after.push_back(Text());
+                }
+            }
+        }
+        ASSERT_FALSE(Journal.disabled);
+        ASSERT_GE(ends.size(), 20u) << "too few records to say anything";
+        ASSERT_GE(Journal.windows[1].fd, 0);
+        const std::string bytes = ReadFile(Journal.windows[1].path);
+        ASSERT_EQ(bytes.size(), ends.back());
+
+        const DecodedJournal whole = DecodeJournal(bytes);
+        ASSERT_TRUE(whole.valid);
+        ASSERT_EQ(whole.records.size(), ends.size())
+            << "one record per command that changed the text";
+        // The text that stays when the first n records are whole.
+        auto textWith = [&](size_t n) { return n == 0 ? read : texts_after[n - 1]; };
+        // Replayed record by record, the text after each is the text after its command.
+        std::string replayed = read;
+        for (size_t k = 0; k < ends.size(); ++k) {
+            ASSERT_TRUE(ApplyJournalRecordsTo(replayed, {whole.records[k]}));
+            ASSERT_EQ(replayed, texts_after[k]) << "after record " << k;
+        }
+
+        // Every cut: at each boundary, and at random bytes inside each record.
+        std::vector<std::pair<uint64_t, size_t>> cuts;  // cut, records that stay whole
+        cuts.emplace_back(Journal.windows[1].headerBytes, 0);
+        for (size_t k = 0; k < ends.size(); ++k) {
+            const uint64_t start = k == 0 ? Journal.windows[1].headerBytes : ends[k - 1];
+            cuts.emplace_back(ends[k], k + 1);
+            for (int c = 0; c < CutsPerRecord && ends[k] > start + 1; ++c)
+                cuts.emplace_back(start + 1 + rng() % (ends[k] - start - 1), k);
+        }
+        int windowReplays = 0;
+        for (const auto& [cut, stay] : cuts) {
+            SCOPED_TRACE("cut at byte " + std::to_string(cut));
+            const DecodedJournal d = DecodeJournal(bytes.substr(0, cut));
+            ASSERT_TRUE(d.valid);
+            ASSERT_EQ(d.records.size(), stay);
+            std::string text = read;
+            if (stay * 8 < ends.size() || rng() % 16 == 0) {
+                ASSERT_TRUE(ApplyJournalRecordsTo(text, d.records));
+                ASSERT_EQ(text, textWith(stay));
+            }
+            if (windowReplays < WindowReplays && rng() % (cuts.size() / WindowReplays + 1) == 0) {
+                // The recovery's own path: the records through the primitives of a window.
+                ++windowReplays;
+                Windows.currentWindow = 3;
+                SetText(read);
+                ASSERT_TRUE(ApplyJournalRecords(d.records));
+                EXPECT_EQ(Text(), textWith(stay));
+                Windows.currentWindow = 1;
+            }
+        }
+        EXPECT_GT(windowReplays, 0);
+        EndJournals();
+    }
+    EXPECT_GT(texts, 0) << "no fixture text found";
+}
+
+}  // namespace
