@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "platform/Platform.h"
 #include "screen/Messages.h"
@@ -165,4 +166,5 @@ void ClearWindow(int index) {
     w.length = 1;
     w.savedCount = 0;
     DropEdits(w);
+    ResetHistory(index);
 }

@@ -6,6 +6,7 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/Picker.h"
 #include "files/Save.h"
@@ -118,6 +119,7 @@ void LoadFileIntoWindow(const std::string& name) {
     w.modified = false;
     // The text read is where the window's changes start from, not a change.
     DropEdits(w);
+    ResetHistory(Windows.currentWindow);
     // Only the start of the file is here: saving it unasked would cut the file short.
     w.partiallyRead = partial;
 }

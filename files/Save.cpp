@@ -1,6 +1,7 @@
 // Saving a window's text (F2, Shift+F2, timed and exit saves), with backups.
 #include "files/Save.h"
 
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/Load.h"
 #include "input/Prompts.h"
@@ -75,6 +76,7 @@ void SaveWindow(int i) {
     if (IOResult.LastIOResult == 0) {
         w.modified = false;
         w.partiallyRead = false;  // the file now holds exactly this text
+        NoteSaved(i);
     }
     RenewSaveTime(w);
     Screen.StatusLineDue = true;

@@ -12,6 +12,8 @@ constexpr KeyCode KeyAltW = 273, KeyAltE = 274, KeyAltR = 275, KeyAltT = 276, Ke
                   KeyAltI = 279, KeyAltP = 281, KeyAltA = 286, KeyAltS = 287, KeyAltD = 288,
                   KeyAltF = 289, KeyAltG = 290, KeyAltJ = 292, KeyAltZ = 300, KeyAltX = 301,
                   KeyAltC = 302, KeyAltN = 305, KeyAltM = 306;
+// Undo, redo and go to a line; Alt+Backspace (256 + its scan code) is undo as well.
+constexpr KeyCode KeyAltU = 278, KeyAltO = 280, KeyAltL = 294, KeyAltBackspace = 270;
 constexpr KeyCode KeyF1 = 315, KeyF2 = 316, KeyF3 = 317, KeyF4 = 318, KeyF5 = 319, KeyF6 = 320,
                   KeyF7 = 321, KeyF8 = 322, KeyF9 = 323, KeyF10 = 324;
 constexpr KeyCode KeyShiftF1 = 340, KeyShiftF2 = 341, KeyShiftF3 = 342, KeyShiftF4 = 343,

@@ -5,6 +5,7 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/DosShell.h"
 #include "files/Load.h"
@@ -26,6 +27,7 @@
 #include "vavi/LineCmds.h"
 #include "vavi/Positions.h"
 #include "vavi/Typing.h"
+#include "vavi/UndoCmds.h"
 
 namespace {
 
@@ -97,6 +99,11 @@ constexpr CommandEntry CommandTable[] = {
     {KeyAltS, Plain<CmdSavePosition>},
     {KeyAltG, Plain<CmdGetPosition>},
     {KeyAltM, Plain<CmdMatchBracket>},
+    {KeyAltL, Plain<CmdGoToLine>},
+    // undo and redo
+    {KeyAltU, Plain<CmdUndo>},
+    {KeyAltBackspace, Plain<CmdUndo>},
+    {KeyAltO, Plain<CmdRedo>},
     // files and the shell
     {KeyF2, Plain<CmdSaveFile>},
     {KeyShiftF2, Plain<CmdSaveAs>},
@@ -145,10 +152,25 @@ bool IsAssignedKey(uint16_t key) { return key <= 255 || FindCommand(key) != null
 
 void CmdAbout() { ShowMessage(AboutLine); }
 
+void FinishCommand(uint16_t key, bool fromPlayback) {
+    CommandFacts facts;
+    facts.typed = key <= 255 ? key : -1;
+    facts.fromPlayback = fromPlayback;
+    facts.playbackGoesOn = Macros.PlayDepth > 0;
+    for (int i = 1; i <= Windows.windowCount; ++i) {
+        const std::vector<Edit> edits = TakeEdits(Windows.windows[i]);
+        if (WatchEdits != nullptr) WatchEdits(i, edits);
+        AddToHistory(i, edits, facts);
+    }
+}
+
 void Dispatch(uint16_t& key) {
     // The command may switch windows; the wanted-column rule stays with the
     // window the key was meant for.
     VaviWindow& w = Cur();
+    const uint16_t code = key;  // the exit and the main menu may change key
+    const bool fromPlayback = Macros.playedKeys > 0;
+    NoteCommandStart();
     if (key <= 255) {
         CmdTypeChar(static_cast<uint8_t>(key));
     } else if (const CommandEntry* e = FindCommand(key)) {
@@ -158,6 +180,7 @@ void Dispatch(uint16_t& key) {
         ShowMessage("This key has no function");
     }
     ApplyWantedColumn(w, key);
+    FinishCommand(code, fromPlayback);
 }
 
 void MainLoop() {
@@ -165,7 +188,6 @@ void MainLoop() {
         if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
         uint16_t key = ReadKeyCode();
         Dispatch(key);
-        for (int i = 1; i <= Windows.windowCount; ++i) (void)TakeEdits(Windows.windows[i]);
         if (key == KeyAltX || Prog.Hangup) break;
     }
 }

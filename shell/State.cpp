@@ -2,6 +2,7 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Search.h"
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/Load.h"
 #include "input/KeyReader.h"
@@ -11,9 +12,11 @@
 #include "screen/Video.h"
 #include "setup/Config.h"
 #include "setup/Settings.h"
+#include "shell/Dispatch.h"
 #include "vavi/Blocks.h"
 
 WindowTable Windows;
+HistoryTable Histories;
 SetupRecord Settings;
 MacroTable Macros;
 SearchState Search;
@@ -25,9 +28,11 @@ LoadState Loading;
 KeyInputState Input;
 ConfigLoadState ConfigLoad;
 ProgramState Prog;
+void (*WatchEdits)(int window, const std::vector<Edit>& edits) = nullptr;
 
 void ResetState() {
     Windows = WindowTable{};
+    Histories = HistoryTable{};
     Settings = SetupRecord{};
     Macros = MacroTable{};
     Search = SearchState{};
@@ -39,5 +44,6 @@ void ResetState() {
     Input = KeyInputState{};
     ConfigLoad = ConfigLoadState{};
     Prog = ProgramState{};
+    WatchEdits = nullptr;
     AllocateWindowBuffers();
 }

@@ -9,8 +9,9 @@
 
 namespace {
 
-// Characters, the five dedicated keys, and 256 + the scan code of a PC key
-// without a character (Shift+Tab 15 up to the last extended code 139).
+// Characters, the five dedicated keys, Alt+Backspace (256 + its scan code 14)
+// and 256 + the scan code of a PC key without a character (Shift+Tab 15 up to
+// the last extended code 139).
 bool IsTableKey(uint16_t k) {
     if (k < 256) return true;
     switch (k) {
@@ -18,6 +19,7 @@ bool IsTableKey(uint16_t k) {
         case 265:
         case 266:
         case 269:
+        case 270:
         case 283: return true;
         default: break;
     }

@@ -9,6 +9,7 @@
 
 #include "TextRecount.h"
 #include "buffer/Motion.h"
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
@@ -56,6 +57,8 @@ void EditorTest::SetText(const std::string& bytes, bool cursorMark) {
     w.firstColumn = 1;
     SetCursor(static_cast<uint16_t>(cursor + 1));
     w.wantedColumn = w.cursor.column;
+    // A text set afresh is where the window's history starts, as after a load.
+    ResetHistory(Windows.currentWindow);
 }
 
 std::string EditorTest::Text() const {
