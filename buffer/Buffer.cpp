@@ -141,6 +141,12 @@ std::vector<Edit> TakeEdits(VaviWindow& w) {
     return taken;
 }
 
+void ReturnEdits(VaviWindow& w, std::vector<Edit>&& taken) {
+    if (!w.edits.empty()) return;
+    taken.clear();
+    w.edits.swap(taken);
+}
+
 void DropEdits(VaviWindow& w) {
     w.edits.clear();
     w.gapLength = 0;

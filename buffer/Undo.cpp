@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <string>
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
@@ -45,30 +46,40 @@ Record ReadRecord(const UndoHistory& h, uint32_t at) {
     return r;
 }
 
-uint32_t StepEnd(const UndoHistory& h, size_t i) {
-    return i + 1 < h.steps.size() ? h.steps[i + 1].start : static_cast<uint32_t>(h.log.size());
+constexpr uint32_t CompactSteps = 4096;  // dropped steps that are given back at once
+
+size_t StepCount(const UndoHistory& h) { return h.steps.size() - h.stepHead; }
+
+UndoStep& StepAt(UndoHistory& h, size_t i) { return h.steps[h.stepHead + i]; }
+
+uint32_t StepEnd(UndoHistory& h, size_t i) {
+    return i + 1 < StepCount(h) ? StepAt(h, i + 1).start : static_cast<uint32_t>(h.log.size());
 }
 
 uint32_t LiveBytes(const UndoHistory& h) {
-    return static_cast<uint32_t>(h.log.size() - h.logHead + h.steps.size() * sizeof(UndoStep));
+    return static_cast<uint32_t>(h.log.size() - h.logHead + StepCount(h) * sizeof(UndoStep));
 }
 
-// Gives the log's dropped front back, once it is worth the move.
+// Gives the dropped fronts of the log and of the steps back, once it is worth the move.
 void Compact(UndoHistory& h) {
-    if (h.logHead == 0) return;
-    if (h.logHead < CompactBytes && h.logHead * 2 < h.log.size()) return;
-    h.log.erase(h.log.begin(), h.log.begin() + h.logHead);
-    for (UndoStep& s : h.steps) s.start -= h.logHead;
-    if (h.lastRecord != NoRecord) h.lastRecord -= h.logHead;
-    h.logHead = 0;
+    if (h.logHead >= CompactBytes || h.logHead * 2 >= h.log.size()) {
+        h.log.erase(h.log.begin(), h.log.begin() + h.logHead);
+        for (size_t i = h.stepHead; i < h.steps.size(); ++i) h.steps[i].start -= h.logHead;
+        if (h.lastRecord != NoRecord) h.lastRecord -= h.logHead;
+        h.logHead = 0;
+    }
+    if (h.stepHead >= CompactSteps || h.stepHead * 2 >= h.steps.size()) {
+        h.steps.erase(h.steps.begin(), h.steps.begin() + h.stepHead);
+        h.stepHead = 0;
+    }
 }
 
 void DropOldest(UndoHistory& h) {
-    h.steps.pop_front();
+    ++h.stepHead;
     --h.done;
     // Position 0 was the text before the dropped step: no undo reaches it now.
     if (h.savedAt != NoPosition) h.savedAt = h.savedAt >= 1 ? h.savedAt - 1 : NoPosition;
-    h.logHead = h.steps.empty() ? static_cast<uint32_t>(h.log.size()) : h.steps.front().start;
+    h.logHead = StepCount(h) == 0 ? static_cast<uint32_t>(h.log.size()) : StepAt(h, 0).start;
     Compact(h);
 }
 
@@ -77,6 +88,8 @@ void LoseAll(UndoHistory& h) {
     h.log.clear();
     h.log.shrink_to_fit();
     h.steps.clear();
+    h.steps.shrink_to_fit();
+    h.stepHead = 0;
     h.logHead = 0;
     h.lastRecord = NoRecord;
     h.done = 0;
@@ -86,17 +99,18 @@ void LoseAll(UndoHistory& h) {
 }
 
 void KeepWithinBound(UndoHistory& h) {
-    while (LiveBytes(h) > MaxHistoryBytes && h.steps.size() > 1) DropOldest(h);
+    if (LiveBytes(h) <= MaxHistoryBytes) return;
+    while (LiveBytes(h) > MaxHistoryBytes && StepCount(h) > 1) DropOldest(h);
     if (LiveBytes(h) > MaxHistoryBytes) LoseAll(h);
 }
 
 // A new step at the history's position; the steps that could have been redone go.
 void StartStep(UndoHistory& h, uint16_t cursorBefore, uint16_t markBefore) {
     const auto done = static_cast<size_t>(h.done);
-    if (done < h.steps.size()) {
+    if (done < StepCount(h)) {
         if (h.savedAt > h.done) h.savedAt = NoPosition;
-        h.log.resize(h.steps[done].start);
-        h.steps.erase(h.steps.begin() + h.done, h.steps.end());
+        h.log.resize(StepAt(h, done).start);
+        h.steps.resize(h.stepHead + done);
     }
     UndoStep s;
     s.start = static_cast<uint32_t>(h.log.size());
@@ -107,29 +121,38 @@ void StartStep(UndoHistory& h, uint16_t cursorBefore, uint16_t markBefore) {
     h.lastRecord = NoRecord;
 }
 
+void AppendBytes(std::vector<uint8_t>& log, const std::string& bytes) {
+    if (bytes.size() == 1) {
+        log.push_back(static_cast<uint8_t>(bytes[0]));
+    } else if (!bytes.empty()) {
+        const size_t at = log.size();
+        log.resize(at + bytes.size());
+        std::memcpy(log.data() + at, bytes.data(), bytes.size());
+    }
+}
+
 // Appends edits to the newest step. An insertion that goes on where the
 // step's last record inserted (typing) lengthens that record.
 void AppendEdits(UndoHistory& h, const std::vector<Edit>& edits) {
     for (const Edit& e : edits) {
         assert(e.removed.size() < 0x10000 && e.inserted.size() < 0x10000);
         if (h.lastRecord != NoRecord && e.removed.empty()) {
-            Record last = ReadRecord(h, h.lastRecord);
-            if (last.offset + last.inserted == e.offset &&
-                last.inserted + e.inserted.size() < 0x10000) {
-                h.log.insert(h.log.end(), e.inserted.begin(), e.inserted.end());
-                Put16(h.log.data() + h.lastRecord + 4,
-                      static_cast<uint16_t>(last.inserted + e.inserted.size()));
+            uint8_t* last = h.log.data() + h.lastRecord;
+            const uint16_t inserted = Get16(last + 4);
+            if (Get16(last) + inserted == e.offset && inserted + e.inserted.size() < 0x10000) {
+                Put16(last + 4, static_cast<uint16_t>(inserted + e.inserted.size()));
+                AppendBytes(h.log, e.inserted);
                 continue;
             }
         }
         h.lastRecord = static_cast<uint32_t>(h.log.size());
-        uint8_t header[RecordHeader];
+        h.log.resize(h.lastRecord + RecordHeader);
+        uint8_t* header = h.log.data() + h.lastRecord;
         Put16(header, e.offset);
         Put16(header + 2, static_cast<uint16_t>(e.removed.size()));
         Put16(header + 4, static_cast<uint16_t>(e.inserted.size()));
-        h.log.insert(h.log.end(), header, header + RecordHeader);
-        h.log.insert(h.log.end(), e.removed.begin(), e.removed.end());
-        h.log.insert(h.log.end(), e.inserted.begin(), e.inserted.end());
+        AppendBytes(h.log, e.removed);
+        AppendBytes(h.log, e.inserted);
     }
 }
 
@@ -183,10 +206,10 @@ void Place(uint16_t cursor, uint16_t mark) {
     WalkToColumn(w, w.screenTop, w.firstColumn);
 }
 
-std::vector<uint32_t> RecordsOf(const UndoHistory& h, size_t step) {
+std::vector<uint32_t> RecordsOf(UndoHistory& h, size_t step) {
     std::vector<uint32_t> at;
     const uint32_t end = StepEnd(h, step);
-    for (uint32_t i = h.steps[step].start; i < end; i += ReadRecord(h, i).size) at.push_back(i);
+    for (uint32_t i = StepAt(h, step).start; i < end; i += ReadRecord(h, i).size) at.push_back(i);
     return at;
 }
 
@@ -201,12 +224,33 @@ void ResetHistory(int index) {
     h.startMark = Windows.windows[index].mark;
 }
 
-void NoteCommandStart() {
-    for (int i = 1; i <= Windows.windowCount; ++i) {
-        Histories.windows[i].startCursor = Windows.windows[i].cursor.offset;
-        Histories.windows[i].startMark = Windows.windows[i].mark;
-    }
+namespace {
+
+// One more character typed on at the end of an open run, the commonest
+// case by far: its byte lengthens the run's record. False when the general
+// rules must decide.
+bool TypedOn(UndoHistory& h, const VaviWindow& w, const std::vector<Edit>& edits,
+             const CommandFacts& facts) {
+    if (h.open != OpenStep::Typing || facts.typed < 0 || facts.fromPlayback ||
+        facts.playbackGoesOn || h.lost || edits.size() != 1 || h.lastRecord == NoRecord ||
+        h.savedAt == h.done)
+        return false;
+    const Edit& e = edits[0];
+    const auto c = static_cast<uint8_t>(facts.typed);
+    if (!e.removed.empty() || e.inserted.size() != 1 || EndsTypedRun(h.lastTyped, c)) return false;
+    uint8_t* last = h.log.data() + h.lastRecord;
+    const uint16_t inserted = Get16(last + 4);
+    if (Get16(last) + inserted != e.offset || inserted == 0xFFFF || LiveBytes(h) >= MaxHistoryBytes)
+        return false;
+    Put16(last + 4, static_cast<uint16_t>(inserted + 1));
+    h.log.push_back(static_cast<uint8_t>(e.inserted[0]));
+    h.steps.back().cursorAfter = w.cursor.offset;
+    h.steps.back().markAfter = w.mark;
+    h.lastTyped = c;
+    return true;
 }
+
+}  // namespace
 
 void AddToHistory(int index, const std::vector<Edit>& edits, const CommandFacts& facts) {
     UndoHistory& h = Histories.windows[index];
@@ -215,6 +259,7 @@ void AddToHistory(int index, const std::vector<Edit>& edits, const CommandFacts&
         h.replaying = false;
         return;
     }
+    if (TypedOn(h, w, edits, facts)) return;
     const bool typed = facts.typed >= 0 && !facts.fromPlayback;
     bool extend = false;
     if (h.open == OpenStep::Macro) {
@@ -243,7 +288,7 @@ void AddToHistory(int index, const std::vector<Edit>& edits, const CommandFacts&
         stepTouched = true;
         KeepWithinBound(h);
     }
-    if (stepTouched && !h.lost && !h.steps.empty()) {
+    if (stepTouched && !h.lost && StepCount(h) != 0) {
         h.steps.back().cursorAfter = w.cursor.offset;
         h.steps.back().markAfter = w.mark;
     }
@@ -287,7 +332,7 @@ UndoResult UndoStepBack(int index) {
     h.lost = false;
     if (h.done == 0) return UndoResult::Nothing;
     const auto i = static_cast<size_t>(h.done - 1);
-    const UndoStep step = h.steps[i];
+    const UndoStep step = StepAt(h, i);
     const std::vector<uint32_t> records = RecordsOf(h, i);
     // Measured first, so that a step that cannot fit changes nothing.
     uint32_t length = w.length;
@@ -315,9 +360,9 @@ UndoResult RedoStepForward(int index) {
     h.open = OpenStep::None;
     h.openExists = false;
     h.lost = false;
-    if (static_cast<size_t>(h.done) >= h.steps.size()) return UndoResult::Nothing;
+    if (static_cast<size_t>(h.done) >= StepCount(h)) return UndoResult::Nothing;
     const auto i = static_cast<size_t>(h.done);
-    const UndoStep step = h.steps[i];
+    const UndoStep step = StepAt(h, i);
     const std::vector<uint32_t> records = RecordsOf(h, i);
     uint32_t length = w.length;
     for (uint32_t r : records) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "buffer/Window.h"
@@ -33,13 +32,14 @@ enum class OpenStep : uint8_t {
 // The log holds one record per edit: offset, bytes removed and bytes inserted
 // as three 16-bit numbers (6 bytes), then the removed bytes, then the inserted.
 struct UndoHistory {
-    std::vector<uint8_t> log;    // edit records from logHead on; bytes before it are dropped steps
-    uint32_t logHead = 0;        // index of steps[0]'s first record
-    uint32_t lastRecord = 0;     // index of the newest record (valid while open is Typing)
-    std::deque<UndoStep> steps;  // oldest first; [0, done) applied, [done, size) can be redone
-    int32_t done = 0;            // steps applied: the history's position
-    int32_t savedAt = 0;         // position whose text was last loaded or saved, or NoPosition
-    OpenStep open = OpenStep::None;  // whether steps[done - 1] takes in the next command
+    std::vector<uint8_t> log;     // edit records from logHead on; bytes before it are dropped steps
+    uint32_t logHead = 0;         // index of the first kept step's first record
+    uint32_t lastRecord = 0;      // index of the newest record (valid while open is Typing)
+    std::vector<UndoStep> steps;  // from stepHead on, oldest first; entries before it are dropped
+    uint32_t stepHead = 0;        // index of the first kept step
+    int32_t done = 0;     // kept steps applied, the history's position; the rest can be redone
+    int32_t savedAt = 0;  // position whose text was last loaded or saved, or NoPosition
+    OpenStep open = OpenStep::None;  // whether the newest applied step takes in the next command
     bool openExists = false;   // a macro playback's step has been made (its first change came)
     uint8_t lastTyped = 0;     // the byte typed last in an open typed run
     bool lost = false;         // the open step alone outgrew the bound: its changes are not kept
@@ -63,13 +63,25 @@ struct CommandFacts {
     bool playbackGoesOn = false;  // the playback has more keys to deliver
 };
 
+// Whether window index's history must see the command even when it made no
+// change there: a step is open, or the edits waiting are an undo's own.
+inline bool HistoryWatches(int index, const CommandFacts& facts) {
+    const UndoHistory& h = Histories.windows[index];
+    return h.open != OpenStep::None || h.replaying || facts.playbackGoesOn;
+}
+
 // Window index's history starts afresh at the window's present text.
 void ResetHistory(int index);
-// Before a command: notes every window's cursor and mark, where a step made
-// by the command starts from.
-void NoteCommandStart();
+// Before a command: notes the current window's cursor and mark, where a step
+// made by the command starts from (a command changes only the current text).
+inline void NoteCommandStart() {
+    UndoHistory& h = Histories.windows[Windows.currentWindow];
+    h.startCursor = Cur().cursor.offset;
+    h.startMark = Cur().mark;
+}
 // After a command: the edits it made to window index become a new step or
-// join the open one (a typed run, a macro playback).
+// join the open one (a typed run, a macro playback). Called for every window
+// with edits, and for the others when HistoryWatches says so.
 void AddToHistory(int index, const std::vector<Edit>& edits, const CommandFacts& facts);
 // Window index's text has just been written to its file.
 void NoteSaved(int index);

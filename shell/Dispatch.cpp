@@ -158,9 +158,15 @@ void FinishCommand(uint16_t key, bool fromPlayback) {
     facts.fromPlayback = fromPlayback;
     facts.playbackGoesOn = Macros.PlayDepth > 0;
     for (int i = 1; i <= Windows.windowCount; ++i) {
-        const std::vector<Edit> edits = TakeEdits(Windows.windows[i]);
+        const VaviWindow& w = Windows.windows[i];
+        if (w.edits.empty() && w.gapLength == 0) {
+            if (HistoryWatches(i, facts)) AddToHistory(i, {}, facts);
+            continue;
+        }
+        std::vector<Edit> edits = TakeEdits(Windows.windows[i]);
         if (WatchEdits != nullptr) WatchEdits(i, edits);
         AddToHistory(i, edits, facts);
+        ReturnEdits(Windows.windows[i], std::move(edits));
     }
 }
 
