@@ -86,7 +86,8 @@ void AddToHistory(int index, const std::vector<Edit>& edits, const CommandFacts&
 // Window index's text has just been written to its file.
 void NoteSaved(int index);
 // A typed run ends before `next` when `last` was a line break, or a space
-// that `next` (no space) follows: undo then takes back a word at a time.
+// that `next` (no space) follows: a word and the spaces after it are one
+// step, so undo takes back a word at a time.
 inline bool EndsTypedRun(uint8_t last, uint8_t next) {
     return last == Cr || last == Lf || (last == Space && next != Space);
 }
