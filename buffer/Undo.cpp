@@ -194,13 +194,15 @@ void Change(uint16_t at, uint16_t oldCount, const uint8_t* newBytes, uint16_t ne
     }
 }
 
-// The cursor, the mark and the top line after a step was played back.
-void Place(uint16_t cursor, uint16_t mark) {
+// The cursor, the mark and the top line after a step was played back;
+// firstChanged is the lowest offset the step changed.
+void Place(uint16_t cursor, uint16_t mark, uint16_t firstChanged) {
     VaviWindow& w = Cur();
     w.cursor = PositionOf(std::clamp<uint16_t>(cursor, 1, w.length));
     w.mark = mark <= w.length ? mark : 0;
-    // The top line keeps its offset; its line and column are counted afresh,
-    // as the text before it may have changed.
+    // The top line keeps its offset; its line and column are counted afresh
+    // when the text before it changed.
+    if (firstChanged > w.screenTop.offset) return;
     w.screenTop = PositionOf(std::clamp<uint16_t>(w.screenTop.offset, 1, w.length));
     LineStart(w.screenTop);
     WalkToColumn(w, w.screenTop, w.firstColumn);
@@ -343,12 +345,14 @@ UndoResult UndoStepBack(int index) {
         if (length > MaxTextLength) return UndoResult::NoRoom;
     }
     h.replaying = true;
+    uint16_t firstChanged = 0xFFFF;
     for (auto r = records.rbegin(); r != records.rend(); ++r) {
         const Record e = ReadRecord(h, *r);
         Change(e.offset, e.inserted, e.removedBytes, e.removed);
+        firstChanged = std::min(firstChanged, e.offset);
     }
     --h.done;
-    Place(step.cursorBefore, step.markBefore);
+    Place(step.cursorBefore, step.markBefore, firstChanged);
     w.modified = h.done != h.savedAt;
     return UndoResult::Done;
 }
@@ -372,12 +376,14 @@ UndoResult RedoStepForward(int index) {
         if (length > MaxTextLength) return UndoResult::NoRoom;
     }
     h.replaying = true;
+    uint16_t firstChanged = 0xFFFF;
     for (uint32_t r : records) {
         const Record e = ReadRecord(h, r);
         Change(e.offset, e.removed, e.insertedBytes, e.inserted);
+        firstChanged = std::min(firstChanged, e.offset);
     }
     ++h.done;
-    Place(step.cursorAfter, step.markAfter);
+    Place(step.cursorAfter, step.markAfter, firstChanged);
     w.modified = h.done != h.savedAt;
     return UndoResult::Done;
 }

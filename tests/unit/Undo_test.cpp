@@ -8,6 +8,7 @@
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "input/Macros.h"
+#include "screen/Display.h"
 #include "screen/Menu.h"
 #include "setup/Settings.h"
 #include "shell/State.h"
@@ -395,6 +396,33 @@ TEST_F(UndoTest, HistoryDropsTheOldestStepsPastItsBound) {
     EXPECT_EQ(Text(), "");
     Redo();
     ExpectMessage("Nothing to redo");
+}
+
+TEST_F(UndoTest, TopLineIsCountedAgainWhenTheTextAboveItChanges) {
+    std::string text;
+    // The lines cut are longer than the others: the top's offset then falls
+    // on another line once they are back.
+    for (int i = 1; i <= 100; ++i)
+        text += "line " + std::to_string(i) + std::string(i >= 10 && i < 60 ? 30 : 0, '-') + "\r\n";
+    SetText(text);
+    Press(Cat({KeyAltL}, "10", {KeyEnter, KeyF5}));
+    Press(Cat({KeyAltL}, "60", {KeyEnter}));
+    RefreshDisplay();
+    ASSERT_GT(Cur().screenTop.line, 10);
+    Press({KeyShiftF6});  // lines 10 to 59 go
+    RefreshDisplay();
+    const TextPos topAfterCut = Cur().screenTop;
+    Press({KeyPgDn, KeyPgDn});
+    RefreshDisplay();
+    ASSERT_GT(Cur().screenTop.offset, topAfterCut.offset);
+    Undo();
+    EXPECT_EQ(Text(), text);
+    EXPECT_EQ(Cur().cursor.line, 60);
+    EXPECT_EQ(Cur().screenTop, PosAt(Cur().screenTop.offset));
+    RefreshDisplay();
+    EXPECT_LE(Cur().screenTop.line, 60);
+    EXPECT_GT(Cur().screenTop.line + 24, 60);
+    EXPECT_EQ(ScreenRow(60 - Cur().screenTop.line + 1).rfind("line 60", 0), 0u);
 }
 
 TEST_F(UndoTest, GoToLine) {
