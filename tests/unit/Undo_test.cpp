@@ -266,6 +266,35 @@ TEST_F(UndoTest, ModifiedFollowsTheSavedText) {
     EXPECT_EQ(Text(), "basex");
 }
 
+TEST_F(UndoTest, SaveInsideAMacroPlayback) {
+    // A save at the end of the playback is the text after its step; a save in
+    // the middle of it is a text no undo or redo comes back to.
+    struct Row {
+        const char* name;
+        std::vector<uint16_t> macro;
+        bool modifiedAfterRedo;
+    };
+    const std::vector<Row> rows = {
+        {"saved last", {'a', 'b', KeyF2}, false},
+        {"saved in the middle", {'a', 'b', KeyF2, 'c'}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResetState();
+        WriteFile("m.txt", "");
+        Press(Cat({KeyF3}, "m.txt", {KeyEnter}));
+        for (size_t i = 0; i < row.macro.size(); ++i) Macros.keys[1][i + 1] = row.macro[i];
+        Macros.lengths[1] = static_cast<uint16_t>(row.macro.size());
+        Press({KeyAlt1});
+        ASSERT_EQ(ReadFile("m.txt").substr(0, 2), "ab");
+        Undo();
+        EXPECT_EQ(Text(), "");
+        EXPECT_TRUE(Cur().modified);
+        Redo();
+        EXPECT_EQ(Cur().modified, row.modifiedAfterRedo);
+    }
+}
+
 TEST_F(UndoTest, UndoBackToTheLoadedTextIsUnmodified) {
     SetText("abc|", true);
     Type("d");
