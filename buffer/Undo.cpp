@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint32_t RecordHeader = 6;          // offset, removed count, inserted count
-constexpr uint32_t NoRecord = 0xFFFFFFFFu;    // lastRecord when no record can be joined
 constexpr uint32_t CompactBytes = 64 * 1024;  // dropped bytes that are given back at once
 
 struct Record {
@@ -220,7 +219,6 @@ std::vector<uint32_t> RecordsOf(UndoHistory& h, size_t step) {
 void ResetHistory(int index) {
     UndoHistory& h = Histories.windows[index];
     h = UndoHistory{};
-    h.lastRecord = NoRecord;
     h.savedAt = Windows.windows[index].modified ? NoPosition : 0;
     h.startCursor = Windows.windows[index].cursor.offset;
     h.startMark = Windows.windows[index].mark;

@@ -11,6 +11,7 @@
 
 constexpr uint32_t MaxHistoryBytes = 1u << 20;  // recorded bytes per window, steps included
 constexpr int32_t NoPosition = -1;              // a history position no undo or redo reaches
+constexpr uint32_t NoRecord = 0xFFFFFFFFu;      // no record that the next edit may lengthen
 
 // One step: the edits of one command, one typed run or one macro playback.
 // Its edits lie in the history's log from `start` to the next step's start.
@@ -32,15 +33,16 @@ enum class OpenStep : uint8_t {
 // The log holds one record per edit: offset, bytes removed and bytes inserted
 // as three 16-bit numbers (6 bytes), then the removed bytes, then the inserted.
 struct UndoHistory {
-    std::vector<uint8_t> log;     // edit records from logHead on; bytes before it are dropped steps
-    uint32_t logHead = 0;         // index of the first kept step's first record
-    uint32_t lastRecord = 0;      // index of the newest record (valid while open is Typing)
+    std::vector<uint8_t> log;  // edit records from logHead on; bytes before it are dropped steps
+    uint32_t logHead = 0;      // index of the first kept step's first record
+    uint32_t lastRecord = NoRecord;  // index of the newest step's last record in the log
     std::vector<UndoStep> steps;  // from stepHead on, oldest first; entries before it are dropped
     uint32_t stepHead = 0;        // index of the first kept step
     int32_t done = 0;     // kept steps applied, the history's position; the rest can be redone
     int32_t savedAt = 0;  // position whose text was last loaded or saved, or NoPosition
     OpenStep open = OpenStep::None;  // whether the newest applied step takes in the next command
-    bool openExists = false;   // a macro playback's step has been made (its first change came)
+    bool openExists =
+        false;  // the open step has been made (a playback's comes with its first change)
     uint8_t lastTyped = 0;     // the byte typed last in an open typed run
     bool lost = false;         // the open step alone outgrew the bound: its changes are not kept
     bool replaying = false;    // the edits waiting are an undo's or a redo's own, not a new step
