@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "platform/Platform.h"
 #include "screen/Messages.h"
@@ -141,6 +142,12 @@ std::vector<Edit> TakeEdits(VaviWindow& w) {
     return taken;
 }
 
+void ReturnEdits(VaviWindow& w, std::vector<Edit>&& taken) {
+    if (!w.edits.empty()) return;
+    taken.clear();
+    w.edits.swap(taken);
+}
+
 void DropEdits(VaviWindow& w) {
     w.edits.clear();
     w.gapLength = 0;
@@ -167,4 +174,5 @@ void ClearWindow(int index) {
     w.length = 1;
     w.savedCount = 0;
     DropEdits(w);
+    ResetHistory(index);
 }

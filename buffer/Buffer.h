@@ -25,5 +25,8 @@ void AllocateWindowBuffers();
 // The edits window w's text received since the last call, oldest first; the
 // window's list is left empty.
 std::vector<Edit> TakeEdits(VaviWindow& w);
+// Gives the list TakeEdits returned back to window w once its edits have been
+// handed on: the next command records into its storage without allocating.
+void ReturnEdits(VaviWindow& w, std::vector<Edit>&& taken);
 // Forgets the edits not yet taken (a text read afresh starts from nothing).
 void DropEdits(VaviWindow& w);

@@ -9,6 +9,7 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/Format.h"
 #include "files/Journal.h"
@@ -217,6 +218,7 @@ void LoadFileIntoWindow(const std::string& name) {
     w.modified = false;
     // The text read is where the window's changes start from, not a change.
     DropEdits(w);
+    ResetHistory(Windows.currentWindow);
     // Only the start of the file is here: saving it unasked would cut the file short.
     w.partiallyRead = partial;
     // The text read is what a journal left behind for this file must start from.

@@ -2,6 +2,7 @@
 // format, with backups.
 #include "files/Save.h"
 
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/Format.h"
 #include "files/Journal.h"
@@ -104,6 +105,7 @@ void SaveWindow(int i) {
         w.partiallyRead = false;  // the file now holds exactly this text
         RememberDiskFile(w);
         JournalSaved(i);
+        NoteSaved(i);
     }
     RenewSaveTime(w);
     Screen.StatusLineDue = true;

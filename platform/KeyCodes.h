@@ -12,6 +12,8 @@ constexpr KeyCode KeyAltW = 273, KeyAltE = 274, KeyAltR = 275, KeyAltT = 276, Ke
                   KeyAltI = 279, KeyAltP = 281, KeyAltA = 286, KeyAltS = 287, KeyAltD = 288,
                   KeyAltF = 289, KeyAltG = 290, KeyAltJ = 292, KeyAltZ = 300, KeyAltX = 301,
                   KeyAltC = 302, KeyAltN = 305, KeyAltM = 306;
+// Undo, redo and go to a line; Alt+Backspace (256 + its scan code) is undo as well.
+constexpr KeyCode KeyAltU = 278, KeyAltO = 280, KeyAltL = 294, KeyAltBackspace = 270;
 constexpr KeyCode KeyF1 = 315, KeyF2 = 316, KeyF3 = 317, KeyF4 = 318, KeyF5 = 319, KeyF6 = 320,
                   KeyF7 = 321, KeyF8 = 322, KeyF9 = 323, KeyF10 = 324;
 constexpr KeyCode KeyShiftF1 = 340, KeyShiftF2 = 341, KeyShiftF3 = 342, KeyShiftF4 = 343,
@@ -26,8 +28,7 @@ constexpr KeyCode KeyAlt1 = 376, KeyAlt2 = 377, KeyAlt3 = 378, KeyAlt4 = 379, Ke
                   KeyAlt6 = 381, KeyAlt7 = 382, KeyAlt8 = 383, KeyAlt9 = 384, KeyAlt0 = 385,
                   KeyAltMinus = 386, KeyAltEquals = 387;
 // Alt with the letters no command has (256 + the letter's scan code).
-constexpr KeyCode KeyAltQ = 272, KeyAltU = 278, KeyAltO = 280, KeyAltH = 291, KeyAltK = 293,
-                  KeyAltL = 294, KeyAltV = 303, KeyAltB = 304;
+constexpr KeyCode KeyAltQ = 272, KeyAltH = 291, KeyAltK = 293, KeyAltV = 303, KeyAltB = 304;
 // Ctrl and Alt with F1..F10, consecutive like the plain and Shift ones; no command has them.
 constexpr KeyCode KeyCtrlF1 = 350, KeyCtrlF2 = 351, KeyCtrlF3 = 352, KeyCtrlF4 = 353,
                   KeyCtrlF5 = 354, KeyCtrlF6 = 355, KeyCtrlF7 = 356, KeyCtrlF8 = 357,

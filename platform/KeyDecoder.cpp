@@ -82,6 +82,9 @@ int AltOfCharacter(uint32_t c) {
     if (c == '0') return KeyAlt0;
     if (c == '-') return KeyAltMinus;
     if (c == '=') return KeyAltEquals;
+    // Alt+Backspace: ESC DEL from most terminals, ESC BS from those whose
+    // Backspace sends BS, and DEL or BS with the Alt bit in kitty's CSI u.
+    if (c == 127 || c == 8) return KeyAltBackspace;
     return -1;
 }
 

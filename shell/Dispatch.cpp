@@ -5,6 +5,7 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/DosShell.h"
 #include "files/Journal.h"
@@ -27,6 +28,7 @@
 #include "vavi/LineCmds.h"
 #include "vavi/Positions.h"
 #include "vavi/Typing.h"
+#include "vavi/UndoCmds.h"
 
 namespace {
 
@@ -111,6 +113,11 @@ constexpr CommandEntry CommandTable[] = {
     {KeyAltS, Plain<CmdSavePosition>},
     {KeyAltG, Plain<CmdGetPosition>},
     {KeyAltM, Plain<CmdMatchBracket>},
+    {KeyAltL, Plain<CmdGoToLine>},
+    // undo and redo: vavi/UndoCmds.cpp
+    {KeyAltU, Plain<CmdUndo>},
+    {KeyAltBackspace, Plain<CmdUndo>},
+    {KeyAltO, Plain<CmdRedo>},
     // saving: files/Save.cpp
     {KeyF2, Plain<CmdSaveFile>},
     {KeyShiftF2, Plain<CmdSaveAs>},
@@ -170,6 +177,28 @@ void CmdNotInCharSet() {
     ShowMessage("Character not in the character set");
 }
 
+void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped) {
+    CommandFacts facts;
+    facts.typed = key <= 255 ? key : -1;
+    facts.lastTyped = lastTyped >= 0 ? lastTyped : facts.typed;
+    facts.fromPlayback = fromPlayback;
+    facts.playbackGoesOn = Macros.PlayDepth > 0;
+    for (int i = 1; i <= Windows.windowCount; ++i) {
+        VaviWindow& w = Windows.windows[i];
+        // Most commands change one window or none: the others cost a test.
+        if (w.edits.empty() && w.gapLength == 0) {
+            if (HistoryWatches(i, facts)) AddToHistory(i, {}, facts);
+            if (JournalWatches(i)) JournalCommand(i, {});
+            continue;
+        }
+        std::vector<Edit> edits = TakeEdits(w);
+        if (WatchEdits != nullptr) WatchEdits(i, edits);
+        AddToHistory(i, edits, facts);
+        JournalCommand(i, edits);
+        ReturnEdits(w, std::move(edits));
+    }
+}
+
 void RunCommand(uint16_t& key) {
     if (key <= 255) {
         CmdTypeChar(static_cast<uint8_t>(key));
@@ -185,32 +214,29 @@ void Dispatch(uint16_t& key) {
     // The command may switch windows; the wanted-column rule stays with the
     // window the key was meant for.
     VaviWindow& w = Cur();
+    const uint16_t code = key;  // the exit and the main menu may change key
+    const bool fromPlayback = Macros.playedKeys > 0;
+    NoteCommandStart();
     RunCommand(key);
     ApplyWantedColumn(w, key);
+    FinishCommand(code, fromPlayback);
 }
 
 bool DispatchTypedRun(uint16_t key) {
     if (key > 255 || !Input.keyFromKeyboard) return false;
     VaviWindow& w = Cur();
+    NoteCommandStart();
     if (!TypeCharRun(static_cast<uint8_t>(key))) return false;
     ApplyWantedColumn(w, key);
+    // The run ends just before the cursor.
+    FinishCommand(key, false, w.text[w.cursor.offset - 1]);
     return true;
-}
-
-void FinishCommand() {
-    for (int i = 1; i <= Windows.windowCount; ++i) {
-        VaviWindow& w = Windows.windows[i];
-        // Most commands change one window or none: the others cost a test.
-        if (w.edits.empty() && w.gapLength == 0 && !JournalWatches(i)) continue;
-        JournalCommand(i, TakeEdits(w));
-    }
 }
 
 bool MainLoopTurn(bool typedRuns) {
     if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
     uint16_t key = ReadKeyCode();
     if (!typedRuns || !DispatchTypedRun(key)) Dispatch(key);
-    FinishCommand();
     return key != KeyAltX && !Prog.Hangup;
 }
 

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "buffer/Window.h"
 
 void MainLoop();
 // One turn of the main loop: the refresh when no key waits, one key read and
@@ -9,17 +12,24 @@ void MainLoop();
 // waiting behind it along: DispatchTypedRun). False once the loop must end.
 bool MainLoopTurn(bool typedRuns);
 // Runs the key's command: a character is typed, a code of the table runs its
-// command, any other code beeps. No wanted-column rule (Dispatch adds it).
+// command, any other code beeps. No wanted-column rule, no FinishCommand.
 void RunCommand(uint16_t& key);
-// RunCommand, then the wanted-column rule on the window the key came to.
+// RunCommand, then the wanted-column rule on the window the key came to, then
+// FinishCommand.
 void Dispatch(uint16_t& key);
 // The typed-run path: `key`, just read from the keyboard, and the plain
 // characters already waiting behind it typed as one insertion, the same as
-// dispatching them one by one. False (nothing done) where key must go
-// through Dispatch.
+// dispatching them one by one (FinishCommand included). False (nothing done)
+// where key must go through Dispatch.
 bool DispatchTypedRun(uint16_t key);
-// After every command: each window's edits go to its journal.
-void FinishCommand();
+// After every command: takes each window's edits once and hands them to the
+// window's undo history and its journal. `key` is the code the command was
+// dispatched for, `fromPlayback` whether that key came from a macro playback,
+// `lastTyped` the last byte of a typed run (-1: the key itself).
+void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped = -1);
+// Shown each window's edits as FinishCommand hands them on; null when nothing
+// watches (the tests replay them through it).
+extern void (*WatchEdits)(int window, const std::vector<Edit>& edits);
 // True when code has a command in the table.
 bool IsAssignedKey(uint16_t key);
 void CmdAbout();

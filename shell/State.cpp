@@ -2,6 +2,7 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Search.h"
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/Journal.h"
 #include "files/Load.h"
@@ -12,9 +13,11 @@
 #include "screen/Video.h"
 #include "setup/Config.h"
 #include "setup/Settings.h"
+#include "shell/Dispatch.h"
 #include "vavi/Blocks.h"
 
 WindowTable Windows;
+HistoryTable Histories;
 SetupRecord Settings;
 MacroTable Macros;
 SearchState Search;
@@ -27,12 +30,14 @@ KeyInputState Input;
 ConfigLoadState ConfigLoad;
 ProgramState Prog;
 JournalState Journal;
+void (*WatchEdits)(int window, const std::vector<Edit>& edits) = nullptr;
 
 void ResetState() {
     // Open journals are closed first, while the windows they describe are
     // still there; their files stay. A new run starts with none.
     ReleaseJournals();
     Windows = WindowTable{};
+    Histories = HistoryTable{};
     Settings = SetupRecord{};
     Macros = MacroTable{};
     Search = SearchState{};
@@ -45,5 +50,6 @@ void ResetState() {
     ConfigLoad = ConfigLoadState{};
     Prog = ProgramState{};
     Journal = JournalState{};
+    WatchEdits = nullptr;
     AllocateWindowBuffers();
 }

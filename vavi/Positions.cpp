@@ -1,10 +1,14 @@
-// The per-window stack of saved positions and the bracket command.
+// The per-window stack of saved positions, the bracket command and going to a line.
 #include "vavi/Positions.h"
+
+#include <cstring>
 
 #include "buffer/Motion.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
+#include "input/Prompts.h"
 #include "screen/Messages.h"
+#include "shell/State.h"
 
 void CmdSavePosition() {
     VaviWindow& w = Cur();
@@ -49,4 +53,23 @@ void CmdMatchBracket() {
         ShowMessage("No matching bracket found");
         w.cursor = saved;
     }
+}
+
+void CmdGoToLine() {
+    VaviWindow& w = Cur();
+    // Lines: one more than the CRs before the final 26.
+    uint16_t lastLine = 1;
+    for (const uint8_t* p = w.text + 1; p < w.text + w.length;) {
+        const void* cr = std::memchr(p, Cr, static_cast<size_t>(w.text + w.length - p));
+        if (cr == nullptr) break;
+        ++lastLine;
+        p = static_cast<const uint8_t*>(cr) + 1;
+    }
+    uint16_t line = w.cursor.line;
+    InputNumber(line, "Go to line: ", 1, 65535);
+    if (Prog.CancelFlag) return;
+    if (line > lastLine) line = lastLine;
+    TextPos pos{1, 1, 1};
+    while (pos.line < line) NextLineStart(pos);
+    w.cursor = pos;
 }

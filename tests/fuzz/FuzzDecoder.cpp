@@ -10,9 +10,9 @@
 
 namespace {
 
-// Characters, the five dedicated keys, 256 + the scan code of a PC key
-// without a character (Shift+Tab 15 up to the last extended code 139), and
-// the refusal of a character the code page lacks.
+// Characters, the five dedicated keys, Alt+Backspace (256 + its scan code 14),
+// 256 + the scan code of a PC key without a character (Shift+Tab 15 up to the
+// last extended code 139), and the refusal of a character the code page lacks.
 bool IsTableKey(uint16_t k) {
     if (k < 256 || k == KeyNotInCharSet) return true;
     switch (k) {
@@ -20,6 +20,7 @@ bool IsTableKey(uint16_t k) {
         case 265:
         case 266:
         case 269:
+        case 270:
         case 283: return true;
         default: break;
     }

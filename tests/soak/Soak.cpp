@@ -222,7 +222,6 @@ int main(int argc, char** argv) {
         if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
         uint16_t key = ReadKeyCode();
         Dispatch(key);
-        FinishCommand();
         CheckTextInvariants();
         if (platform.keysDelivered >= nextCompare) {
             nextCompare += 100;

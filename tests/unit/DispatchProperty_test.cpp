@@ -76,6 +76,14 @@ std::string FixtureText() {
     return t;
 }
 
+// The edits each window's history was handed after the last key, as the
+// dispatcher's hand-over shows them.
+std::vector<Edit> HandedOver[MaxWindows + 1];
+
+void CollectEdits(int window, const std::vector<Edit>& edits) {
+    HandedOver[window].insert(HandedOver[window].end(), edits.begin(), edits.end());
+}
+
 class DispatchPropertyTest : public EditorTest {
 protected:
     std::string failure;  // the first broken invariant, empty while all hold
@@ -142,15 +150,17 @@ protected:
             }
     }
 
-    // Each window's text as its recorded edits say it is: the edits taken
-    // after every key, applied in order to the text it started from, must
-    // give the text it has.
+    // Each window's text as its recorded edits say it is: the edits handed
+    // over after every key, applied in order to the text it started from,
+    // must give the text it has.
     std::string replayed[MaxWindows + 1];
 
     void CheckEdits(int windowIndex, long step, uint16_t key) {
         VaviWindow& w = Windows.windows[windowIndex];
         std::string& t = replayed[windowIndex];
-        for (const Edit& e : TakeEdits(w)) {
+        std::vector<Edit> edits;
+        edits.swap(HandedOver[windowIndex]);
+        for (const Edit& e : edits) {
             if (e.offset < 1 || e.offset - 1 + e.removed.size() > t.size() ||
                 t.compare(e.offset - 1, e.removed.size(), e.removed) != 0) {
                 failure = "window " + std::to_string(windowIndex) + " after key " +
@@ -185,6 +195,8 @@ protected:
         platform.input.clear();
         Windows.windowCount = 3;
         PrepareMenus();
+        WatchEdits = CollectEdits;
+        for (std::vector<Edit>& e : HandedOver) e.clear();
         std::mt19937 rng(seed);
         Settings.wrapLength = static_cast<uint16_t>(seed % 3 == 0 ? 0 : 20 + rng() % 60);
         Settings.tabSpacing = static_cast<uint16_t>(rng() % 3 == 0 ? 0 : 1 + rng() % 8);

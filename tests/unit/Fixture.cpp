@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "TextRecount.h"
+#include "buffer/Motion.h"
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "input/KeyNames.h"
 #include "input/KeyReader.h"
@@ -59,6 +61,8 @@ void EditorTest::SetText(const std::string& bytes, bool cursorMark) {
     w.firstColumn = 1;
     SetCursor(static_cast<uint16_t>(cursor + 1));
     w.wantedColumn = w.cursor.column;
+    // A text set afresh is where the window's history starts, as after a load.
+    ResetHistory(Windows.currentWindow);
 }
 
 std::string EditorTest::Text() const {

@@ -98,7 +98,6 @@ TEST_F(JournalPropertyTest, ACutJournalReplaysToTheLastWholeCommand) {
             while (platform.KeyWaiting() && !Prog.Hangup) {
                 uint16_t key = ReadKeyCode();
                 Dispatch(key);
-                FinishCommand();
                 ++dispatched;
                 // Keys typed one at a time are written one by one; a burst of
                 // type-ahead as one record when the editor catches up.

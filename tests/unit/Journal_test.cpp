@@ -211,7 +211,6 @@ public:
         while (platform.KeyWaiting() && !Prog.Hangup) {
             uint16_t key = ReadKeyCode();
             Dispatch(key);
-            FinishCommand();
         }
         // What the key reader does before it waits for the next key.
         JournalWrite();
@@ -315,7 +314,7 @@ TEST_F(JournalTest, RemovedOnSaveClearLoadAndANormalEnd) {
         {"F3 of another file, no save",
          [](JournalTest&) {
              LoadFileIntoWindow("other.txt");
-             FinishCommand();
+             FinishCommand(KeyEsc, false);  // as after any command
          }},
         {"the normal end", [](JournalTest&) { EndJournals(); }},
     };
@@ -342,7 +341,7 @@ TEST_F(JournalTest, EditsBeforeASaveInTheSameCommandAreNotRepeated) {
     SaveWindow(1);
     ASSERT_TRUE(OpenGap(3, 1));
     Cur().text[3] = 'c';
-    FinishCommand();
+    FinishCommand(KeyEsc, false);  // as after any command
     JournalWrite();
     ASSERT_EQ(Journals().size(), 1u);
     const DecodedJournal d = DecodeJournal(JournalBytes(Journals()[0]));
@@ -527,7 +526,7 @@ TEST_F(JournalTest, TheJournalIsRewrittenAsOneSnapshotPastItsLimit) {
             if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b ^ 0x20);
             else if (b >= 'A' && b <= 'Z') b = static_cast<uint8_t>(b ^ 0x20);
         ReplaceBytes(1, bytes.data(), n);
-        FinishCommand();
+        FinishCommand(KeyEsc, false);  // as after any command
         JournalWrite();
         ASSERT_EQ(Journals().size(), 1u);
         struct stat st {};

@@ -101,7 +101,7 @@ TEST(KeyNames, NamesOfTheNotation) {
         {KeyAltMinus, "<M-->"},
         {KeyEsc, "<Esc>"},
         {KeyPaste, "<Paste>"},
-        {270, "<#270>"},
+        {395, "<#395>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

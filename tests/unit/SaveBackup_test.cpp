@@ -26,10 +26,13 @@ TEST_F(SaveBackupTest, BackupThatCannotBeMadeIsAskedAboutAndNamed) {
     } rows[] = {{"Y saves without it", 'y', true},
                 {"N keeps the file", 'n', false},
                 {"Esc keeps the file", KeyEsc, false}};
+    int run = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ResetState();
         platform.input.clear();
+        // Each row a fresh start: the journal an earlier row kept is not this one's.
+        platform.env["XDG_STATE_HOME"] = dir + "/.state" + std::to_string(++run);
         WriteFile("f.txt", "old\r\n");
         mkdir("f.BAK", 0755);  // a directory stands at the backup's name
         LoadFileIntoWindow("f.txt");

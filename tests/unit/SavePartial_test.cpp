@@ -58,6 +58,8 @@ TEST_F(SavePartialTest, TooLargeFileAsksAndOnlyYesWrites) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ResetState();
+        // Each case a fresh start: the journal an earlier case kept is not this one's.
+        platform.env["XDG_STATE_HOME"] = dir + "/.state-" + c.what;
         Settings.backupFile = false;
         WriteFile("big.log", log);
         Load("big.log");

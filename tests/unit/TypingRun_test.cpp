@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
@@ -150,6 +151,18 @@ protected:
               << "w" << i << ".saved=";
             for (int k = 1; k <= w.savedCount; ++k) s << w.savedPositions[k] << " ";
             s << "\nw" << i << ".name=" << w.fileName << "," << w.partiallyRead << "\n";
+            // The undo history: a run must undo exactly as its keys typed one by one.
+            const UndoHistory& h = Histories.windows[i];
+            s << "w" << i << ".history=" << h.log.size() - h.logHead << "/"
+              << Hash(h.log.data() + h.logHead, h.log.size() - h.logHead) << " done=" << h.done
+              << " saved=" << h.savedAt << " open=" << int(h.open) << "," << h.openExists << ","
+              << int(h.lastTyped) << " steps=";
+            for (size_t k = h.stepHead; k < h.steps.size(); ++k) {
+                const UndoStep& st = h.steps[k];
+                s << st.start - h.logHead << ":" << st.cursorBefore << "," << st.markBefore << ","
+                  << st.cursorAfter << "," << st.markAfter << " ";
+            }
+            s << "\n";
         }
         s << "current=" << int(Windows.currentWindow) << "\n"
           << "insert=" << Settings.insertMode << " wrap=" << Settings.wrapLength << "\n"

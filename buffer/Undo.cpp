@@ -1,0 +1,392 @@
+// The undo history: steps of edit records in one log per window, bounded by
+// MaxHistoryBytes, and the undo and redo that play a step's records back
+// through the text primitives.
+#include "buffer/Undo.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <string>
+
+#include "buffer/Buffer.h"
+#include "buffer/Motion.h"
+#include "buffer/Window.h"
+
+namespace {
+
+constexpr uint32_t RecordHeader = 6;          // offset, removed count, inserted count
+constexpr uint32_t CompactBytes = 64 * 1024;  // dropped bytes that are given back at once
+
+struct Record {
+    uint16_t offset = 1;    // 1-based offset of the first byte changed
+    uint16_t removed = 0;   // bytes removed there
+    uint16_t inserted = 0;  // bytes inserted instead
+    const uint8_t* removedBytes = nullptr;
+    const uint8_t* insertedBytes = nullptr;
+    uint32_t size = 0;  // bytes of the whole record
+};
+
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+void Put16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v & 0xFF);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+Record ReadRecord(const UndoHistory& h, uint32_t at) {
+    const uint8_t* p = h.log.data() + at;
+    Record r;
+    r.offset = Get16(p);
+    r.removed = Get16(p + 2);
+    r.inserted = Get16(p + 4);
+    r.removedBytes = p + RecordHeader;
+    r.insertedBytes = r.removedBytes + r.removed;
+    r.size = RecordHeader + r.removed + r.inserted;
+    return r;
+}
+
+constexpr uint32_t CompactSteps = 4096;  // dropped steps that are given back at once
+
+size_t StepCount(const UndoHistory& h) { return h.steps.size() - h.stepHead; }
+
+UndoStep& StepAt(UndoHistory& h, size_t i) { return h.steps[h.stepHead + i]; }
+
+uint32_t StepEnd(UndoHistory& h, size_t i) {
+    return i + 1 < StepCount(h) ? StepAt(h, i + 1).start : static_cast<uint32_t>(h.log.size());
+}
+
+uint32_t LiveBytes(const UndoHistory& h) {
+    return static_cast<uint32_t>(h.log.size() - h.logHead + StepCount(h) * sizeof(UndoStep));
+}
+
+// Gives the dropped fronts of the log and of the steps back, once it is worth the move.
+void Compact(UndoHistory& h) {
+    if (h.logHead >= CompactBytes || h.logHead * 2 >= h.log.size()) {
+        h.log.erase(h.log.begin(), h.log.begin() + h.logHead);
+        for (size_t i = h.stepHead; i < h.steps.size(); ++i) h.steps[i].start -= h.logHead;
+        if (h.lastRecord != NoRecord) h.lastRecord -= h.logHead;
+        h.logHead = 0;
+    }
+    if (h.stepHead >= CompactSteps || h.stepHead * 2 >= h.steps.size()) {
+        h.steps.erase(h.steps.begin(), h.steps.begin() + h.stepHead);
+        h.stepHead = 0;
+    }
+}
+
+void DropOldest(UndoHistory& h) {
+    ++h.stepHead;
+    --h.done;
+    // Position 0 was the text before the dropped step: no undo reaches it now.
+    if (h.savedAt != NoPosition) h.savedAt = h.savedAt >= 1 ? h.savedAt - 1 : NoPosition;
+    h.logHead = StepCount(h) == 0 ? static_cast<uint32_t>(h.log.size()) : StepAt(h, 0).start;
+    Compact(h);
+}
+
+// Everything goes: the step being made outgrew the bound on its own.
+void LoseAll(UndoHistory& h) {
+    h.log.clear();
+    h.log.shrink_to_fit();
+    h.steps.clear();
+    h.steps.shrink_to_fit();
+    h.stepHead = 0;
+    h.logHead = 0;
+    h.lastRecord = NoRecord;
+    h.done = 0;
+    h.savedAt = NoPosition;
+    h.openExists = false;
+    h.lost = h.open != OpenStep::None;
+}
+
+void KeepWithinBound(UndoHistory& h) {
+    if (LiveBytes(h) <= MaxHistoryBytes) return;
+    while (LiveBytes(h) > MaxHistoryBytes && StepCount(h) > 1) DropOldest(h);
+    if (LiveBytes(h) > MaxHistoryBytes) LoseAll(h);
+}
+
+// A new step at the history's position; the steps that could have been redone go.
+void StartStep(UndoHistory& h, uint16_t cursorBefore, uint16_t markBefore) {
+    const auto done = static_cast<size_t>(h.done);
+    if (done < StepCount(h)) {
+        if (h.savedAt > h.done) h.savedAt = NoPosition;
+        h.log.resize(StepAt(h, done).start);
+        h.steps.resize(h.stepHead + done);
+    }
+    UndoStep s;
+    s.start = static_cast<uint32_t>(h.log.size());
+    s.cursorBefore = cursorBefore;
+    s.markBefore = markBefore;
+    h.steps.push_back(s);
+    ++h.done;
+    h.lastRecord = NoRecord;
+}
+
+void AppendBytes(std::vector<uint8_t>& log, const std::string& bytes) {
+    if (bytes.size() == 1) {
+        log.push_back(static_cast<uint8_t>(bytes[0]));
+    } else if (!bytes.empty()) {
+        const size_t at = log.size();
+        log.resize(at + bytes.size());
+        std::memcpy(log.data() + at, bytes.data(), bytes.size());
+    }
+}
+
+// Appends edits to the newest step. An insertion that goes on where the
+// step's last record inserted (typing) lengthens that record.
+void AppendEdits(UndoHistory& h, const std::vector<Edit>& edits) {
+    for (const Edit& e : edits) {
+        assert(e.removed.size() < 0x10000 && e.inserted.size() < 0x10000);
+        if (h.lastRecord != NoRecord && e.removed.empty()) {
+            uint8_t* last = h.log.data() + h.lastRecord;
+            const uint16_t inserted = Get16(last + 4);
+            if (Get16(last) + inserted == e.offset && inserted + e.inserted.size() < 0x10000) {
+                Put16(last + 4, static_cast<uint16_t>(inserted + e.inserted.size()));
+                AppendBytes(h.log, e.inserted);
+                continue;
+            }
+        }
+        h.lastRecord = static_cast<uint32_t>(h.log.size());
+        h.log.resize(h.lastRecord + RecordHeader);
+        uint8_t* header = h.log.data() + h.lastRecord;
+        Put16(header, e.offset);
+        Put16(header + 2, static_cast<uint16_t>(e.removed.size()));
+        Put16(header + 4, static_cast<uint16_t>(e.inserted.size()));
+        AppendBytes(h.log, e.removed);
+        AppendBytes(h.log, e.inserted);
+    }
+}
+
+// Line and column of offset in the current text, counted from the start.
+TextPos PositionOf(uint16_t offset) {
+    const VaviWindow& w = Cur();
+    TextPos p{offset, 1, 1};
+    uint16_t lastCr = 0;
+    const uint8_t* from = w.text + 1;
+    const uint8_t* end = w.text + offset;
+    while (from < end) {
+        const void* cr = std::memchr(from, Cr, static_cast<size_t>(end - from));
+        if (cr == nullptr) break;
+        ++p.line;
+        lastCr = static_cast<uint16_t>(static_cast<const uint8_t*>(cr) - w.text);
+        from = static_cast<const uint8_t*>(cr) + 1;
+    }
+    if (lastCr == 0) {
+        p.column = offset;
+    } else {
+        p.column = static_cast<uint16_t>(offset - lastCr);
+        if (w.text[lastCr + 1] == Lf) --p.column;
+    }
+    return p;
+}
+
+// The oldCount bytes at `at` of the current text become newBytes.
+void Change(uint16_t at, uint16_t oldCount, const uint8_t* newBytes, uint16_t newCount) {
+    VaviWindow& w = Cur();
+    const uint16_t common = std::min(oldCount, newCount);
+    if (common > 0) ReplaceBytes(at, newBytes, common);
+    const auto rest = static_cast<uint16_t>(at + common);
+    if (newCount > oldCount) {
+        const auto n = static_cast<uint16_t>(newCount - oldCount);
+        if (!OpenGap(rest, n)) return;  // the step was measured to fit: cannot happen
+        std::memcpy(w.text + rest, newBytes + common, n);
+    } else if (oldCount > newCount) {
+        DeleteBytes(rest, static_cast<uint16_t>(oldCount - newCount));
+    }
+}
+
+// The cursor, the mark and the top line after a step was played back;
+// firstChanged is the lowest offset the step changed.
+void Place(uint16_t cursor, uint16_t mark, uint16_t firstChanged) {
+    VaviWindow& w = Cur();
+    w.cursor = PositionOf(std::clamp<uint16_t>(cursor, 1, w.length));
+    w.mark = mark <= w.length ? mark : 0;
+    // The top line keeps its offset; its line and column are counted afresh
+    // when the text before it changed.
+    if (firstChanged > w.screenTop.offset) return;
+    w.screenTop = PositionOf(std::clamp<uint16_t>(w.screenTop.offset, 1, w.length));
+    LineStart(w.screenTop);
+    WalkToColumn(w, w.screenTop, w.firstColumn);
+}
+
+std::vector<uint32_t> RecordsOf(UndoHistory& h, size_t step) {
+    std::vector<uint32_t> at;
+    const uint32_t end = StepEnd(h, step);
+    for (uint32_t i = StepAt(h, step).start; i < end; i += ReadRecord(h, i).size) at.push_back(i);
+    return at;
+}
+
+}  // namespace
+
+void ResetHistory(int index) {
+    UndoHistory& h = Histories.windows[index];
+    h = UndoHistory{};
+    h.savedAt = Windows.windows[index].modified ? NoPosition : 0;
+    h.startCursor = Windows.windows[index].cursor.offset;
+    h.startMark = Windows.windows[index].mark;
+}
+
+namespace {
+
+// One more character typed on at the end of an open run, the commonest
+// case by far: its byte lengthens the run's record. False when the general
+// rules must decide.
+bool TypedOn(UndoHistory& h, const VaviWindow& w, const std::vector<Edit>& edits,
+             const CommandFacts& facts) {
+    if (h.open != OpenStep::Typing || facts.typed < 0 || facts.fromPlayback ||
+        facts.playbackGoesOn || h.lost || edits.size() != 1 || h.lastRecord == NoRecord ||
+        h.savedAt == h.done)
+        return false;
+    const Edit& e = edits[0];
+    const auto c = static_cast<uint8_t>(facts.typed);
+    // One character, or a typed run (which never spans two steps of typing).
+    const size_t n = e.inserted.size();
+    if (!e.removed.empty() || n == 0 || EndsTypedRun(h.lastTyped, c)) return false;
+    uint8_t* last = h.log.data() + h.lastRecord;
+    const uint16_t inserted = Get16(last + 4);
+    if (Get16(last) + inserted != e.offset || inserted + n > 0xFFFF ||
+        LiveBytes(h) + n > MaxHistoryBytes)
+        return false;
+    Put16(last + 4, static_cast<uint16_t>(inserted + n));
+    h.log.insert(h.log.end(), e.inserted.begin(), e.inserted.end());
+    h.steps.back().cursorAfter = w.cursor.offset;
+    h.steps.back().markAfter = w.mark;
+    h.lastTyped = static_cast<uint8_t>(facts.lastTyped);
+    return true;
+}
+
+}  // namespace
+
+void AddToHistory(int index, const std::vector<Edit>& edits, const CommandFacts& facts) {
+    UndoHistory& h = Histories.windows[index];
+    const VaviWindow& w = Windows.windows[index];
+    if (h.replaying) {
+        h.replaying = false;
+        return;
+    }
+    if (TypedOn(h, w, edits, facts)) return;
+    const bool typed = facts.typed >= 0 && !facts.fromPlayback;
+    bool extend = false;
+    if (h.open == OpenStep::Macro) {
+        extend = facts.fromPlayback;
+    } else if (h.open == OpenStep::Typing && typed) {
+        extend = edits.empty() || !EndsTypedRun(h.lastTyped, static_cast<uint8_t>(facts.typed));
+    }
+    if (!extend) {
+        h.open = OpenStep::None;
+        h.openExists = false;
+        h.lost = false;
+    }
+    bool stepTouched = extend && h.openExists;
+    if (!edits.empty() && !h.lost) {
+        if (extend && h.openExists) {
+            // The text at the history's position changes: it is no longer the saved one.
+            if (h.savedAt == h.done) h.savedAt = NoPosition;
+        } else {
+            // A playback's step starts where the playback began.
+            const bool playback = extend && h.open == OpenStep::Macro;
+            StartStep(h, playback ? h.macroCursor : h.startCursor,
+                      playback ? h.macroMark : h.startMark);
+        }
+        AppendEdits(h, edits);
+        h.openExists = true;
+        stepTouched = true;
+        KeepWithinBound(h);
+    }
+    if (stepTouched && !h.lost && StepCount(h) != 0) {
+        h.steps.back().cursorAfter = w.cursor.offset;
+        h.steps.back().markAfter = w.mark;
+    }
+    // What the next command may join.
+    if (facts.playbackGoesOn) {
+        if (h.open != OpenStep::Macro) {
+            h.open = OpenStep::Macro;
+            h.macroCursor = h.startCursor;
+            h.macroMark = h.startMark;
+        }
+    } else if (h.open == OpenStep::Macro) {
+        h.open = OpenStep::None;
+        h.openExists = false;
+        h.lost = false;
+    } else if (typed && stepTouched) {
+        h.open = OpenStep::Typing;
+        if (!edits.empty()) h.lastTyped = static_cast<uint8_t>(facts.lastTyped);
+    }
+}
+
+void NoteSaved(int index) {
+    UndoHistory& h = Histories.windows[index];
+    const VaviWindow& w = Windows.windows[index];
+    // A save in the middle of a command that is changing the text (a timed
+    // save in one of its prompts) saved a text between two positions.
+    h.savedAt = w.edits.empty() && w.gapLength == 0 ? h.done : NoPosition;
+    // Typing after a save starts a step of its own, so that undo comes back
+    // to the saved text.
+    if (h.open == OpenStep::Typing) {
+        h.open = OpenStep::None;
+        h.openExists = false;
+    }
+}
+
+UndoResult UndoStepBack(int index) {
+    UndoHistory& h = Histories.windows[index];
+    VaviWindow& w = Windows.windows[index];
+    assert(&w == &Cur());
+    h.open = OpenStep::None;
+    h.openExists = false;
+    h.lost = false;
+    if (h.done == 0) return UndoResult::Nothing;
+    const auto i = static_cast<size_t>(h.done - 1);
+    const UndoStep step = StepAt(h, i);
+    const std::vector<uint32_t> records = RecordsOf(h, i);
+    // Measured first, so that a step that cannot fit changes nothing.
+    uint32_t length = w.length;
+    for (auto r = records.rbegin(); r != records.rend(); ++r) {
+        const Record e = ReadRecord(h, *r);
+        if (e.offset < 1 || e.offset + e.inserted > length) return UndoResult::NoRoom;
+        length = length - e.inserted + e.removed;
+        if (length > MaxTextLength) return UndoResult::NoRoom;
+    }
+    h.replaying = true;
+    uint16_t firstChanged = 0xFFFF;
+    for (auto r = records.rbegin(); r != records.rend(); ++r) {
+        const Record e = ReadRecord(h, *r);
+        Change(e.offset, e.inserted, e.removedBytes, e.removed);
+        firstChanged = std::min(firstChanged, e.offset);
+    }
+    --h.done;
+    Place(step.cursorBefore, step.markBefore, firstChanged);
+    w.modified = h.done != h.savedAt;
+    return UndoResult::Done;
+}
+
+UndoResult RedoStepForward(int index) {
+    UndoHistory& h = Histories.windows[index];
+    VaviWindow& w = Windows.windows[index];
+    assert(&w == &Cur());
+    h.open = OpenStep::None;
+    h.openExists = false;
+    h.lost = false;
+    if (static_cast<size_t>(h.done) >= StepCount(h)) return UndoResult::Nothing;
+    const auto i = static_cast<size_t>(h.done);
+    const UndoStep step = StepAt(h, i);
+    const std::vector<uint32_t> records = RecordsOf(h, i);
+    uint32_t length = w.length;
+    for (uint32_t r : records) {
+        const Record e = ReadRecord(h, r);
+        if (e.offset < 1 || e.offset + e.removed > length) return UndoResult::NoRoom;
+        length = length - e.removed + e.inserted;
+        if (length > MaxTextLength) return UndoResult::NoRoom;
+    }
+    h.replaying = true;
+    uint16_t firstChanged = 0xFFFF;
+    for (uint32_t r : records) {
+        const Record e = ReadRecord(h, r);
+        Change(e.offset, e.removed, e.insertedBytes, e.inserted);
+        firstChanged = std::min(firstChanged, e.offset);
+    }
+    ++h.done;
+    Place(step.cursorAfter, step.markAfter, firstChanged);
+    w.modified = h.done != h.savedAt;
+    return UndoResult::Done;
+}
+
+uint32_t HistoryBytes(int index) { return LiveBytes(Histories.windows[index]); }

@@ -1,0 +1,258 @@
+// Random keys from the whole command table on the DOS texts of the shared
+// fixtures, in rounds: after each round every window is undone to the start of
+// the round, which must give back its text byte for byte (and the cursor where
+// it stood before the round's first change), and redone to the end, which must
+// give the round's final text again. A second run mixes undo and redo keys into
+// the random stream, macros included. WYN_PROPERTY_KEYS sets the number of
+// keys per run (default 60,000).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "buffer/Undo.h"
+#include "buffer/Window.h"
+#include "input/KeyReader.h"
+#include "input/Macros.h"
+#include "screen/Menu.h"
+#include "setup/Settings.h"
+#include "shell/Dispatch.h"
+#include "shell/State.h"
+
+namespace {
+
+constexpr long DefaultKeyCount = 60000;
+constexpr uint32_t Seeds[] = {3, 77, 2026};
+constexpr int RoundKeys = 300;  // keys dispatched between two checks
+constexpr int BatchKeys = 100;  // keys queued at once, so that prompts find their answers
+// A round whose history came this close to the bound may have dropped its
+// oldest steps; its undo cannot reach the round's start.
+constexpr uint32_t BoundMargin = 70000;
+
+long KeyCount() {
+    const char* v = std::getenv("WYN_PROPERTY_KEYS");
+    if (v == nullptr || *v == '\0') return DefaultKeyCount;
+    const long n = std::strtol(v, nullptr, 10);
+    return n > 0 ? n : DefaultKeyCount;
+}
+
+// Every command key except those that leave the editor or reach the file
+// system, the printer, the shell or the setup file.
+std::vector<uint16_t> CommandKeys(bool withUndo) {
+    std::vector<uint16_t> keys = {
+        KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
+        KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
+        KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
+        KeyAltW,    KeyAltY,      KeyAltC,      KeyAltJ,     KeyAltF,    KeyAltT,     KeyF5,
+        KeyShiftF5, KeyF6,        KeyShiftF6,   KeyF7,       KeyShiftF7, KeyF8,       KeyF4,
+        KeyShiftF4, KeyAltR,      KeyAltS,      KeyAltG,     KeyAltM,    KeyAltD,     KeyF9,
+        KeyShiftF9, KeyAltA,      KeyAltZ,      KeyEsc,      KeyF1,      KeyAltI,     KeyPaste,
+        KeyAltL,    376,          377,          378,         379,        380,         381,
+        382,        383,          384,          385};
+    if (withUndo) keys.insert(keys.end(), {KeyAltU, KeyAltO, KeyAltBackspace, KeyAltU});
+    return keys;
+}
+
+std::string ReadFixture(const std::string& name) {
+    std::string here = __FILE__;
+    const std::string tail = "tests/unit/UndoProperty_test.cpp";
+    if (here.size() < tail.size() || here.compare(here.size() - tail.size(), tail.size(), tail))
+        return "";
+    std::ifstream f(here.substr(0, here.size() - tail.size()) + "../shared/fixtures/dos/" + name,
+                    std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    std::string t = s.str();
+    const size_t end = t.find('\x1A');
+    if (end != std::string::npos) t.resize(end);
+    return t.substr(0, 40000);
+}
+
+std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    for (const char* name : {"DOSMES.ASM", "FASTOPEN.TXT", "MSDATA.ASM", "README.DOC"}) {
+        std::string t = ReadFixture(name);
+        if (!t.empty()) texts.push_back(t);
+    }
+    if (texts.empty()) {
+        // Without the fixtures: lines with tabs, brackets, lone CRs and long lines.
+        std::string t;
+        for (int i = 0; i < 300; ++i) {
+            t += "label" + std::to_string(i) + ":\tmov ax, [bx+" + std::to_string(i) + "] ; (x)";
+            if (i % 17 == 0) t += std::string(100, 'x');
+            t += (i % 11 == 5) ? "\r" : "\r\n";
+        }
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+class UndoPropertyTest : public EditorTest {
+protected:
+    std::string failure;  // the first broken property, empty while all hold
+    long dispatched = 0;
+    long checked = 0;  // windows undone and redone at the end of a round
+    long skipped = 0;  // rounds of a window left out: its history neared the bound
+
+    static std::string TextOf(int i) {
+        const VaviWindow& w = Windows.windows[i];
+        return std::string(reinterpret_cast<const char*>(w.text + 1), w.length - 1);
+    }
+
+    void Press1(uint16_t key) {
+        Dispatch(key);
+        ++dispatched;
+    }
+
+    // Undoes window i to the round's start and redoes it to the end.
+    void CheckWindow(int i, const std::string& where, const std::string& original,
+                     uint16_t cursorBefore, bool modifiedBefore, bool checkCursor) {
+        Windows.currentWindow = static_cast<uint8_t>(i);
+        UndoHistory& h = Histories.windows[i];
+        // Redo first: with undo keys in the stream the round may end undone.
+        while (static_cast<size_t>(h.done) < h.steps.size() - h.stepHead) Press1(KeyAltO);
+        const std::string final = TextOf(i);
+        const int32_t steps = h.done;
+        for (int32_t n = 0; n < steps; ++n) Press1(KeyAltU);
+        const VaviWindow& w = Windows.windows[i];
+        if (TextOf(i) != original) {
+            failure = where + ": undoing " + std::to_string(steps) + " steps differs from the text";
+            return;
+        }
+        if (w.modified != modifiedBefore) {
+            failure = where + ": modified after undoing all";
+            return;
+        }
+        if (checkCursor && !(w.cursor == PosAt(cursorBefore))) {
+            failure = where + ": cursor " + std::to_string(w.cursor.offset) +
+                      " after undoing all, " + std::to_string(cursorBefore) +
+                      " before the first change";
+            return;
+        }
+        if (!(w.cursor == PosAt(w.cursor.offset))) {
+            failure = where + ": cursor line or column miscounted after undoing all";
+            return;
+        }
+        Press1(KeyAltU);
+        if (TextOf(i) != original || ScreenRow(25).rfind("Nothing to undo", 0) != 0) {
+            failure = where + ": an undo beyond the first step";
+            return;
+        }
+        for (int32_t n = 0; n < steps; ++n) Press1(KeyAltO);
+        if (TextOf(i) != final) {
+            failure = where + ": redoing " + std::to_string(steps) + " steps differs from the text";
+            return;
+        }
+        if (!(w.cursor == PosAt(w.cursor.offset)))
+            failure = where + ": cursor line or column miscounted after redoing all";
+        ++checked;
+    }
+
+    void Run(const std::string& text, uint32_t seed, long keys, bool withUndo) {
+        ResetState();
+        platform.input.clear();
+        PrepareMenus();
+        std::mt19937 rng(seed);
+        Settings.wrapLength = static_cast<uint16_t>(seed % 3 == 0 ? 0 : 20 + rng() % 60);
+        Settings.tabSpacing = static_cast<uint16_t>(rng() % 3 == 0 ? 0 : 1 + rng() % 8);
+        Settings.autoIndent = (rng() & 1) != 0;
+        Settings.insertMode = (rng() & 3) != 0;
+        for (int i = 1; i <= Windows.windowCount; ++i) {
+            Windows.currentWindow = static_cast<uint8_t>(i);
+            SetText(text.substr(static_cast<size_t>(i - 1) * 1231));
+        }
+        Windows.currentWindow = 1;
+        const std::vector<uint16_t> table = CommandKeys(withUndo);
+
+        long done = 0;
+        int round = 0;
+        while (done < keys && failure.empty()) {
+            ++round;
+            std::string original[MaxWindows + 1];
+            uint16_t cursorBefore[MaxWindows + 1] = {};
+            bool modifiedBefore[MaxWindows + 1] = {};
+            uint32_t mostBytes[MaxWindows + 1] = {};
+            for (int i = 1; i <= Windows.windowCount; ++i) {
+                ResetHistory(i);
+                original[i] = TextOf(i);
+                cursorBefore[i] = Windows.windows[i].cursor.offset;
+                modifiedBefore[i] = Windows.windows[i].modified;
+            }
+            int inRound = 0;
+            while (inRound < RoundKeys && failure.empty()) {
+                for (int k = 0; k < BatchKeys; ++k) {
+                    const uint32_t r = rng();
+                    if (r % 3 == 0) {
+                        platform.PushKey(static_cast<uint16_t>((r >> 8) % 256));
+                    } else {
+                        const uint16_t code = table[(r >> 8) % table.size()];
+                        if (code == KeyPaste) platform.PushPaste("pasted (text)\r\n\t{more}\r\n");
+                        else platform.PushKey(code);
+                    }
+                }
+                long turns = 0;
+                while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && inRound < RoundKeys) {
+                    if (++turns > 20L * BatchKeys) Macros.PlayDepth = 0;
+                    uint16_t key = ReadKeyCode();
+                    // Before the first change of a window its cursor may still
+                    // move; a macro's keys belong to the playback that began
+                    // with a key from the keyboard.
+                    if (Macros.playedKeys == 0)
+                        for (int i = 1; i <= Windows.windowCount; ++i)
+                            if (Histories.windows[i].done == 0)
+                                cursorBefore[i] = Windows.windows[i].cursor.offset;
+                    Press1(key);
+                    ++inRound;
+                    for (int i = 1; i <= Windows.windowCount; ++i) {
+                        const uint32_t bytes = HistoryBytes(i);
+                        if (bytes > MaxHistoryBytes) failure = "history past its bound";
+                        if (bytes > mostBytes[i]) mostBytes[i] = bytes;
+                    }
+                }
+                Prog.Hangup = false;
+                Macros.pendingInput.clear();
+            }
+            done += inRound;
+            // The round ends: nothing plays, nothing records, nothing is typed ahead.
+            platform.input.clear();
+            Macros.PlayDepth = 0;
+            Macros.RecordingMacro = 0;
+            Macros.playedKeys = 0;
+            Prog.CancelFlag = false;
+            const int current = Windows.currentWindow;
+            for (int i = 1; i <= Windows.windowCount && failure.empty(); ++i) {
+                if (mostBytes[i] > MaxHistoryBytes - BoundMargin) {
+                    ++skipped;
+                    continue;
+                }
+                CheckWindow(i,
+                            "seed " + std::to_string(seed) + " round " + std::to_string(round) +
+                                " window " + std::to_string(i),
+                            original[i], cursorBefore[i], modifiedBefore[i], !withUndo);
+            }
+            Windows.currentWindow = static_cast<uint8_t>(current);
+        }
+    }
+
+    void RunAll(bool withUndo) {
+        const std::vector<std::string> texts = Texts();
+        const long perRun = KeyCount() / static_cast<long>(texts.size() * std::size(Seeds));
+        for (const std::string& text : texts)
+            for (uint32_t seed : Seeds) {
+                Run(text, seed, perRun, withUndo);
+                ASSERT_TRUE(failure.empty()) << failure;
+            }
+        EXPECT_GT(checked, 0);
+        EXPECT_LE(skipped * 20, checked) << "too many rounds came near the bound";
+    }
+};
+
+TEST_F(UndoPropertyTest, UndoingEveryStepGivesBackTheTextAndTheCursor) { RunAll(false); }
+
+TEST_F(UndoPropertyTest, UndoAndRedoKeysAmongTheOthers) { RunAll(true); }
+
+}  // namespace
