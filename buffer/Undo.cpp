@@ -61,13 +61,13 @@ uint32_t LiveBytes(const UndoHistory& h) {
 
 // Gives the dropped fronts of the log and of the steps back, once it is worth the move.
 void Compact(UndoHistory& h) {
-    if (h.logHead >= CompactBytes || h.logHead * 2 >= h.log.size()) {
+    if (h.logHead >= CompactBytes || size_t{h.logHead} * 2 >= h.log.size()) {
         h.log.erase(h.log.begin(), h.log.begin() + h.logHead);
         for (size_t i = h.stepHead; i < h.steps.size(); ++i) h.steps[i].start -= h.logHead;
         if (h.lastRecord != NoRecord) h.lastRecord -= h.logHead;
         h.logHead = 0;
     }
-    if (h.stepHead >= CompactSteps || h.stepHead * 2 >= h.steps.size()) {
+    if (h.stepHead >= CompactSteps || size_t{h.stepHead} * 2 >= h.steps.size()) {
         h.steps.erase(h.steps.begin(), h.steps.begin() + h.stepHead);
         h.stepHead = 0;
     }

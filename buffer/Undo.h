@@ -52,6 +52,9 @@ struct UndoHistory {
     uint16_t macroMark = 0;    // mark when it began
 };
 
+// clang-tidy 14 reads the loop index of the implicit copy of an array member
+// (a compiler-made __i0) as a reserved name declared here.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct HistoryTable {
     UndoHistory windows[MaxWindows + 1];  // [1..3], one per window; [0] unused
 };

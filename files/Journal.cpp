@@ -15,6 +15,14 @@
 
 namespace {
 
+// The name `name` in the directory `dir`.
+std::string InDir(const std::string& dir, const std::string& name) {
+    std::string path = dir;
+    path += '/';
+    path += name;
+    return path;
+}
+
 constexpr char Magic[4] = {'W', 'Y', 'N', 'J'};
 constexpr size_t StartBytes = sizeof Magic + 1;  // magic and version
 constexpr size_t FrameBytes = 8;                 // length and checksum of a record
@@ -521,10 +529,8 @@ void AppendEditsRecord(std::string& out, const std::vector<Edit>& edits) {
         Store16(p + 2, static_cast<uint16_t>(e.removed.size()));
         Store16(p + 4, static_cast<uint16_t>(e.inserted.size()));
         p += 6;
-        std::memcpy(p, e.removed.data(), e.removed.size());
-        p += e.removed.size();
-        std::memcpy(p, e.inserted.data(), e.inserted.size());
-        p += e.inserted.size();
+        p = std::copy(e.removed.begin(), e.removed.end(), p);
+        p = std::copy(e.inserted.begin(), e.inserted.end(), p);
     }
     Store32(frame, static_cast<uint32_t>(len));
     Store32(frame + 4, Checksum(frame + FrameBytes, len));
@@ -681,7 +687,7 @@ void JournalFileRead(int i) {
     bool offered = false;
     for (const std::string& name : names) {
         if (name.compare(0, prefix.size(), prefix) != 0 || !EndsWith(name, Suffix)) continue;
-        const std::string path = dir + "/" + name;
+        const std::string path = InDir(dir, name);
         bool ours = false;
         for (int k = 1; k <= MaxWindows; ++k)
             ours =
@@ -778,7 +784,7 @@ void ReleaseJournals() {
 bool RecoverUnnamedJournal(const std::string& name) {
     const std::string dir = JournalDirectory();
     if (dir.empty() || name.find('/') != std::string::npos || !EndsWith(name, Suffix)) return false;
-    const std::string path = dir + "/" + name;
+    const std::string path = InDir(dir, name);
     int fd = -1;
     bool locked = false;
     if (Plat().OpenLockedFile(path, fd, locked) != 0) return false;
@@ -807,7 +813,7 @@ std::vector<std::string> ListJournals() {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         if (!EndsWith(name, Suffix) || name[0] == '.') continue;
-        const std::string path = dir + "/" + name;
+        const std::string path = InDir(dir, name);
         int fd = -1;
         bool locked = false;
         if (Plat().OpenLockedFile(path, fd, locked) != 0) continue;
@@ -823,8 +829,10 @@ std::vector<std::string> ListJournals() {
                                ? std::string("(unnamed window ") +
                                      static_cast<char>('A' + j.header.window - 1) + ")"
                                : j.header.fileName;
-        std::string line = what + "  " + Plat().LocalDateTime(stamp.mtimeNs / 1000000000) + "  " +
-                           std::to_string(bytes.size()) + " bytes  " + path;
+        std::string line = what;
+        line += "  " + Plat().LocalDateTime(stamp.mtimeNs / 1000000000);
+        line += "  " + std::to_string(bytes.size());
+        line += " bytes  " + path;
         if (!locked) line += "  (in use by process " + std::to_string(j.header.pid) + ")";
         lines.push_back(line);
     }

@@ -70,6 +70,9 @@ struct JournalWindow {
     std::string predecessor;    // its full name
 };
 
+// clang-tidy 14 reads the loop index of the implicit copy of an array member
+// (a compiler-made __i0) as a reserved name declared here.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct JournalState {
     JournalWindow windows[MaxWindows + 1];  // [1..3]
     bool disabled = false;              // no journal for the rest of the run (the reason was shown)
