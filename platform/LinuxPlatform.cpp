@@ -237,11 +237,14 @@ void LinuxPlatform::Stop() {
 }
 
 bool LinuxPlatform::ReadAvailable(int waitMs) {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    const int r = poll(&p, 1, waitMs);
+    // The terminal, and the pipe a signal handler writes to: the flags are
+    // looked at before the wait, and a signal after that look wakes it.
+    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+    const int r = poll(p, p[1].fd >= 0 ? 2 : 1, waitMs);
     if (r < 0) return errno == EINTR;
+    if (p[1].fd >= 0 && p[1].revents != 0) DrainSignalWake();
     lastReadFull_ = false;
-    if (r == 0) return true;
+    if (r == 0 || p[0].revents == 0) return true;
     char buffer[ReadChunk];
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {

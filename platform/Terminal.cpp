@@ -1,6 +1,7 @@
 // The terminal device: termios, mode strings, signals, writes.
 #include "platform/Terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -25,6 +26,17 @@ size_t RestoreLength = 0;
 
 volatile sig_atomic_t HangupFlag = 0, ResizedFlag = 0, SuspendFlag = 0, ResumedFlag = 0;
 
+// A pipe the handlers write one byte to: a signal that lands after the key
+// wait looked at the flags, and before it went to sleep, still wakes it.
+int WakeRead = -1, WakeWrite = -1;
+
+void Wake() {
+    if (WakeWrite < 0) return;
+    const int saved = errno;
+    (void)!write(WakeWrite, "", 1);
+    errno = saved;
+}
+
 void Append(char* out, size_t& length, size_t capacity, const char* text) {
     const size_t n = std::strlen(text);
     if (length + n > capacity) return;
@@ -34,10 +46,22 @@ void Append(char* out, size_t& length, size_t capacity, const char* text) {
     length += n;
 }
 
-void OnHangup(int) { HangupFlag = 1; }
-void OnResize(int) { ResizedFlag = 1; }
-void OnSuspend(int) { SuspendFlag = 1; }
-void OnResume(int) { ResumedFlag = 1; }
+void OnHangup(int) {
+    HangupFlag = 1;
+    Wake();
+}
+void OnResize(int) {
+    ResizedFlag = 1;
+    Wake();
+}
+void OnSuspend(int) {
+    SuspendFlag = 1;
+    Wake();
+}
+void OnResume(int) {
+    ResumedFlag = 1;
+    Wake();
+}
 void OnNothing(int) {}
 
 void OnCrash(int sig) {
@@ -152,6 +176,13 @@ bool TerminalSize(int& cols, int& rows) {
 bool TerminalInForeground() { return tcgetpgrp(In) == getpgrp(); }
 
 void InstallSignalHandlers() {
+    if (WakeRead < 0) {
+        int fds[2];
+        if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+            WakeRead = fds[0];
+            WakeWrite = fds[1];
+        }
+    }
     // No SA_RESTART: the key wait's poll wakes with EINTR and looks at the flags.
     Catch(SIGTERM, OnHangup, false);
     Catch(SIGHUP, OnHangup, false);
@@ -188,6 +219,13 @@ void PassKeySignals(bool pass) {
 }
 
 bool HangupPending() { return HangupFlag != 0; }
+
+int SignalWakeFd() { return WakeRead; }
+
+void DrainSignalWake() {
+    char buffer[64];
+    while (WakeRead >= 0 && read(WakeRead, buffer, sizeof buffer) > 0) {}
+}
 
 SignalFlags TakeSignalFlags() {
     SignalFlags f{HangupFlag != 0, ResizedFlag != 0, SuspendFlag != 0, ResumedFlag != 0};

@@ -54,6 +54,11 @@ struct SignalFlags {
 };
 // True once a signal asking for the emergency exit has arrived (the flag is never cleared).
 bool HangupPending();
+// The read end of the pipe every flag-setting handler writes a byte to (-1
+// before InstallSignalHandlers): a wait that polls it never sleeps through a
+// signal. DrainSignalWake empties it once the wait woke.
+int SignalWakeFd();
+void DrainSignalWake();
 // Takes and clears the flags the handlers set.
 SignalFlags TakeSignalFlags();
 // Stops the process with SIGTSTP's default action; returns after SIGCONT.

@@ -93,3 +93,34 @@ TEST(TerminalDeadlySignals, EachIsTheHangupAndTheTerminalIsRestored) {
 }
 
 }  // namespace
+
+namespace {
+
+// A signal wakes the key wait even when it lands after the wait looked at the
+// flags and before it went to sleep: every handler also writes to a pipe the
+// wait polls.
+TEST(TerminalSignalWake, EveryFlagSignalLeavesTheWaitSomethingToWakeOn) {
+    for (const int sig : {SIGTERM, SIGWINCH, SIGCONT, SIGUSR1}) {
+        SCOPED_TRACE(sig);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            InstallSignalHandlers();
+            const int fd = SignalWakeFd();
+            if (fd < 0) _exit(10);
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 0) != 0) _exit(11);  // nothing before the signal
+            raise(sig);
+            if (poll(&p, 1, 0) != 1) _exit(12);  // the sleeping wait would wake
+            DrainSignalWake();
+            if (poll(&p, 1, 0) != 0) _exit(13);  // and sleeps again once it looked
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+}  // namespace
