@@ -11,19 +11,7 @@
 
 #include "platform/Files.h"
 
-namespace {
-
-int StartFailure(int err) {
-    switch (err) {
-        case ENOENT: return 2;
-        case ENOMEM: return 8;
-        default: return err;
-    }
-}
-
-// The child starts with every signal at its default and none blocked,
-// whatever the editor ignores or catches for itself.
-void DefaultSignals() {
+void ChildDefaultSignals() {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -32,6 +20,16 @@ void DefaultSignals() {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+namespace {
+
+int StartFailure(int err) {
+    switch (err) {
+        case ENOENT: return 2;
+        case ENOMEM: return 8;
+        default: return err;
+    }
 }
 
 }  // namespace
@@ -53,7 +51,7 @@ int SpawnAndWait(const std::string& program) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(report[0]);
-        DefaultSignals();
+        ChildDefaultSignals();
         char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
         execvp(program.c_str(), argv);
         const int err = errno;

@@ -15,6 +15,30 @@
 #include <cstring>
 #include <vector>
 
+bool FsWriteAll(int fd, const uint8_t* data, size_t len) {
+    while (len > 0) {
+        const ssize_t n = write(fd, data, len);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        len -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void FsSyncDirectory(const std::string& dir) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)fsync(fd);  // some file systems cannot sync a directory; the rename stands anyway
+    close(fd);
+}
+
 namespace {
 
 constexpr int MaxLinkHops = 40;  // the kernel's own limit on symlinks in a path
@@ -67,31 +91,6 @@ bool ResolveLinks(const std::string& path, std::string& out) {
     return false;
 }
 
-// Writes all of data at the file's current offset, through EINTR and short writes.
-bool WriteAll(int fd, const uint8_t* data, size_t len) {
-    while (len > 0) {
-        const ssize_t n = write(fd, data, len);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        len -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void SyncDirectory(const std::string& dir) {
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)fsync(fd);  // some file systems cannot sync a directory; the rename stands anyway
-    close(fd);
-}
-
 mode_t NewFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -106,7 +105,7 @@ int CopyContents(int in, int out) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Fail();
         if (n == 0) break;
-        if (!WriteAll(out, chunk, static_cast<size_t>(n))) return Fail();
+        if (!FsWriteAll(out, chunk, static_cast<size_t>(n))) return Fail();
     }
     return fsync(out) == 0 ? 0 : Fail();
 }
@@ -178,7 +177,7 @@ int KeepCopyIn(const std::string& path, const std::string& dir, std::string& kep
         unlink(name.c_str());
         return result;
     }
-    SyncDirectory(dir);
+    FsSyncDirectory(dir);
     kept = name;
     return 0;
 }
@@ -224,7 +223,7 @@ int WriteInPlace(const std::string& path, const struct stat& old, const uint8_t*
         }
     }
     int result = 0;
-    if (!WriteAll(fd, data, len)) result = Fail();
+    if (!FsWriteAll(fd, data, len)) result = Fail();
     if (result == 0 && ftruncate(fd, static_cast<off_t>(len)) != 0) result = Fail();
     if (result == 0 && fsync(fd) != 0) result = Fail();
     if (close(fd) != 0 && result == 0) result = Fail();
@@ -334,7 +333,7 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
     const int fd = mkostemp(temp.data(), O_CLOEXEC);  // O_EXCL, mode 0600
     if (fd < 0) return errno == ENOENT ? 3 : Fail();
     int result = 0;
-    if (!WriteAll(fd, data, len)) result = Fail();
+    if (!FsWriteAll(fd, data, len)) result = Fail();
     if (result == 0 && fsync(fd) != 0) result = Fail();
     if (result == 0) {
         const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
@@ -374,7 +373,7 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
         unlink(temp.c_str());
         return result;
     }
-    SyncDirectory(dir);
+    FsSyncDirectory(dir);
     return 0;
 }
 
@@ -394,7 +393,7 @@ int FsCreateNewFile(const std::string& path, const uint8_t* data, size_t len) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) return OpenFailure(path);
     int result = 0;
-    if (!WriteAll(fd, data, len)) result = Fail();
+    if (!FsWriteAll(fd, data, len)) result = Fail();
     if (result == 0 && fsync(fd) != 0) result = Fail();
     if (close(fd) != 0 && result == 0) result = Fail();
     if (result != 0) unlink(path.c_str());

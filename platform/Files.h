@@ -10,6 +10,10 @@
 #include "platform/Platform.h"
 
 int ErrnoToResult(int err);
+// Writes all of data at the file's current offset, through EINTR and short writes.
+bool FsWriteAll(int fd, const uint8_t* data, size_t len);
+// Puts a directory's entries on the disk (after a rename or link in it).
+void FsSyncDirectory(const std::string& dir);
 int FsReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, uint64_t& size);
 int FsWriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
                       const std::string& backupPath);
@@ -36,6 +40,9 @@ int PrinterJobEnd();
 
 // Runs program without arguments in the foreground and waits; returns 0 or the start failure.
 int SpawnAndWait(const std::string& program);
+// In a child after fork: every signal at its default and none blocked,
+// whatever the editor ignores or catches for itself.
+void ChildDefaultSignals();
 
 // Journal files: private, growing only, each locked by the process writing it.
 int FsCreateLockedFile(const std::string& path, const uint8_t* data, size_t len, bool replace,

@@ -20,35 +20,11 @@ namespace {
 
 int Fail() { return ErrnoToResult(errno); }
 
-bool WriteAllTo(int fd, const uint8_t* data, size_t len) {
-    while (len > 0) {
-        const ssize_t n = write(fd, data, len);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        len -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string DirOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
-}
-
-void SyncDir(const std::string& dir) {
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)fsync(fd);
-    close(fd);
 }
 
 // True when fd is still the file that path names: a file removed or replaced
@@ -71,11 +47,11 @@ int FsCreateLockedFile(const std::string& path, const uint8_t* data, size_t len,
     int result = 0;
     // Nobody knows the temporary name yet, so the lock is ours at once.
     if (flock(f, LOCK_EX | LOCK_NB) != 0) result = Fail();
-    if (result == 0 && !WriteAllTo(f, data, len)) result = Fail();
+    if (result == 0 && !FsWriteAll(f, data, len)) result = Fail();
     if (result == 0 && replace) {
         if (fsync(f) != 0) result = Fail();
         if (result == 0 && rename(temp.c_str(), path.c_str()) != 0) result = Fail();
-        if (result == 0) SyncDir(DirOf(path));
+        if (result == 0) FsSyncDirectory(DirOf(path));
     } else if (result == 0) {
         // link() fails on a taken name: the journal appears whole or not at all.
         if (link(temp.c_str(), path.c_str()) != 0) result = errno == EEXIST ? 17 : Fail();
@@ -132,7 +108,7 @@ int FsReadOpenFile(int fd, std::string& out) {
 }
 
 int FsAppendToFile(int fd, const uint8_t* data, size_t len) {
-    return WriteAllTo(fd, data, len) ? 0 : Fail();
+    return FsWriteAll(fd, data, len) ? 0 : Fail();
 }
 
 int FsSyncFileData(int fd) { return fdatasync(fd) == 0 ? 0 : Fail(); }
