@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Fixture.h"
+#include "ProcessHelpers.h"
 #include "screen/Messages.h"
 #include "setup/Config.h"
 #include "setup/Settings.h"
@@ -21,15 +22,6 @@ namespace {
 
 const char* const Ignored = "WYN.DAT ignored: not the user's own file";
 const char* const Question = "Cannot write WYN.DAT here. Save it for this user instead?";
-
-// Runs body in a forked child and returns its exit status (body's return value).
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
-}
 
 mode_t ModeOf(const std::string& path) {
     struct stat st {};

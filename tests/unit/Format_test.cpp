@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "ProcessHelpers.h"
 #include "buffer/Window.h"
 #include "files/Emergency.h"
 #include "files/Format.h"
@@ -16,8 +17,6 @@
 #include "shell/State.h"
 
 namespace {
-
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 // The formats by their status-line letter.
 constexpr FileFormat Own{};

@@ -21,37 +21,10 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "ProcessHelpers.h"
 #include "platform/Files.h"
 
 namespace {
-
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-
-std::vector<std::string> Names(const std::string& dir) {
-    std::vector<std::string> names;
-    const std::string here = FsCurrentDir();
-    if (FsChangeDir(dir) != 0) return names;
-    std::vector<DirEntry> entries;
-    EXPECT_EQ(FsListDir(entries), 0);
-    for (const DirEntry& e : entries)
-        if (e.name != "..") names.push_back(e.name);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(FsChangeDir(here), 0);
-    return names;
-}
-
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
-}
-
-bool BecomeUnprivileged() {
-    if (geteuid() != 0) return true;
-    return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
-}
 
 enum class Traced { KilledThere, EndedBefore, CannotTrace };
 

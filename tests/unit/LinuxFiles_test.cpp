@@ -19,46 +19,15 @@
 #include <string>
 
 #include "Fixture.h"
+#include "ProcessHelpers.h"
 #include "platform/Files.h"
 
 namespace {
-
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 struct stat StatOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
     return st;
-}
-
-// Names in the directory other than "." and "..": leftovers of a failed save show here.
-std::vector<std::string> Names(const std::string& dir) {
-    std::vector<std::string> names;
-    const std::string here = FsCurrentDir();
-    if (FsChangeDir(dir) != 0) return names;
-    std::vector<DirEntry> entries;
-    EXPECT_EQ(FsListDir(entries), 0);
-    for (const DirEntry& e : entries)
-        if (e.name != "..") names.push_back(e.name);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(FsChangeDir(here), 0);
-    return names;
-}
-
-// Runs body in a forked child and returns its exit status (body's return value).
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
-}
-
-// Drops to the unprivileged user when running as root. Exit code 99 from a
-// child means this could not be done.
-bool BecomeUnprivileged() {
-    if (geteuid() != 0) return true;
-    return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
 }
 
 class LinuxFilesTest : public EditorTest {};

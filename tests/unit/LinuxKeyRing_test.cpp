@@ -11,23 +11,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "ProcessHelpers.h"
 #include "platform/KeyCodes.h"
 #include "platform/LinuxPlatform.h"
 #include "platform/Platform.h"
 
 namespace {
-
-bool ReadUntil(int master, std::string& out, const std::string& until) {
-    for (;;) {
-        if (out.find(until) != std::string::npos) return true;
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) return false;
-        char buffer[4096];
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-}
 
 // Reads input until Ctrl+Q and writes what came as "<<k97 p[one] ... >>":
 // k for a key (those PeekKeys showed behind one included), p for a paste

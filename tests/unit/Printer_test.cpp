@@ -16,18 +16,11 @@
 #include <string>
 
 #include "Fixture.h"
+#include "ProcessHelpers.h"
 #include "platform/Files.h"
 #include "platform/Terminal.h"
 
 namespace {
-
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
-}
 
 class PrinterJobTest : public EditorTest {
 protected:

@@ -12,22 +12,11 @@
 #include <csignal>
 #include <string>
 
+#include "ProcessHelpers.h"
 #include "platform/LinuxPlatform.h"
 #include "platform/Terminal.h"
 
 namespace {
-
-bool ReadUntil(int master, std::string& out, const std::string& until) {
-    for (;;) {
-        if (!until.empty() && out.find(until) != std::string::npos) return true;
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) return false;
-        char buffer[4096];
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) return until.empty();
-        out.append(buffer, static_cast<size_t>(n));
-    }
-}
 
 [[noreturn]] void Child(bool shellFirst) {
     setenv("TERM", "xterm-256color", 1);

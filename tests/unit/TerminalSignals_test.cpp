@@ -12,25 +12,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "ProcessHelpers.h"
 #include "platform/LinuxPlatform.h"
 
 namespace {
 
 enum class Ending { Term, Abort, Segv };
-
-// Reads the child's terminal output until `until` has appeared (or, with an
-// empty `until`, until the child closes it); false on a long silence.
-bool ReadUntil(int master, std::string& out, const std::string& until) {
-    for (;;) {
-        if (!until.empty() && out.find(until) != std::string::npos) return true;
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) return false;
-        char buffer[4096];
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) return until.empty();
-        out.append(buffer, static_cast<size_t>(n));
-    }
-}
 
 [[noreturn]] void Child(Ending ending) {
     setenv("TERM", "xterm-256color", 1);
