@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandKeys.h"
 #include "FuzzSupport.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
@@ -18,20 +19,6 @@
 #include "shell/State.h"
 
 namespace {
-
-const std::vector<uint16_t>& CommandKeys() {
-    static const std::vector<uint16_t> keys = {
-        KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
-        KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
-        KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
-        KeyAltW,    KeyAltY,      KeyAltC,      KeyAltJ,     KeyAltF,    KeyAltT,     KeyF5,
-        KeyShiftF5, KeyF6,        KeyShiftF6,   KeyF7,       KeyShiftF7, KeyF8,       KeyF4,
-        KeyShiftF4, KeyAltR,      KeyAltS,      KeyAltG,     KeyAltM,    KeyAltD,     KeyF9,
-        KeyShiftF9, KeyAltA,      KeyAltZ,      KeyEsc,      KeyF1,      KeyAltI,     KeyPaste,
-        KeyAlt1,    KeyAlt2,      KeyAlt3,      KeyAlt4,     KeyAlt5,    KeyAlt6,     KeyAlt7,
-        KeyAlt8,    KeyAlt9,      KeyAlt0};
-    return keys;
-}
 
 std::string SampleText() {
     std::string t;
@@ -74,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         win.text[win.length + 1] = 0;
     }
     Windows.currentWindow = 1;
-    const std::vector<uint16_t>& keys = CommandKeys();
+    const std::vector<uint16_t>& keys = EditorCommandKeys();
     for (size_t i = 2; i + 1 < size; i += 2) {
         uint16_t code;
         if (data[i] < 96) code = data[i + 1];  // a typed character

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "CommandKeys.h"
 #include "Fixture.h"
+#include "TextRecount.h"
 #include "buffer/Buffer.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
@@ -32,22 +34,6 @@ long KeyCount() {
     if (v == nullptr || *v == '\0') return DefaultKeyCount;
     const long n = std::strtol(v, nullptr, 10);
     return n > 0 ? n : DefaultKeyCount;
-}
-
-// Every command key except those that leave the editor or reach the file
-// system, the printer, the shell or the setup file.
-const std::vector<uint16_t>& CommandKeys() {
-    static const std::vector<uint16_t> keys = {
-        KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
-        KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
-        KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
-        KeyAltW,    KeyAltY,      KeyAltC,      KeyAltJ,     KeyAltF,    KeyAltT,     KeyF5,
-        KeyShiftF5, KeyF6,        KeyShiftF6,   KeyF7,       KeyShiftF7, KeyF8,       KeyF4,
-        KeyShiftF4, KeyAltR,      KeyAltS,      KeyAltG,     KeyAltM,    KeyAltD,     KeyF9,
-        KeyShiftF9, KeyAltA,      KeyAltZ,      KeyEsc,      KeyF1,      KeyAltI,     KeyPaste,
-        KeyAlt1,    KeyAlt2,      KeyAlt3,      KeyAlt4,     KeyAlt5,    KeyAlt6,     KeyAlt7,
-        KeyAlt8,    KeyAlt9,      KeyAlt0};
-    return keys;
 }
 
 std::string FixtureText() {
@@ -89,29 +75,6 @@ protected:
     std::string failure;  // the first broken invariant, empty while all hold
     long dispatched = 0;  // keys dispatched over all runs
 
-    // Line and column of offset counted from the start of the text (memchr
-    // keeps this affordable after every one of many keys).
-    static TextPos Recount(const VaviWindow& w, uint16_t offset) {
-        TextPos p{offset, 1, 1};
-        uint16_t lastCr = 0;
-        const uint8_t* from = w.text + 1;
-        const uint8_t* end = w.text + offset;
-        while (from < end) {
-            const void* cr = std::memchr(from, 13, static_cast<size_t>(end - from));
-            if (cr == nullptr) break;
-            ++p.line;
-            lastCr = static_cast<uint16_t>(static_cast<const uint8_t*>(cr) - w.text);
-            from = static_cast<const uint8_t*>(cr) + 1;
-        }
-        if (lastCr == 0) {
-            p.column = offset;
-        } else {
-            p.column = static_cast<uint16_t>(offset - lastCr);
-            if (w.text[lastCr + 1] == 10) --p.column;
-        }
-        return p;
-    }
-
     void Check(int windowIndex, long step, uint16_t key) {
         const VaviWindow& w = Windows.windows[windowIndex];
         std::ostringstream where;
@@ -128,7 +91,7 @@ protected:
             failure = where.str() + "cursor offset " + std::to_string(w.cursor.offset);
             return;
         }
-        const TextPos want = Recount(w, w.cursor.offset);
+        const TextPos want = RecountPosition(w, w.cursor.offset);
         if (!(want == w.cursor)) {
             failure = where.str() + "cursor line/column " + std::to_string(w.cursor.line) + "/" +
                       std::to_string(w.cursor.column) + ", recount " + std::to_string(want.line) +
@@ -204,7 +167,7 @@ protected:
         Settings.insertMode = (rng() & 3) != 0;
         Settings.dotsForSpaces = (rng() & 1) != 0;
         LoadTexts(FixtureText());
-        const std::vector<uint16_t>& table = CommandKeys();
+        const std::vector<uint16_t>& table = EditorCommandKeys();
 
         // An error display discards the keys typed ahead, so the count is of
         // keys dispatched, not of keys queued.

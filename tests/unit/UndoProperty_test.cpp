@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandKeys.h"
 #include "Fixture.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
@@ -38,23 +39,6 @@ long KeyCount() {
     if (v == nullptr || *v == '\0') return DefaultKeyCount;
     const long n = std::strtol(v, nullptr, 10);
     return n > 0 ? n : DefaultKeyCount;
-}
-
-// Every command key except those that leave the editor or reach the file
-// system, the printer, the shell or the setup file.
-std::vector<uint16_t> CommandKeys(bool withUndo) {
-    std::vector<uint16_t> keys = {
-        KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
-        KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
-        KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
-        KeyAltW,    KeyAltY,      KeyAltC,      KeyAltJ,     KeyAltF,    KeyAltT,     KeyF5,
-        KeyShiftF5, KeyF6,        KeyShiftF6,   KeyF7,       KeyShiftF7, KeyF8,       KeyF4,
-        KeyShiftF4, KeyAltR,      KeyAltS,      KeyAltG,     KeyAltM,    KeyAltD,     KeyF9,
-        KeyShiftF9, KeyAltA,      KeyAltZ,      KeyEsc,      KeyF1,      KeyAltI,     KeyPaste,
-        KeyAltL,    376,          377,          378,         379,        380,         381,
-        382,        383,          384,          385};
-    if (withUndo) keys.insert(keys.end(), {KeyAltU, KeyAltO, KeyAltBackspace, KeyAltU});
-    return keys;
 }
 
 std::string ReadFixture(const std::string& name) {
@@ -166,7 +150,7 @@ protected:
             SetText(text.substr(static_cast<size_t>(i - 1) * 1231));
         }
         Windows.currentWindow = 1;
-        const std::vector<uint16_t> table = CommandKeys(withUndo);
+        const std::vector<uint16_t> table = EditorCommandKeys(withUndo);
 
         long done = 0;
         int round = 0;

@@ -1,0 +1,27 @@
+#include "CommandKeys.h"
+
+#include "platform/KeyCodes.h"
+
+namespace {
+
+std::vector<uint16_t> Keys(bool withUndo) {
+    std::vector<uint16_t> keys = {
+        KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
+        KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
+        KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
+        KeyAltW,    KeyAltY,      KeyAltC,      KeyAltJ,     KeyAltF,    KeyAltT,     KeyF5,
+        KeyShiftF5, KeyF6,        KeyShiftF6,   KeyF7,       KeyShiftF7, KeyF8,       KeyF4,
+        KeyShiftF4, KeyAltR,      KeyAltS,      KeyAltG,     KeyAltM,    KeyAltL,     KeyAltD,
+        KeyF9,      KeyShiftF9,   KeyAltA,      KeyAltZ,     KeyEsc,     KeyF1,       KeyAltI,
+        KeyPaste,   KeyAlt1,      KeyAlt2,      KeyAlt3,     KeyAlt4,    KeyAlt5,     KeyAlt6,
+        KeyAlt7,    KeyAlt8,      KeyAlt9,      KeyAlt0};
+    if (withUndo) keys.insert(keys.end(), {KeyAltU, KeyAltO, KeyAltBackspace, KeyAltU});
+    return keys;
+}
+
+}  // namespace
+
+const std::vector<uint16_t>& EditorCommandKeys(bool withUndo) {
+    static const std::vector<uint16_t> with = Keys(true), without = Keys(false);
+    return withUndo ? with : without;
+}

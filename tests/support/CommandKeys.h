@@ -1,0 +1,10 @@
+// The command keys the random-key tests draw from.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Every command key except those that leave the editor or reach the file
+// system, the printer, the shell or the setup file; with undo, also Alt+U,
+// Alt+O and Alt+Backspace.
+const std::vector<uint16_t>& EditorCommandKeys(bool withUndo = true);
