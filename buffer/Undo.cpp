@@ -120,14 +120,35 @@ void StartStep(UndoHistory& h, uint16_t cursorBefore, uint16_t markBefore) {
     h.lastRecord = NoRecord;
 }
 
+void AppendBytes(std::vector<uint8_t>& log, const uint8_t* bytes, size_t n) {
+    if (n == 1) log.push_back(bytes[0]);
+    else log.insert(log.end(), bytes, bytes + n);
+}
+
 void AppendBytes(std::vector<uint8_t>& log, const std::string& bytes) {
-    if (bytes.size() == 1) {
-        log.push_back(static_cast<uint8_t>(bytes[0]));
-    } else if (!bytes.empty()) {
-        const size_t at = log.size();
-        log.resize(at + bytes.size());
-        std::memcpy(log.data() + at, bytes.data(), bytes.size());
+    AppendBytes(log, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// Appends the inserted bytes at offset to the newest step: they lengthen its
+// last record where they go on from what it inserted, else start a record.
+void AppendInsertion(UndoHistory& h, uint16_t offset, const uint8_t* bytes, size_t n) {
+    assert(n < 0x10000);
+    if (h.lastRecord != NoRecord) {
+        uint8_t* last = h.log.data() + h.lastRecord;
+        const uint16_t inserted = Get16(last + 4);
+        if (Get16(last) + inserted == offset && inserted + n < 0x10000) {
+            Put16(last + 4, static_cast<uint16_t>(inserted + n));
+            AppendBytes(h.log, bytes, n);
+            return;
+        }
     }
+    h.lastRecord = static_cast<uint32_t>(h.log.size());
+    uint8_t header[RecordHeader];
+    Put16(header, offset);
+    Put16(header + 2, 0);
+    Put16(header + 4, static_cast<uint16_t>(n));
+    h.log.insert(h.log.end(), header, header + RecordHeader);
+    AppendBytes(h.log, bytes, n);
 }
 
 // Appends edits to the newest step. An insertion that goes on where the
@@ -145,11 +166,11 @@ void AppendEdits(UndoHistory& h, const std::vector<Edit>& edits) {
             }
         }
         h.lastRecord = static_cast<uint32_t>(h.log.size());
-        h.log.resize(h.lastRecord + RecordHeader);
-        uint8_t* header = h.log.data() + h.lastRecord;
+        uint8_t header[RecordHeader];
         Put16(header, e.offset);
         Put16(header + 2, static_cast<uint16_t>(e.removed.size()));
         Put16(header + 4, static_cast<uint16_t>(e.inserted.size()));
+        h.log.insert(h.log.end(), header, header + RecordHeader);
         AppendBytes(h.log, e.removed);
         AppendBytes(h.log, e.inserted);
     }
@@ -253,6 +274,75 @@ bool TypedOn(UndoHistory& h, const VaviWindow& w, const std::vector<Edit>& edits
     return true;
 }
 
+// Keys of a typed run that typed one by one would all go into one step:
+// inserted at offset, the cursor and the mark before and after them.
+struct TypedPiece {
+    uint16_t offset;
+    const uint8_t* bytes;
+    size_t n;
+    uint16_t cursorBefore, markBefore, cursorAfter, markAfter;
+};
+
+// What AddToHistory does with the keys of one piece typed one after
+// another: the first decides whether they join the open step or start one,
+// the others lengthen its record.
+void AddTypedPiece(UndoHistory& h, const TypedPiece& p) {
+    const bool extend = h.open == OpenStep::Typing && !EndsTypedRun(h.lastTyped, p.bytes[0]);
+    if (!extend) {
+        h.open = OpenStep::None;
+        h.openExists = false;
+        h.lost = false;
+    }
+    bool stepTouched = extend && h.openExists;
+    if (!h.lost) {
+        if (extend && h.openExists) {
+            if (h.savedAt == h.done) h.savedAt = NoPosition;
+        } else {
+            StartStep(h, p.cursorBefore, p.markBefore);
+        }
+        AppendInsertion(h, p.offset, p.bytes, p.n);
+        h.openExists = true;
+        stepTouched = true;
+        KeepWithinBound(h);
+    }
+    if (stepTouched && !h.lost && StepCount(h) != 0) {
+        h.steps.back().cursorAfter = p.cursorAfter;
+        h.steps.back().markAfter = p.markAfter;
+    }
+    if (stepTouched) {
+        h.open = OpenStep::Typing;
+        h.lastTyped = p.bytes[p.n - 1];
+    }
+}
+
+// A typed run, inserted at the cursor as one edit, split where the same keys
+// typed one by one would end a step. Near the bound (where a step may be
+// dropped or lost part way) each key goes on its own, as it would have.
+void AddTypedRun(UndoHistory& h, const Edit& e) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(e.inserted.data());
+    const size_t n = e.inserted.size();
+    const bool markMoves = h.startMark != 0 && h.startMark >= e.offset;
+    const bool keyByKey =
+        h.lost || LiveBytes(h) + n * (1 + RecordHeader + sizeof(UndoStep)) > MaxHistoryBytes;
+    TypedPiece p{};
+    p.cursorAfter = e.offset;
+    p.markAfter = h.startMark;
+    for (size_t from = 0; from < n;) {
+        size_t to = from + 1;
+        if (!keyByKey)
+            while (to < n && !EndsTypedRun(bytes[to - 1], bytes[to])) ++to;
+        p.offset = static_cast<uint16_t>(e.offset + from);
+        p.bytes = bytes + from;
+        p.n = to - from;
+        p.cursorBefore = p.cursorAfter;
+        p.markBefore = p.markAfter;
+        p.cursorAfter = static_cast<uint16_t>(e.offset + to);
+        if (markMoves) p.markAfter = static_cast<uint16_t>(h.startMark + to);
+        AddTypedPiece(h, p);
+        from = to;
+    }
+}
+
 }  // namespace
 
 void AddToHistory(int index, const std::vector<Edit>& edits, const CommandFacts& facts) {
@@ -260,6 +350,11 @@ void AddToHistory(int index, const std::vector<Edit>& edits, const CommandFacts&
     const VaviWindow& w = Windows.windows[index];
     if (h.replaying) {
         h.replaying = false;
+        return;
+    }
+    if (facts.typedRun && !facts.fromPlayback && !facts.playbackGoesOn && edits.size() == 1 &&
+        edits[0].removed.empty() && !edits[0].inserted.empty()) {
+        AddTypedRun(h, edits[0]);
         return;
     }
     if (TypedOn(h, w, edits, facts)) return;

@@ -67,6 +67,10 @@ struct CommandFacts {
     int lastTyped = -1;           // its last byte: `typed` itself, or a typed run's last
     bool fromPlayback = false;    // its key came from a macro playback
     bool playbackGoesOn = false;  // the playback has more keys to deliver
+    // The edit is one insertion of characters typed straight from the
+    // keyboard (a typed run): it is split into the steps the same keys typed
+    // one by one would make.
+    bool typedRun = false;
 };
 
 // Whether window index's history must see the command even when it made no

@@ -183,6 +183,7 @@ void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped) {
     facts.lastTyped = lastTyped >= 0 ? lastTyped : facts.typed;
     facts.fromPlayback = fromPlayback;
     facts.playbackGoesOn = Macros.PlayDepth > 0;
+    facts.typedRun = lastTyped >= 0;
     for (int i = 1; i <= Windows.windowCount; ++i) {
         VaviWindow& w = Windows.windows[i];
         // Most commands change one window or none: the others cost a test.

@@ -149,9 +149,6 @@ void CmdTypeChar(uint8_t c) {
 
 // Most keys one run takes; a burst longer than that is simply several runs.
 constexpr size_t MaxRunKeys = 256;
-// Keys looked at in one go: a run seldom goes past a word and its space, so
-// the first look is short and the later ones longer.
-constexpr size_t FirstPeek = 8, LaterPeek = 32;
 
 // A character whose typing in insert mode is only its insertion: no line end,
 // no end-of-text warning, no column recount.
@@ -166,8 +163,8 @@ bool TypeCharRun(uint8_t c) {
     // A run ends where one by one something else would happen: before a key
     // that is no plain character, before the byte that would reach past the
     // wrap length (the wrap then keeps its own rule), at the room left (the
-    // key that does not fit fails alone), and where an undo step ends: before
-    // the first character after a space.
+    // key that does not fit fails alone). The undo history splits the run
+    // where the same keys typed one by one would end a step.
     size_t most = MaxTextLength - w.length;
     if (most > MaxRunKeys) most = MaxRunKeys;
     if (const int wrap = Settings.wrapLength; wrap != 0) {
@@ -176,25 +173,19 @@ bool TypeCharRun(uint8_t c) {
         if (fit < 1) return false;
         if (static_cast<size_t>(fit) < most) most = static_cast<size_t>(fit);
     }
+    if (most < 2) return false;
+    // The keys waiting are looked at once: a run takes what has been decoded.
+    KeyCode waiting[MaxRunKeys];
+    const size_t seen = PeekTypedKeys(waiting, most - 1);
     uint8_t run[MaxRunKeys];
     run[0] = c;
     size_t n = 1;
-    for (bool more = true; more && n < most;) {
-        KeyCode waiting[LaterPeek];
-        const size_t chunk = n == 1 ? FirstPeek : LaterPeek;
-        const size_t want = most - n < chunk ? most - n : chunk;
-        const size_t seen = PeekTypedKeys(waiting, want);
-        size_t taken = 0;
-        while (taken < seen) {
-            const KeyCode key = waiting[taken];
-            if (!IsRunCharacter(key) || run[n - 1] == Space) break;
-            run[n++] = static_cast<uint8_t>(key);
-            ++taken;
-        }
-        // The room was counted as OpenGap counts it, so the keys taken here all fit.
-        TakeTypedKeys(taken);
-        more = taken == want;
+    while (n <= seen && IsRunCharacter(waiting[n - 1])) {
+        run[n] = static_cast<uint8_t>(waiting[n - 1]);
+        ++n;
     }
+    // The room was counted as OpenGap counts it, so the keys taken here all fit.
+    TakeTypedKeys(n - 1);
     if (n == 1) return false;
     if (!OpenGap(cursor.offset, static_cast<uint16_t>(n))) return false;
     std::memcpy(w.text + cursor.offset, run, n);
