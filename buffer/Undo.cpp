@@ -327,10 +327,18 @@ void AddTypedRun(UndoHistory& h, const Edit& e) {
     TypedPiece p{};
     p.cursorAfter = e.offset;
     p.markAfter = h.startMark;
+    // A run holds no line break: a step of its keys ends only before the
+    // first character after a space, so a piece runs to its first space and
+    // on over the spaces after it.
     for (size_t from = 0; from < n;) {
         size_t to = from + 1;
+        if (!keyByKey && bytes[from] != Space) {
+            const void* space = std::memchr(bytes + to, Space, n - to);
+            to = space == nullptr ? n
+                                  : static_cast<size_t>(static_cast<const uint8_t*>(space) - bytes);
+        }
         if (!keyByKey)
-            while (to < n && !EndsTypedRun(bytes[to - 1], bytes[to])) ++to;
+            while (to < n && bytes[to] == Space) ++to;
         p.offset = static_cast<uint16_t>(e.offset + from);
         p.bytes = bytes + from;
         p.n = to - from;

@@ -529,8 +529,10 @@ void AppendEditsRecord(std::string& out, const std::vector<Edit>& edits) {
         Store16(p + 2, static_cast<uint16_t>(e.removed.size()));
         Store16(p + 4, static_cast<uint16_t>(e.inserted.size()));
         p += 6;
-        p = std::copy(e.removed.begin(), e.removed.end(), p);
-        p = std::copy(e.inserted.begin(), e.inserted.end(), p);
+        std::memcpy(p, e.removed.data(), e.removed.size());
+        p += e.removed.size();
+        std::memcpy(p, e.inserted.data(), e.inserted.size());
+        p += e.inserted.size();
     }
     Store32(frame, static_cast<uint32_t>(len));
     Store32(frame + 4, Checksum(frame + FrameBytes, len));

@@ -149,6 +149,8 @@ void CmdTypeChar(uint8_t c) {
 
 // Most keys one run takes; a burst longer than that is simply several runs.
 constexpr size_t MaxRunKeys = 256;
+// Keys looked at in one go.
+constexpr size_t PeekChunk = 64;
 
 // A character whose typing in insert mode is only its insertion: no line end,
 // no end-of-text warning, no column recount.
@@ -174,18 +176,21 @@ bool TypeCharRun(uint8_t c) {
         if (static_cast<size_t>(fit) < most) most = static_cast<size_t>(fit);
     }
     if (most < 2) return false;
-    // The keys waiting are looked at once: a run takes what has been decoded.
-    KeyCode waiting[MaxRunKeys];
-    const size_t seen = PeekTypedKeys(waiting, most - 1);
     uint8_t run[MaxRunKeys];
     run[0] = c;
     size_t n = 1;
-    while (n <= seen && IsRunCharacter(waiting[n - 1])) {
-        run[n] = static_cast<uint8_t>(waiting[n - 1]);
-        ++n;
+    // The keys waiting are looked at a few dozen at a time: a run seldom
+    // goes past a line, and each look copies what it looks at.
+    for (size_t seen = PeekChunk; seen == PeekChunk && n < most;) {
+        KeyCode waiting[PeekChunk];
+        seen = PeekTypedKeys(waiting, most - n < PeekChunk ? most - n : PeekChunk);
+        size_t taken = 0;
+        while (taken < seen && IsRunCharacter(waiting[taken]))
+            run[n++] = static_cast<uint8_t>(waiting[taken++]);
+        // The room was counted as OpenGap counts it, so the keys taken here all fit.
+        TakeTypedKeys(taken);
+        if (taken < seen) break;
     }
-    // The room was counted as OpenGap counts it, so the keys taken here all fit.
-    TakeTypedKeys(n - 1);
     if (n == 1) return false;
     if (!OpenGap(cursor.offset, static_cast<uint16_t>(n))) return false;
     std::memcpy(w.text + cursor.offset, run, n);
