@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "buffer/Buffer.h"
@@ -62,7 +63,10 @@ uint32_t LiveBytes(const UndoHistory& h) {
 // Gives the dropped fronts of the log and of the steps back, once it is worth the move.
 void Compact(UndoHistory& h) {
     if (h.logHead >= CompactBytes || size_t{h.logHead} * 2 >= h.log.size()) {
-        h.log.erase(h.log.begin(), h.log.begin() + h.logHead);
+        if (h.logHead != 0) {
+            std::memmove(h.log.data(), h.log.data() + h.logHead, h.log.used - h.logHead);
+            h.log.used -= h.logHead;
+        }
         for (size_t i = h.stepHead; i < h.steps.size(); ++i) h.steps[i].start -= h.logHead;
         if (h.lastRecord != NoRecord) h.lastRecord -= h.logHead;
         h.logHead = 0;
@@ -84,8 +88,7 @@ void DropOldest(UndoHistory& h) {
 
 // Everything goes: the step being made outgrew the bound on its own.
 void LoseAll(UndoHistory& h) {
-    h.log.clear();
-    h.log.shrink_to_fit();
+    h.log = HistoryLog{};
     h.steps.clear();
     h.steps.shrink_to_fit();
     h.stepHead = 0;
@@ -108,7 +111,7 @@ void StartStep(UndoHistory& h, uint16_t cursorBefore, uint16_t markBefore) {
     const auto done = static_cast<size_t>(h.done);
     if (done < StepCount(h)) {
         if (h.savedAt > h.done) h.savedAt = NoPosition;
-        h.log.resize(StepAt(h, done).start);
+        h.log.used = StepAt(h, done).start;
         h.steps.resize(h.stepHead + done);
     }
     UndoStep s;
@@ -120,12 +123,26 @@ void StartStep(UndoHistory& h, uint16_t cursorBefore, uint16_t markBefore) {
     h.lastRecord = NoRecord;
 }
 
-void AppendBytes(std::vector<uint8_t>& log, const uint8_t* bytes, size_t n) {
-    if (n == 1) log.push_back(bytes[0]);
-    else log.insert(log.end(), bytes, bytes + n);
+// Makes room for n more bytes at the log's end and gives where they go.
+uint8_t* Extend(HistoryLog& log, size_t n) {
+    if (log.used + n > log.capacity) {
+        size_t capacity = log.capacity < 256 ? 256 : size_t{log.capacity} * 2;
+        while (capacity < log.used + n) capacity *= 2;
+        auto bigger = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+        if (log.used != 0) std::memcpy(bigger.get(), log.data(), log.used);
+        log.bytes = std::move(bigger);
+        log.capacity = static_cast<uint32_t>(capacity);
+    }
+    uint8_t* at = log.data() + log.used;
+    log.used += static_cast<uint32_t>(n);
+    return at;
 }
 
-void AppendBytes(std::vector<uint8_t>& log, const std::string& bytes) {
+void AppendBytes(HistoryLog& log, const uint8_t* bytes, size_t n) {
+    if (n != 0) std::memcpy(Extend(log, n), bytes, n);
+}
+
+void AppendBytes(HistoryLog& log, const std::string& bytes) {
     AppendBytes(log, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
@@ -143,12 +160,11 @@ void AppendInsertion(UndoHistory& h, uint16_t offset, const uint8_t* bytes, size
         }
     }
     h.lastRecord = static_cast<uint32_t>(h.log.size());
-    uint8_t header[RecordHeader];
+    uint8_t* header = Extend(h.log, RecordHeader + n);
     Put16(header, offset);
     Put16(header + 2, 0);
     Put16(header + 4, static_cast<uint16_t>(n));
-    h.log.insert(h.log.end(), header, header + RecordHeader);
-    AppendBytes(h.log, bytes, n);
+    std::memcpy(header + RecordHeader, bytes, n);
 }
 
 // Appends edits to the newest step. An insertion that goes on where the
@@ -166,11 +182,10 @@ void AppendEdits(UndoHistory& h, const std::vector<Edit>& edits) {
             }
         }
         h.lastRecord = static_cast<uint32_t>(h.log.size());
-        uint8_t header[RecordHeader];
+        uint8_t* header = Extend(h.log, RecordHeader);
         Put16(header, e.offset);
         Put16(header + 2, static_cast<uint16_t>(e.removed.size()));
         Put16(header + 4, static_cast<uint16_t>(e.inserted.size()));
-        h.log.insert(h.log.end(), header, header + RecordHeader);
         AppendBytes(h.log, e.removed);
         AppendBytes(h.log, e.inserted);
     }
@@ -267,7 +282,7 @@ bool TypedOn(UndoHistory& h, const VaviWindow& w, const std::vector<Edit>& edits
         LiveBytes(h) + n > MaxHistoryBytes)
         return false;
     Put16(last + 4, static_cast<uint16_t>(inserted + n));
-    h.log.insert(h.log.end(), e.inserted.begin(), e.inserted.end());
+    AppendBytes(h.log, e.inserted);
     h.steps.back().cursorAfter = w.cursor.offset;
     h.steps.back().markAfter = w.mark;
     h.lastTyped = static_cast<uint8_t>(facts.lastTyped);
