@@ -614,7 +614,7 @@ std::string UnnamedJournalName(int window, int pid) {
            std::to_string(pid) + Suffix;
 }
 
-void KeepCommandEdits(int i, const std::vector<Edit>& edits) {
+void KeepCommandEdits(int i, std::vector<Edit>& edits) {
     JournalWindow& jw = Journal.windows[i];
     if (Journal.disabled) return;
     const VaviWindow& w = Windows.windows[i];
@@ -628,7 +628,7 @@ void KeepCommandEdits(int i, const std::vector<Edit>& edits) {
     Journal.due = true;
     // Saved during the command: a snapshot of the text will say it all.
     if (jw.snapshotDue) return;
-    for (const Edit& e : edits) {
+    for (Edit& e : edits) {
         if (!jw.pending.empty()) {
             // Typing on: one edit, as the text primitives join it.
             Edit& last = jw.pending.back();
@@ -639,7 +639,7 @@ void KeepCommandEdits(int i, const std::vector<Edit>& edits) {
                 continue;
             }
         }
-        jw.pending.push_back(e);
+        jw.pending.push_back(std::move(e));
     }
 }
 

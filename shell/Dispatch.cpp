@@ -189,12 +189,16 @@ void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped) {
         // Most commands change one window or none: the others cost a test.
         if (w.edits.empty() && w.gapLength == 0) {
             if (HistoryWatches(i, facts)) AddToHistory(i, {}, facts);
-            if (JournalWatches(i)) JournalCommand(i, {});
+            if (JournalWatches(i)) {
+                std::vector<Edit> none;
+                JournalCommand(i, none);
+            }
             continue;
         }
         std::vector<Edit> edits = TakeEdits(w);
         if (WatchEdits != nullptr) WatchEdits(i, edits);
         AddToHistory(i, edits, facts);
+        // Last: the journal may take the edits' bytes over.
         JournalCommand(i, edits);
         ReturnEdits(w, std::move(edits));
     }
