@@ -156,6 +156,27 @@ constexpr size_t PeekChunk = 64;
 // no end-of-text warning, no column recount.
 bool IsRunCharacter(KeyCode key) { return key >= Space && key <= 0xFF; }
 
+// Copies the plain characters that open keys[0..n) to out as bytes; gives
+// how many there were. Four keys are tested at once: each is a plain
+// character when its high byte is 0 and its low byte is at least 20h, so
+// that adding E0h carries into bit 8 of its 16 bits.
+size_t TakeRunCharacters(const KeyCode* keys, size_t n, uint8_t* out) {
+    constexpr uint64_t HighBytes = 0xFF00FF00FF00FF00ull;
+    constexpr uint64_t Carry = 0x00E000E000E000E0ull, Bit8 = 0x0100010001000100ull;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t four;
+        std::memcpy(&four, keys + i, sizeof four);
+        if ((four & HighBytes) != 0 || ((four + Carry) & Bit8) != Bit8) break;
+        out[i] = static_cast<uint8_t>(keys[i]);
+        out[i + 1] = static_cast<uint8_t>(keys[i + 1]);
+        out[i + 2] = static_cast<uint8_t>(keys[i + 2]);
+        out[i + 3] = static_cast<uint8_t>(keys[i + 3]);
+    }
+    for (; i < n && IsRunCharacter(keys[i]); ++i) out[i] = static_cast<uint8_t>(keys[i]);
+    return i;
+}
+
 bool TypeCharRun(uint8_t c) {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
@@ -184,9 +205,8 @@ bool TypeCharRun(uint8_t c) {
     for (size_t seen = PeekChunk; seen == PeekChunk && n < most;) {
         KeyCode waiting[PeekChunk];
         seen = PeekTypedKeys(waiting, most - n < PeekChunk ? most - n : PeekChunk);
-        size_t taken = 0;
-        while (taken < seen && IsRunCharacter(waiting[taken]))
-            run[n++] = static_cast<uint8_t>(waiting[taken++]);
+        const size_t taken = TakeRunCharacters(waiting, seen, run + n);
+        n += taken;
         // The room was counted as OpenGap counts it, so the keys taken here all fit.
         TakeTypedKeys(taken);
         if (taken < seen) break;
