@@ -346,6 +346,40 @@ TEST_F(TypingRunTest, RunsSplitIntoTheStepsOfTheirKeys) {
     }
 }
 
+// A history filled to a few bytes short of its bound: the steps that typed
+// runs make, and the oldest steps they push out, are those of typing key by
+// key.
+TEST_F(TypingRunTest, RunsAtTheBoundOfTheHistory) {
+    using E = ScriptEvent;
+    // A paste and the deletion of its block make two steps of 18 + paste
+    // bytes each (a record's header and the step's own entry), so 34 of
+    // them fall 16 bytes short of the bound.
+    constexpr size_t PasteBytes = MaxHistoryBytes / 34 - 18;
+    std::vector<E> events;
+    for (int i = 0; i < 17; ++i) {
+        events.push_back({E::Paste, 0, std::string(PasteBytes, static_cast<char>('A' + i))});
+        for (uint16_t k : {KeyCtrlPgUp, KeyF5, KeyCtrlPgDn, KeyShiftF6})
+            events.push_back({E::Key, k, {}});
+    }
+    for (int i = 0; i < 12; ++i) {
+        for (char c : std::string("alpha beta  gamma delta "))
+            events.push_back({E::Key, static_cast<uint8_t>(c), {}});
+        events.push_back({E::Pause, 0, {}});
+    }
+    size_t withRuns = 0, keyByKey = 0;
+    Compare(
+        [&] {
+            Reset();
+            SetText("");
+            Queue(events);
+        },
+        events.size(), withRuns, keyByKey);
+    if (HasFatalFailure()) return;
+    EXPECT_LT(withRuns, keyByKey) << "no run took several keys";
+    EXPECT_LE(HistoryBytes(1), MaxHistoryBytes);
+    EXPECT_GT(HistoryBytes(1), MaxHistoryBytes - PasteBytes) << "the history was not at its bound";
+}
+
 // The run takes exactly what fits: the key that does not fit fails alone with
 // error 1, as it does when typed by itself, and the keys after it still come.
 TEST_F(TypingRunTest, RunStopsAtTheRoomLeft) {
