@@ -529,10 +529,9 @@ void AppendEditsRecord(std::string& out, const std::vector<Edit>& edits) {
         Store16(p + 2, static_cast<uint16_t>(e.removed.size()));
         Store16(p + 4, static_cast<uint16_t>(e.inserted.size()));
         p += 6;
-        std::memcpy(p, e.removed.data(), e.removed.size());
-        p += e.removed.size();
-        std::memcpy(p, e.inserted.data(), e.inserted.size());
-        p += e.inserted.size();
+        // Bytes to bytes: the copy is one memmove.
+        p = std::copy_n(reinterpret_cast<const uint8_t*>(e.removed.data()), e.removed.size(), p);
+        p = std::copy_n(reinterpret_cast<const uint8_t*>(e.inserted.data()), e.inserted.size(), p);
     }
     Store32(frame, static_cast<uint32_t>(len));
     Store32(frame + 4, Checksum(frame + FrameBytes, len));
