@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "buffer/Buffer.h"
@@ -62,7 +63,10 @@ uint32_t LiveBytes(const UndoHistory& h) {
 // Gives the dropped fronts of the log and of the steps back, once it is worth the move.
 void Compact(UndoHistory& h) {
     if (h.logHead >= CompactBytes || size_t{h.logHead} * 2 >= h.log.size()) {
-        h.log.erase(h.log.begin(), h.log.begin() + h.logHead);
+        if (h.logHead != 0) {
+            std::memmove(h.log.data(), h.log.data() + h.logHead, h.log.used - h.logHead);
+            h.log.used -= h.logHead;
+        }
         for (size_t i = h.stepHead; i < h.steps.size(); ++i) h.steps[i].start -= h.logHead;
         if (h.lastRecord != NoRecord) h.lastRecord -= h.logHead;
         h.logHead = 0;
@@ -84,8 +88,7 @@ void DropOldest(UndoHistory& h) {
 
 // Everything goes: the step being made outgrew the bound on its own.
 void LoseAll(UndoHistory& h) {
-    h.log.clear();
-    h.log.shrink_to_fit();
+    h.log = HistoryLog{};
     h.steps.clear();
     h.steps.shrink_to_fit();
     h.stepHead = 0;
@@ -108,7 +111,7 @@ void StartStep(UndoHistory& h, uint16_t cursorBefore, uint16_t markBefore) {
     const auto done = static_cast<size_t>(h.done);
     if (done < StepCount(h)) {
         if (h.savedAt > h.done) h.savedAt = NoPosition;
-        h.log.resize(StepAt(h, done).start);
+        h.log.used = StepAt(h, done).start;
         h.steps.resize(h.stepHead + done);
     }
     UndoStep s;
@@ -120,14 +123,48 @@ void StartStep(UndoHistory& h, uint16_t cursorBefore, uint16_t markBefore) {
     h.lastRecord = NoRecord;
 }
 
-void AppendBytes(std::vector<uint8_t>& log, const std::string& bytes) {
-    if (bytes.size() == 1) {
-        log.push_back(static_cast<uint8_t>(bytes[0]));
-    } else if (!bytes.empty()) {
-        const size_t at = log.size();
-        log.resize(at + bytes.size());
-        std::memcpy(log.data() + at, bytes.data(), bytes.size());
+// Makes room for n more bytes at the log's end and gives where they go.
+uint8_t* Extend(HistoryLog& log, size_t n) {
+    if (log.used + n > log.capacity) {
+        size_t capacity = log.capacity < 256 ? 256 : size_t{log.capacity} * 2;
+        while (capacity < log.used + n) capacity *= 2;
+        auto bigger = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+        if (log.used != 0) std::memcpy(bigger.get(), log.data(), log.used);
+        log.bytes = std::move(bigger);
+        log.capacity = static_cast<uint32_t>(capacity);
     }
+    uint8_t* at = log.data() + log.used;
+    log.used += static_cast<uint32_t>(n);
+    return at;
+}
+
+void AppendBytes(HistoryLog& log, const uint8_t* bytes, size_t n) {
+    if (n != 0) std::memcpy(Extend(log, n), bytes, n);
+}
+
+void AppendBytes(HistoryLog& log, const std::string& bytes) {
+    AppendBytes(log, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// Appends the inserted bytes at offset to the newest step: they lengthen its
+// last record where they go on from what it inserted, else start a record.
+void AppendInsertion(UndoHistory& h, uint16_t offset, const uint8_t* bytes, size_t n) {
+    assert(n < 0x10000);
+    if (h.lastRecord != NoRecord) {
+        uint8_t* last = h.log.data() + h.lastRecord;
+        const uint16_t inserted = Get16(last + 4);
+        if (Get16(last) + inserted == offset && inserted + n < 0x10000) {
+            Put16(last + 4, static_cast<uint16_t>(inserted + n));
+            AppendBytes(h.log, bytes, n);
+            return;
+        }
+    }
+    h.lastRecord = static_cast<uint32_t>(h.log.size());
+    uint8_t* header = Extend(h.log, RecordHeader + n);
+    Put16(header, offset);
+    Put16(header + 2, 0);
+    Put16(header + 4, static_cast<uint16_t>(n));
+    std::memcpy(header + RecordHeader, bytes, n);
 }
 
 // Appends edits to the newest step. An insertion that goes on where the
@@ -145,8 +182,7 @@ void AppendEdits(UndoHistory& h, const std::vector<Edit>& edits) {
             }
         }
         h.lastRecord = static_cast<uint32_t>(h.log.size());
-        h.log.resize(h.lastRecord + RecordHeader);
-        uint8_t* header = h.log.data() + h.lastRecord;
+        uint8_t* header = Extend(h.log, RecordHeader);
         Put16(header, e.offset);
         Put16(header + 2, static_cast<uint16_t>(e.removed.size()));
         Put16(header + 4, static_cast<uint16_t>(e.inserted.size()));
@@ -246,11 +282,88 @@ bool TypedOn(UndoHistory& h, const VaviWindow& w, const std::vector<Edit>& edits
         LiveBytes(h) + n > MaxHistoryBytes)
         return false;
     Put16(last + 4, static_cast<uint16_t>(inserted + n));
-    h.log.insert(h.log.end(), e.inserted.begin(), e.inserted.end());
+    AppendBytes(h.log, e.inserted);
     h.steps.back().cursorAfter = w.cursor.offset;
     h.steps.back().markAfter = w.mark;
     h.lastTyped = static_cast<uint8_t>(facts.lastTyped);
     return true;
+}
+
+// Keys of a typed run that typed one by one would all go into one step:
+// inserted at offset, the cursor and the mark before and after them.
+struct TypedPiece {
+    uint16_t offset;
+    const uint8_t* bytes;
+    size_t n;
+    uint16_t cursorBefore, markBefore, cursorAfter, markAfter;
+};
+
+// What AddToHistory does with the keys of one piece typed one after
+// another: the first decides whether they join the open step or start one,
+// the others lengthen its record.
+void AddTypedPiece(UndoHistory& h, const TypedPiece& p) {
+    const bool extend = h.open == OpenStep::Typing && !EndsTypedRun(h.lastTyped, p.bytes[0]);
+    if (!extend) {
+        h.open = OpenStep::None;
+        h.openExists = false;
+        h.lost = false;
+    }
+    bool stepTouched = extend && h.openExists;
+    if (!h.lost) {
+        if (extend && h.openExists) {
+            if (h.savedAt == h.done) h.savedAt = NoPosition;
+        } else {
+            StartStep(h, p.cursorBefore, p.markBefore);
+        }
+        AppendInsertion(h, p.offset, p.bytes, p.n);
+        h.openExists = true;
+        stepTouched = true;
+        KeepWithinBound(h);
+    }
+    if (stepTouched && !h.lost && StepCount(h) != 0) {
+        h.steps.back().cursorAfter = p.cursorAfter;
+        h.steps.back().markAfter = p.markAfter;
+    }
+    if (stepTouched) {
+        h.open = OpenStep::Typing;
+        h.lastTyped = p.bytes[p.n - 1];
+    }
+}
+
+// A typed run, inserted at the cursor as one edit, split where the same keys
+// typed one by one would end a step. Near the bound (where a step may be
+// dropped or lost part way) each key goes on its own, as it would have.
+void AddTypedRun(UndoHistory& h, const Edit& e) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(e.inserted.data());
+    const size_t n = e.inserted.size();
+    const bool markMoves = h.startMark != 0 && h.startMark >= e.offset;
+    const bool keyByKey =
+        h.lost || LiveBytes(h) + n * (1 + RecordHeader + sizeof(UndoStep)) > MaxHistoryBytes;
+    TypedPiece p{};
+    p.cursorAfter = e.offset;
+    p.markAfter = h.startMark;
+    // A run holds no line break: a step of its keys ends only before the
+    // first character after a space, so a piece runs to its first space and
+    // on over the spaces after it.
+    for (size_t from = 0; from < n;) {
+        size_t to = from + 1;
+        if (!keyByKey && bytes[from] != Space) {
+            const void* space = std::memchr(bytes + to, Space, n - to);
+            to = space == nullptr ? n
+                                  : static_cast<size_t>(static_cast<const uint8_t*>(space) - bytes);
+        }
+        if (!keyByKey)
+            while (to < n && bytes[to] == Space) ++to;
+        p.offset = static_cast<uint16_t>(e.offset + from);
+        p.bytes = bytes + from;
+        p.n = to - from;
+        p.cursorBefore = p.cursorAfter;
+        p.markBefore = p.markAfter;
+        p.cursorAfter = static_cast<uint16_t>(e.offset + to);
+        if (markMoves) p.markAfter = static_cast<uint16_t>(h.startMark + to);
+        AddTypedPiece(h, p);
+        from = to;
+    }
 }
 
 }  // namespace
@@ -260,6 +373,11 @@ void AddToHistory(int index, const std::vector<Edit>& edits, const CommandFacts&
     const VaviWindow& w = Windows.windows[index];
     if (h.replaying) {
         h.replaying = false;
+        return;
+    }
+    if (facts.typedRun && !facts.fromPlayback && !facts.playbackGoesOn && edits.size() == 1 &&
+        edits[0].removed.empty() && !edits[0].inserted.empty()) {
+        AddTypedRun(h, edits[0]);
         return;
     }
     if (TypedOn(h, w, edits, facts)) return;

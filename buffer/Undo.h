@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "buffer/Window.h"
@@ -30,11 +31,22 @@ enum class OpenStep : uint8_t {
     Macro,   // a keyboard macro playing
 };
 
+// The bytes of a history's log. New bytes are written straight after the
+// last, without the zero fill a std::vector's resize would give them first.
+struct HistoryLog {
+    std::unique_ptr<uint8_t[]> bytes;
+    uint32_t used = 0;      // bytes in use, from bytes[0]
+    uint32_t capacity = 0;  // bytes allocated
+    uint8_t* data() { return bytes.get(); }
+    const uint8_t* data() const { return bytes.get(); }
+    size_t size() const { return used; }
+};
+
 // The log holds one record per edit: offset, bytes removed and bytes inserted
 // as three 16-bit numbers (6 bytes), then the removed bytes, then the inserted.
 struct UndoHistory {
-    std::vector<uint8_t> log;  // edit records from logHead on; bytes before it are dropped steps
-    uint32_t logHead = 0;      // index of the first kept step's first record
+    HistoryLog log;        // edit records from logHead on; bytes before it are dropped steps
+    uint32_t logHead = 0;  // index of the first kept step's first record
     uint32_t lastRecord = NoRecord;  // index of the newest step's last record in the log
     std::vector<UndoStep> steps;  // from stepHead on, oldest first; entries before it are dropped
     uint32_t stepHead = 0;        // index of the first kept step
@@ -67,6 +79,10 @@ struct CommandFacts {
     int lastTyped = -1;           // its last byte: `typed` itself, or a typed run's last
     bool fromPlayback = false;    // its key came from a macro playback
     bool playbackGoesOn = false;  // the playback has more keys to deliver
+    // The edit is one insertion of characters typed straight from the
+    // keyboard (a typed run): it is split into the steps the same keys typed
+    // one by one would make.
+    bool typedRun = false;
 };
 
 // Whether window index's history must see the command even when it made no

@@ -529,8 +529,9 @@ void AppendEditsRecord(std::string& out, const std::vector<Edit>& edits) {
         Store16(p + 2, static_cast<uint16_t>(e.removed.size()));
         Store16(p + 4, static_cast<uint16_t>(e.inserted.size()));
         p += 6;
-        p = std::copy(e.removed.begin(), e.removed.end(), p);
-        p = std::copy(e.inserted.begin(), e.inserted.end(), p);
+        // Bytes to bytes: the copy is one memmove.
+        p = std::copy_n(reinterpret_cast<const uint8_t*>(e.removed.data()), e.removed.size(), p);
+        p = std::copy_n(reinterpret_cast<const uint8_t*>(e.inserted.data()), e.inserted.size(), p);
     }
     Store32(frame, static_cast<uint32_t>(len));
     Store32(frame + 4, Checksum(frame + FrameBytes, len));
@@ -612,7 +613,7 @@ std::string UnnamedJournalName(int window, int pid) {
            std::to_string(pid) + Suffix;
 }
 
-void KeepCommandEdits(int i, const std::vector<Edit>& edits) {
+void KeepCommandEdits(int i, std::vector<Edit>& edits) {
     JournalWindow& jw = Journal.windows[i];
     if (Journal.disabled) return;
     const VaviWindow& w = Windows.windows[i];
@@ -626,7 +627,7 @@ void KeepCommandEdits(int i, const std::vector<Edit>& edits) {
     Journal.due = true;
     // Saved during the command: a snapshot of the text will say it all.
     if (jw.snapshotDue) return;
-    for (const Edit& e : edits) {
+    for (Edit& e : edits) {
         if (!jw.pending.empty()) {
             // Typing on: one edit, as the text primitives join it.
             Edit& last = jw.pending.back();
@@ -637,7 +638,7 @@ void KeepCommandEdits(int i, const std::vector<Edit>& edits) {
                 continue;
             }
         }
-        jw.pending.push_back(e);
+        jw.pending.push_back(std::move(e));
     }
 }
 

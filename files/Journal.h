@@ -117,14 +117,16 @@ std::string UnnamedJournalName(int window, int pid);
 // until JournalWrite, which the key reader calls before it waits for a key:
 // once the editor has caught up with the keyboard, what the screen shows is
 // in the journal, and a burst of type-ahead costs one write.
-void KeepCommandEdits(int i, const std::vector<Edit>& edits);
+// The edits are the caller's to drop afterwards: an edit kept as it stands
+// is moved out of them, not copied.
+void KeepCommandEdits(int i, std::vector<Edit>& edits);
 // True when window i's journal must hear of a command that changed nothing
 // (the window may have become unmodified, or a save may want a snapshot).
 inline bool JournalWatches(int i) {
     const JournalWindow& jw = Journal.windows[i];
     return jw.fd >= 0 || jw.snapshotDue;
 }
-inline void JournalCommand(int i, const std::vector<Edit>& edits) {
+inline void JournalCommand(int i, std::vector<Edit>& edits) {
     if (edits.empty() && !JournalWatches(i)) return;
     KeepCommandEdits(i, edits);
 }

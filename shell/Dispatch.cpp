@@ -183,17 +183,22 @@ void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped) {
     facts.lastTyped = lastTyped >= 0 ? lastTyped : facts.typed;
     facts.fromPlayback = fromPlayback;
     facts.playbackGoesOn = Macros.PlayDepth > 0;
+    facts.typedRun = lastTyped >= 0;
     for (int i = 1; i <= Windows.windowCount; ++i) {
         VaviWindow& w = Windows.windows[i];
         // Most commands change one window or none: the others cost a test.
         if (w.edits.empty() && w.gapLength == 0) {
             if (HistoryWatches(i, facts)) AddToHistory(i, {}, facts);
-            if (JournalWatches(i)) JournalCommand(i, {});
+            if (JournalWatches(i)) {
+                std::vector<Edit> none;
+                JournalCommand(i, none);
+            }
             continue;
         }
         std::vector<Edit> edits = TakeEdits(w);
         if (WatchEdits != nullptr) WatchEdits(i, edits);
         AddToHistory(i, edits, facts);
+        // Last: the journal may take the edits' bytes over.
         JournalCommand(i, edits);
         ReturnEdits(w, std::move(edits));
     }

@@ -25,7 +25,9 @@ bool DispatchTypedRun(uint16_t key);
 // After every command: takes each window's edits once and hands them to the
 // window's undo history and its journal. `key` is the code the command was
 // dispatched for, `fromPlayback` whether that key came from a macro playback,
-// `lastTyped` the last byte of a typed run (-1: the key itself).
+// `lastTyped` the last byte of a typed run (-1: the key itself; any other
+// value says the command was a typed run, whose keys may span several undo
+// steps).
 void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped = -1);
 // Shown each window's edits as FinishCommand hands them on; null when nothing
 // watches (the tests replay them through it).

@@ -149,13 +149,33 @@ void CmdTypeChar(uint8_t c) {
 
 // Most keys one run takes; a burst longer than that is simply several runs.
 constexpr size_t MaxRunKeys = 256;
-// Keys looked at in one go: a run seldom goes past a word and its space, so
-// the first look is short and the later ones longer.
-constexpr size_t FirstPeek = 8, LaterPeek = 32;
+// Keys looked at in one go.
+constexpr size_t PeekChunk = 64;
 
 // A character whose typing in insert mode is only its insertion: no line end,
 // no end-of-text warning, no column recount.
 bool IsRunCharacter(KeyCode key) { return key >= Space && key <= 0xFF; }
+
+// Copies the plain characters that open keys[0..n) to out as bytes; gives
+// how many there were. Four keys are tested at once: each is a plain
+// character when its high byte is 0 and its low byte is at least 20h, so
+// that adding E0h carries into bit 8 of its 16 bits.
+size_t TakeRunCharacters(const KeyCode* keys, size_t n, uint8_t* out) {
+    constexpr uint64_t HighBytes = 0xFF00FF00FF00FF00ull;
+    constexpr uint64_t Carry = 0x00E000E000E000E0ull, Bit8 = 0x0100010001000100ull;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t four;
+        std::memcpy(&four, keys + i, sizeof four);
+        if ((four & HighBytes) != 0 || ((four + Carry) & Bit8) != Bit8) break;
+        out[i] = static_cast<uint8_t>(keys[i]);
+        out[i + 1] = static_cast<uint8_t>(keys[i + 1]);
+        out[i + 2] = static_cast<uint8_t>(keys[i + 2]);
+        out[i + 3] = static_cast<uint8_t>(keys[i + 3]);
+    }
+    for (; i < n && IsRunCharacter(keys[i]); ++i) out[i] = static_cast<uint8_t>(keys[i]);
+    return i;
+}
 
 bool TypeCharRun(uint8_t c) {
     VaviWindow& w = Cur();
@@ -166,8 +186,8 @@ bool TypeCharRun(uint8_t c) {
     // A run ends where one by one something else would happen: before a key
     // that is no plain character, before the byte that would reach past the
     // wrap length (the wrap then keeps its own rule), at the room left (the
-    // key that does not fit fails alone), and where an undo step ends: before
-    // the first character after a space.
+    // key that does not fit fails alone). The undo history splits the run
+    // where the same keys typed one by one would end a step.
     size_t most = MaxTextLength - w.length;
     if (most > MaxRunKeys) most = MaxRunKeys;
     if (const int wrap = Settings.wrapLength; wrap != 0) {
@@ -176,24 +196,20 @@ bool TypeCharRun(uint8_t c) {
         if (fit < 1) return false;
         if (static_cast<size_t>(fit) < most) most = static_cast<size_t>(fit);
     }
+    if (most < 2) return false;
     uint8_t run[MaxRunKeys];
     run[0] = c;
     size_t n = 1;
-    for (bool more = true; more && n < most;) {
-        KeyCode waiting[LaterPeek];
-        const size_t chunk = n == 1 ? FirstPeek : LaterPeek;
-        const size_t want = most - n < chunk ? most - n : chunk;
-        const size_t seen = PeekTypedKeys(waiting, want);
-        size_t taken = 0;
-        while (taken < seen) {
-            const KeyCode key = waiting[taken];
-            if (!IsRunCharacter(key) || run[n - 1] == Space) break;
-            run[n++] = static_cast<uint8_t>(key);
-            ++taken;
-        }
+    // The keys waiting are looked at a few dozen at a time: a run seldom
+    // goes past a line, and each look copies what it looks at.
+    for (size_t seen = PeekChunk; seen == PeekChunk && n < most;) {
+        KeyCode waiting[PeekChunk];
+        seen = PeekTypedKeys(waiting, most - n < PeekChunk ? most - n : PeekChunk);
+        const size_t taken = TakeRunCharacters(waiting, seen, run + n);
+        n += taken;
         // The room was counted as OpenGap counts it, so the keys taken here all fit.
         TakeTypedKeys(taken);
-        more = taken == want;
+        if (taken < seen) break;
     }
     if (n == 1) return false;
     if (!OpenGap(cursor.offset, static_cast<uint16_t>(n))) return false;

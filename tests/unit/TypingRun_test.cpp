@@ -7,6 +7,7 @@
 // screen grid and the frame shown, the bells, messages, the paste buffer and
 // the macros.
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -184,22 +185,62 @@ protected:
         return s.str();
     }
 
-    void Start(const Variant& v, const std::vector<ScriptEvent>& stream) {
+    // The editor as it starts, before the variant's settings and text.
+    void Reset() {
         ResetState();
         platform.input.clear();
         platform.presents = 0;
         platform.bells = 0;
         std::fill(std::begin(platform.frame), std::end(platform.frame), Cell{});
         platform.frameCol = platform.frameRow = platform.frameCursorMode = 1;
-        Settings.wrapLength = v.wrapLength;
-        Settings.insertMode = v.insertMode;
-        SetText(BaseText(v.nearlyFull));
-        SetCursor(static_cast<uint16_t>(Cur().length / 2));
+    }
+
+    void Queue(const std::vector<ScriptEvent>& stream) {
         for (const ScriptEvent& e : stream) {
             if (e.kind == ScriptEvent::Key) platform.PushKey(e.key);
             else if (e.kind == ScriptEvent::Pause) platform.PushTimeout();
             else platform.PushPaste(e.paste);
         }
+    }
+
+    void Start(const Variant& v, const std::vector<ScriptEvent>& stream) {
+        Reset();
+        Settings.wrapLength = v.wrapLength;
+        Settings.insertMode = v.insertMode;
+        SetText(BaseText(v.nearlyFull));
+        SetCursor(static_cast<uint16_t>(Cur().length / 2));
+        Queue(stream);
+    }
+
+    // Plays the queued stream (start queues it) with typed runs, then again
+    // key by key from the same start, and compares the states wherever both
+    // have read the same keys. Counts the turns each path took.
+    void Compare(const std::function<void()>& start, size_t total, size_t& turnsWithRuns,
+                 size_t& turnsKeyByKey) {
+        start();
+        std::vector<Snapshot> withRuns;
+        while (MainLoopTurn(true)) withRuns.push_back({total - platform.input.size(), State()});
+        withRuns.push_back({total - platform.input.size(), State()});
+
+        start();
+        size_t next = 0, turns = 0;
+        bool stop = false;
+        while (!stop) {
+            stop = !MainLoopTurn(false);
+            ++turns;
+            const size_t consumed = total - platform.input.size();
+            ASSERT_LT(next, withRuns.size());
+            if (consumed < withRuns[next].consumed) continue;
+            ASSERT_EQ(consumed, withRuns[next].consumed)
+                << "key by key passed the end of a run without stopping there";
+            const std::string state = State();
+            ASSERT_EQ(state, withRuns[next].state) << "after " << consumed << " events:\n"
+                                                   << FirstDifference(withRuns[next].state, state);
+            ++next;
+        }
+        EXPECT_EQ(next, withRuns.size());
+        turnsWithRuns = withRuns.size();
+        turnsKeyByKey = turns;
     }
 
     // The first line where two states differ, for the failure message.
@@ -220,38 +261,123 @@ TEST_F(TypingRunTest, RunsLeaveTheStateOfTypingKeyByKey) {
         for (uint32_t seed : Seeds) {
             SCOPED_TRACE(std::string(v.name) + ", seed " + std::to_string(seed));
             const std::vector<ScriptEvent> stream = MakeStream(seed);
-            const size_t total = stream.size();
-
-            Start(v, stream);
-            std::vector<Snapshot> withRuns;
-            while (MainLoopTurn(true)) withRuns.push_back({total - platform.input.size(), State()});
-            withRuns.push_back({total - platform.input.size(), State()});
-
-            Start(v, stream);
-            size_t next = 0, turns = 0;
-            bool stop = false;
-            while (!stop) {
-                stop = !MainLoopTurn(false);
-                ++turns;
-                const size_t consumed = total - platform.input.size();
-                ASSERT_LT(next, withRuns.size());
-                if (consumed < withRuns[next].consumed) continue;
-                ASSERT_EQ(consumed, withRuns[next].consumed)
-                    << "key by key passed the end of a run without stopping there";
-                const std::string state = State();
-                ASSERT_EQ(state, withRuns[next].state)
-                    << "after " << consumed << " events:\n"
-                    << FirstDifference(withRuns[next].state, state);
-                ++next;
-            }
-            EXPECT_EQ(next, withRuns.size());
-            turnsWithRuns += withRuns.size();
-            turnsKeyByKey += turns;
+            size_t withRuns = 0, keyByKey = 0;
+            Compare([&] { Start(v, stream); }, stream.size(), withRuns, keyByKey);
+            if (HasFatalFailure()) return;
+            turnsWithRuns += withRuns;
+            turnsKeyByKey += keyByKey;
         }
     }
     // The streams are mostly typing: the runs must have taken many keys at once.
     EXPECT_LT(turnsWithRuns * 4, turnsKeyByKey * 3)
         << turnsWithRuns << " turns with runs, " << turnsKeyByKey << " key by key";
+}
+
+// Runs across several words and runs of spaces, beside a step left open
+// before them, a save and an undo back to the saved text: the run's keys make
+// exactly the undo steps (cursor and mark before and after each included)
+// that they make typed one by one.
+TEST_F(TypingRunTest, RunsSplitIntoTheStepsOfTheirKeys) {
+    using E = ScriptEvent;
+    auto keys = [](const std::string& text) {
+        std::vector<E> s;
+        for (char c : text) s.push_back({E::Key, static_cast<uint8_t>(c), {}});
+        return s;
+    };
+    auto key = [](uint16_t k) { return std::vector<E>{{E::Key, k, {}}}; };
+    const std::vector<E> pause = {{E::Pause, 0, {}}};
+    auto join = [](std::initializer_list<std::vector<E>> parts) {
+        std::vector<E> s;
+        for (const auto& p : parts) s.insert(s.end(), p.begin(), p.end());
+        return s;
+    };
+    struct Case {
+        const char* name;
+        uint16_t wrapLength;
+        std::vector<E> events;
+    };
+    const std::vector<Case> cases = {
+        {"several words", 0, keys("one two  three   four five")},
+        {"spaces first", 0, keys("   lead  in ")},
+        {"only spaces", 0, keys("        ")},
+        {"code page bytes and punctuation", 0,
+         keys("a\xE1"
+              "b, c\xFF. (d) \x80")},
+        {"on from an open word", 0, join({keys("ab"), pause, keys("cd ef gh")})},
+        {"after a word and its space", 0, join({keys("ab "), pause, keys("cd ef")})},
+        {"spaces on from spaces", 0, join({keys("ab  "), pause, keys("  cd  ")})},
+        {"after a save amid a word", 0, join({keys("ab c"), pause, key(KeyF2), keys("d ef g")})},
+        {"after a save after a space", 0, join({keys("ab "), key(KeyF2), keys(" cd ef")})},
+        {"undone to the saved text, then typed on", 0,
+         join({keys("ab cd"), key(KeyF2), keys("ef gh"), key(KeyAltU), pause, keys("ij kl"),
+               key(KeyAltU), key(KeyAltU), key(KeyAltO), keys("mn op")})},
+        {"redone past the saved text", 0,
+         join({keys("ab cd"), key(KeyF2), keys("ef gh"), key(KeyAltU), key(KeyAltU), key(KeyAltO),
+               key(KeyAltO), keys("ij kl")})},
+        {"a mark at the cursor", 0, join({key(KeyF5), keys("ab cd ef")})},
+        {"a mark before the cursor", 0,
+         join({key(KeyF5), key(KeyLeft), key(KeyLeft), keys("ab cd ef")})},
+        {"a mark after the cursor", 0, join({key(KeyF5), key(KeyRight), keys("ab cd ef")})},
+        {"word wrap between runs", 20,
+         keys("the quick brown fox jumps over the lazy dog and on and on")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir + "/runs.txt";
+        std::remove(file.c_str());
+        size_t withRuns = 0, keyByKey = 0;
+        Compare(
+            [&] {
+                Reset();
+                Settings.wrapLength = c.wrapLength;
+                SetText("first line\r\nsecond line\r\n");
+                Cur().fileName = file;
+                SetCursor(7);
+                Queue(c.events);
+            },
+            c.events.size(), withRuns, keyByKey);
+        if (HasFatalFailure()) return;
+        EXPECT_LT(withRuns, keyByKey) << "no run took several keys";
+        const bool saves = std::any_of(c.events.begin(), c.events.end(),
+                                       [](const E& e) { return e.key == KeyF2; });
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        EXPECT_EQ(f != nullptr, saves) << "the save went to the file";
+        if (f != nullptr) std::fclose(f);
+    }
+}
+
+// A history filled to a few bytes short of its bound: the steps that typed
+// runs make, and the oldest steps they push out, are those of typing key by
+// key.
+TEST_F(TypingRunTest, RunsAtTheBoundOfTheHistory) {
+    using E = ScriptEvent;
+    // A paste and the deletion of its block make two steps of 18 + paste
+    // bytes each (a record's header and the step's own entry), so 34 of
+    // them fall 16 bytes short of the bound.
+    constexpr size_t PasteBytes = MaxHistoryBytes / 34 - 18;
+    std::vector<E> events;
+    for (int i = 0; i < 17; ++i) {
+        events.push_back({E::Paste, 0, std::string(PasteBytes, static_cast<char>('A' + i))});
+        for (uint16_t k : {KeyCtrlPgUp, KeyF5, KeyCtrlPgDn, KeyShiftF6})
+            events.push_back({E::Key, k, {}});
+    }
+    for (int i = 0; i < 12; ++i) {
+        for (char c : std::string("alpha beta  gamma delta "))
+            events.push_back({E::Key, static_cast<uint8_t>(c), {}});
+        events.push_back({E::Pause, 0, {}});
+    }
+    size_t withRuns = 0, keyByKey = 0;
+    Compare(
+        [&] {
+            Reset();
+            SetText("");
+            Queue(events);
+        },
+        events.size(), withRuns, keyByKey);
+    if (HasFatalFailure()) return;
+    EXPECT_LT(withRuns, keyByKey) << "no run took several keys";
+    EXPECT_LE(HistoryBytes(1), MaxHistoryBytes);
+    EXPECT_GT(HistoryBytes(1), MaxHistoryBytes - PasteBytes) << "the history was not at its bound";
 }
 
 // The run takes exactly what fits: the key that does not fit fails alone with
@@ -278,9 +404,9 @@ TEST_F(TypingRunTest, RunStopsAtTheRoomLeft) {
     EXPECT_EQ(Text().substr(0, 4), "abcx");
 }
 
-// Where a run ends: at a space (the next word is an undo step of its own), at
-// a key that is not a plain character, before the byte that reaches past the
-// wrap length, and never while a macro is recorded.
+// Where a run ends: at a key that is not a plain character, before the byte
+// that reaches past the wrap length, and never while a macro is recorded. It
+// goes on across spaces and words (the undo history splits it into steps).
 TEST_F(TypingRunTest, WhereRunsEnd) {
     struct Case {
         const char* name;
@@ -290,14 +416,38 @@ TEST_F(TypingRunTest, WhereRunsEnd) {
         size_t takenByFirstTurn;
     };
     const std::vector<Case> cases = {
-        {"a word and its space", 0, 0, {'w', 'o', 'r', 'd', ' ', 'n', 'e', 'x', 't'}, 5},
-        {"two spaces", 0, 0, {'a', ' ', ' ', 'b'}, 2},
-        {"a space first", 0, 0, {' ', 'a'}, 1},
+        {"across words", 0, 0, {'w', 'o', 'r', 'd', ' ', 'n', 'e', 'x', 't'}, 9},
+        {"two spaces", 0, 0, {'a', ' ', ' ', 'b'}, 4},
+        {"a space first", 0, 0, {' ', 'a'}, 2},
         {"Enter", 0, 0, {'a', 'b', KeyEnter, 'c'}, 2},
         {"a control byte", 0, 0, {'a', 'b', 1, 'c'}, 2},
         {"end-of-text byte", 0, 0, {'a', 26, 'c'}, 1},
         {"a command key", 0, 0, {'a', 'b', KeyLeft, 'c'}, 2},
         {"code page bytes", 0, 0, {0x80, 0xE1, 0xFF, KeyEnd}, 3},
+        // The keys behind the first are tested four at a time: a stop at
+        // each place in a four, with more keys after it.
+        {"a control byte, first behind", 0, 0, {'a', 31, 'b', 'c', 'd', 'e'}, 1},
+        {"a code above FFh, fifth behind",
+         0,
+         0,
+         {'a', 'b', 'c', 'd', 'e', 0x120, 'f', 'g', 'h', 'i'},
+         5},
+        {"a control byte, sixth behind",
+         0,
+         0,
+         {'a', 'b', 'c', 'd', 'e', 'f', 31, 'g', 'h', 'i', 'j'},
+         6},
+        {"byte 0, seventh behind",
+         0,
+         0,
+         {'a', 'b', 'c', 'd', 'e', 'f', 'g', 0, 'h', 'i', 'j', 'k'},
+         7},
+        {"a code above FFh, eighth behind",
+         0,
+         0,
+         {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 256, 'i', 'j', 'k', 'l'},
+         8},
+        {"bytes 20h and FFh", 0, 0, {' ', 0xFF, ' ', 0xFF, 0xFF, ' ', 0x1F, 'x', 'y', 'z'}, 6},
         {"wrap length", 8, 0, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'}, 3},
         {"at the wrap length", 5, 0, {'a', 'b'}, 1},
         {"recording a macro", 0, 1, {'a', 'b', 'c'}, 1},
