@@ -7,6 +7,7 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "input/Prompts.h"
 #include "platform/Platform.h"
@@ -582,9 +583,19 @@ bool ApplyJournalRecordsTo(std::string& text, const std::vector<JournalRecord>& 
 }
 
 bool ApplyJournalRecords(const std::vector<JournalRecord>& records) {
+    // The recovered changes are one undo step from the text just read, and
+    // go to the window's own journal at once, as a command's edits do.
+    NoteCommandStart();
     size_t applied = 0;
     while (applied < records.size() && ApplyRecordToWindow(records[applied])) ++applied;
     if (applied > 0) PlaceCursorAtLastChange(records, applied);
+    VaviWindow& w = Cur();
+    std::vector<Edit> edits = TakeEdits(w);
+    if (!edits.empty()) {
+        AddToHistory(Windows.currentWindow, edits, CommandFacts{});
+        KeepCommandEdits(Windows.currentWindow, edits);
+    }
+    ReturnEdits(w, std::move(edits));
     return applied == records.size();
 }
 

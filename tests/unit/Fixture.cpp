@@ -11,6 +11,7 @@
 #include "buffer/Motion.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
+#include "files/Journal.h"
 #include "input/KeyNames.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
@@ -32,6 +33,9 @@ void EditorTest::SetUp() {
 }
 
 void EditorTest::TearDown() {
+    // Journals are let go while this test's platform and state directory are
+    // still there: what they hold must not reach the next test's.
+    ReleaseJournals();
     InstallPlatform(nullptr);
     if (chdir("/tmp") != 0) return;
     std::string cleanup = "rm -rf '" + dir + "'";

@@ -380,6 +380,31 @@ TEST_F(JournalTest, KilledAndRecoveredWithYes) {
     EXPECT_TRUE(Journals().empty());
 }
 
+TEST_F(JournalTest, RecoveredChangesAreOneUndoStepFromTheFile) {
+    const std::string original = "first line\r\nsecond line\r\n";
+    WriteFile("notes.txt", original);
+    Open("notes.txt");
+    Keys({KeyDown, KeyEnd});
+    Typed(" more words");
+    const std::string changed = Text();
+    Kill();
+    platform.PushText("y");
+    Open("notes.txt");
+    ASSERT_EQ(Text(), changed);
+    // The first undo takes the recovery back whole: the text read, unchanged again.
+    Keys({KeyAltU});
+    EXPECT_EQ(Text(), original);
+    EXPECT_FALSE(Cur().modified);
+    EXPECT_EQ(Cur().cursor, PosAt(1));
+    Keys({KeyAltO});
+    EXPECT_EQ(Text(), changed);
+    EXPECT_TRUE(Cur().modified);
+    // Typing after a recovery is a step of its own.
+    Typed("!");
+    Keys({KeyAltU});
+    EXPECT_EQ(Text(), changed);
+}
+
 TEST_F(JournalTest, KilledAndAnsweredNo) {
     WriteFile("notes.txt", "first line\r\n");
     Open("notes.txt");
