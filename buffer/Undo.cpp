@@ -15,6 +15,13 @@
 
 namespace {
 
+// The next change starts a step of its own.
+void CloseOpenStep(UndoHistory& h) {
+    h.open = OpenStep::None;
+    h.openExists = false;
+    h.lost = false;
+}
+
 constexpr uint32_t RecordHeader = 6;          // offset, removed count, inserted count
 constexpr uint32_t CompactBytes = 64 * 1024;  // dropped bytes that are given back at once
 
@@ -303,11 +310,7 @@ struct TypedPiece {
 // the others lengthen its record.
 void AddTypedPiece(UndoHistory& h, const TypedPiece& p) {
     const bool extend = h.open == OpenStep::Typing && !EndsTypedRun(h.lastTyped, p.bytes[0]);
-    if (!extend) {
-        h.open = OpenStep::None;
-        h.openExists = false;
-        h.lost = false;
-    }
+    if (!extend) { CloseOpenStep(h); }
     bool stepTouched = extend && h.openExists;
     if (!h.lost) {
         if (extend && h.openExists) {
@@ -388,11 +391,7 @@ void AddToHistory(int index, const std::vector<Edit>& edits, const CommandFacts&
     } else if (h.open == OpenStep::Typing && typed) {
         extend = edits.empty() || !EndsTypedRun(h.lastTyped, static_cast<uint8_t>(facts.typed));
     }
-    if (!extend) {
-        h.open = OpenStep::None;
-        h.openExists = false;
-        h.lost = false;
-    }
+    if (!extend) { CloseOpenStep(h); }
     bool stepTouched = extend && h.openExists;
     if (!edits.empty() && !h.lost) {
         if (extend && h.openExists) {
@@ -421,9 +420,7 @@ void AddToHistory(int index, const std::vector<Edit>& edits, const CommandFacts&
             h.macroMark = h.startMark;
         }
     } else if (h.open == OpenStep::Macro) {
-        h.open = OpenStep::None;
-        h.openExists = false;
-        h.lost = false;
+        CloseOpenStep(h);
     } else if (typed && stepTouched) {
         h.open = OpenStep::Typing;
         if (!edits.empty()) h.lastTyped = static_cast<uint8_t>(facts.lastTyped);
@@ -438,19 +435,14 @@ void NoteSaved(int index) {
     h.savedAt = w.edits.empty() && w.gapLength == 0 ? h.done : NoPosition;
     // Typing after a save starts a step of its own, so that undo comes back
     // to the saved text.
-    if (h.open == OpenStep::Typing) {
-        h.open = OpenStep::None;
-        h.openExists = false;
-    }
+    if (h.open == OpenStep::Typing) CloseOpenStep(h);
 }
 
 UndoResult UndoStepBack(int index) {
     UndoHistory& h = Histories.windows[index];
     VaviWindow& w = Windows.windows[index];
     assert(&w == &Cur());
-    h.open = OpenStep::None;
-    h.openExists = false;
-    h.lost = false;
+    CloseOpenStep(h);
     if (h.done == 0) return UndoResult::Nothing;
     const auto i = static_cast<size_t>(h.done - 1);
     const UndoStep step = StepAt(h, i);
@@ -480,9 +472,7 @@ UndoResult RedoStepForward(int index) {
     UndoHistory& h = Histories.windows[index];
     VaviWindow& w = Windows.windows[index];
     assert(&w == &Cur());
-    h.open = OpenStep::None;
-    h.openExists = false;
-    h.lost = false;
+    CloseOpenStep(h);
     if (static_cast<size_t>(h.done) >= StepCount(h)) return UndoResult::Nothing;
     const auto i = static_cast<size_t>(h.done);
     const UndoStep step = StepAt(h, i);
