@@ -1,5 +1,7 @@
 #include "CommandKeys.h"
 
+#include <cstdlib>
+
 #include "platform/KeyCodes.h"
 
 namespace {
@@ -24,4 +26,11 @@ std::vector<uint16_t> Keys(bool withUndo) {
 const std::vector<uint16_t>& EditorCommandKeys(bool withUndo) {
     static const std::vector<uint16_t> with = Keys(true), without = Keys(false);
     return withUndo ? with : without;
+}
+
+long PropertyKeyCount(long byDefault) {
+    const char* v = std::getenv("WYN_PROPERTY_KEYS");
+    if (v == nullptr || *v == '\0') return byDefault;
+    const long n = std::strtol(v, nullptr, 10);
+    return n > 0 ? n : byDefault;
 }

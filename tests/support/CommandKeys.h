@@ -8,3 +8,6 @@
 // system, the printer, the shell or the setup file; with undo, also Alt+U,
 // Alt+O and Alt+Backspace.
 const std::vector<uint16_t>& EditorCommandKeys(bool withUndo = true);
+// How many random keys a property test plays: WYN_PROPERTY_KEYS when it is a
+// positive number, else byDefault.
+long PropertyKeyCount(long byDefault);

@@ -29,12 +29,7 @@ constexpr long DefaultKeyCount = 200000;
 constexpr uint32_t Seeds[] = {1, 29, 4711, 90125};
 constexpr int BatchKeys = 400;  // keys queued at once, so that prompts find their answers
 
-long KeyCount() {
-    const char* v = std::getenv("WYN_PROPERTY_KEYS");
-    if (v == nullptr || *v == '\0') return DefaultKeyCount;
-    const long n = std::strtol(v, nullptr, 10);
-    return n > 0 ? n : DefaultKeyCount;
-}
+long KeyCount() { return PropertyKeyCount(DefaultKeyCount); }
 
 std::string FixtureText() {
     std::string here = __FILE__;

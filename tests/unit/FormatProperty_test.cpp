@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandKeys.h"
 #include "Fixture.h"
 #include "buffer/Window.h"
 #include "files/Format.h"
@@ -28,12 +29,7 @@ constexpr uint32_t Seeds[] = {3, 77, 2024, 65521};
 constexpr long DefaultKeyCount = 200000;
 constexpr int BatchKeys = 250;  // keys between two saves
 
-long KeyCount() {
-    const char* v = std::getenv("WYN_PROPERTY_KEYS");
-    if (v == nullptr || *v == '\0') return DefaultKeyCount;
-    const long n = std::strtol(v, nullptr, 10);
-    return n > 0 ? n : DefaultKeyCount;
-}
+long KeyCount() { return PropertyKeyCount(DefaultKeyCount); }
 
 // A random Linux-lines UTF-8 file whose text takes about `textBytes` bytes,
 // and that text as the window must hold it (CR LF, code page bytes).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandKeys.h"
 #include "Fixture.h"
 #include "buffer/Window.h"
 #include "files/Journal.h"
@@ -28,12 +29,7 @@ constexpr int BatchKeys = 50;      // queued at once, so that an error's key wai
 constexpr int CutsPerRecord = 3;   // random cuts inside each record
 constexpr int WindowReplays = 12;  // cuts also replayed through the window's primitives
 
-long KeyCount() {
-    const char* v = std::getenv("WYN_PROPERTY_KEYS");
-    if (v == nullptr || *v == '\0') return DefaultKeys;
-    const long n = std::strtol(v, nullptr, 10);
-    return n > 0 ? n : DefaultKeys;
-}
+long KeyCount() { return PropertyKeyCount(DefaultKeys); }
 
 std::string Fixture(const std::string& name) {
     std::string here = __FILE__;

@@ -299,19 +299,7 @@ TEST_F(LinuxFilesTest, ExistsListAndChangeDirectory) {
 // Print jobs through WYN_PRINTER, restored afterwards.
 class PrinterTest : public LinuxFilesTest {
 protected:
-    std::string saved;
-    bool had = false;
-    void SetUp() override {
-        LinuxFilesTest::SetUp();
-        const char* v = getenv("WYN_PRINTER");
-        had = v != nullptr;
-        if (had) saved = v;
-    }
-    void TearDown() override {
-        if (had) setenv("WYN_PRINTER", saved.c_str(), 1);
-        else unsetenv("WYN_PRINTER");
-        LinuxFilesTest::TearDown();
-    }
+    KeptEnv printer{"WYN_PRINTER"};
     // One job of the given bytes; the results of begin, write and end.
     std::vector<int> Job(const std::string& bytes) {
         std::vector<int> r{PrinterJobBegin()};

@@ -63,17 +63,10 @@ namespace {
 
 TEST(LinuxKeyRing, KeysAndPastesComeOutInOrder) {
     int master = -1;
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    const pid_t pid = ForkOnTerminal(master, [&] { Child(); });
     ASSERT_GE(pid, 0);
-    if (pid == 0) Child();
-
     std::string out;
-    ASSERT_TRUE(ReadUntil(master, out, "\x1b[c"));
-    (void)!write(master, "\x1b[?1;2c", 7);
-    ASSERT_TRUE(ReadUntil(master, out, "-ready-"));
+    ASSERT_TRUE(AnswerUntilReady(master, out));
     const std::string input =
         "ab\x1b[A"                        // two letters, Up
         "c\x1b[200~one\x1b[201~"          // a letter, a paste

@@ -24,19 +24,7 @@ namespace {
 
 class PrinterJobTest : public EditorTest {
 protected:
-    std::string saved;
-    bool had = false;
-    void SetUp() override {
-        EditorTest::SetUp();
-        const char* v = getenv("WYN_PRINTER");
-        had = v != nullptr;
-        if (had) saved = v;
-    }
-    void TearDown() override {
-        if (had) setenv("WYN_PRINTER", saved.c_str(), 1);
-        else unsetenv("WYN_PRINTER");
-        EditorTest::TearDown();
-    }
+    KeptEnv printer{"WYN_PRINTER"};
 };
 
 TEST_F(PrinterJobTest, MissingDefaultDeviceIsNotReadyAndNotCreated) {

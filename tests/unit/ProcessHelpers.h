@@ -6,11 +6,13 @@
 
 #include <grp.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,3 +67,47 @@ inline bool ReadUntil(int master, std::string& out, const std::string& until) {
         out.append(buffer, static_cast<size_t>(n));
     }
 }
+
+// Runs child in a forked process on a new 80 x 25 pseudo-terminal, whose
+// other end is `master`; the child's pid, or -1.
+inline pid_t ForkOnTerminal(int& master, const std::function<void()>& child) {
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    if (pid == 0) {
+        child();
+        _exit(99);
+    }
+    return pid;
+}
+
+// Answers the platform's start-up query as a plain xterm-like terminal would,
+// then waits until the child says "-ready-".
+inline bool AnswerUntilReady(int master, std::string& out) {
+    if (!ReadUntil(master, out, "\x1b[c")) return false;
+    (void)!write(master, "\x1b[?1;2c", 7);
+    return ReadUntil(master, out, "-ready-");
+}
+
+// An environment variable of the test process, put back as it was when the
+// keeper goes.
+class KeptEnv {
+public:
+    explicit KeptEnv(const char* name) : name_(name) {
+        const char* v = std::getenv(name);
+        had_ = v != nullptr;
+        if (had_) saved_ = v;
+    }
+    ~KeptEnv() {
+        if (had_) setenv(name_, saved_.c_str(), 1);
+        else unsetenv(name_);
+    }
+    KeptEnv(const KeptEnv&) = delete;
+    KeptEnv& operator=(const KeptEnv&) = delete;
+
+private:
+    const char* name_;
+    std::string saved_;
+    bool had_ = false;
+};

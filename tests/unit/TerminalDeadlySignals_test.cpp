@@ -57,16 +57,10 @@ TEST(TerminalDeadlySignals, EachIsTheHangupAndTheTerminalIsRestored) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         int master = -1;
-        winsize ws{};
-        ws.ws_col = 80;
-        ws.ws_row = 25;
-        const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+        const pid_t pid = ForkOnTerminal(master, [&] { Child(row.shellFirst); });
         ASSERT_GE(pid, 0);
-        if (pid == 0) Child(row.shellFirst);
         std::string out;
-        ASSERT_TRUE(ReadUntil(master, out, "\x1b[c"));
-        (void)!write(master, "\x1b[?1;2c", 7);
-        ASSERT_TRUE(ReadUntil(master, out, "-ready-"));
+        ASSERT_TRUE(AnswerUntilReady(master, out));
         kill(pid, row.signal);
         EXPECT_TRUE(ReadUntil(master, out, ""));
         int status = 0;

@@ -49,18 +49,10 @@ TEST(TerminalSignals, TerminalIsRestoredHoweverTheEditorEnds) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         int master = -1;
-        winsize ws{};
-        ws.ws_col = 80;
-        ws.ws_row = 25;
-        const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+        const pid_t pid = ForkOnTerminal(master, [&] { Child(row.ending); });
         ASSERT_GE(pid, 0);
-        if (pid == 0) Child(row.ending);
-
         std::string out;
-        // Answer the start-up query as a plain xterm-like terminal would.
-        ASSERT_TRUE(ReadUntil(master, out, "\x1b[c"));
-        (void)!write(master, "\x1b[?1;2c", 7);
-        ASSERT_TRUE(ReadUntil(master, out, "-ready-"));
+        ASSERT_TRUE(AnswerUntilReady(master, out));
         termios raw{};
         ASSERT_EQ(tcgetattr(master, &raw), 0);
         EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);

@@ -34,12 +34,7 @@ constexpr int BatchKeys = 100;  // keys queued at once, so that prompts find the
 // oldest steps; its undo cannot reach the round's start.
 constexpr uint32_t BoundMargin = 70000;
 
-long KeyCount() {
-    const char* v = std::getenv("WYN_PROPERTY_KEYS");
-    if (v == nullptr || *v == '\0') return DefaultKeyCount;
-    const long n = std::strtol(v, nullptr, 10);
-    return n > 0 ? n : DefaultKeyCount;
-}
+long KeyCount() { return PropertyKeyCount(DefaultKeyCount); }
 
 std::string ReadFixture(const std::string& name) {
     std::string here = __FILE__;
