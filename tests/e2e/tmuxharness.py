@@ -105,7 +105,10 @@ class Editor:
         # that. So the shell prints a marker with the status and waits for one
         # line; once the marker is on the screen everything before it is too.
         # The shell then ends with the editor's status (128 + n for signal n).
-        command = "env %s %s %s; s=$?; printf '\\n%s%%d]\\n' $s; read -r _; exit $s" % (
+        # The marker starts with CR LF: an editor that was killed leaves the
+        # terminal raw, where a lone LF keeps the column and a marker far right
+        # would wrap.
+        command = "env %s %s %s; s=$?; printf '\\r\\n%s%%d]\\r\\n' $s; read -r _; exit $s" % (
             " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in variables.items()),
             shlex.quote(os.path.abspath(WYN)),
             " ".join(shlex.quote(a) for a in args),
