@@ -55,6 +55,9 @@ public:
                         const std::string& backupPath) override {
         return FsWriteFileSafely(path, data, len, backupPath);
     }
+    int WritePrivateFileSafely(const std::string& path, const uint8_t* data, size_t len) override {
+        return FsWriteFileSafely(path, data, len, "", true);
+    }
     int CreateNewFile(const std::string& path, const uint8_t* data, size_t len) override {
         return FsCreateNewFile(path, data, len);
     }

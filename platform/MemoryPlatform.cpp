@@ -71,6 +71,12 @@ int MemoryPlatform::WriteFileSafely(const std::string& path, const uint8_t* data
     return FsWriteFileSafely(path, data, len, backupPath);
 }
 
+int MemoryPlatform::WritePrivateFileSafely(const std::string& path, const uint8_t* data,
+                                           size_t len) {
+    if (writeError != 0) return writeError;
+    return FsWriteFileSafely(path, data, len, "", true);
+}
+
 int MemoryPlatform::CreateNewFile(const std::string& path, const uint8_t* data, size_t len) {
     if (writeError != 0) return writeError;
     return FsCreateNewFile(path, data, len);

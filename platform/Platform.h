@@ -89,6 +89,10 @@ public:
     // damaged. A non-empty backupPath receives the old version once the new text is safe.
     virtual int WriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
                                 const std::string& backupPath) = 0;
+    // WriteFileSafely without a backup for a file of the user's own settings:
+    // a file made new gets mode 0600.
+    virtual int WritePrivateFileSafely(const std::string& path, const uint8_t* data,
+                                       size_t len) = 0;
     // Creates `path` with data only if no such name exists (for emergency saves).
     virtual int CreateNewFile(const std::string& path, const uint8_t* data, size_t len) = 0;
     virtual bool FileExists(const std::string& path) = 0;

@@ -17,6 +17,7 @@
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Config.h"
+#include "setup/OptionFile.h"
 #include "setup/Settings.h"
 #include "shell/State.h"
 #include "vavi/Blocks.h"
@@ -88,8 +89,10 @@ void Startup(const std::string& argument, bool keepBytes) {
     Startup(std::vector<std::string>{argument}, keepBytes);
 }
 
-void Startup(const std::vector<std::string>& names, bool keepBytes, bool recover) {
+void Startup(const std::vector<std::string>& names, bool keepBytes, bool recover,
+             const std::vector<OptionAssignment>& options) {
     ResetState();
+    LoadOptions(options);
     ChooseFileFormats(keepBytes);
     Journal.recoverWithoutAsking = recover;
     // Row 25 belongs to no one until a message or the first key claims it.
@@ -119,8 +122,11 @@ void Startup(const std::vector<std::string>& names, bool keepBytes, bool recover
     if (!opened) ShowMessage(TitleMessage);
     Windows.currentWindow = 1;
     // A damaged WYN.DAT is reported after the file step so that nothing the
-    // file step writes on row 25 hides it; it stays until the first key.
-    if (!ConfigLoad.ConfigWarning.empty()) ShowMessage(ConfigLoad.ConfigWarning);
+    // file step writes on row 25 hides it; it stays until the first key. What
+    // wyn.conf has to say follows it on the same row.
+    std::string note = ConfigLoad.ConfigWarning;
+    if (!Options.note.empty()) note += (note.empty() ? "" : "; ") + Options.note;
+    if (!note.empty()) ShowMessage(note);
     PrepareMenus();
 }
 

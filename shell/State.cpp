@@ -12,6 +12,7 @@
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Config.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
 #include "vavi/Blocks.h"
@@ -30,6 +31,7 @@ KeyInputState Input;
 ConfigLoadState ConfigLoad;
 ProgramState Prog;
 JournalState Journal;
+OptionState Options = DefaultOptions();
 void (*WatchEdits)(int window, const std::vector<Edit>& edits) = nullptr;
 
 void ResetState() {
@@ -50,6 +52,7 @@ void ResetState() {
     ConfigLoad = ConfigLoadState{};
     Prog = ProgramState{};
     Journal = JournalState{};
+    Options = DefaultOptions();
     WatchEdits = nullptr;
     AllocateWindowBuffers();
 }

@@ -76,6 +76,11 @@ std::string EditorTest::Text() const {
 
 void EditorTest::SetCursor(uint16_t offset) { Cur().cursor = PosAt(offset); }
 
+void EditorTest::SetOption(OptionChoice choice) {
+    Options.value[choice.option] = choice.value;
+    Options.source[choice.option] = OptionSource::CommandLine;
+}
+
 void EditorTest::Press(const std::vector<uint16_t>& keys) {
     platform.PushKeys(keys);
     while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && !Prog.Hangup) {

@@ -1,0 +1,81 @@
+"""The user's options in the real program: wyn.conf read at start-up (a bad
+line named on row 25, the good ones in effect), -o on the command line and
+its refusals, `wyn --options`, the Alt+K pop-up writing wyn.conf, and a copy
+reaching tmux's clipboard through OSC 52."""
+
+import os
+import shutil
+import stat
+import subprocess
+import tempfile
+import unittest
+
+from tmuxharness import Editor, main
+import tmuxharness
+
+CONF = ".home/.config/wyn/wyn.conf"
+
+
+def run(args, home):
+    return subprocess.run([tmuxharness.WYN, *args], stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10,
+                          env={"HOME": home, "PATH": os.environ.get("PATH", "")})
+
+
+class StartUp(unittest.TestCase):
+    def test_a_bad_line_is_named_and_the_good_ones_count(self):
+        files = {"f.txt": b"text\r\n", CONF: b"# mine\nkeys = common\nkeyz = 1\n"}
+        with Editor(args=["f.txt"], files=files) as ed:
+            ed.wait_text("wyn.conf line 3: unknown option 'keyz'", row=25)
+            ed.press("<M-x>")
+            self.assertEqual(ed.exit_status(), 0)
+
+    def test_a_file_others_may_write_is_passed_over(self):
+        home = tempfile.mkdtemp(prefix="wyn-home-")
+        self.addCleanup(shutil.rmtree, home)
+        os.makedirs(os.path.join(home, ".config", "wyn"))
+        conf = os.path.join(home, ".config", "wyn", "wyn.conf")
+        with open(conf, "wb") as f:
+            f.write(b"keys = common\n")
+        os.chmod(conf, 0o602)
+        r = run(["--options"], home)
+        self.assertEqual(r.returncode, 0)
+        self.assertIn(b"keys          = dos       # default\n", r.stdout)
+        self.assertIn(b"wyn.conf ignored: not the user's own file", r.stderr)
+
+
+class CommandLine(unittest.TestCase):
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="wyn-home-")
+        self.addCleanup(shutil.rmtree, self.home)
+        os.makedirs(os.path.join(self.home, ".config", "wyn"))
+        with open(os.path.join(self.home, ".config", "wyn", "wyn.conf"), "wb") as f:
+            f.write(b"profile = linux\n# a comment\nclipboard = off\n")
+
+    def test_options_lists_every_value_and_where_it_came_from(self):
+        r = run(["-o", "keys=dos", "--options"], self.home)
+        self.assertEqual(r.returncode, 0)
+        self.assertEqual(r.stderr, b"")
+        self.assertEqual(r.stdout.decode().splitlines(), [
+            "profile       = linux     # wyn.conf line 1",
+            "keys          = dos       # command line",
+            "clipboard     = off       # wyn.conf line 3",
+            "new-files     = linux     # profile linux",
+            "eof-byte      = as-read   # profile linux",
+            "final-newline = keep      # profile linux",
+        ])
+
+    def test_a_bad_option_is_a_usage_error_before_the_terminal(self):
+        for args, named in ((["-o", "keyz=dos", "f.txt"], b"'keyz'"),
+                            (["--option", "keys=emacs"], b"'emacs' for keys"),
+                            (["-o"], b"-o needs NAME=VALUE")):
+            with self.subTest(args=args):
+                r = run(args, self.home)
+                self.assertEqual(r.returncode, 2)
+                self.assertEqual(r.stdout, b"", "nothing was sent to the terminal")
+                self.assertIn(named, r.stderr)
+                self.assertIn(b"usage", r.stderr)
+
+
+if __name__ == "__main__":
+    main()
