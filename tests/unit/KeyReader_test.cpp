@@ -8,6 +8,7 @@
 #include "input/Macros.h"
 #include "platform/Cell.h"
 #include "screen/Video.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/State.h"
 
@@ -307,4 +308,50 @@ TEST_F(KeyReaderTest, KeyWaitingSeesTheKeyboard) {
     EXPECT_FALSE(KeyWaiting());
     platform.PushKey('a');
     EXPECT_TRUE(KeyWaiting());
+}
+
+// The selecting Shift keys reach only the main loop as themselves, and there
+// only with keys = common or from a macro, which recorded them selecting.
+TEST_F(KeyReaderTest, ShiftKeysArriveAsTheKeysWithoutShiftWhereTheyDoNotSelect) {
+    const struct {
+        const char* name;
+        bool common;
+        bool played;
+        bool command;  // read by ReadCommandKey, the main loop's reader
+        uint16_t expected;
+    } rows[] = {
+        {"typed, editor's keys, main loop", false, false, true, KeyCtrlHome},
+        {"typed, editor's keys, prompt", false, false, false, KeyCtrlHome},
+        {"typed, common keys, main loop", true, false, true, KeyShiftCtrlHome},
+        {"typed, common keys, prompt", true, false, false, KeyCtrlHome},
+        {"played, editor's keys, main loop", false, true, true, KeyShiftCtrlHome},
+        {"played, editor's keys, prompt", false, true, false, KeyCtrlHome},
+        {"played, common keys, prompt", true, true, false, KeyCtrlHome},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResetState();
+        platform.input.clear();
+        if (row.common) SetOption(Opt("keys", "common"));
+        Macros.RecordingMacro = 3;
+        if (row.played) {
+            Macros.keys[1][1] = KeyShiftCtrlHome;
+            Macros.lengths[1] = 1;
+            Macros.PlayDepth = 1;
+            Macros.MacroPlayStack[1] = {1, 1};
+        } else {
+            platform.PushKey(KeyShiftCtrlHome);
+        }
+        EXPECT_EQ(row.command ? ReadCommandKey() : ReadKeyCode(), row.expected);
+        // A key typed is recorded as it was handed on.
+        if (!row.played) {
+            ASSERT_EQ(Macros.lengths[3], 1);
+            EXPECT_EQ(Macros.keys[3][1], row.expected);
+            EXPECT_TRUE(Input.keyRecorded);
+        }
+    }
+    // The raw reader of the help pages and the table never hands one on.
+    SetOption(Opt("keys", "common"));
+    platform.PushKey(KeyShiftRight);
+    EXPECT_EQ(ReadBiosKey(), KeyRight);
 }
