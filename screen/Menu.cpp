@@ -12,6 +12,7 @@
 #include "screen/Video.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
+#include "shell/Keymap.h"
 #include "shell/State.h"
 
 const std::vector<std::string> MenuDefinition = {
@@ -388,7 +389,7 @@ void PrepareMenus() {
 
 void CmdMainMenu(uint16_t& key) {
     SetCursorShape(CursorHidden);
-    PullDownMenu(MenuDefinition, Menus.MainPick, Menus.SubPick);
+    PullDownMenu(MenuWithKeys(MenuDefinition), Menus.MainPick, Menus.SubPick);
     if (Menus.MainPick == 1) {
         static constexpr uint16_t FileCommands[8] = {0,          KeyAltN, KeyF3,  0,
                                                      KeyShiftF2, KeyAltP, KeyF10, KeyAltX};

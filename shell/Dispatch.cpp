@@ -20,6 +20,7 @@
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/SetupMenu.h"
+#include "shell/Keymap.h"
 #include "shell/Startup.h"
 #include "shell/State.h"
 #include "shell/WindowCmds.h"
@@ -154,6 +155,22 @@ constexpr CommandEntry CommandTable[] = {
     {KeyShiftF10, CmdMainMenu},
     // about: this file
     {KeyAltZ, Plain<CmdAbout>},
+    // selection with Shift and the whole text selected: shell/Keymap.cpp
+    {KeyShiftUp, CmdSelect},
+    {KeyShiftDown, CmdSelect},
+    {KeyShiftLeft, CmdSelect},
+    {KeyShiftRight, CmdSelect},
+    {KeyShiftHome, CmdSelect},
+    {KeyShiftEnd, CmdSelect},
+    {KeyShiftPgUp, CmdSelect},
+    {KeyShiftPgDn, CmdSelect},
+    {KeyShiftCtrlLeft, CmdSelect},
+    {KeyShiftCtrlRight, CmdSelect},
+    {KeyShiftCtrlHome, CmdSelect},
+    {KeyShiftCtrlEnd, CmdSelect},
+    {KeyShiftCtrlPgUp, CmdSelect},
+    {KeyShiftCtrlPgDn, CmdSelect},
+    {KeySelectAll, Plain<CmdSelectAll>},
     // a typed character with no byte in the code page: refused as a key without a command is
     {KeyNotInCharSet, Plain<CmdNotInCharSet>},
     // F1 (315) and Alt+I (279) are taken by the key reader; Esc (283) and every
@@ -215,13 +232,14 @@ void RunCommand(uint16_t& key) {
     }
 }
 
-void Dispatch(uint16_t& key) {
+void Dispatch(uint16_t& key, void (*prelude)()) {
     // The command may switch windows; the wanted-column rule stays with the
     // window the key was meant for.
     VaviWindow& w = Cur();
     const uint16_t code = key;  // the exit and the main menu may change key
     const bool fromPlayback = Macros.playedKeys > 0;
     NoteCommandStart();
+    if (prelude != nullptr) prelude();
     RunCommand(key);
     ApplyWantedColumn(w, key);
     FinishCommand(code, fromPlayback);
@@ -240,8 +258,8 @@ bool DispatchTypedRun(uint16_t key) {
 
 bool MainLoopTurn(bool typedRuns) {
     if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
-    uint16_t key = ReadKeyCode();
-    if (!typedRuns || !DispatchTypedRun(key)) Dispatch(key);
+    // The key read, taken to its command by the keymap (shell/Keymap.cpp) and run.
+    const uint16_t key = RunNextKey(typedRuns);
     return key != KeyAltX && !Prog.Hangup;
 }
 

@@ -27,7 +27,10 @@ class StartUp(unittest.TestCase):
         files = {"f.txt": b"text\r\n", CONF: b"# mine\nkeys = common\nkeyz = 1\n"}
         with Editor(args=["f.txt"], files=files) as ed:
             ed.wait_text("wyn.conf line 3: unknown option 'keyz'", row=25)
-            ed.press("<M-x>")
+            # keys = common counts: Ctrl+S saves, Ctrl+Q leaves.
+            ed.press("x<C-s>")
+            ed.wait_file("f.txt", b"xtext\r\n\x1a")
+            ed.press("<C-q>")
             self.assertEqual(ed.exit_status(), 0)
 
     def test_a_file_others_may_write_is_passed_over(self):

@@ -1,8 +1,10 @@
 #include "CommandKeys.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/KeyCodes.h"
+#include "shell/Keymap.h"
 
 namespace {
 
@@ -21,7 +23,35 @@ std::vector<uint16_t> Keys(bool withUndo) {
     return keys;
 }
 
+// A common key whose command the random tests may run: one of the editor's
+// keys they draw from, or the whole text selected.
+bool Drawable(const CommonKey& k, bool withUndo) {
+    const std::vector<uint16_t>& own = EditorCommandKeys(withUndo);
+    return k.command == KeySelectAll || IsShiftMotionKey(k.command) ||
+           std::find(own.begin(), own.end(), k.command) != own.end();
+}
+
+std::vector<uint16_t> CommonKeys(bool withUndo) {
+    std::vector<uint16_t> keys = EditorCommandKeys(withUndo);
+    for (const CommonKey& k : CommonKeyTable())
+        if (Drawable(k, withUndo)) keys.push_back(k.key);
+    for (uint16_t k = KeyShiftUp; k <= KeyShiftCtrlPgDn; ++k) keys.push_back(k);
+    return keys;
+}
+
 }  // namespace
+
+const std::vector<uint16_t>& CommonCommandKeys(bool withUndo) {
+    static const std::vector<uint16_t> with = CommonKeys(true), without = CommonKeys(false);
+    return withUndo ? with : without;
+}
+
+uint16_t TypedKey(uint8_t byte, bool commonKeys, bool withUndo) {
+    if (!commonKeys) return byte;
+    for (const CommonKey& k : CommonKeyTable())
+        if (k.key == byte && !Drawable(k, withUndo)) return 'x';
+    return byte;
+}
 
 const std::vector<uint16_t>& EditorCommandKeys(bool withUndo) {
     static const std::vector<uint16_t> with = Keys(true), without = Keys(false);

@@ -1,7 +1,9 @@
 // Random key codes from the command table driven through the key reader and
 // the dispatcher on a real text, with the text's invariants checked after
-// every command. Prompts, menus and errors read their answers from the same
-// random stream. WYN_PROPERTY_KEYS changes the number of keys (default 200,000).
+// every command, once with the editor's own keys and once with keys = common
+// (the common keys and the selecting Shift keys drawn as well). Prompts,
+// menus and errors read their answers from the same random stream.
+// WYN_PROPERTY_KEYS changes the number of keys (default 200,000) per keymap.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "screen/Menu.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
+#include "shell/Keymap.h"
 #include "shell/State.h"
 
 namespace {
@@ -65,7 +68,8 @@ void CollectEdits(int window, const std::vector<Edit>& edits) {
     HandedOver[window].insert(HandedOver[window].end(), edits.begin(), edits.end());
 }
 
-class DispatchPropertyTest : public EditorTest {
+// The keymap a run uses: true for keys = common.
+class DispatchPropertyTest : public EditorTest, public ::testing::WithParamInterface<bool> {
 protected:
     std::string failure;  // the first broken invariant, empty while all hold
     long dispatched = 0;  // keys dispatched over all runs
@@ -148,8 +152,9 @@ protected:
     }
 
     // One run of `keys` random codes under settings chosen by the seed.
-    void Run(uint32_t seed, long keys) {
+    void Run(uint32_t seed, long keys, bool commonKeys) {
         ResetState();
+        if (commonKeys) SetOption(Opt("keys", "common"));
         platform.input.clear();
         Windows.windowCount = 3;
         PrepareMenus();
@@ -162,7 +167,7 @@ protected:
         Settings.insertMode = (rng() & 3) != 0;
         Settings.dotsForSpaces = (rng() & 1) != 0;
         LoadTexts(FixtureText());
-        const std::vector<uint16_t>& table = EditorCommandKeys();
+        const std::vector<uint16_t>& table = commonKeys ? CommonCommandKeys() : EditorCommandKeys();
 
         // An error display discards the keys typed ahead, so the count is of
         // keys dispatched, not of keys queued.
@@ -172,7 +177,7 @@ protected:
                 // About a third typed characters, the rest commands.
                 const uint32_t r = rng();
                 if (r % 3 == 0) {
-                    platform.PushKey(static_cast<uint16_t>((r >> 8) % 256));
+                    platform.PushKey(TypedKey(static_cast<uint8_t>(r >> 8), commonKeys));
                 } else {
                     const uint16_t code = table[(r >> 8) % table.size()];
                     if (code == KeyPaste) platform.PushPaste("pasted (text)\r\n\t{more}\r\n");
@@ -186,8 +191,7 @@ protected:
                 // Only the current window's text changes; a command may switch
                 // windows, so the window before and the one after are checked.
                 const int before = Windows.currentWindow;
-                uint16_t key = ReadKeyCode();
-                Dispatch(key);
+                const uint16_t key = RunNextKey(false);
                 ++step;
                 Check(before, step, key);
                 if (Windows.currentWindow != before && failure.empty())
@@ -204,16 +208,21 @@ protected:
     }
 };
 
-TEST_F(DispatchPropertyTest, InvariantsHoldAfterEveryKey) {
+TEST_P(DispatchPropertyTest, InvariantsHoldAfterEveryKey) {
     const long total = KeyCount();
     const long perSeed = total / static_cast<long>(std::size(Seeds));
     for (uint32_t seed : Seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        Run(seed, perSeed);
+        Run(seed, perSeed, GetParam());
         ASSERT_TRUE(failure.empty()) << failure;
     }
     EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Keymaps, DispatchPropertyTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "common" : "dos";
+                         });
 
 TEST_F(DispatchPropertyTest, FixtureOrFallbackTextIsSubstantial) {
     // The run above is only worth its time on a text with many lines.

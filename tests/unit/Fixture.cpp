@@ -19,6 +19,7 @@
 #include "screen/Display.h"
 #include "screen/Video.h"
 #include "shell/Dispatch.h"
+#include "shell/Keymap.h"
 #include "shell/State.h"
 
 void EditorTest::SetUp() {
@@ -83,10 +84,7 @@ void EditorTest::SetOption(OptionChoice choice) {
 
 void EditorTest::Press(const std::vector<uint16_t>& keys) {
     platform.PushKeys(keys);
-    while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && !Prog.Hangup) {
-        uint16_t key = ReadKeyCode();
-        Dispatch(key);
-    }
+    while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && !Prog.Hangup) (void)RunNextKey(false);
 }
 
 std::vector<uint16_t> KeysOf(std::string_view notation) {
@@ -149,9 +147,7 @@ void EditorTest::Loop(const std::vector<uint16_t>& keys) {
                 return;
             }
         }
-        uint16_t key = ReadKeyCode();
-        if (Prog.Hangup) return;
-        Dispatch(key);
+        (void)RunNextKey(false);
     }
 }
 

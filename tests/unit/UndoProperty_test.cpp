@@ -3,8 +3,9 @@
 // the round, which must give back its text byte for byte (and the cursor where
 // it stood before the round's first change), and redone to the end, which must
 // give the round's final text again. A second run mixes undo and redo keys into
-// the random stream, macros included. WYN_PROPERTY_KEYS sets the number of
-// keys per run (default 60,000).
+// the random stream, macros included. Each runs with the editor's own keys and
+// with keys = common (the common keys and the selecting Shift keys drawn as
+// well). WYN_PROPERTY_KEYS sets the number of keys per run (default 60,000).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "screen/Menu.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
+#include "shell/Keymap.h"
 #include "shell/State.h"
 
 namespace {
@@ -70,7 +72,8 @@ std::vector<std::string> Texts() {
     return texts;
 }
 
-class UndoPropertyTest : public EditorTest {
+// The keymap a run uses: true for keys = common.
+class UndoPropertyTest : public EditorTest, public ::testing::WithParamInterface<bool> {
 protected:
     std::string failure;  // the first broken property, empty while all hold
     long dispatched = 0;
@@ -133,6 +136,8 @@ protected:
 
     void Run(const std::string& text, uint32_t seed, long keys, bool withUndo) {
         ResetState();
+        const bool commonKeys = GetParam();
+        if (commonKeys) SetOption(Opt("keys", "common"));
         platform.input.clear();
         PrepareMenus();
         std::mt19937 rng(seed);
@@ -145,7 +150,8 @@ protected:
             SetText(text.substr(static_cast<size_t>(i - 1) * 1231));
         }
         Windows.currentWindow = 1;
-        const std::vector<uint16_t> table = EditorCommandKeys(withUndo);
+        const std::vector<uint16_t> table =
+            commonKeys ? CommonCommandKeys(withUndo) : EditorCommandKeys(withUndo);
 
         long done = 0;
         int round = 0;
@@ -166,7 +172,8 @@ protected:
                 for (int k = 0; k < BatchKeys; ++k) {
                     const uint32_t r = rng();
                     if (r % 3 == 0) {
-                        platform.PushKey(static_cast<uint16_t>((r >> 8) % 256));
+                        platform.PushKey(
+                            TypedKey(static_cast<uint8_t>(r >> 8), commonKeys, withUndo));
                     } else {
                         const uint16_t code = table[(r >> 8) % table.size()];
                         if (code == KeyPaste) platform.PushPaste("pasted (text)\r\n\t{more}\r\n");
@@ -176,15 +183,16 @@ protected:
                 long turns = 0;
                 while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && inRound < RoundKeys) {
                     if (++turns > 20L * BatchKeys) Macros.PlayDepth = 0;
-                    uint16_t key = ReadKeyCode();
                     // Before the first change of a window its cursor may still
                     // move; a macro's keys belong to the playback that began
-                    // with a key from the keyboard.
-                    if (Macros.playedKeys == 0)
+                    // with a key from the keyboard (the next key is one when
+                    // no macro plays).
+                    if (Macros.PlayDepth == 0)
                         for (int i = 1; i <= Windows.windowCount; ++i)
                             if (Histories.windows[i].done == 0)
                                 cursorBefore[i] = Windows.windows[i].cursor.offset;
-                    Press1(key);
+                    (void)RunNextKey(false);
+                    ++dispatched;
                     ++inRound;
                     for (int i = 1; i <= Windows.windowCount; ++i) {
                         const uint32_t bytes = HistoryBytes(i);
@@ -230,8 +238,13 @@ protected:
     }
 };
 
-TEST_F(UndoPropertyTest, UndoingEveryStepGivesBackTheTextAndTheCursor) { RunAll(false); }
+TEST_P(UndoPropertyTest, UndoingEveryStepGivesBackTheTextAndTheCursor) { RunAll(false); }
 
-TEST_F(UndoPropertyTest, UndoAndRedoKeysAmongTheOthers) { RunAll(true); }
+TEST_P(UndoPropertyTest, UndoAndRedoKeysAmongTheOthers) { RunAll(true); }
+
+INSTANTIATE_TEST_SUITE_P(Keymaps, UndoPropertyTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "common" : "dos";
+                         });
 
 }  // namespace

@@ -1,0 +1,180 @@
+// The common keys: the table, the main loop's translation of a key into the
+// editor's commands, selection with Shift, and the menu's key labels.
+#include "shell/Keymap.h"
+
+#include <algorithm>
+
+#include "buffer/Motion.h"
+#include "buffer/Window.h"
+#include "input/KeyReader.h"
+#include "input/Macros.h"
+#include "screen/Messages.h"
+#include "setup/Options.h"
+#include "shell/Dispatch.h"
+#include "shell/State.h"
+#include "vavi/Blocks.h"
+
+namespace {
+
+// Ctrl with a letter as the terminal sends it: the letter's place in the alphabet.
+constexpr KeyCode Ctrl(char letter) { return static_cast<KeyCode>(letter - 'A' + 1); }
+
+// Ctrl+H, Ctrl+I, Ctrl+M and Ctrl+[ are missing on purpose: most terminals
+// send them as Backspace, Tab, Enter and Esc. So is Ctrl+Shift+Z, which most
+// terminals send as Ctrl+Z.
+constexpr CommonKey CommonKeys[] = {
+    {Ctrl('S'), KeyF2, "Ctrl+S", "SAVE FILE"},
+    {Ctrl('O'), KeyF3, "Ctrl+O", "LOAD FILE"},
+    {Ctrl('N'), KeyAltN, "Ctrl+N", "NEW (CLEAR BUFFER)"},
+    {Ctrl('Q'), KeyAltX, "Ctrl+Q", "EXIT PROGRAM"},
+    {Ctrl('F'), KeyF4, "Ctrl+F", "FIND"},
+    {Ctrl('R'), KeyShiftF4, "Ctrl+R", "FIND & REPLACE"},
+    {KeyF3, KeyAltR, "F3", "FIND AGAIN"},
+    {Ctrl('G'), KeyAltL, "Ctrl+G", "GO TO LINE"},
+    {Ctrl('Z'), KeyAltU, "Ctrl+Z", "UNDO"},
+    {Ctrl('Y'), KeyAltO, "Ctrl+Y", "REDO"},
+    {Ctrl('C'), KeyF7, "Ctrl+C", "COPY BLOCK"},
+    {Ctrl('X'), KeyF6, "Ctrl+X", "CUT BLOCK"},
+    {Ctrl('V'), KeyF8, "Ctrl+V", "PASTE BLOCK"},
+    {Ctrl('A'), KeySelectAll, "Ctrl+A", "SELECT ALL"},
+    {Ctrl('P'), KeyAltP, "Ctrl+P", "PRINT ENTIRE FILE"},
+    {KeyCtrlHome, KeyCtrlPgUp, "Ctrl+Home", "BEGIN OF TEXT"},
+    {KeyCtrlEnd, KeyCtrlPgDn, "Ctrl+End", "END OF TEXT"},
+    // With Shift the same: the whole way to the text's start or end, selecting.
+    {KeyShiftCtrlHome, KeyShiftCtrlPgUp, nullptr, nullptr},
+    {KeyShiftCtrlEnd, KeyShiftCtrlPgDn, nullptr, nullptr},
+};
+
+// The main menu's items and the editor's own keys of their commands.
+struct MenuItemKey {
+    const char* item;
+    KeyCode command;
+};
+constexpr MenuItemKey MenuItemKeys[] = {
+    {"New", KeyAltN},   {"Open...", KeyF3},    {"Save", KeyF2},       {"save As...", KeyShiftF2},
+    {"Print", KeyAltP}, {"Dos shell", KeyF10}, {"Exit", KeyAltX},     {"Cut", KeyF6},
+    {"Copy", KeyF7},    {"Paste", KeyF8},      {"cLear", KeyShiftF5},
+};
+
+bool CommonKeysOn() { return OptionIs(Opt("keys", "common")); }
+
+KeyCode CommandOf(KeyCode key) {
+    for (const CommonKey& k : CommonKeys)
+        if (k.key == key) return k.command;
+    return key;
+}
+
+// A cursor motion without Shift: a key some selecting Shift key moves as.
+bool IsPlainMotion(KeyCode key) {
+    for (KeyCode k = KeyShiftUp; k <= KeyShiftCtrlPgDn; ++k)
+        if (KeyWithoutShift(k) == key) return true;
+    return false;
+}
+
+// Keys that put something in the text where they stand: with a selection
+// they replace it.
+bool ReplacesSelection(KeyCode key) {
+    return key <= 255 || key == KeyEnter || key == KeyCtrlEnter || key == KeyTab;
+}
+
+// The key just recorded into the macro being recorded becomes `keys`, the
+// editor's own keys of what it did. A macro without room for them ends its
+// recording as a full one does.
+void RecordAs(const KeyCode* keys, int count) {
+    const uint8_t m = Macros.RecordingMacro;
+    if (m == 0 || m > MacroCount || Macros.lengths[m] == 0) return;
+    --Macros.lengths[m];
+    if (Macros.lengths[m] + count > MacroMaxKeys) {
+        ShowError(ErrMacroTooLong);
+        Macros.RecordingMacro = 0;
+        return;
+    }
+    for (int i = 0; i < count; ++i) Macros.keys[m][++Macros.lengths[m]] = keys[i];
+}
+
+}  // namespace
+
+std::span<const CommonKey> CommonKeyTable() { return CommonKeys; }
+
+uint16_t RunNextKey(bool typedRuns) {
+    uint16_t key = ReadCommandKey();
+    // The Esc that stands for a vanished terminal runs nothing.
+    if (Prog.Hangup) return key;
+    // Played keys are commands already: the recording took down what they meant.
+    if (!CommonKeysOn() || Macros.playedKeys > 0) {
+        if (!typedRuns || !DispatchTypedRun(key)) Dispatch(key);
+        return key;
+    }
+    // A character picked from the table is typed, whatever its code.
+    if (!Input.keyPicked) key = CommandOf(key);
+    KeyCode done[2] = {key, 0};
+    int count = 1;
+    bool replace = false;
+    VaviWindow& w = Cur();
+    if (w.mark != 0) {
+        if (IsPlainMotion(key)) {
+            done[0] = KeyShiftF5;  // erase mark, then the motion
+            done[1] = key;
+            count = 2;
+            w.mark = 0;
+        } else if (key == KeyDel || key == KeyBackspace) {
+            key = KeyShiftF6;  // delete block
+            done[0] = key;
+        } else if (ReplacesSelection(key)) {
+            done[0] = KeyShiftF6;
+            done[1] = key;
+            count = 2;
+            replace = true;
+        }
+    }
+    if (Input.keyRecorded) RecordAs(done, count);
+    // The selection goes and the key types in its place as one command: one undo step.
+    if (replace) Dispatch(key, DeleteBlock);
+    else if (!typedRuns || !DispatchTypedRun(key)) Dispatch(key);
+    return key;
+}
+
+void CmdSelect(uint16_t& key) {
+    VaviWindow& w = Cur();
+    if (w.mark == 0) w.mark = w.cursor.offset;
+    key = KeyWithoutShift(key);
+    RunCommand(key);
+}
+
+void CmdSelectAll() {
+    VaviWindow& w = Cur();
+    CmdTextStart();
+    w.mark = w.cursor.offset;
+    CmdTextEnd();
+}
+
+std::vector<std::string> MenuWithKeys(const std::vector<std::string>& definition) {
+    if (!CommonKeysOn()) return definition;
+    // Each pull-down's items with their keys, padded to one width.
+    std::vector<std::string> out = definition;
+    size_t first = 0;
+    while (first < out.size()) {
+        size_t end = first + 1;
+        while (end < out.size() && (out[end].empty() || out[end][0] != '\\')) ++end;
+        std::vector<std::string> labels(end - first);
+        size_t textWidth = 0, labelWidth = 0;
+        for (size_t i = first; i < end; ++i) {
+            if (!out[i].empty() && out[i][0] == '\\') continue;
+            for (const MenuItemKey& item : MenuItemKeys) {
+                if (out[i] != item.item) continue;
+                for (const CommonKey& k : CommonKeys)
+                    if (k.command == item.command && k.name != nullptr) labels[i - first] = k.name;
+            }
+            textWidth = std::max(textWidth, out[i].size());
+            labelWidth = std::max(labelWidth, labels[i - first].size());
+        }
+        for (size_t i = first; i < end; ++i) {
+            const std::string& label = labels[i - first];
+            if (label.empty()) continue;
+            out[i] += std::string(textWidth + 2 + labelWidth - out[i].size() - label.size(), ' ');
+            out[i] += label;
+        }
+        first = end;
+    }
+    return out;
+}
