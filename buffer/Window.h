@@ -40,6 +40,9 @@ struct FileFormat {
     bool linuxLines = false;     // LF alone ends a line on disk, and no final 26 is written
     bool utf8 = false;           // bytes 80h-FFh stand on disk as their UTF-8 characters
     bool byteOrderMark = false;  // the file starts with EF BB BF (only with utf8)
+    // How the file as read ended, for eof-byte = as-read and final-newline = keep:
+    bool endedWithEndByte = false;  // with a byte 26 (a new file of the editor's own format too)
+    bool endedWithLineEnd = false;  // with a line end (a new Linux file too)
 };
 
 struct VaviWindow {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Cp437.h"
+#include "setup/Options.h"
 
 namespace {
 
@@ -141,17 +142,27 @@ void EncodeText(const uint8_t* text, size_t n, const FileFormat& f, std::string&
     }
 }
 
+bool AddsFinalLineEnd(const VaviWindow& w) {
+    // An empty text stays an empty file.
+    if (!w.format.linuxLines || !w.format.endedWithLineEnd || w.length < 2) return false;
+    const uint8_t last = w.text[w.length - 1];
+    return last != Cr && last != Lf && OptionIs(Opt("final-newline", "keep"));
+}
+
 const uint8_t* WindowFileBytes(const VaviWindow& w, std::string& converted, size_t& len) {
     const FileFormat& f = w.format;
+    // Linux lines end where the last line ends; the editor's own line ends keep their 26.
+    const bool endByte =
+        !f.linuxLines && (f.endedWithEndByte || OptionIs(Opt("eof-byte", "always")));
     if (!f.linuxLines && !f.utf8) {
-        len = w.length;
+        len = endByte ? w.length : w.length - 1u;
         return w.text + 1;
     }
     converted.clear();
     if (f.byteOrderMark) converted.append(reinterpret_cast<const char*>(ByteOrderMark), 3);
     EncodeText(w.text + 1, static_cast<size_t>(w.length - 1), f, converted);
-    // Linux lines end where the last line ends; the editor's own line ends keep their 26.
-    if (!f.linuxLines) converted += static_cast<char>(EndOfTextByte);
+    if (AddsFinalLineEnd(w)) converted += static_cast<char>(Lf);
+    if (endByte) converted += static_cast<char>(EndOfTextByte);
     len = converted.size();
     return reinterpret_cast<const uint8_t*>(converted.data());
 }
@@ -161,6 +172,9 @@ FileFormat NewFileFormat(const std::string& setting) {
     if (setting == "linux") {
         f.linuxLines = true;
         f.utf8 = true;
+        f.endedWithLineEnd = true;
+    } else {
+        f.endedWithEndByte = true;
     }
     return f;
 }

@@ -39,8 +39,15 @@ void EncodeText(const uint8_t* text, size_t n, const FileFormat& f, std::string&
 // The bytes that make window w's file, final 26 and byte-order mark as the
 // format wants them: the text itself in the editor's own format (no copy is
 // made), else its conversion, built in `converted`. len receives the count.
+// The final 26 is left out where eof-byte = as-read and the file as read had
+// none; a line end is added where final-newline = keep and the Linux file as
+// read ended with one that the text no longer has (AddsFinalLineEnd).
 const uint8_t* WindowFileBytes(const VaviWindow& w, std::string& converted, size_t& len);
 
-// The format of new files for a setting of WYN_NEWFILE: "linux" gives Linux
-// lines with UTF-8 characters, anything else the editor's own format.
+// Whether WindowFileBytes adds a line end after window w's text.
+bool AddsFinalLineEnd(const VaviWindow& w);
+
+// The format of new files for a setting of WYN_NEWFILE (or new-files):
+// "linux" gives Linux lines with UTF-8 characters, anything else the
+// editor's own format. Either counts as ending as its kind of file ends.
 FileFormat NewFileFormat(const std::string& setting);

@@ -109,6 +109,8 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format)
     DecodeResult r;
     format = ConvertIntoGap(name, w.text + at, room, got, size, result, r);
     const auto count = static_cast<uint16_t>(r.written);
+    format.endedWithEndByte = r.endByte;
+    format.endedWithLineEnd = count > 0 && w.text[at + count - 1] == Lf;
     DeleteBytes(static_cast<uint16_t>(at + count), static_cast<uint16_t>(room - count));
     SetIOResult(result);
     CheckIO();

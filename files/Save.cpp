@@ -48,6 +48,16 @@ bool AskForName(VaviWindow& w) {
     return true;
 }
 
+// The file got a line end the text lacks (final-newline = keep): read back it
+// gives the text with CR LF after it, which is what a journal of the changes
+// made from now on must start from.
+void NoteFinalLineEnd(VaviWindow& w) {
+    std::string read(reinterpret_cast<const char*>(w.text + 1), w.length - 1u);
+    read += "\r\n";
+    w.readChecksum = Checksum(reinterpret_cast<const uint8_t*>(read.data()), read.size());
+    w.readLength = static_cast<uint16_t>(read.size());
+}
+
 // A window that holds only part of its file would cut the file down to that
 // part: the user decides. False (CancelFlag set) when the save is off.
 bool MayOverwritePart(const VaviWindow& w) {
@@ -105,6 +115,7 @@ void SaveWindow(int i) {
         w.partiallyRead = false;  // the file now holds exactly this text
         RememberDiskFile(w);
         JournalSaved(i);
+        if (AddsFinalLineEnd(w)) NoteFinalLineEnd(w);
         NoteSaved(i);
     }
     RenewSaveTime(w);

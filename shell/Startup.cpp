@@ -19,6 +19,7 @@
 #include "setup/Config.h"
 #include "setup/OptionFile.h"
 #include "setup/Settings.h"
+#include "shell/OptionsMenu.h"
 #include "shell/State.h"
 #include "vavi/Blocks.h"
 
@@ -60,11 +61,11 @@ void OpenWindows() {
     Windows.currentWindow = 1;
 }
 
-// --bytes keeps every file's bytes as they are; otherwise WYN_NEWFILE may give
-// files not yet on disk a Linux format.
+// --bytes keeps every file's bytes as they are; otherwise new-files or
+// WYN_NEWFILE may give files not yet on disk a Linux format.
 void ChooseFileFormats(bool keepBytes) {
     Loading.keepBytes = keepBytes;
-    Windows.newFileFormat = keepBytes ? FileFormat{} : NewFileFormat(Plat().GetEnv("WYN_NEWFILE"));
+    ApplyOptions();
 }
 
 void OpenCommandLineFile(const std::string& argument) {
