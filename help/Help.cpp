@@ -128,6 +128,7 @@ std::vector<std::string> AltKeysPage() {
         {"G", "GET SAVED POSITION"},
         {"I", "IBM CHAR.SET (ASCII TABLE)"},
         {"J", "JUSTIFY LINE RIGHT"},
+        {"K", "OPTIONS (WYN.CONF)"},
         {"M", "MATCH BRACKETS ({[<>]})"},
         {"N", "NEW (CLEAR BUFFER)"},
         {"P", "PRINT ENTIRE FILE"},

@@ -21,6 +21,7 @@
 #include "screen/Video.h"
 #include "setup/SetupMenu.h"
 #include "shell/Keymap.h"
+#include "shell/OptionsMenu.h"
 #include "shell/Startup.h"
 #include "shell/State.h"
 #include "shell/WindowCmds.h"
@@ -171,6 +172,8 @@ constexpr CommandEntry CommandTable[] = {
     {KeyShiftCtrlPgUp, CmdSelect},
     {KeyShiftCtrlPgDn, CmdSelect},
     {KeySelectAll, Plain<CmdSelectAll>},
+    // the options pop-up: shell/OptionsMenu.cpp
+    {KeyAltK, Plain<CmdOptions>},
     // a typed character with no byte in the code page: refused as a key without a command is
     {KeyNotInCharSet, Plain<CmdNotInCharSet>},
     // F1 (315) and Alt+I (279) are taken by the key reader; Esc (283) and every

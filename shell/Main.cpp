@@ -59,8 +59,8 @@ void PrintHelp() {
             values += (v > 0 ? " | " : "") + std::string(spec.values[v]);
         std::printf("  %-13s %s\n  %-13s %s\n", spec.name, values.c_str(), "", spec.description);
     }
-    std::printf("\nIn the editor F1 shows the keys, Shift+F1 the setup and Alt+X ends it.\n");
-    std::printf("profile = linux in ~/.config/wyn/wyn.conf makes an everyday\n");
+    std::printf("\nIn the editor F1 shows the keys, Shift+F1 the setup, Alt+K the options and\n");
+    std::printf("Alt+X ends it. profile = linux in ~/.config/wyn/wyn.conf makes an everyday\n");
     std::printf("Linux editor of it (the keys of other programs, LF line ends, UTF-8).\n");
 }
 

@@ -80,5 +80,38 @@ class CommandLine(unittest.TestCase):
                 self.assertIn(b"usage", r.stderr)
 
 
+class OptionsPopUp(unittest.TestCase):
+    def test_alt_k_a_change_and_yes_rewrite_only_its_line(self):
+        before = b"# my options\r\nkeys = dos   # for now\r\nmystery = 7\r\n"
+        with Editor(args=["f.txt"], files={"f.txt": b"text\r\n", CONF: before}) as ed:
+            ed.wait_text("wyn.conf line 3: unknown option 'mystery'", row=25)
+            ed.press("<M-k>")
+            ed.wait_text("Options")
+            ed.wait_text("keys            dos")
+            ed.press("<Down><Enter>")
+            ed.wait_text("keys            common")
+            ed.press("<Esc>")
+            ed.wait_text("Save options in wyn.conf? (Y/N)", row=25)
+            ed.press("y")
+            ed.wait_text("Options saved in ~/.config/wyn/wyn.conf", row=25)
+            self.assertEqual(ed.read(CONF),
+                             b"# my options\r\nkeys = common   # for now\r\nmystery = 7\r\n")
+            # In effect at once: Ctrl+Q leaves.
+            ed.press("<C-q>")
+            self.assertEqual(ed.exit_status(), 0)
+
+    def test_a_new_file_and_directory_are_private(self):
+        with Editor(args=["f.txt"], files={"f.txt": b"text\r\n"}) as ed:
+            ed.wait_text("f.txt", row=25)
+            ed.press("<M-k><Down><Down> <Esc>")
+            ed.wait_text("Save options in wyn.conf? (Y/N)", row=25)
+            ed.press("y")
+            ed.wait_file(CONF, b"clipboard = osc52\n")
+            self.assertEqual(stat.S_IMODE(os.stat(ed.path(CONF)).st_mode), 0o600)
+            self.assertEqual(stat.S_IMODE(os.stat(ed.path(".home/.config/wyn")).st_mode), 0o700)
+            ed.press("<M-x>")
+            self.assertEqual(ed.exit_status(), 0)
+
+
 if __name__ == "__main__":
     main()
