@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/Cell.h"
+#include "platform/Clipboard.h"
 #include "platform/Cp437.h"
 #include "platform/Files.h"
 #include "platform/KeyCodes.h"
@@ -45,6 +46,7 @@ public:
     bool KeyWaiting() override;
     InputEvent ReadInput(int timeoutMs) override;
     void Bell() override { Write("\a", 1); }
+    void SetClipboard(const std::string& utf8) override;
     TimeOfDay Now() override;
 
     int ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
@@ -159,6 +161,8 @@ private:
     bool pasteReplaced_ = false;  // some character of paste_ had no code page byte
     bool pasteHeld_ = false;      // KeyPaste waits in the ring: no second paste is decoded
     std::string frame_;           // output of one frame, kept to reuse its storage
+    std::string clipboard_;       // the OSC 52 sequence the next frame carries, empty = none
+    bool screenPassthrough_ = false;  // inside GNU screen: OSC 52 goes through its DCS passthrough
 };
 
 LinuxPlatform Instance;
@@ -194,6 +198,8 @@ bool LinuxPlatform::Start() {
     // screen (TERM=screen outside tmux, or STY set), whose bce is off by default.
     caps_.eraseInPen = std::getenv("STY") == nullptr &&
                        (std::getenv("TMUX") != nullptr || !StartsWith(term, "screen"));
+    // GNU screen keeps OSC 52 to itself; tmux (even inside screen) takes it.
+    screenPassthrough_ = std::getenv("STY") != nullptr && std::getenv("TMUX") == nullptr;
     InstallSignalHandlers();
     SetRestoreModes(modes_);
     WriteModes();
@@ -426,7 +432,15 @@ void LinuxPlatform::DrawFrame() {
     frameHeld_ = false;
     frame_.clear();
     PresentFrame(shown_, last_, lastCol_, lastRow_, lastMode_, caps_, frame_);
+    // A copy for the desktop's clipboard goes out in the same write as the frame.
+    frame_ += clipboard_;
+    clipboard_.clear();
     if (!frame_.empty()) Write(frame_.data(), frame_.size());
+}
+
+void LinuxPlatform::SetClipboard(const std::string& utf8) {
+    clipboard_.clear();
+    if (!AppendClipboardSequence(clipboard_, utf8, screenPassthrough_)) clipboard_.clear();
 }
 
 bool LinuxPlatform::KeyWaiting() {

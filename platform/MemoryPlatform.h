@@ -43,6 +43,9 @@ public:
     int journalAppendError = 0;  // AppendToFile fails with this code when non-zero
     int journalSyncs = 0;        // SyncFileData calls
 
+    std::string clipboardPending;            // the OSC 52 sequence the next frame carries
+    std::vector<std::string> clipboardSent;  // the OSC 52 sequences frames carried, in order
+
     void PushKey(uint16_t key);
     void PushKeys(const std::vector<uint16_t>& keys);
     void PushText(const std::string& typed);  // one key per byte
@@ -55,6 +58,7 @@ public:
     bool KeyWaiting() override;
     InputEvent ReadInput(int timeoutMs) override;
     void Bell() override { ++bells; }
+    void SetClipboard(const std::string& utf8) override;
     bool IsMonochrome() override { return monochrome; }
     TimeOfDay Now() override { return clock; }
     int ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,

@@ -74,6 +74,9 @@ public:
     virtual bool KeyWaiting() = 0;
     // Waits up to timeoutMs (negative: without limit) for the next input.
     virtual InputEvent ReadInput(int timeoutMs) = 0;
+    // UTF-8 text for the terminal to put on the desktop's clipboard, sent
+    // with the next frame: a second call before it replaces the first.
+    virtual void SetClipboard(const std::string& utf8) { (void)utf8; }
     // The error bell and the beep (the terminal has one bell for both).
     virtual void Bell() = 0;
     virtual bool IsMonochrome() { return false; }

@@ -8,6 +8,7 @@
 #include "files/Load.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
+#include "screen/Clipboard.h"
 #include "screen/Menu.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
@@ -32,6 +33,7 @@ ConfigLoadState ConfigLoad;
 ProgramState Prog;
 JournalState Journal;
 OptionState Options = DefaultOptions();
+ClipboardState Clipboard;
 void (*WatchEdits)(int window, const std::vector<Edit>& edits) = nullptr;
 
 void ResetState() {
@@ -53,6 +55,7 @@ void ResetState() {
     Prog = ProgramState{};
     Journal = JournalState{};
     Options = DefaultOptions();
+    Clipboard = ClipboardState{};
     WatchEdits = nullptr;
     AllocateWindowBuffers();
 }

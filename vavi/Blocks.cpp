@@ -6,6 +6,7 @@
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
+#include "screen/Clipboard.h"
 #include "screen/Messages.h"
 
 namespace {
@@ -37,6 +38,7 @@ bool CopyBlock() {
     }
     std::memcpy(Paste.bytes, w.text + b.start, n);
     Paste.length = n;
+    OfferToClipboard(Paste.bytes, n);
     return true;
 }
 

@@ -113,5 +113,28 @@ class OptionsPopUp(unittest.TestCase):
             self.assertEqual(ed.exit_status(), 0)
 
 
+class Clipboard(unittest.TestCase):
+    def test_a_copied_line_reaches_tmuxs_buffer_as_utf8(self):
+        with Editor(args=["-o", "clipboard=osc52", "c.txt"],
+                    files={"c.txt": "Café\nnext\n".encode()}) as ed:
+            ed.set_option("set-clipboard", "on")
+            ed.wait_rows(["Café", "next"])
+            ed.press("<F5><Down><F7>")
+            ed.wait_text("Block copied into paste buffer", row=25)
+            ed.wait(lambda: ed.tmux_buffer() == "Café\n".encode(), "Café in tmux's buffer",
+                    lambda: "buffer holds %r" % (ed.tmux_buffer(),))
+
+    def test_nothing_reaches_it_with_the_clipboard_off(self):
+        with Editor(args=["c.txt"], files={"c.txt": b"plain\r\n"}) as ed:
+            ed.set_option("set-clipboard", "on")
+            ed.wait_rows(["plain"])
+            ed.press("<F5><Down><F7>")
+            ed.wait_text("Block copied into paste buffer", row=25)
+            # A key after the copy: its frame has gone out before the row changes.
+            ed.press("<M-z>")
+            ed.wait_text("WynVavi 1.2", row=25)
+            self.assertIsNone(ed.tmux_buffer())
+
+
 if __name__ == "__main__":
     main()

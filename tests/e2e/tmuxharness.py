@@ -233,6 +233,16 @@ class Editor:
         self._tmux("send-keys", "-t", "ed", "-H", *("%02x" % b for b in data))
         self._sent()
 
+    def set_option(self, name, value):
+        """A tmux server option, e.g. set_option("set-clipboard", "on")."""
+        self._tmux("set-option", "-g", name, value)
+
+    def tmux_buffer(self):
+        """tmux's newest paste buffer as bytes; None when it has none."""
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "show-buffer"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+        return result.stdout if result.returncode == 0 else None
+
     def resize(self, width, height):
         self._tmux("resize-window", "-t", "ed", "-x", str(width), "-y", str(height))
 
