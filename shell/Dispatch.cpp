@@ -196,7 +196,6 @@ void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped) {
             continue;
         }
         std::vector<Edit> edits = TakeEdits(w);
-        if (WatchEdits != nullptr) WatchEdits(i, edits);
         AddToHistory(i, edits, facts);
         // Last: the journal may take the edits' bytes over.
         JournalCommand(i, edits);
