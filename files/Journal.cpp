@@ -7,12 +7,12 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/ProgramState.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "input/Prompts.h"
 #include "platform/Platform.h"
 #include "screen/Messages.h"
-#include "shell/State.h"
 
 namespace {
 

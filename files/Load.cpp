@@ -9,6 +9,7 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/ProgramState.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/Format.h"
@@ -20,7 +21,6 @@
 #include "platform/Platform.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
-#include "shell/State.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "buffer/ProgramState.h"
 #include "buffer/Window.h"
 #include "files/Journal.h"
 #include "files/Save.h"
@@ -16,7 +17,6 @@
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
-#include "shell/State.h"
 
 namespace {
 
