@@ -29,5 +29,8 @@ void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped = -1);
 // True when code has a command in the table.
 bool IsAssignedKey(uint16_t key);
 void CmdAbout();
+// Shift+F10, the pull-down main menu: replaces key with the chosen command's
+// code and dispatches it.
+void CmdMainMenu(uint16_t& key);
 // A typed character the code page has no byte for: the bell and a message.
 void CmdNotInCharSet();
