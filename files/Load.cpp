@@ -14,6 +14,7 @@
 #include "buffer/Window.h"
 #include "files/Format.h"
 #include "files/Journal.h"
+#include "files/JournalRecovery.h"
 #include "files/Picker.h"
 #include "files/Save.h"
 #include "input/Prompts.h"
@@ -223,6 +224,7 @@ void LoadFileIntoWindow(const std::string& name) {
     w.partiallyRead = partial;
     // The text read is what a journal left behind for this file must start from.
     JournalFileRead(Windows.currentWindow);
+    RecoverJournalOfFile(Windows.currentWindow);
 }
 
 void InsertFileAt(const std::string& name, const TextPos& pos) {

@@ -13,8 +13,10 @@
 
 #include "CommandKeys.h"
 #include "Fixture.h"
+#include "JournalReplay.h"
 #include "buffer/Window.h"
 #include "files/Journal.h"
+#include "files/JournalRecovery.h"
 #include "files/Load.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
