@@ -40,7 +40,8 @@ bool Disable(const std::string& reason) {
         jw.snapshotDue = false;
         RemoveJournal(jw);
     }
-    ShowMessage("Unsaved changes cannot be journaled: " + reason);
+    Journal.notice = "Unsaved changes cannot be journaled: " + reason;
+    ShowMessage(Journal.notice);
     return false;
 }
 
@@ -178,7 +179,11 @@ void SyncRecords() {
         JournalWindow& jw = Journal.windows[i];
         if (jw.fd < 0 || !jw.unsynced) continue;
         jw.unsynced = false;
-        (void)Plat().SyncFileData(jw.fd);
+        // Records that may not be on the disk are as good as not written.
+        if (const int r = Plat().SyncFileData(jw.fd); r != 0) {
+            (void)Disable(ReasonText(r));
+            return;
+        }
     }
 }
 
@@ -259,7 +264,12 @@ void JournalCleared(int i) {
     jw.pending.clear();
 }
 
-void JournalWrite() { WriteRecords(); }
+void JournalWrite() {
+    const bool wasOn = !Journal.disabled;
+    WriteRecords();
+    // The key reader is about to wait: the message stays in view until a key.
+    if (wasOn && Journal.disabled) Journal.notice.clear();
+}
 
 void JournalSync() { SyncRecords(); }
 
@@ -270,7 +280,17 @@ int JournalWaitMs() {
     return -1;
 }
 
-void JournalIdle() { SyncRecords(); }
+void JournalIdle() {
+    const bool wasOn = !Journal.disabled;
+    SyncRecords();
+    if (wasOn && Journal.disabled) Journal.notice.clear();
+}
+
+void ShowJournalNotice() {
+    if (Journal.notice.empty()) return;
+    ShowMessage(Journal.notice);
+    Journal.notice.clear();
+}
 
 void EndJournals() {
     Journal.due = false;

@@ -45,6 +45,10 @@ struct JournalState {
     bool recoverWithoutAsking = false;  // from the command line: replay what is found
     bool due = false;                   // commands finished whose records wait to be written
     std::string record;                 // the record being encoded, kept for its storage
+    // Why the journal was given up, when that happened within a command (a
+    // sync before the shell, printing or a save, which may draw over the
+    // message): shown again once the command is done.
+    std::string notice;
 };
 
 extern JournalState Journal;
@@ -80,13 +84,16 @@ void JournalFileRead(int i);
 void JournalSaved(int i);
 // Window i was emptied or is about to be read anew: its journal goes.
 void JournalCleared(int i);
-// Writes what waits and puts every record on the disk.
+// Writes what waits and puts every record on the disk. A sync that fails
+// turns the journal off as a failed write does.
 void JournalSync();
 // How long the key wait may last for the journal: JournalIdleSyncMs while
 // records wait to be synced, else -1 (no limit).
 int JournalWaitMs();
 // The keyboard has been idle for the wait above.
 void JournalIdle();
+// After every command: the message of a journal given up during it, again.
+void ShowJournalNotice();
 // The editor ends normally: every journal is removed.
 void EndJournals();
 // Closes every journal and keeps the files (the editor is going away abnormally).

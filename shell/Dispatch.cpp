@@ -227,6 +227,7 @@ void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped) {
         JournalCommand(i, edits);
         ReturnEdits(w, std::move(edits));
     }
+    ShowJournalNotice();
 }
 
 void RunCommand(uint16_t& key) {

@@ -1,7 +1,7 @@
 // The journal's life in the editor: a record after each changing command (or
 // one for a burst of type-ahead), the sync when the keyboard rests and before
 // the shell and a save, removal when it is no longer needed, the rewrite as a
-// snapshot past its limit, and the journal given up on a failed write.
+// snapshot past its limit, and the journal given up on a failed write or sync.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,6 +169,37 @@ TEST_F(JournalTest, AFailedWriteDisablesTheJournalAndRemovesIt) {
     ExpectMessage("Unsaved changes cannot be journaled: Disk write error");
     EXPECT_TRUE(Journals().empty());
     EXPECT_EQ(Text(), "abtext\r\n");
+}
+
+TEST_F(JournalTest, AFailedSyncDisablesTheJournalAsAFailedWriteDoes) {
+    // Records that did not reach the disk protect nothing: the journal is
+    // given up with the reason, not counted as synced.
+    for (const bool resting : {true, false}) {
+        SCOPED_TRACE(resting ? "the keyboard resting" : "before the shell");
+        ResetState();
+        platform.journalSyncError = 0;
+        WriteFile("notes.txt", "text\r\n");
+        Open("notes.txt");
+        Typed("a");
+        ASSERT_EQ(Journals().size(), 1u);
+        platform.journalSyncError = 101;
+        if (resting) {
+            platform.PushTimeout();
+            platform.PushKey(KeyRight);
+            (void)ReadKeyCode();
+        } else {
+            platform.env["SHELL"] = "/bin/true";
+            Keys("<F10>");
+        }
+        ExpectMessage("Unsaved changes cannot be journaled: Disk write error");
+        EXPECT_TRUE(Journal.disabled);
+        EXPECT_TRUE(Journals().empty());
+        EXPECT_EQ(JournalWaitMs(), -1) << "nothing is left to sync";
+        Typed("b");
+        EXPECT_TRUE(Journals().empty()) << "no journal for the rest of the run";
+        EXPECT_EQ(Text(), "abtext\r\n");
+    }
+    platform.journalSyncError = 0;
 }
 
 TEST_F(JournalTest, TheJournalIsRewrittenAsOneSnapshotPastItsLimit) {
