@@ -114,6 +114,26 @@ void PlaceCursorAtLastChange(const std::vector<JournalRecord>& records, size_t c
     w.wantedColumn = p.column;
 }
 
+// The records of journal j (at path, open and locked as fd) put back into
+// window i, the current one. A journal whose changes are all back stays,
+// locked, until the window's own journal holds them, and one that held none
+// goes. One whose records did not all fit the text (they cannot, with the
+// checksums right) is kept and named: the changes it still holds are in no
+// other file.
+void PutBack(int i, const DecodedJournal& j, const std::string& path, int fd) {
+    if (!ApplyJournalRecords(j.records)) {
+        ShowMessage("Not all unsaved changes could be recovered: kept in " + BaseName(path));
+        return;
+    }
+    if (!Windows.windows[i].modified) {
+        (void)Plat().RemoveFile(path);  // nothing in it but its header
+        return;
+    }
+    JournalWindow& jw = Journal.windows[i];
+    jw.predecessorFd = fd;
+    jw.predecessor = path;
+}
+
 // A journal found for the file just read into window i: what the user
 // decides about it. Returns true when it was dealt with (asked about).
 bool OfferJournal(int i, const std::string& path, int fd) {
@@ -143,16 +163,7 @@ bool OfferJournal(int i, const std::string& path, int fd) {
             return true;
         }
     }
-    // Records that do not fit (they cannot, with the checksums right) are left out.
-    (void)ApplyJournalRecords(j.records);
-    if (!w.modified) {
-        (void)Plat().RemoveFile(path);  // nothing in it but its header
-        return true;
-    }
-    // The recovered journal stays, locked, until the window's own journal holds its changes.
-    JournalWindow& jw = Journal.windows[i];
-    jw.predecessorFd = fd;
-    jw.predecessor = path;
+    PutBack(i, j, path, fd);
     return true;
 }
 
@@ -235,11 +246,10 @@ bool RecoverUnnamedJournal(const std::string& name) {
         Plat().CloseFile(fd);
         return false;
     }
-    (void)ApplyJournalRecords(j.records);
-    JournalWindow& jw = Journal.windows[Windows.currentWindow];
-    // Kept, locked, until the window's own journal holds the changes.
-    jw.predecessorFd = fd;
-    jw.predecessor = path;
+    // The window takes the format it had: its text is written in it.
+    w.format = JournalFileFormat(j.header.format);
+    PutBack(Windows.currentWindow, j, path, fd);
+    if (Journal.windows[Windows.currentWindow].predecessorFd != fd) Plat().CloseFile(fd);
     return true;
 }
 

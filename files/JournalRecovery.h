@@ -19,8 +19,8 @@ void RecoverJournalOfFile(int i);
 // first record that does not fit the text; the records before it stay applied.
 [[nodiscard]] bool ApplyJournalRecords(const std::vector<JournalRecord>& records);
 // `wyn --recover NAME` with the name of an unnamed window's journal (as the
-// list shows it): its changes go into the current, empty window. False when
-// NAME is no such journal.
+// list shows it): its changes go into the current, empty window, which takes
+// the format the journal recorded. False when NAME is no such journal.
 bool RecoverUnnamedJournal(const std::string& name);
 // The user's journals for `wyn --recover`, one line each.
 std::vector<std::string> ListJournals();

@@ -1,8 +1,8 @@
 // Recovery from the journal of unsaved changes: the question when a file with
 // a journal left behind is read (Y, N, Esc), a file changed since, a journal
 // held by another editor, the replay through the window's text primitives as
-// one undo step, an unnamed window's journal by its name, and the list of
-// `wyn --recover`.
+// one undo step, an unnamed window's journal by its name and format, and the
+// list of `wyn --recover`.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -170,6 +170,24 @@ TEST_F(JournalTest, AnUnnamedWindowsJournalIsRecoveredByItsName) {
     EXPECT_EQ(Journals(), std::vector<std::string>{UnnamedJournalName(1, getpid())});
 }
 
+TEST_F(JournalTest, AnUnnamedWindowTakesTheFormatItsJournalRecorded) {
+    // A new window in the Linux format (WYN_NEWFILE=linux) keeps it through a
+    // recovery: its text is written with LF line ends and no final 26.
+    const FileFormat linux{true, true, false};
+    Windows.currentWindow = 2;
+    Cur().format = linux;
+    Typed("scratch\rpad");
+    const std::string name = UnnamedJournalName(2, getpid());
+    Kill();
+    ASSERT_FALSE(Cur().format.linuxLines) << "the window starts in the editor's own format";
+    ASSERT_TRUE(RecoverUnnamedJournal(name));
+    EXPECT_TRUE(Cur().format.linuxLines);
+    EXPECT_TRUE(Cur().format.utf8);
+    EXPECT_FALSE(Cur().format.byteOrderMark);
+    Keys("<F2>out.txt<Enter>");
+    EXPECT_EQ(ReadFile("out.txt"), "scratch\npad");
+}
+
 TEST_F(JournalTest, RecordsThatDoNotFitTheTextAreRefusedThroughTheWindow) {
     const auto edit = [](uint16_t offset, const std::string& removed, const std::string& inserted) {
         Edit e;
@@ -202,6 +220,35 @@ TEST_F(JournalTest, RecordsThatDoNotFitTheTextAreRefusedThroughTheWindow) {
         EXPECT_EQ(Text(), "abcd") << "the records before the misfit stay applied";
         EXPECT_EQ(Cur().cursor, PosAt(5)) << "after the last change that was made";
     }
+}
+
+TEST_F(JournalTest, AJournalThatDoesNotReplayWholeIsKeptAndNamed) {
+    // An unnamed window's journal whose second record does not fit the text
+    // the first leaves: the first is put back, and the journal stays.
+    JournalHeader h;
+    h.window = 3;
+    h.pid = 99999;
+    std::string bytes = EncodeJournalStart(h);
+    Edit typed;
+    typed.offset = 1;
+    typed.inserted = "kept text";
+    AppendEditsRecord(bytes, {typed});
+    Edit wrong;
+    wrong.offset = 1;
+    wrong.removed = "other";
+    AppendEditsRecord(bytes, {wrong});
+    const std::string name = UnnamedJournalName(3, 99999);
+    ASSERT_EQ(mkdir((dir + "/.state").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(StateDir().c_str(), 0700), 0);
+    WriteFile(".state/wyn/" + name, bytes);
+    ASSERT_TRUE(RecoverUnnamedJournal(name));
+    EXPECT_EQ(Text(), "kept text");
+    ExpectMessage("Not all unsaved changes could be recovered: kept in " + name);
+    Keys("<Home>");
+    const std::vector<std::string> now = Journals();
+    EXPECT_NE(std::find(now.begin(), now.end(), name), now.end()) << "the old journal stays";
+    EXPECT_NE(std::find(now.begin(), now.end(), UnnamedJournalName(1, getpid())), now.end());
+    EXPECT_EQ(JournalBytes(name), bytes);
 }
 
 TEST_F(JournalTest, TheListNamesEachJournalAndWhoHoldsIt) {
