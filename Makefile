@@ -75,6 +75,15 @@ LINT_SOURCES = $(shell git ls-files $(foreach d,shell buffer screen input vavi f
 lint: build
 	printf '%s\n' $(LINT_SOURCES) | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
 
+# The tree's own rules (tools/README.md): no include up the folder order, and
+# every folder README lists exactly the folder's files.
+.PHONY: lint-layers lint-readmes
+lint: lint-layers lint-readmes
+lint-layers:
+	sh tools/check-layers.sh
+lint-readmes:
+	sh tools/check-readmes.sh
+
 # The editor alone, in a tree of its own: no test or benchmark libraries needed.
 # CMake is configured only once; later runs rebuild what changed and start.
 run-build: run-deps

@@ -135,6 +135,18 @@ class PartialWindows(unittest.TestCase):
             ed.wait_text("e.txt", row=25)
             self.assertEqual(ed.read("e.txt"), data)
 
+    def test_a_file_padded_with_26s_is_whole(self):
+        # DOS programs padded a file with 26s up to a whole 128-byte record.
+        text = b"TITLE  padded\r\n\tdb 0\r\n"
+        data = text + b"\x1a" * (128 - len(text))
+        with Editor(args=["p.asm"], files={"p.asm": data}) as ed:
+            ed.wait_rows(["TITLE  padded"])
+            ed.wait_text("p.asm", row=25)
+            self.assertNotIn(EOF_INSIDE, ed.row(25))
+            ed.press("<C-PgDn>x<F2>")
+            ed.wait_file("p.asm", text + b"x\x1a")
+            self.assertNotIn(PARTIAL, ed.row(25))
+
 
 class Paste(unittest.TestCase):
     def test_a_character_without_a_code_page_byte_is_announced(self):

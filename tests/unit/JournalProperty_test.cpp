@@ -13,8 +13,10 @@
 
 #include "CommandKeys.h"
 #include "Fixture.h"
+#include "JournalReplay.h"
 #include "buffer/Window.h"
 #include "files/Journal.h"
+#include "files/JournalRecovery.h"
 #include "files/Load.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
@@ -48,12 +50,10 @@ std::string Fixture(const std::string& name) {
 
 // Editing commands and motions that ask nothing (errors wait for one key).
 const std::vector<uint16_t>& EditingKeys() {
-    static const std::vector<uint16_t> keys = {
-        KeyLeft,     KeyRight,    KeyUp,        KeyDown,      KeyHome,     KeyEnd,     KeyPgUp,
-        KeyPgDn,     KeyCtrlLeft, KeyCtrlRight, KeyCtrlPgUp,  KeyCtrlPgDn, KeyEnter,   KeyTab,
-        KeyShiftTab, KeyIns,      KeyDel,       KeyBackspace, KeyAltW,     KeyAltY,    KeyAltC,
-        KeyAltJ,     KeyAltF,     KeyF5,        KeyShiftF5,   KeyF6,       KeyShiftF6, KeyF7,
-        KeyF8,       KeyAltS,     KeyAltG};
+    static const std::vector<uint16_t> keys = KeysOf(
+        "<Left><Right><Up><Down><Home><End><PgUp><PgDn><C-Left><C-Right><C-PgUp><C-PgDn>"
+        "<Enter><Tab><S-Tab><Ins><Del><BS><M-w><M-y><M-c><M-j><M-f><F5><S-F5><F6><S-F6><F7>"
+        "<F8><M-s><M-g>");
     return keys;
 }
 

@@ -39,6 +39,12 @@ TEST_F(LoadTest, FileBytesBecomeTheText) {
          "ab", true},
         {"empty", "", "", false},
         {"every byte value", every, every.substr(0, 26), true},
+        // DOS programs padded a file with 26s up to a whole 128-byte record.
+        {"padded with 26s to its record", "one\r\ntwo" + std::string(128 - 8, '\x1a'), "one\r\ntwo",
+         false},
+        {"padded, then another byte", "one\r\ntwo" + std::string(119, '\x1a') + "x", "one\r\ntwo",
+         true},
+        {"a 26 and something else, then 26s", std::string("ab\x1a\x1a\r\x1a\x1a", 7), "ab", true},
         {"lone LF and NUL bytes beside a CR", std::string("a\nb\0c\r", 6),
          std::string("a\nb\0c\r", 6), false},
         {"LF line ends and NUL bytes", std::string("a\nb\0c", 5), std::string("a\r\nb\0c", 6),

@@ -9,6 +9,7 @@
 #include "screen/Menu.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
+#include "shell/Dispatch.h"
 #include "shell/State.h"
 #include "vavi/Blocks.h"
 

@@ -118,6 +118,19 @@ TEST_F(SavePartialTest, ATwentySixAsTheLastByteIsNoPart) {
     EXPECT_EQ(ErrorShown(), "");
 }
 
+TEST_F(SavePartialTest, APaddedFileIsWholeAndF2WritesItWithOneTwentySix) {
+    // Every byte after the first 26 is a 26: the padding of a DOS record.
+    const std::string text = "TITLE  padded\r\n\tdb 0\r\n";
+    WriteFile("f.asm", text + std::string(128 - text.size(), '\x1a'));
+    LoadFileIntoWindow("f.asm");
+    EXPECT_EQ(ErrorShown(), "");
+    EXPECT_FALSE(Cur().partiallyRead);
+    EXPECT_EQ(Text(), text);
+    Press("<C-PgDn>;<F2>");
+    EXPECT_EQ(ReadFile("f.asm"), text + ";\x1a") << "no question, the text and its one 26";
+    EXPECT_FALSE(Cur().modified);
+}
+
 TEST_F(SavePartialTest, ShiftF2UnderANewNameWritesWithoutAQuestion) {
     WriteFile("big.log", BigLog());
     Load("big.log");
