@@ -24,11 +24,6 @@ def journals(ed):
     return sorted(n for n in os.listdir(d) if n.endswith(".wj"))
 
 
-def stop(ed):
-    """Ends an editor's tmux server but keeps the directory it shares."""
-    ed._tmux("kill-server", check=False)
-
-
 class Journal(unittest.TestCase):
     def type_and_kill(self, ed):
         """Types into notes.txt, waits until the journal holds it, kills the editor."""
@@ -54,7 +49,7 @@ class Journal(unittest.TestCase):
                 again.type("y")
                 again.wait_rows(["new first line", "second line"])
                 # Modified: the status line's star, and the cursor after the change.
-                again.wait_text("* " + ed.path("notes.txt"), row=25)
+                again.wait_text("* " + ed.shown_path("notes.txt"), row=25)
                 again.wait_cursor(5, 1)
                 again.keys("F2")
                 again.wait_file("notes.txt", b"new first line\r\nsecond line\r\n\x1a")
@@ -62,7 +57,7 @@ class Journal(unittest.TestCase):
                 again.keys("M-x")
                 self.assertEqual(again.exit_status(), 0)
             finally:
-                stop(again)
+                again.shutdown()
 
     def test_no_gives_the_original_and_no_question_next_time(self):
         with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
@@ -76,7 +71,7 @@ class Journal(unittest.TestCase):
                 again.keys("M-x")
                 self.assertEqual(again.exit_status(), 0)
             finally:
-                stop(again)
+                again.shutdown()
             third = self.restart(ed)
             try:
                 third.wait_rows(["first line", "second line"])
@@ -86,7 +81,7 @@ class Journal(unittest.TestCase):
                 third.keys("M-x")
                 self.assertEqual(third.exit_status(), 0)
             finally:
-                stop(third)
+                third.shutdown()
             self.assertEqual(ed.read("notes.txt"), TEXT.encode())
 
     def test_file_changed_since_keeps_the_journal(self):
@@ -104,7 +99,7 @@ class Journal(unittest.TestCase):
                 again.keys("M-x")
                 self.assertEqual(again.exit_status(), 0)
             finally:
-                stop(again)
+                again.shutdown()
             self.assertEqual(journals(ed), kept)
             self.assertEqual(ed.read("notes.txt"), b"changed by another program\r\n")
 
@@ -127,7 +122,7 @@ class Journal(unittest.TestCase):
                 second.signal(signal.SIGKILL)
                 second.exit_status()
             finally:
-                stop(second)
+                second.shutdown()
             # The first editor's journal is its own still; the second's is left behind.
             self.assertIn(mine, journals(first))
             first.keys("M-x")
@@ -158,7 +153,7 @@ class Journal(unittest.TestCase):
                 again.keys("M-x")
                 self.assertEqual(again.exit_status(), 0)
             finally:
-                stop(again)
+                again.shutdown()
 
     def test_recover_lists_and_recovers_without_asking(self):
         with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
@@ -170,7 +165,7 @@ class Journal(unittest.TestCase):
                 self.assertIn(ed.path("notes.txt"), shown)
                 self.assertIn(journals(ed)[0], shown)
             finally:
-                stop(lister)
+                lister.shutdown()
             again = self.restart(ed, ["--recover", "notes.txt"])
             try:
                 again.wait_rows(["new first line", "second line"])
@@ -180,7 +175,7 @@ class Journal(unittest.TestCase):
                 again.keys("M-x")
                 self.assertEqual(again.exit_status(), 0)
             finally:
-                stop(again)
+                again.shutdown()
             self.assertEqual(journals(ed), [])
 
     def test_an_unnamed_window_is_recovered_by_its_journal_name(self):
@@ -198,7 +193,7 @@ class Journal(unittest.TestCase):
                 self.assertEqual(lister.exit_status(), 0)
                 self.assertIn("(unnamed window A)", "".join(lister.final_screen))
             finally:
-                stop(lister)
+                lister.shutdown()
             again = self.restart(ed, ["--recover", name])
             try:
                 again.wait_rows(["no name yet"])
@@ -210,7 +205,7 @@ class Journal(unittest.TestCase):
                 again.keys("M-x")
                 self.assertEqual(again.exit_status(), 0)
             finally:
-                stop(again)
+                again.shutdown()
             self.assertEqual(journals(ed), [])
 
     def test_a_normal_end_removes_the_journal(self):

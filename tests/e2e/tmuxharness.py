@@ -14,7 +14,8 @@ non-ASCII character is typed as that character (the unit tests read a byte
 128..255 as its code page 437 code).
 
 Each tmux server's socket lives in a temporary directory of its own, removed
-with the server when the editor is closed.
+with the server when the editor is closed. The temporary directories are made
+where TMPDIR says; nothing of them outlives the test.
 
 A test script is run as `python3 test_x.py --wyn PATH`; call `main()` at its end.
 """
@@ -41,6 +42,7 @@ WATCH = float(os.environ.get("WYN_E2E_WATCH", "0") or 0)
 WATCH_STEP = 0.3  # seconds after each input while watching
 
 EXIT_MARKER = "[editor exit "  # printed by the pane's shell after the editor
+NAME_FIELD = 34  # columns of the status line's file name, from column 22
 
 _counter = itertools.count(1)
 
@@ -116,11 +118,16 @@ class Editor:
         )
         # The pane must outlive the editor so that its exit status and last
         # output can be read: remain-on-exit is set before the session starts.
-        self._tmux("start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";",
-                   "set-option", "-g", "exit-empty", "off", ";",
-                   "new-session", "-d", "-s", "ed", "-x", str(width), "-y", str(height),
-                   "-c", self.dir, command)
-        self.shell_pid = int(self.display("#{pane_pid}"))
+        self.shell_pid = None
+        try:
+            self._tmux("start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";",
+                       "set-option", "-g", "exit-empty", "off", ";",
+                       "new-session", "-d", "-s", "ed", "-x", str(width), "-y", str(height),
+                       "-c", self.dir, command)
+            self.shell_pid = int(self.display("#{pane_pid}"))
+        except BaseException:
+            self.close()
+            raise
         if WATCH:
             print("\nwatch with: tmux -S %s attach -r -t ed" % self.socket, file=sys.stderr,
                   flush=True)
@@ -133,20 +140,10 @@ class Editor:
         """The editor's process: the child of the pane's shell."""
         if self._pid is None:
             def find():
-                for entry in os.listdir("/proc"):
-                    if not entry.isdigit():
-                        continue
-                    try:
-                        with open("/proc/%s/stat" % entry) as f:
-                            stat = f.read()
-                    except OSError:
-                        continue
-                    # The fields after the command name, which is in parentheses.
-                    fields = stat[stat.rindex(")") + 2:].split()
-                    if int(fields[1]) == self.shell_pid:
-                        self._pid = int(entry)
-                        return True
-                return False
+                children = [p for p, parent in _parents().items() if parent == self.shell_pid]
+                if children:
+                    self._pid = children[0]
+                return bool(children)
             self.wait(find, "the editor's process")
         return self._pid
 
@@ -164,8 +161,17 @@ class Editor:
         return self._tmux("display-message", "-p", "-t", "ed", fmt).rstrip("\n")
 
     def shutdown(self):
-        """Ends the tmux server and removes its socket; the directory stays."""
+        """Ends the tmux server and removes its socket; the directory stays.
+        The pane's processes get the hang-up; they are waited for, so that an
+        editor's emergency save is on the disk (and nothing writes into the
+        directory any more) when this returns."""
+        pane = [self.shell_pid] + _descendants(self.shell_pid) if self.shell_pid else []
         self._tmux("kill-server", check=False)
+        deadline = time.monotonic() + TIMEOUT
+        while any(_process_state(p) not in ("Z", None) for p in pane):
+            if time.monotonic() > deadline:
+                raise AssertionError("the pane's processes %r outlived their tmux server" % pane)
+            time.sleep(POLL)
         shutil.rmtree(self.socket_dir, ignore_errors=True)
 
     def close(self):
@@ -288,6 +294,11 @@ class Editor:
     def path(self, name):
         return os.path.join(self.dir, name)
 
+    def shown_path(self, name):
+        """What the status line's name field shows of the file `name` here:
+        its path, cut at the field's end (the temporary directory may be deep)."""
+        return self.path(name)[:NAME_FIELD]
+
     def write(self, name, data):
         path = self.path(name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -391,6 +402,34 @@ class Editor:
                 return "no such file"
             return "file holds %r" % self.read(name)[:200]
         self.wait(holds, "file " + name, state)
+
+
+def _parents():
+    """Every process's parent, as {pid: parent pid}."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # The fields after the command name, which is in parentheses.
+        parents[int(entry)] = int(stat[stat.rindex(")") + 2:].split()[1])
+    return parents
+
+
+def _descendants(pid):
+    """The processes below pid: its children, theirs, and so on."""
+    parents = _parents()
+    found, todo = [], [pid]
+    while todo:
+        above = todo.pop()
+        children = [p for p, parent in parents.items() if parent == above]
+        found += children
+        todo += children
+    return found
 
 
 def _process_state(pid):
