@@ -122,7 +122,9 @@ class Names(unittest.TestCase):
             ed.wait_rows(["inside"])
             title = ed.title()
             self.assertNotIn("PWN", title)
-            ed.wait(lambda: shown in ed.row(25), "the name as glyphs in the status line")
+            # As far as the status line's name field holds the path.
+            in_status = glyphs(path)[:34]
+            ed.wait(lambda: in_status in ed.row(25), "the name as glyphs in the status line")
             # The picker lists it the same way.
             ed.keys("F3")
             ed.wait_text("Load file:", row=25)

@@ -15,15 +15,15 @@ class CommandLine(unittest.TestCase):
         with Editor(args=["one.txt", "two.txt", "three.txt"], files=files) as ed:
             ed.wait_rows(["first", ""])
             ed.keys("Home")
-            ed.wait_text(ed.path("one.txt")[:34], row=25)
+            ed.wait_text(ed.shown_path("one.txt"), row=25)
             self.assertEqual(ed.row(25)[0], "A")
             for letter, name, text in (("B", "two.txt", "second"), ("C", "three.txt", "third"),
                                        ("A", "one.txt", "first")):
                 ed.keys("F9")
                 ed.wait_rows([text, ""])
-                ed.wait_text(ed.path(name)[:34], row=25)
+                ed.wait_text(ed.shown_path(name), row=25)
                 self.assertEqual(ed.row(25)[0], letter)
-                self.assertEqual(status_field(ed.row(25), 22, 34), ed.path(name)[:34])
+                self.assertEqual(status_field(ed.row(25), 22, 34), ed.shown_path(name))
 
     def test_two_names_leave_window_c_empty(self):
         files = {"a.txt": "alpha\r\n", "b.txt": "beta\r\n"}

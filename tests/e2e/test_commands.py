@@ -114,7 +114,7 @@ class SetupMenu(unittest.TestCase):
             wait_menu(ed, SUBMENUS[3])
             ed.keys("Escape")
             leave(ed, save=False)
-            ed.wait_text("s.txt", row=25)
+            ed.wait_text(ed.shown_path("s.txt"), row=25)
             ed.wait_rows(["text"])
             self.assertFalse(os.path.exists(ed.path("WYN.DAT")))
 
@@ -131,7 +131,7 @@ class SetupMenu(unittest.TestCase):
             wait_menu(ed, TOP)
             wait_colours(ed, 1, [1, 13], (0, 7))
             leave(ed, save=False)
-            ed.wait_text("c.txt", row=25)
+            ed.wait_text(ed.shown_path("c.txt"), row=25)
             wait_colours(ed, 1, [1, 13], (0, 7))
             wait_colours(ed, 25, [1, 5], (15, 4))
             # Eight presses in all come back to the starting set.
@@ -168,7 +168,7 @@ class SetupMenu(unittest.TestCase):
             ed.wait_rows(["Setup saved as WYN.DAT in current directory"], first=25)
 
             ed.keys("Right")
-            ed.wait_text("d.txt", row=25)
+            ed.wait_text(ed.shown_path("d.txt"), row=25)
             # Spaces show as dots, the blank cells after a line end do not.
             ed.wait_rows(["a·b··c·", "xyz"])
             self.assertIn(" Ovr ", ed.row(25))

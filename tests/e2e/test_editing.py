@@ -11,7 +11,7 @@ from tmuxharness import Editor, main, status_field
 class Editing(unittest.TestCase):
     def test_session_saved_with_f2(self):
         with Editor(args=["letter.txt"]) as ed:
-            ed.wait_new_file("letter.txt")
+            ed.wait_new_file(ed.shown_path("letter.txt"))
             ed.type("Dear Sir,")
             ed.keys("Enter", "Enter")
             ed.type("  thank you for the parcel")
@@ -51,7 +51,7 @@ class Editing(unittest.TestCase):
             ed.wait_text("L 3", row=25)
             self.assertEqual(status_field(ed.row(25), 14, 5), "21")
             ed.keys("F2")
-            ed.wait_text("letter.txt", row=25)
+            ed.wait_text(ed.shown_path("letter.txt"), row=25)
             ed.keys("M-x")
             self.assertEqual(ed.exit_status(), 0)
             self.assertEqual(ed.read("letter.txt"), b"Sir,\r\n\r\n  it came on Monday.\x1a")
@@ -72,7 +72,7 @@ class Shell(unittest.TestCase):
             ed.wait_file("marker", ("ran in %s\n" % ed.dir).encode())
             # The editor takes the terminal back and shows the text again.
             ed.wait_rows(["shell test"])
-            ed.wait_text("s.txt", row=25)
+            ed.wait_text(ed.shown_path("s.txt"), row=25)
             ed.keys("End")
             ed.type("!")
             ed.wait_rows(["shell test!"])

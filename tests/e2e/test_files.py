@@ -69,9 +69,10 @@ def modified_mark(ed):
 
 
 def is_status(row, name=None):
-    """Row 25 is the status line (naming `name` when given), not a prompt or
-    a message that happens to hold the same text."""
-    return row.startswith("A  L ") and (name is None or status_field(row, 22, 34) == name)
+    """Row 25 is the status line (naming `name`, as far as the field holds,
+    when given), not a prompt or a message that happens to hold the same text."""
+    return row.startswith("A  L ") and (name is None or
+                                        status_field(row, 22, 34) == name[:34].strip())
 
 
 def wait_status(ed, name=None):
@@ -131,7 +132,7 @@ class SaveAndLoad(unittest.TestCase):
 
     def test_an_empty_new_file_saves_as_one_end_of_file_byte(self):
         with Editor(args=["empty.txt"]) as ed:
-            wait_new_file(ed, ed.path("empty.txt"))
+            wait_new_file(ed, ed.shown_path("empty.txt"))
             ed.keys("F2")
             ed.wait_file("empty.txt", b"\x1a")
 
@@ -182,7 +183,7 @@ class SaveAndLoad(unittest.TestCase):
 class Backups(unittest.TestCase):
     def test_backups_through_the_setup_menu(self):
         with Editor(args=["notes.txt"]) as ed:
-            wait_new_file(ed, ed.path("notes.txt"))
+            wait_new_file(ed, ed.shown_path("notes.txt"))
             ed.keys("S-F1")
             ed.wait_text("Enviroment")
             ed.keys("Down", "Down", "Enter")
@@ -324,7 +325,7 @@ class Picker(unittest.TestCase):
     def test_escape_leaves_everything_as_it_was(self):
         with Editor(args=["a.txt"]) as ed:
             # a.txt is made after the editor found no such file.
-            wait_new_file(ed, ed.path("a.txt"))
+            wait_new_file(ed, ed.shown_path("a.txt"))
             self.make_tree(ed)
             ed.keys("F3")
             ed.wait_text("Load file: ", row=25)

@@ -60,7 +60,7 @@ class Replace(unittest.TestCase):
 
             # The cursor is back on the first byte of the last replacement.
             ed.keys("Right")
-            ed.wait_text("pets.txt", row=25)
+            ed.wait_text(ed.shown_path("pets.txt"), row=25)
             wait_column(ed, 19)
             ed.keys("Left")
             wait_column(ed, 18)
@@ -72,7 +72,7 @@ class Replace(unittest.TestCase):
             ed.keys("M-r")
             ed.wait_rows([NOT_FOUND], first=25)
             ed.keys("Space")
-            ed.wait_text("pets.txt", row=25)
+            ed.wait_text(ed.shown_path("pets.txt"), row=25)
             wait_column(ed, 18)
             # From the top it asks again, with no prompt for text or options.
             ed.press("<C-PgUp>")
@@ -114,7 +114,7 @@ class Replace(unittest.TestCase):
             ed.wait_cursor(4, 1)
             ed.wait_rows([QUESTION], first=25)
             ed.keys("Escape")
-            ed.wait_text("e.txt", row=25)
+            ed.wait_text(ed.shown_path("e.txt"), row=25)
             ed.wait_rows(["ab ab X"])
             wait_column(ed, 7)
 
@@ -131,14 +131,14 @@ class Find(unittest.TestCase):
             # The highlighted first item is Foward: it ignores case, and a find
             # never finds the occurrence the cursor stands on.
             ed.keys("Enter")
-            ed.wait_text("f.txt", row=25)
+            ed.wait_text(ed.shown_path("f.txt"), row=25)
             wait_column(ed, 7)
             ed.keys("M-r")
             wait_column(ed, 13)
             ed.keys("M-r")
             ed.wait_rows([NOT_FOUND], first=25)
             ed.keys("Space")
-            ed.wait_text("f.txt", row=25)
+            ed.wait_text(ed.shown_path("f.txt"), row=25)
             wait_column(ed, 13)
 
             # The last text is offered again; Backwards matches exact case only.
@@ -147,12 +147,12 @@ class Find(unittest.TestCase):
             ed.keys("Enter")
             wait_menu(ed, "Search", ["Foward", "Backwards"])
             ed.press("<Down><Enter>")
-            ed.wait_text("f.txt", row=25)
+            ed.wait_text(ed.shown_path("f.txt"), row=25)
             wait_column(ed, 7)
             ed.keys("M-r")
             ed.wait_rows([NOT_FOUND], first=25)
             ed.keys("Space")
-            ed.wait_text("f.txt", row=25)
+            ed.wait_text(ed.shown_path("f.txt"), row=25)
             wait_column(ed, 7)
 
             # Esc in the menu: the cursor stays and nothing is searched.
@@ -161,7 +161,7 @@ class Find(unittest.TestCase):
             ed.keys("Enter")
             wait_menu(ed, "Search", ["Foward", "Backwards"])
             ed.keys("Escape")
-            ed.wait_text("f.txt", row=25)
+            ed.wait_text(ed.shown_path("f.txt"), row=25)
             wait_column(ed, 7)
             ed.wait_rows(["Apple apple APPLE", ""])
 
@@ -177,7 +177,7 @@ class Find(unittest.TestCase):
             ed.keys("Enter")
             wait_menu(ed, "Search", ["Foward", "Backwards"])
             ed.keys("f")
-            ed.wait_text("b.txt", row=25)
+            ed.wait_text(ed.shown_path("b.txt"), row=25)
             wait_column(ed, 15)
 
             # With the mark gone, F7 (copy block) has nothing to act on.
@@ -198,7 +198,7 @@ class Find(unittest.TestCase):
             ed.keys("Enter")
             ed.wait_rows([NOT_FOUND], first=25)
             ed.keys("Space")
-            ed.wait_text("n.txt", row=25)
+            ed.wait_text(ed.shown_path("n.txt"), row=25)
             ed.wait_text("L 2", row=25)
             wait_column(ed, 2)
 

@@ -78,7 +78,7 @@ class Utf8Script(unittest.TestCase):
 
     def test_a_new_file_takes_the_linux_format_from_wyn_newfile(self):
         with Editor(args=["new.txt"], env={"WYN_NEWFILE": "linux"}) as ed:
-            ed.wait_new_file(ed.path("new.txt")[:34])
+            ed.wait_new_file(ed.shown_path("new.txt"))
             self.assertEqual(format_letter(ed), "U")
             ed.type("é")
             ed.keys("Enter")
@@ -91,7 +91,7 @@ class PartialWindows(unittest.TestCase):
     def open_big(self, ed):
         ed.wait_text(TOO_LARGE + PRESS, row=25)
         ed.keys("Escape")
-        ed.wait_text("big.log", row=25)
+        ed.wait_text(ed.shown_path("big.log"), row=25)
 
     def test_no_keeps_a_file_that_did_not_fit(self):
         data = linux_log(112000)
@@ -101,12 +101,12 @@ class PartialWindows(unittest.TestCase):
             ed.keys("F2")
             ed.wait_text(PARTIAL, row=25)
             ed.type("n")
-            ed.wait_text("big.log", row=25)
+            ed.wait_text(ed.shown_path("big.log"), row=25)
             self.assertEqual(ed.read("big.log"), data)
             ed.keys("F2")
             ed.wait_text(PARTIAL, row=25)
             ed.keys("Escape")
-            ed.wait_text("big.log", row=25)
+            ed.wait_text(ed.shown_path("big.log"), row=25)
             self.assertEqual(ed.read("big.log"), data)
 
     def test_yes_writes_the_windows_text(self):
@@ -128,18 +128,18 @@ class PartialWindows(unittest.TestCase):
         with Editor(args=["e.txt"], files={"e.txt": data}) as ed:
             ed.wait_text(EOF_INSIDE + PRESS, row=25)
             ed.keys("Escape")
-            ed.wait_text("e.txt", row=25)
+            ed.wait_text(ed.shown_path("e.txt"), row=25)
             ed.keys("F2")
             ed.wait_text(PARTIAL, row=25)
             ed.type("n")
-            ed.wait_text("e.txt", row=25)
+            ed.wait_text(ed.shown_path("e.txt"), row=25)
             self.assertEqual(ed.read("e.txt"), data)
 
 
 class Paste(unittest.TestCase):
     def test_a_character_without_a_code_page_byte_is_announced(self):
         with Editor(args=["p.txt"]) as ed:
-            ed.wait_new_file(ed.path("p.txt")[:34])
+            ed.wait_new_file(ed.shown_path("p.txt"))
             fd, path = tempfile.mkstemp(prefix="wyn-paste-")
             with os.fdopen(fd, "wb") as f:
                 f.write("5 € and é".encode())
@@ -151,7 +151,7 @@ class Paste(unittest.TestCase):
             ed.wait_rows(["5 ? and é"])
             ed.wait_text("Some pasted characters are not in the character set", row=25)
             ed.type("!")
-            ed.wait_text("p.txt", row=25)
+            ed.wait_text(ed.shown_path("p.txt"), row=25)
             self.assertEqual(status_field(ed.row(25), 20, 1), "*")
 
 

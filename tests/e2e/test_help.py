@@ -71,7 +71,7 @@ def wait_screen(ed, expected):
 class Help(unittest.TestCase):
     def test_three_pages_then_the_screen_as_before(self):
         with Editor(args=["h.txt"], files={"h.txt": "first line\r\n  second\r\n"}) as ed:
-            ed.wait_text("h.txt", row=25)
+            ed.wait_text(ed.shown_path("h.txt"), row=25)
             ed.keys("Down", "End")
             ed.wait_text("L 2", row=25)
             before = ed.screen()
@@ -96,7 +96,7 @@ class Help(unittest.TestCase):
 
     def test_esc_on_the_first_page_ends_at_once(self):
         with Editor(args=["e.txt"], files={"e.txt": "abc\r\n"}) as ed:
-            ed.wait_text("e.txt", row=25)
+            ed.wait_text(ed.shown_path("e.txt"), row=25)
             before = ed.screen()
             ed.keys("F1")
             wait_page(ed, PAGE1)
@@ -108,7 +108,7 @@ class Help(unittest.TestCase):
 
     def test_help_inside_the_find_prompt_keeps_the_answer(self):
         with Editor(args=["p.txt"], files={"p.txt": "one two three\r\n"}) as ed:
-            ed.wait_text("p.txt", row=25)
+            ed.wait_text(ed.shown_path("p.txt"), row=25)
             ed.keys("F4")
             ed.wait_rows(["Find:"], first=25)
             ed.type("tw")
@@ -134,7 +134,7 @@ def table_value(ed):
 class CharacterTable(unittest.TestCase):
     def test_pick_inside_the_find_prompt(self):
         with Editor(args=["t.txt"], files={"t.txt": "xx ab yy ab\r\n"}) as ed:
-            ed.wait_text("t.txt", row=25)
+            ed.wait_text(ed.shown_path("t.txt"), row=25)
             ed.keys("F4")
             ed.wait_rows(["Find:"], first=25)
             ed.keys("M-i")
@@ -155,7 +155,7 @@ class CharacterTable(unittest.TestCase):
 
     def test_pick_into_the_text_and_saved(self):
         with Editor(args=["g.txt"], files={"g.txt": "[]\r\n"}) as ed:
-            ed.wait_text("g.txt", row=25)
+            ed.wait_text(ed.shown_path("g.txt"), row=25)
             before = ed.screen()
             ed.keys("Right")
             ed.wait_text("C 2", row=25)

@@ -23,7 +23,7 @@ class Keys(unittest.TestCase):
             lines.append(text)
         self.ed = Editor(args=["t.txt"], files={"t.txt": "\r\n".join(lines)})
         self.addCleanup(self.ed.close)
-        self.ed.wait_text("t.txt", row=25)
+        self.ed.wait_text(self.ed.shown_path("t.txt"), row=25)
 
     def wait_position(self, line, column):
         self.ed.wait(lambda: position(self.ed) == (line, column),

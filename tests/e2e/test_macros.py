@@ -103,7 +103,7 @@ class Macros(unittest.TestCase):
 
     def test_macro_calling_another_and_the_cycle_refused(self):
         with Editor(args=["c.txt"]) as ed:
-            ed.wait_new_file("c.txt")
+            ed.wait_new_file(ed.shown_path("c.txt"))
             start_recording(ed, 2)
             ed.type("y")
             stop_recording(ed)
@@ -131,7 +131,7 @@ class Macros(unittest.TestCase):
 
     def test_cycle_reached_through_another_macro_cancels_playback(self):
         with Editor(args=["d.txt"]) as ed:
-            ed.wait_new_file("d.txt")
+            ed.wait_new_file(ed.shown_path("d.txt"))
             # Macro 2 = Alt+1 x, recorded while macro 1 is still empty.
             start_recording(ed, 2)
             ed.keys("M-1")
@@ -152,7 +152,7 @@ class Macros(unittest.TestCase):
 
     def test_esc_at_the_number_prompt_keeps_the_macro(self):
         with Editor(args=["e.txt"]) as ed:
-            ed.wait_new_file("e.txt")
+            ed.wait_new_file(ed.shown_path("e.txt"))
             start_recording(ed, 4)
             ed.type("ab")
             stop_recording(ed)
@@ -209,7 +209,7 @@ class Playback(unittest.TestCase):
 
     def test_help_and_character_table_while_recording(self):
         with Editor(args=["r.txt"]) as ed:
-            ed.wait_new_file("r.txt")
+            ed.wait_new_file(ed.shown_path("r.txt"))
             start_recording(ed, 6)
             ed.keys("F1")
             ed.wait_text("Press any key to continue", row=25)

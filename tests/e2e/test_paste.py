@@ -74,7 +74,7 @@ class BracketedPaste(unittest.TestCase):
     def check_paste(self, raw_lf):
         lines = pasted_lines()
         with Editor(args=["p.txt"], files={"WYN.DAT": wyn_dat(wrap=20, indent=1)}) as ed:
-            ed.wait_new_file("p.txt")
+            ed.wait_new_file(ed.shown_path("p.txt"))
             # The settings are really on: typing wraps and indents.
             ed.type("  abc defgh ijklm nopq rstu")
             ed.wait_rows(["  abc defgh ijklm", "  nopq rstu"])
@@ -142,7 +142,7 @@ class BracketedPaste(unittest.TestCase):
 class TypedSession(unittest.TestCase):
     def test_a_short_editing_session(self):
         with Editor(args=["session.txt"]) as ed:
-            ed.wait_new_file("session.txt")
+            ed.wait_new_file(ed.shown_path("session.txt"))
             ed.type("alpha beta")
             ed.keys("Enter")
             ed.type("  gamma")

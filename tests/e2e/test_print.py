@@ -110,7 +110,7 @@ class Printing(unittest.TestCase):
             ed.wait_file(out, text.encode("latin-1") + b"party is \x0c")
             # Neither printing nor the eject changed the text.
             ed.keys("Right")
-            ed.wait_text("p.txt", row=25)
+            ed.wait_text(ed.shown_path("p.txt"), row=25)
             self.assertNotIn("*", ed.row(25)[:22])
 
     def test_block_print_without_a_block(self):
@@ -120,7 +120,7 @@ class Printing(unittest.TestCase):
             ed.keys("S-F8")
             ed.wait_rows(["No block defined (Press any key)"], first=25)
             ed.keys("Space")
-            ed.wait_text("q.txt", row=25)
+            ed.wait_text(ed.shown_path("q.txt"), row=25)
             # Nothing was sent; an empty print job after it sends nothing either.
             ed.keys("M-n")
             ed.wait_rows([""])
@@ -146,7 +146,7 @@ class Printing(unittest.TestCase):
             ed.keys("Escape")
             ed.wait_rows(["Save current setup? (Y/N)"], first=25)
             ed.keys("n")
-            ed.wait_text("pg.txt", row=25)
+            ed.wait_text(ed.shown_path("pg.txt"), row=25)
             print_all(ed)
             ed.wait_file("pg.out", PAGED_STREAM)
             self.assertFalse(os.path.exists(ed.path("WYN.DAT")))
@@ -185,7 +185,7 @@ class Printing(unittest.TestCase):
             ed.keys("M-e")
             ed.wait_rows(["Drive not ready (Press any key)"], first=25)
             ed.keys("Space")
-            ed.wait_text("x.txt", row=25)
+            ed.wait_text(ed.shown_path("x.txt"), row=25)
             self.assertFalse(os.path.exists(ed.path("no-such-dir")))
 
 

@@ -27,7 +27,7 @@ class EscapeSequences(unittest.TestCase):
             b"\x1b]52;c;UFdORUQ=\x07",        # write the clipboard
         ]
         with Editor(args=["esc.txt"], files={"esc.txt": b"\r\n".join(lines) + b"\r\n"}) as ed:
-            ed.wait_text("esc.txt", row=25)
+            ed.wait_text(ed.shown_path("esc.txt"), row=25)
             before = ed.title()
             ed.wait_rows([shown(l) for l in lines])
             # Move over every line so that each is redrawn with the cursor in it.
@@ -44,7 +44,7 @@ class EscapeSequences(unittest.TestCase):
         data = bytes(b for b in range(256) if b not in (13, 26))
         # Without a CR the LF would end a Linux line: --bytes shows it as a glyph.
         with Editor(args=["--bytes", "all.bin"], files={"all.bin": data}) as ed:
-            ed.wait_text("all.bin", row=25)
+            ed.wait_text(ed.shown_path("all.bin"), row=25)
             before = ed.title()
             ed.keys("End")
             ed.wait_text("C 255", row=25)
@@ -60,7 +60,7 @@ class Resize(unittest.TestCase):
         lines = ["row %02d %s" % (i, "." * 60) for i in range(1, 31)]
         with Editor(args=["r.txt"], files={"r.txt": "\r\n".join(lines)}) as ed:
             ed.wait_rows(lines[:24])
-            ed.wait_text("r.txt", row=25)
+            ed.wait_text(ed.shown_path("r.txt"), row=25)
             status = ed.row(25)
 
             # Larger: the 80 x 25 picture stays at the top left, the rest blank.

@@ -21,7 +21,7 @@ PARTS = ["  the quick brown fox jumps over the lazy dog, then naps",
 
 def session(burst):
     with Editor(args=["typed.txt"], files={"WYN.DAT": wyn_dat(18)}) as ed:
-        ed.wait_new_file("typed.txt")
+        ed.wait_new_file(ed.shown_path("typed.txt"))
         for part in PARTS:
             if part is None:
                 before = ed.cursor()

@@ -10,7 +10,7 @@ from tmuxharness import Editor, main, status_field
 class Undo(unittest.TestCase):
     def test_delete_line_undo_redo_undo_save(self):
         with Editor(args=["para.txt"]) as ed:
-            ed.wait_new_file("para.txt")
+            ed.wait_new_file(ed.shown_path("para.txt"))
             lines = ["The first line of the paragraph,", "the second line of it,", "and the last."]
             ed.type(lines[0])
             ed.keys("Enter")
