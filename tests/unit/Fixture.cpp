@@ -100,6 +100,8 @@ std::string Literal(const std::string& text) {
 
 void EditorTest::Press(std::string_view notation) { Press(KeysOf(notation)); }
 
+void EditorTest::Queue(std::string_view notation) { platform.PushKeys(KeysOf(notation)); }
+
 void EditorTest::Type(const std::string& text) {
     std::vector<uint16_t> keys;
     for (unsigned char c : text) keys.push_back(c);
@@ -148,6 +150,8 @@ void EditorTest::Loop(const std::vector<uint16_t>& keys) {
         Dispatch(key);
     }
 }
+
+void EditorTest::Loop(std::string_view notation) { Loop(KeysOf(notation)); }
 
 void EditorTest::WriteFile(const std::string& name, const std::string& bytes) const {
     std::ofstream f(name, std::ios::binary);

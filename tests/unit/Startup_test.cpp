@@ -64,7 +64,7 @@ TEST_F(StartupTest, NoArgumentShowsTheTitle) {
 }
 
 TEST_F(StartupTest, TypeAheadIsDiscarded) {
-    platform.PushKeys({'a', 'b', KeyF2});
+    Queue("ab<F2>");
     Startup("");
     EXPECT_TRUE(platform.input.empty());
     EXPECT_FALSE(Prog.Hangup);
@@ -144,7 +144,7 @@ TEST_F(StartupTest, MacrosComeWithTheConfiguration) {
     });
     Startup("");
     EXPECT_EQ(Macros.lengths[2], 2);
-    Press({static_cast<uint16_t>(KeyAlt1 + 1)});
+    Press("<M-2>");
     EXPECT_EQ(Text(), "hi");
 }
 
@@ -222,7 +222,7 @@ TEST_F(StartupTest, TitleStaysUntilTheFirstKey) {
     EXPECT_EQ(FrameRow(25), "WynVavi Version 1.2\xE0. Press F1 for help or Shift+F1 for setup");
     EXPECT_TRUE(Cur().fileName.empty());
     EXPECT_FALSE(Cur().modified);
-    Loop({KeyEnd});
+    Loop("<End>");
     EXPECT_EQ(FrameRow(25).substr(0, 9), "A  L 1   ");
 }
 
