@@ -45,25 +45,25 @@ class Sizes(unittest.TestCase):
         self.assertGreater(len(data), 10 * 1000 * 1000)
         with Editor(args=["big.txt"], files={"big.txt": data, "WYN.DAT": wyn_dat(exitAutoSave=1)}) as ed:
             ed.wait_text("File too large. Only partially read" + PRESS, row=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             wait_status(ed, ed.path("big.txt"))
             ed.wait_rows([(line % i).decode().rstrip() for i in range(24)])
             # The end of the text is the 65,533rd byte of the file.
             kept = data[:65533]
             last = kept[kept.rindex(b"\r\n") + 2:].decode()
-            ed.keys("C-PgDn")
+            ed.press("<C-PgDn>")
             ed.wait_text("L %d " % (kept.count(b"\r\n") + 1), row=25)
             self.assertIn(last, ed.screen()[:24])
             self.assertEqual(status_field(ed.row(25), 14, 5), str(len(last) + 1))
             # Changed and about to be saved at exit without a question: the
             # partly read file is asked about instead.
             # The buffer is full: make room for the one typed byte.
-            ed.keys("BSpace")
+            ed.press("<BS>")
             ed.type("x")
             ed.wait_text(last[:-1] + "x")
-            ed.keys("M-x")
+            ed.press("<M-x>")
             ed.wait_text("Lose Chainges?")
-            ed.keys("Down", "Enter")
+            ed.press("<Down><Enter>")
             self.assertEqual(ed.exit_status(), 0)
             self.assertEqual(ed.read("big.txt"), data)
         print("(the timed save of a partly read file is not checked here: its "
@@ -76,29 +76,29 @@ class Sizes(unittest.TestCase):
             # The text ends before the first 26, and the editor says so; the
             # CR (13) breaks the line.
             ed.wait_text("File has an end-of-file byte inside: only partially read", row=25)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_rows([glyphs(everything[:13]), glyphs(everything[14:26]), ""])
             title = ed.title()
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_text("Only part of the file is loaded. Overwrite it? (Y/N)", row=25)
             ed.type("y")
             ed.wait_file("all.bin", everything[:27])
             # All the other byte values are kept and saved as they were.
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file:", row=25)
             ed.type("rest.bin")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows([glyphs(no_eof[:13]).rstrip(), glyphs(no_eof[14:]).rstrip()[:80]])
-            ed.keys("Down", "End")
+            ed.press("<Down><End>")
             ed.wait_text("C %d " % (len(no_eof) - 13), row=25)
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("rest.bin", no_eof + b"\x1a")
             self.assertEqual(ed.title(), title)
 
     def test_a_300_character_name_is_refused(self):
         with Editor(args=["n" * 300]) as ed:
             ed.wait_text("File name too long" + PRESS, row=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             wait_status(ed, "")
             ed.type("still here")
             ed.wait_rows(["still here"])
@@ -126,19 +126,19 @@ class Names(unittest.TestCase):
             in_status = glyphs(path)[:34]
             ed.wait(lambda: in_status in ed.row(25), "the name as glyphs in the status line")
             # The picker lists it the same way.
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file:", row=25)
             ed.type("*.*")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text("Select file from list", row=25)
             self.assertEqual(ed.row(3)[59:], "\u2502 %-15s\u2551" % shown)
             self.assertIn("keep.txt", ed.row(4))
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_gone("Select file from list")
             ed.wait_rows(["inside"])
             # Saving writes the file of that very name.
             ed.type("y")
-            ed.keys("F2")
+            ed.press("<F2>")
             def saved():
                 with open(path, "rb") as f:
                     return f.read() == b"yinside\r\n\x1a"
@@ -153,22 +153,22 @@ class Names(unittest.TestCase):
             os.mkfifo(os.path.join(wdir, "fifo"))
             with self.subTest(name=name), Editor(args=[name], wdir=wdir) as ed:
                 ed.wait_text("File acces denied" + PRESS, row=25)
-                ed.keys("Space")
+                ed.press("<Space>")
                 wait_status(ed)
                 ed.wait_rows([""])
                 # Loading it again fails the same way, without a hang.
-                ed.keys("F3")
+                ed.press("<F3>")
                 ed.wait_text("Load file:", row=25)
-                ed.keys("Enter")
+                ed.press("<Enter>")
                 ed.wait_text("File acces denied" + PRESS, row=25)
-                ed.keys("Space")
+                ed.press("<Space>")
                 wait_status(ed)
                 # Saving over it is refused too, and it stays what it was.
                 ed.type("text")
                 ed.wait_rows(["text"])
-                ed.keys("F2")
+                ed.press("<F2>")
                 ed.wait_text("File acces denied" + PRESS, row=25)
-                ed.keys("Space")
+                ed.press("<Space>")
                 wait_status(ed)
                 self.assertEqual(status_field(ed.row(25), 20, 1), "*")
                 self.assertTrue(os.path.isdir(ed.path("adir")))
@@ -186,26 +186,26 @@ class Config(unittest.TestCase):
             with self.subTest(label), Editor(files={"WYN.DAT": data}) as ed:
                 ed.wait_text("WYN.DAT damaged", row=25)
                 ed.type("abc")
-                ed.keys("Enter")
+                ed.press("<Enter>")
                 ed.type("de")
                 ed.wait(lambda: ed.row(1).startswith("abc") and "de" in ed.row(2),
                         "the typed text")
                 wait_status(ed)
                 self.assertFalse(ed.ended())
                 # Menus and the file still work.
-                ed.keys("S-F1")
+                ed.press("<S-F1>")
                 ed.wait_text("SetUp")
-                ed.keys("Escape")
+                ed.press("<Esc>")
                 ed.wait_text("Save current setup?", row=25)
                 ed.type("n")
                 wait_status(ed)
                 self.assertEqual(ed.read("WYN.DAT"), data)
                 # Macro 1 of the 0xFF file is 100 words of 0xFFFF, a code no
                 # key gives: playing it must not replay the last paste.
-                ed.keys("C-PgUp")
+                ed.press("<C-PgUp>")
                 paste(ed, "PQ")
                 ed.wait(lambda: ed.row(1).startswith("PQabc"), "the paste")
-                ed.keys("M-1")
+                ed.press("<M-1>")
                 ed.type("!")
                 # (Typed over "a" where the damaged file turned overwrite on.)
                 ed.wait(lambda: ed.row(1).startswith("PQ!") and ed.row(1).endswith("bc"),
@@ -213,11 +213,11 @@ class Config(unittest.TestCase):
                         lambda: "row 1: " + ed.row(1))
                 # Dropping the text first: whatever the damaged exit settings
                 # say, Alt+X then ends at once.
-                ed.keys("M-n")
+                ed.press("<M-n>")
                 ed.wait_text("File has been changed. Save?", row=25)
                 ed.type("n")
                 ed.wait_rows(["", ""])
-                ed.keys("M-x")
+                ed.press("<M-x>")
                 self.assertEqual(ed.exit_status(), 0)
 
 
@@ -226,9 +226,9 @@ class Programs(unittest.TestCase):
         with Editor(args=["s.txt"], files={"s.txt": "shell text\r\n"},
                     env={"COMSPEC": "/nonexistent/command", "SHELL": "/nonexistent/shell"}) as ed:
             ed.wait_rows(["shell text"])
-            ed.keys("F10")
+            ed.press("<F10>")
             ed.wait_text("Can not find COMMAND.COM  (Press any key)", row=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             wait_status(ed, ed.path("s.txt"))
             ed.wait_rows(["shell text", ""])
             self.assertFalse(any("EXIT" in r for r in ed.screen()))
@@ -240,13 +240,13 @@ class Programs(unittest.TestCase):
             with self.subTest(printer), Editor(args=["p.txt"], files={"p.txt": "print me\r\n"},
                                                env={"WYN_PRINTER": printer}) as ed:
                 ed.wait_rows(["print me"])
-                ed.keys("M-p")
+                ed.press("<M-p>")
                 ed.wait_text("Print entire file buffer?", row=25)
                 ed.type("y")
                 ed.wait_text(message + PRESS, row=25)
-                ed.keys("Space")
+                ed.press("<Space>")
                 ed.wait_gone(message)
-                ed.keys("Right")
+                ed.press("<Right>")
                 wait_status(ed, ed.path("p.txt"))
                 ed.wait_rows(["print me"])
                 self.assertFalse(os.path.exists("/nonexistent"))
@@ -268,35 +268,35 @@ class SmallTerminal(unittest.TestCase):
         with Editor(args=["r.txt"], files=files) as ed:
             ed.wait_rows(text)
             # A prompt.
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file: " + ed.path("r.txt"), row=25)
             screen = ed.screen()
             self.shrink_and_grow(ed, screen)
             ed.type("other.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows(["other", ""])
             wait_status(ed, ed.path("other.txt"))
 
             # The pull-down menu.
-            ed.keys("S-F10")
+            ed.press("<S-F10>")
             ed.wait(lambda: ed.screen() != screen and any(r.strip() for r in ed.screen()[1:4]),
                     "the menu")
             screen = ed.screen()
             self.shrink_and_grow(ed, screen)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_rows(["other", ""])
             wait_status(ed, ed.path("other.txt"))
 
             # The picker.
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file:", row=25)
             ed.type("*.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text("Select file from list", row=25)
             screen = ed.screen()
             self.shrink_and_grow(ed, screen)
-            ed.keys("Down")  # other.txt, r.txt: the second is r.txt
-            ed.keys("Enter")
+            ed.press("<Down>")  # other.txt, r.txt: the second is r.txt
+            ed.press("<Enter>")
             ed.wait_rows(text)
             wait_status(ed, ed.path("r.txt"))
 

@@ -14,12 +14,12 @@ class CommandLine(unittest.TestCase):
         files = {"one.txt": "first\r\n", "two.txt": "second\r\n", "three.txt": "third\r\n"}
         with Editor(args=["one.txt", "two.txt", "three.txt"], files=files) as ed:
             ed.wait_rows(["first", ""])
-            ed.keys("Home")
+            ed.press("<Home>")
             ed.wait_text(ed.shown_path("one.txt"), row=25)
             self.assertEqual(ed.row(25)[0], "A")
             for letter, name, text in (("B", "two.txt", "second"), ("C", "three.txt", "third"),
                                        ("A", "one.txt", "first")):
-                ed.keys("F9")
+                ed.press("<F9>")
                 ed.wait_rows([text, ""])
                 ed.wait_text(ed.shown_path(name), row=25)
                 self.assertEqual(ed.row(25)[0], letter)
@@ -29,11 +29,11 @@ class CommandLine(unittest.TestCase):
         files = {"a.txt": "alpha\r\n", "b.txt": "beta\r\n"}
         with Editor(args=["a.txt", "b.txt"], files=files) as ed:
             ed.wait_rows(["alpha", ""])
-            ed.keys("S-F9")
+            ed.press("<S-F9>")
             ed.wait_rows([""])
             ed.wait_text("C", row=25)
             self.assertEqual(status_field(ed.row(25), 22, 34), "")
-            ed.keys("S-F9")
+            ed.press("<S-F9>")
             ed.wait_rows(["beta", ""])
 
     def test_more_than_three_names_are_refused(self):
@@ -68,7 +68,7 @@ class CharacterSet(unittest.TestCase):
                     ed.type("c")
                     ed.wait_rows(["cab"])
                     ed.wait_gone("Character not in the character set")
-                    ed.keys("BSpace")
+                    ed.press("<BS>")
                     ed.wait_rows(["ab"])
 
 

@@ -97,23 +97,23 @@ class SaveAndLoad(unittest.TestCase):
         original = b"first\r\nsecond\rlone cr\r\n\tlast"
         with Editor(args=["t.txt"], files={"t.txt": original}) as ed:
             ed.wait_rows(["first", "second", "lone cr", "\u25cblast"])
-            ed.keys("End")
+            ed.press("<End>")
             ed.type("!")
             ed.wait_rows(["first!"])
             self.assertEqual(modified_mark(ed), "*")
-            ed.keys("F2")
+            ed.press("<F2>")
             # The file gets the text's exact bytes and the final 26.
             saved = b"first!\r\nsecond\rlone cr\r\n\tlast\x1a"
             ed.wait_file("t.txt", saved)
             ed.wait(lambda: modified_mark(ed) == "", "the modified mark to go")
 
             # Change it again, then load the file back and drop the change.
-            ed.keys("C-End", "End")
+            ed.press("<C-End><End>")
             ed.type("zz")
             ed.wait_rows(["\u25cblastzz"], first=4)
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file: ", row=25)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text(CHANGED, row=25)
             ed.type("n")
             ed.wait_rows(["first!", "second", "lone cr", "\u25cblast", ""])
@@ -122,10 +122,10 @@ class SaveAndLoad(unittest.TestCase):
 
             # A file that ends in 26 loads to the same bytes: saving it
             # again writes exactly what is on disk, with one final 26.
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_text("L 1", row=25)
             st = os.stat(ed.path("t.txt"))
-            ed.keys("Right", "Left")
+            ed.press("<Right><Left>")
             ed.wait_text("C 1 ", row=25)
             self.assertEqual(ed.read("t.txt"), saved)
             self.assertEqual(st.st_size, len(saved))
@@ -133,7 +133,7 @@ class SaveAndLoad(unittest.TestCase):
     def test_an_empty_new_file_saves_as_one_end_of_file_byte(self):
         with Editor(args=["empty.txt"]) as ed:
             wait_new_file(ed, ed.shown_path("empty.txt"))
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("empty.txt", b"\x1a")
 
     def test_save_under_a_new_name(self):
@@ -141,17 +141,17 @@ class SaveAndLoad(unittest.TestCase):
             ed.wait_rows(["alpha"])
             ed.type("X")
             ed.wait_rows(["Xalpha"])
-            ed.keys("S-F2")
+            ed.press("<S-F2>")
             ed.wait_text("New file name: " + ed.path("old.txt"), row=25)
             # Esc keeps the name and writes nothing.
-            ed.keys("Escape")
+            ed.press("<Esc>")
             wait_status(ed, ed.path("old.txt"))
             self.assertEqual(modified_mark(ed), "*")
-            ed.keys("S-F2")
+            ed.press("<S-F2>")
             ed.wait_text("New file name: ", row=25)
             # Typing replaces the default; the name keeps its case.
             ed.type("Sub/../New.Txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_file("New.Txt", b"Xalpha\r\n\x1a")
             wait_status(ed, ed.path("New.Txt"))
             self.assertEqual(modified_mark(ed), "")
@@ -163,20 +163,20 @@ class SaveAndLoad(unittest.TestCase):
             wait_title(ed)
             ed.type("hi")
             ed.wait_rows(["hi"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_text("Saving file. Filename:", row=25)
             ed.type("*.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text("Illegal file name" + PRESS, row=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             wait_status(ed)
             self.assertEqual(modified_mark(ed), "*")
             self.assertEqual([n for n in os.listdir(ed.dir) if n != ".home"], [])
             # Shift+F2 names it properly.
-            ed.keys("S-F2")
+            ed.press("<S-F2>")
             ed.wait_text("New file name: ", row=25)
             ed.type("named.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_file("named.txt", b"hi\x1a")
 
 
@@ -184,34 +184,34 @@ class Backups(unittest.TestCase):
     def test_backups_through_the_setup_menu(self):
         with Editor(args=["notes.txt"]) as ed:
             wait_new_file(ed, ed.shown_path("notes.txt"))
-            ed.keys("S-F1")
+            ed.press("<S-F1>")
             ed.wait_text("Enviroment")
-            ed.keys("Down", "Down", "Enter")
+            ed.press("<Down><Down><Enter>")
             ed.wait_text("BackUp-File")
-            ed.keys("Down", "Down", "Enter")
+            ed.press("<Down><Down><Enter>")
             ed.wait_text("Make .BAK file when saving? No", row=25)
             ed.type("y")
             ed.wait_text("SetUp")
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_text("Save current setup?", row=25)
             ed.type("n")
             wait_status(ed, ed.path("notes.txt"))
 
             # The file does not exist yet: the first save makes no backup.
             ed.type("one")
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("notes.txt", b"one\x1a")
             self.assertFalse(os.path.exists(ed.path("notes.BAK")))
             # The second save keeps the first version as notes.BAK.
             ed.type("two")
             ed.wait_rows(["onetwo"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("notes.txt", b"onetwo\x1a")
             ed.wait_file("notes.BAK", b"one\x1a")
             # And a third replaces the old backup.
             ed.type("3")
             ed.wait_rows(["onetwo3"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("notes.txt", b"onetwo3\x1a")
             ed.wait_file("notes.BAK", b"onetwo\x1a")
             self.assertFalse(os.path.exists(ed.path("WYN.DAT")))
@@ -228,7 +228,7 @@ class Backups(unittest.TestCase):
                 ed.wait_rows(["old"])
                 ed.type("new ")
                 ed.wait_rows(["new old"])
-                ed.keys("F2")
+                ed.press("<F2>")
                 ed.wait_file(name, b"new old\r\n\x1a")
                 ed.wait_file(backup, b"old\r\n")
                 # Nothing else appears: no stray temporary files.
@@ -242,7 +242,7 @@ class Backups(unittest.TestCase):
         with Editor(args=["p.txt"], files={"p.txt": "v1\r\n"}) as ed:
             ed.wait_rows(["v1"])
             ed.type("x")
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("p.txt", b"xv1\r\n\x1a")
             self.assertEqual(sorted(os.listdir(ed.dir)), [".home", "p.txt"])
 
@@ -255,15 +255,15 @@ class FailedWrites(unittest.TestCase):
                 Editor(args=["f.txt"], files={"f.txt": old, "big.txt": big}) as ed:
             ed.wait_rows(["the old file"])
             before = os.stat(ed.path("f.txt"))
-            ed.keys("S-F3")
+            ed.press("<S-F3>")
             ed.wait_text("Insert file: ", row=25)
             ed.type("big.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows(["line 0000 of the inserted file"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_text("Disk write error" + PRESS, row=25)
             self.assertFalse(ed.ended())
-            ed.keys("Space")
+            ed.press("<Space>")
             wait_status(ed, ed.path("f.txt"))
             self.assertEqual(modified_mark(ed), "*")
             after = os.stat(ed.path("f.txt"))
@@ -272,9 +272,9 @@ class FailedWrites(unittest.TestCase):
                              (before.st_ino, before.st_mode, before.st_nlink))
             self.assertEqual(sorted(os.listdir(ed.dir)), [".home", "big.txt", "f.txt"])
             # A small text still fits: deleting the inserted block and saving works.
-            ed.keys("S-F6")
+            ed.press("<S-F6>")
             ed.wait_rows(["the old file"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait(lambda: modified_mark(ed) == "", "the save to succeed")
             self.assertEqual(ed.read("f.txt"), old + b"\x1a")
 
@@ -289,36 +289,36 @@ class Picker(unittest.TestCase):
         with Editor() as ed:
             wait_title(ed)
             self.make_tree(ed)
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file: *.*", row=25)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             box = ["\u2502 %-15s\u2551" % n for n in ("Zeta", "a.txt", "b.txt", "[..]", "[adir]", "[sub]")]
             ed.wait_text("Select file from list", row=25)
             self.assertEqual([r[59:] for r in ed.screen()[2:8]], box)
             self.assertEqual(ed.row(9)[59:], "\u2502 %-15s\u2551" % "")
             # The first letter, regardless of case, then Enter on a directory.
             ed.type("s")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait(lambda: ed.row(3)[59:] == "\u2502 %-15s\u2551" % "inner.txt", "sub's list")
             self.assertEqual(ed.row(4)[59:], "\u2502 %-15s\u2551" % "[..]")
             self.assertEqual(ed.row(5)[59:], "\u2502 %-15s\u2551" % "")
             # [..] goes back up, then into it again and load inner.txt.
-            ed.keys("Down", "Enter")
+            ed.press("<Down><Enter>")
             ed.wait(lambda: ed.row(3)[59:] == box[0], "the top list again")
             ed.type("S")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait(lambda: ed.row(3)[59:] == "\u2502 %-15s\u2551" % "inner.txt", "sub's list")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows(["sub/inner.txt", ""])
             wait_status(ed, ed.path("sub/inner.txt"))
             self.assertFalse(any("\u2551" in r for r in ed.screen()[:24]))
 
             # The directory was given back: a relative name still means the
             # start directory.
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file: ", row=25)
             ed.type("a.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows(["a.txt", ""])
             wait_status(ed, ed.path("a.txt"))
 
@@ -327,24 +327,24 @@ class Picker(unittest.TestCase):
             # a.txt is made after the editor found no such file.
             wait_new_file(ed, ed.shown_path("a.txt"))
             self.make_tree(ed)
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file: ", row=25)
-            ed.keys("Escape")  # the prompt left with Esc loads nothing
+            ed.press("<Esc>")  # the prompt left with Esc loads nothing
             wait_status(ed, ed.path("a.txt"))
             ed.wait_rows([""])
             text = ["line %d %s" % (i, "-" * 70) for i in range(1, 25)]
             ed.type("\r".join(text))
             ed.wait_rows([t[:80] for t in text])
             before = ed.screen()[:24]
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file: ", row=25)
             ed.type("*.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text("Select file from list", row=25)
             self.assertIn("a.txt", ed.row(3))
             self.assertIn("b.txt", ed.row(4))
             self.assertIn("[..]", ed.row(5))
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_gone("Select file from list")
             ed.wait_rows(before)
             self.assertEqual(modified_mark(ed), "*")
@@ -355,7 +355,7 @@ class Picker(unittest.TestCase):
             ed.wait_text("Select file from list", row=25)
             self.assertIn("one.txt", ed.row(3))
             self.assertNotIn("two.log", "".join(ed.screen()))
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows(["first"])
             wait_status(ed, ed.path("one.txt"))
 
@@ -388,18 +388,18 @@ class Permissions(unittest.TestCase):
         wait_status(ed, ed.path("ro.txt"))
         ed.type("x")
         ed.wait_rows(["xread only"])
-        ed.keys("F2")
+        ed.press("<F2>")
         ed.wait_text("File acces denied" + PRESS, row=25)
-        ed.keys("Space")
+        ed.press("<Space>")
         wait_status(ed, ed.path("ro.txt"))
         self.assertEqual(modified_mark(ed), "*")
         self.assertEqual(ed.read("ro.txt"), b"read only\r\n")
         self.assertEqual(stat.S_IMODE(os.stat(ed.path("ro.txt")).st_mode), 0o444)
         # Saving under another name in the writable directory works.
-        ed.keys("S-F2")
+        ed.press("<S-F2>")
         ed.wait_text("New file name: ", row=25)
         ed.type("copy.txt")
-        ed.keys("Enter")
+        ed.press("<Enter>")
         ed.wait_file("copy.txt", b"xread only\r\n\x1a")
 
 
@@ -411,11 +411,11 @@ class ShellAndNew(unittest.TestCase):
                     env={"COMSPEC": "./shell.sh"}) as ed:
             os.chmod(ed.path("shell.sh"), 0o755)
             ed.wait_rows(["keep this", "and this"])
-            ed.keys("Down", "End")
+            ed.press("<Down><End>")
             ed.wait_text("C 9 ", row=25)
             before = ed.screen()
             cursor = ed.cursor()
-            ed.keys("F10")
+            ed.press("<F10>")
             ed.wait_file("marker", b"ran\n")
             # The editor's picture and cursor come back as they were.
             ed.wait_rows(before)
@@ -431,14 +431,14 @@ class ShellAndNew(unittest.TestCase):
             ed.type("X")
             ed.wait_rows(["Xoriginal"])
             # Esc keeps everything.
-            ed.keys("M-n")
+            ed.press("<M-n>")
             ed.wait_text(CHANGED, row=25)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             wait_status(ed, ed.path("n.txt"))
             ed.wait_rows(["Xoriginal"])
             self.assertEqual(modified_mark(ed), "*")
             # N drops the change: an empty, unnamed, unchanged window.
-            ed.keys("M-n")
+            ed.press("<M-n>")
             ed.wait_text(CHANGED, row=25)
             ed.type("n")
             ed.wait_rows([""])
@@ -446,7 +446,7 @@ class ShellAndNew(unittest.TestCase):
             self.assertEqual(modified_mark(ed), "")
             self.assertEqual(ed.read("n.txt"), b"original\r\n")
             # Unchanged now: Alt+N asks nothing.
-            ed.keys("M-n")
+            ed.press("<M-n>")
             ed.wait_text("L 1", row=25)
             self.assertNotIn(CHANGED, ed.row(25))
 
@@ -455,7 +455,7 @@ class ShellAndNew(unittest.TestCase):
             ed.wait_rows(["v1"])
             ed.type("Y")
             ed.wait_rows(["Yv1"])
-            ed.keys("M-n")
+            ed.press("<M-n>")
             ed.wait_text(CHANGED, row=25)
             ed.type("y")
             ed.wait_file("y.txt", b"Yv1\r\n\x1a")

@@ -52,13 +52,13 @@ class Utf8Script(unittest.TestCase):
         with Editor(args=["s.sh"], files={"s.sh": SCRIPT.encode()}) as ed:
             ed.wait_rows(["#!/bin/sh", "# Café ┌──┐ ½ °", "echo 'é'", ""])
             self.assertEqual(format_letter(ed), "U")
-            ed.keys("Down", "End")
+            ed.press("<Down><End>")
             ed.wait_text("C 16 ", row=25)  # one column per character
             ed.type(" ok")
-            ed.keys("Down", "End", "Left")
+            ed.press("<Down><End><Left>")
             ed.type("ä")
             ed.wait_rows(["#!/bin/sh", "# Café ┌──┐ ½ ° ok", "echo 'éä'", ""])
-            ed.keys("F2")
+            ed.press("<F2>")
             expected = "#!/bin/sh\n# Café ┌──┐ ½ ° ok\necho 'éä'\n".encode()
             ed.wait_file("s.sh", expected)
             self.assertNotIn(b"\r", ed.read("s.sh"))
@@ -73,7 +73,7 @@ class Utf8Script(unittest.TestCase):
                     ed.wait_text("#!/bin/sh◙# Caf├⌐", row=1)
                     self.assertEqual(format_letter(ed), " ")
                     ed.type("x")
-                    ed.keys("F2")
+                    ed.press("<F2>")
                     ed.wait_file("s.sh", b"x" + SCRIPT.encode() + b"\x1a")
 
     def test_a_new_file_takes_the_linux_format_from_wyn_newfile(self):
@@ -81,16 +81,16 @@ class Utf8Script(unittest.TestCase):
             ed.wait_new_file(ed.shown_path("new.txt"))
             self.assertEqual(format_letter(ed), "U")
             ed.type("é")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.type("x")
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("new.txt", "é\nx".encode())
 
 
 class PartialWindows(unittest.TestCase):
     def open_big(self, ed):
         ed.wait_text(TOO_LARGE + PRESS, row=25)
-        ed.keys("Escape")
+        ed.press("<Esc>")
         ed.wait_text(ed.shown_path("big.log"), row=25)
 
     def test_no_keeps_a_file_that_did_not_fit(self):
@@ -98,14 +98,14 @@ class PartialWindows(unittest.TestCase):
         with Editor(args=["big.log"], files={"big.log": data}) as ed:
             self.open_big(ed)
             self.assertEqual(format_letter(ed), "L")
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_text(PARTIAL, row=25)
             ed.type("n")
             ed.wait_text(ed.shown_path("big.log"), row=25)
             self.assertEqual(ed.read("big.log"), data)
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_text(PARTIAL, row=25)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_text(ed.shown_path("big.log"), row=25)
             self.assertEqual(ed.read("big.log"), data)
 
@@ -113,13 +113,13 @@ class PartialWindows(unittest.TestCase):
         data = linux_log(112000)
         with Editor(args=["big.log"], files={"big.log": data}) as ed:
             self.open_big(ed)
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_text(PARTIAL, row=25)
             ed.type("y")
             ed.wait_file("big.log", part_that_fits(data))
             # The file is whole now: the next F2 does not ask.
-            ed.keys("M-y")
-            ed.keys("F2")
+            ed.press("<M-y>")
+            ed.press("<F2>")
             part = part_that_fits(data)
             ed.wait_file("big.log", part[part.index(b"\n") + 1:])
 
@@ -127,9 +127,9 @@ class PartialWindows(unittest.TestCase):
         data = b"a" * 99 + b"\n" + b"\x1a" + b"the rest\n"
         with Editor(args=["e.txt"], files={"e.txt": data}) as ed:
             ed.wait_text(EOF_INSIDE + PRESS, row=25)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_text(ed.shown_path("e.txt"), row=25)
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_text(PARTIAL, row=25)
             ed.type("n")
             ed.wait_text(ed.shown_path("e.txt"), row=25)

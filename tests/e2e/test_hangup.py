@@ -14,10 +14,10 @@ class Hangup(unittest.TestCase):
         ed.wait_rows(["original text"])
         ed.type("new ")
         ed.wait_rows(["new original text"])
-        ed.keys("F9")
+        ed.press("<F9>")
         ed.wait_text("B  L 1", row=25)
         ed.type("scratch")
-        ed.keys("Enter")
+        ed.press("<Enter>")
         ed.type("pad")
         ed.wait_rows(["scratch", "pad"])
         # Window 3 is left alone: it gets no file.
@@ -52,7 +52,7 @@ class Hangup(unittest.TestCase):
     def test_nothing_changed_writes_nothing(self):
         with Editor(args=["orig.txt"], files={"orig.txt": "original text\r\n"}) as ed:
             ed.wait_rows(["original text"])
-            ed.keys("Down")
+            ed.press("<Down>")
             ed.wait_text("L 2", row=25)
             ed.signal(signal.SIGTERM)
             self.assertEqual(ed.exit_status(), 1)
@@ -63,7 +63,7 @@ class Hangup(unittest.TestCase):
         with Editor(args=["orig.txt"], files={"orig.txt": "original text\r\n"}) as ed:
             ed.wait_rows(["original text"])
             ed.type("x")
-            ed.keys("F4")  # the find prompt waits for its answer
+            ed.press("<F4>")  # the find prompt waits for its answer
             ed.wait_text("Find", row=25)
             ed.signal(signal.SIGHUP)
             self.assertEqual(ed.exit_status(), 1)

@@ -18,9 +18,9 @@ CHANGED_ON_DISK = "File changed on disk since it was read. Overwrite? (Y/N)"
 
 
 def start_print(ed):
-    ed.keys("M-p")
+    ed.press("<M-p>")
     ed.wait_rows(["Print entire file buffer? (Y/N)"], first=25)
-    ed.keys("y")
+    ed.press("y")
 
 
 class HungPrinter(unittest.TestCase):
@@ -40,7 +40,7 @@ class HungPrinter(unittest.TestCase):
     def test_a_key_stops_a_job_the_printer_does_not_take(self):
         # A key brings up the printing question and "Yes" stops the job; Esc
         # is that question's answer with "Yes" highlighted.
-        for keys in (["Space"], ["Escape"]):
+        for keys in ("<Space>", "<Esc>"):
             with self.subTest(keys=keys), \
                     Editor(args=["big.txt"], env={"WYN_PRINTER": "|sleep 100"},
                            files={"big.txt": self.BIG, "WYN.DAT": config(left=240)}) as ed:
@@ -48,12 +48,12 @@ class HungPrinter(unittest.TestCase):
                 start_print(ed)
                 ed.wait(lambda: printer_pipe_full(ed.pid), "the job to fill the pipe")
                 ed.wait_rows(["Printing. Press any key to interrupt"], first=25)
-                ed.keys(*keys)
-                if keys == ["Space"]:
+                ed.press(keys)
+                if keys == "<Space>":
                     ed.wait_text(" Abort Printing? ")
-                    ed.keys("Enter")  # "Yes"
+                    ed.press("<Enter>")  # "Yes"
                 ed.wait_rows([STOPPED], first=25)
-                ed.keys("M-x")
+                ed.press("<M-x>")
                 self.assertEqual(ed.exit_status(), 0)
 
     def test_sigterm_while_the_printer_is_stuck(self):
@@ -77,11 +77,11 @@ class HungPrinter(unittest.TestCase):
             ed.wait_rows(["text"])
             start_print(ed)
             ed.wait_rows(["Drive not ready" + PRESS], first=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             ed.wait_rows(["Printing aborted"], first=25)
-            ed.keys("M-e")
+            ed.press("<M-e>")
             ed.wait_rows(["Drive not ready" + PRESS], first=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             wait_status(ed, ed.path("p.txt"))
 
 
@@ -103,15 +103,15 @@ class ChangedOnDisk(unittest.TestCase):
                 ed.type("x")
                 ed.wait_rows(["xmine"])
                 change(ed)
-                ed.keys("F2")
+                ed.press("<F2>")
                 ed.wait_rows([CHANGED_ON_DISK], first=25)
-                ed.keys("n")
+                ed.press("n")
                 wait_status(ed, ed.path("f.txt"))
                 self.assertEqual(modified_mark(ed), "*")
                 self.assertEqual(ed.read("f.txt"), on_disk)
-                ed.keys("F2")
+                ed.press("<F2>")
                 ed.wait_rows([CHANGED_ON_DISK], first=25)
-                ed.keys("y")
+                ed.press("y")
                 ed.wait_file("f.txt", b"xmine\r\n\x1a")
                 wait_status(ed, ed.path("f.txt"))
                 self.assertEqual(modified_mark(ed), "")
@@ -125,18 +125,18 @@ class Backups(unittest.TestCase):
             ed.wait_rows(["mine"])
             ed.type("x")
             ed.wait_rows(["xmine"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_rows(["Backup could not be made. Save anyway? (Y/N)"], first=25)
-            ed.keys("n")
+            ed.press("n")
             ed.wait_rows(["Backup could not be made: " + ed.path("f.BAK")], first=25)
             self.assertEqual(ed.read("f.txt"), b"mine\r\n")
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_rows(["Backup could not be made. Save anyway? (Y/N)"], first=25)
-            ed.keys("y")
+            ed.press("y")
             ed.wait_file("f.txt", b"xmine\r\n\x1a")
             ed.wait_rows(["Backup could not be made: " + ed.path("f.BAK")], first=25)
             self.assertTrue(os.path.isdir(ed.path("f.BAK")))
-            ed.keys("Right")
+            ed.press("<Right>")
             wait_status(ed, ed.path("f.txt"))
             self.assertEqual(modified_mark(ed), "")
 
@@ -151,7 +151,7 @@ class Names(unittest.TestCase):
             ed.wait_rows(["the shell's file"])
             wait_status(ed, ed.path("real/f.txt"))
             ed.type("x")
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("real/f.txt", b"xthe shell's file\r\n\x1a")
             self.assertEqual(ed.read("f.txt"), b"another file\r\n")
 
@@ -168,7 +168,7 @@ class Names(unittest.TestCase):
             # The status line shows the first 34 characters of the name.
             wait_status(ed, os.path.join(deep, "f.txt")[:34])
             ed.type("x")
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file(os.path.relpath(os.path.join(deep, "f.txt"), wdir), b"xdeep text\r\n\x1a")
 
 
@@ -198,7 +198,7 @@ class DeadlySignals(unittest.TestCase):
                     env={"COMSPEC": "./shell.sh"}) as ed:
             os.chmod(ed.path("shell.sh"), 0o755)
             ed.wait_rows(["original"])
-            ed.keys("F10")
+            ed.press("<F10>")
             ed.wait_file("marker", b"ran\n")
             wait_status(ed)
             self.edit_and_signal(ed, signal.SIGQUIT)

@@ -107,9 +107,9 @@ class Package(unittest.TestCase):
             ed.wait_new_file(ed.shown_path("note.txt"))
             ed.type("packaged")
             ed.wait_rows(["packaged"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("note.txt", b"packaged\x1a")
-            ed.keys("M-x")
+            ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)
 
     def test_cmake_install_puts_the_same_files(self):

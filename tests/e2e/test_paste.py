@@ -78,18 +78,18 @@ class BracketedPaste(unittest.TestCase):
             # The settings are really on: typing wraps and indents.
             ed.type("  abc defgh ijklm nopq rstu")
             ed.wait_rows(["  abc defgh ijklm", "  nopq rstu"])
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.type("x")
             ed.wait_rows(["  abc defgh ijklm", "  nopq rstu", "  x"])
             # Start over in an empty text; the paste goes in as it is.
-            ed.keys("M-n")
+            ed.press("<M-n>")
             ed.wait_text("File has been changed. Save?", row=25)
             ed.type("n")
             wait_status(ed)
-            ed.keys("S-F2")
+            ed.press("<S-F2>")
             ed.wait_text("New file name:", row=25)
             ed.type("p.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_file("p.txt", b"\x1a")
 
             paste(ed, "\n".join(lines) + "\n", raw_lf=raw_lf)
@@ -97,10 +97,10 @@ class BracketedPaste(unittest.TestCase):
             ed.wait(lambda: status_field(ed.row(25), 6, 5) == "201", "line 201",
                     lambda: "status line: " + ed.row(25))
             self.assertEqual(status_field(ed.row(25), 14, 5), "1")
-            ed.keys("F2")
+            ed.press("<F2>")
             expected = b"".join(cp437(l) + b"\r\n" for l in lines) + b"\x1a"
             ed.wait_file("p.txt", expected)
-            ed.keys("C-PPage")
+            ed.press("<C-PgUp>")
             ed.wait_rows(lines[:24])
 
     def test_a_200_line_paste_with_line_feeds_arrives_unchanged(self):
@@ -112,12 +112,12 @@ class BracketedPaste(unittest.TestCase):
     def test_a_paste_into_a_file_name_prompt_stops_at_the_line_break(self):
         with Editor(args=["a.txt"], files={"a.txt": "text\r\n"}) as ed:
             ed.wait_rows(["text"])
-            ed.keys("S-F2")
+            ed.press("<S-F2>")
             ed.wait_text("New file name:", row=25)
             paste(ed, "Pasted-Name.txt\nsecond line")
             ed.wait_text("New file name: Pasted-Name.txt", row=25)
             self.assertNotIn("second", ed.row(25))
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_file("Pasted-Name.txt", b"text\r\n\x1a")
             self.assertFalse(any("second" in r for r in ed.screen()))
 
@@ -128,14 +128,14 @@ class BracketedPaste(unittest.TestCase):
             ed.wait_rows(["filler"])
             paste(ed, "y" * 600)
             ed.wait_text("Not enough memory" + PRESS, row=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             wait_status(ed)
             self.assertEqual(modified_mark(ed), "")
             ed.wait_rows(["filler"])
             # What fits still goes in.
             paste(ed, "zz")
             ed.wait_rows(["zzfiller"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("full.txt", b"zz" + body + b"\x1a")
 
 
@@ -144,28 +144,28 @@ class TypedSession(unittest.TestCase):
         with Editor(args=["session.txt"]) as ed:
             ed.wait_new_file(ed.shown_path("session.txt"))
             ed.type("alpha beta")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.type("  gamma")
-            ed.keys("Enter")          # auto-indent: two blanks
+            ed.press("<Enter>")          # auto-indent: two blanks
             ed.type("delta")
-            ed.keys("BSpace", "BSpace")
-            ed.keys("Enter", "BSpace", "BSpace")
-            ed.keys("Tab")            # aligned under the word above: column 3
+            ed.press("<BS><BS>")
+            ed.press("<Enter><BS><BS>")
+            ed.press("<Tab>")            # aligned under the word above: column 3
             ed.type("eps")
             ed.wait_rows(["alpha beta", "  gamma", "  del", "  eps"])
             ed.wait_text("C 6 ", row=25)
 
             # Copy line 3 as a block and paste it under line 4.
-            ed.keys("Home", "Up", "F5", "Down", "F7")
+            ed.press("<Home><Up><F5><Down><F7>")
             ed.wait_text("Block copied into paste buffer", row=25)
-            ed.keys("End", "Enter", "BSpace", "BSpace", "F8")
+            ed.press("<End><Enter><BS><BS><F8>")
             ed.wait_rows(["alpha beta", "  gamma", "  del", "  eps", "  del", ""])
             # The cursor stayed at the start of the pasted line: Del at the end
             # of the line above joins the two, Backspace takes one character.
             ed.wait_text("L 5 ", row=25)
-            ed.keys("Up", "End", "DC", "BSpace")
+            ed.press("<Up><End><Del><BS>")
             ed.wait_rows(["alpha beta", "  gamma", "  del", "  ep  del", ""])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("session.txt", b"alpha beta\r\n  gamma\r\n  del\r\n  ep  del\r\n\x1a")
             wait_status(ed)
             self.assertEqual(modified_mark(ed), "")

@@ -25,21 +25,21 @@ def config(page_length=0, left=0, top=0, numbers=0):
 
 
 def print_all(ed):
-    ed.keys("M-p")
+    ed.press("<M-p>")
     ed.wait_rows(["Print entire file buffer? (Y/N)"], first=25)
-    ed.keys("y")
+    ed.press("y")
     ed.wait_rows(["Printing completed"], first=25)
 
 
 def set_number(ed, top_item, item, prompt, value):
     """Shift+F1 already open: choose a printer or other item and answer its number prompt."""
     ed.wait_text(" SetUp ")
-    ed.keys(*["Down"] * top_item, "Enter")
-    ed.keys(*["Down"] * item, "Enter")
+    ed.press("<Down>" * top_item + "<Enter>")
+    ed.press("<Down>" * item + "<Enter>")
     ed.wait_text(prompt, row=25)
     ed.type(str(value))
     ed.wait_rows([prompt + str(value)], first=25)
-    ed.keys("Enter")
+    ed.press("<Enter>")
 
 
 # Four short lines on pages of 5 lines with page numbers (3 text lines a page),
@@ -100,16 +100,16 @@ class Printing(unittest.TestCase):
             ed.wait_file(out, text.encode("latin-1"))
 
             # A block: from the mark up to the byte before the cursor.
-            ed.keys("Down", "C-Right")        # on "party"
-            ed.keys("F5", "C-Right", "C-Right")   # the block is "party is "
-            ed.keys("S-F8")
+            ed.press("<Down><C-Right>")        # on "party"
+            ed.press("<F5><C-Right><C-Right>")   # the block is "party is "
+            ed.press("<S-F8>")
             ed.wait_rows(["Printing completed"], first=25)
             ed.wait_file(out, text.encode("latin-1") + b"party is ")
 
-            ed.keys("M-e")
+            ed.press("<M-e>")
             ed.wait_file(out, text.encode("latin-1") + b"party is \x0c")
             # Neither printing nor the eject changed the text.
-            ed.keys("Right")
+            ed.press("<Right>")
             ed.wait_text(ed.shown_path("p.txt"), row=25)
             self.assertNotIn("*", ed.row(25)[:22])
 
@@ -117,12 +117,12 @@ class Printing(unittest.TestCase):
         with Editor(args=["q.txt"], files={"q.txt": "text\r\n"},
                     env={"WYN_PRINTER": "q.out"}) as ed:
             ed.wait_rows(["text"])
-            ed.keys("S-F8")
+            ed.press("<S-F8>")
             ed.wait_rows(["No block defined (Press any key)"], first=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             ed.wait_text(ed.shown_path("q.txt"), row=25)
             # Nothing was sent; an empty print job after it sends nothing either.
-            ed.keys("M-n")
+            ed.press("<M-n>")
             ed.wait_rows([""])
             print_all(ed)
             self.assertFalse(os.path.exists(ed.path("q.out")) and ed.read("q.out"))
@@ -131,21 +131,21 @@ class Printing(unittest.TestCase):
         with Editor(args=["pg.txt"], files={"pg.txt": PAGED_TEXT},
                     env={"WYN_PRINTER": "pg.out"}) as ed:
             ed.wait_rows(["a", "b", "c", "d"])
-            ed.keys("S-F1")
+            ed.press("<S-F1>")
             set_number(ed, 3, 0, "Lines per page for paged prints (0 = off): ", 5)
             set_number(ed, 3, 1, "Left margin: ", 2)
             set_number(ed, 3, 2, "Top margin: ", 1)
             ed.wait_text(" SetUp ")
-            ed.keys("Down", "Down", "Down", "Enter")
-            ed.keys("Down", "Down", "Down", "Enter")
+            ed.press("<Down><Down><Down><Enter>")
+            ed.press("<Down><Down><Down><Enter>")
             ed.wait_rows(["Print page numbers? No"], first=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             ed.wait_rows(["Print page numbers? Yes"], first=25)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text(" SetUp ")
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_rows(["Save current setup? (Y/N)"], first=25)
-            ed.keys("n")
+            ed.press("n")
             ed.wait_text(ed.shown_path("pg.txt"), row=25)
             print_all(ed)
             ed.wait_file("pg.out", PAGED_STREAM)
@@ -176,15 +176,15 @@ class Printing(unittest.TestCase):
         with Editor(args=["x.txt"], files={"x.txt": "x\r\n"},
                     env={"WYN_PRINTER": "no-such-dir/out"}) as ed:
             ed.wait_rows(["x"])
-            ed.keys("M-p")
+            ed.press("<M-p>")
             ed.wait_rows(["Print entire file buffer? (Y/N)"], first=25)
-            ed.keys("y")
+            ed.press("y")
             ed.wait_rows(["Drive not ready (Press any key)"], first=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             ed.wait_rows(["Printing aborted"], first=25)
-            ed.keys("M-e")
+            ed.press("<M-e>")
             ed.wait_rows(["Drive not ready (Press any key)"], first=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             ed.wait_text(ed.shown_path("x.txt"), row=25)
             self.assertFalse(os.path.exists(ed.path("no-such-dir")))
 
@@ -205,16 +205,16 @@ class Interrupted(unittest.TestCase):
         ed = Editor(args=["big.txt"], files=files, env={"WYN_PRINTER": command})
         try:
             ed.wait_rows(["x", "x"])
-            ed.keys("M-p")
+            ed.press("<M-p>")
             ed.wait_rows(["Print entire file buffer? (Y/N)"], first=25)
-            ed.keys("y")
+            ed.press("y")
             ed.wait(lambda: printer_pipe_full(ed.pid), "the job to fill the pipe")
-            ed.keys("Space")
+            ed.press("<Space>")
             ed.wait_text(" Abort Printing? ")
             ed.wait_text("Yes")
             self.assertTrue(printer_pipe_full(ed.pid))
             ed.write("go", "")
-            ed.keys(*answer)
+            ed.press(answer)
             return ed
         except BaseException:
             ed.close()
@@ -225,12 +225,12 @@ class Interrupted(unittest.TestCase):
         return self.MARGIN + (b"x\r" + self.MARGIN + b"\n") * self.LINES
 
     def test_no_goes_on_to_the_end(self):
-        with self.run_job(["Down", "Enter"]) as ed:
+        with self.run_job("<Down><Enter>") as ed:
             ed.wait_rows(["Printing completed"], first=25)
             ed.wait_file("out", self.full_stream())
 
     def test_esc_with_yes_highlighted_stops(self):
-        with self.run_job(["Escape"]) as ed:
+        with self.run_job("<Esc>") as ed:
             # The message comes after the job has ended and its command was
             # waited for, so the file is complete by now.
             ed.wait_rows(["Printing aborted"], first=25)

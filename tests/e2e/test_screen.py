@@ -32,8 +32,8 @@ class EscapeSequences(unittest.TestCase):
             ed.wait_rows([shown(l) for l in lines])
             # Move over every line so that each is redrawn with the cursor in it.
             for _ in lines:
-                ed.keys("Down", "End")
-            ed.keys("C-PPage")
+                ed.press("<Down><End>")
+            ed.press("<C-PgUp>")
             ed.wait_rows([shown(l) for l in lines])
             self.assertEqual(ed.title(), before)
             self.assertNotIn("PWNED", ed.title())
@@ -46,9 +46,9 @@ class EscapeSequences(unittest.TestCase):
         with Editor(args=["--bytes", "all.bin"], files={"all.bin": data}) as ed:
             ed.wait_text(ed.shown_path("all.bin"), row=25)
             before = ed.title()
-            ed.keys("End")
+            ed.press("<End>")
             ed.wait_text("C 255", row=25)
-            ed.keys("Home")
+            ed.press("<Home>")
             ed.wait_text("C 1 ", row=25)
             self.assertEqual(ed.title(), before)
             # Row 1 shows the first 80 bytes, one cell each.
@@ -75,13 +75,13 @@ class Resize(unittest.TestCase):
             self.assertEqual(len(rows), 1)
             self.assertFalse(ed.ended())
             # Keys still work while it is small.
-            ed.keys("Down")
+            ed.press("<Down>")
 
             # Back: the editor again, with the key that was typed meanwhile.
             ed.resize(80, 25)
             ed.wait_rows(lines[:24])
             ed.wait_text("L 2", row=25)
-            ed.keys("M-x")
+            ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)
 
 

@@ -54,9 +54,9 @@ READ_ONLY_LAUNCHER = textwrap.dedent('''\
 
 def leave_setup(ed, answer):
     ed.wait_text("SetUp")
-    ed.keys("Escape")
+    ed.press("<Esc>")
     ed.wait_rows([SAVE_QUESTION], first=25)
-    ed.keys(answer)
+    ed.press(answer)
 
 
 class SaveFallback(unittest.TestCase):
@@ -91,10 +91,10 @@ class SaveFallback(unittest.TestCase):
         with ed:
             self.skip_unless_started(ed)
             ed.wait_new_file(os.path.join(ro, "notes.txt")[:34])
-            ed.keys("S-F1")
+            ed.press("<S-F1>")
             leave_setup(ed, "y")
             ed.wait_rows([FALLBACK_QUESTION], first=25)
-            ed.keys("y")
+            ed.press("y")
             ed.wait_rows(["Setup saved in ~/.config/wyn/WYN.DAT"], first=25)
             saved = os.path.join(ed.home, ".config", "wyn", "WYN.DAT")
             with open(saved, "rb") as f:
@@ -113,10 +113,10 @@ class SaveFallback(unittest.TestCase):
         with ed:
             self.skip_unless_started(ed)
             ed.wait_new_file(os.path.join(ro, "notes.txt")[:34])
-            ed.keys("S-F1")
+            ed.press("<S-F1>")
             leave_setup(ed, "y")
             ed.wait_rows([FALLBACK_QUESTION], first=25)
-            ed.keys("n")
+            ed.press("n")
             ed.wait_gone(FALLBACK_QUESTION)
             ed.type("x")
             ed.wait_rows(["x"])
@@ -138,7 +138,7 @@ class PassedOver(unittest.TestCase):
         with Editor(wdir=wdir) as ed:
             ed.wait_rows([IGNORED], first=25)
             # Saving the setup here leaves a file others may not write.
-            ed.keys("S-F1")
+            ed.press("<S-F1>")
             leave_setup(ed, "y")
             ed.wait_rows(["Setup saved as WYN.DAT in current directory"], first=25)
             self.assertEqual(os.stat(path).st_mode & stat.S_IWOTH, 0)

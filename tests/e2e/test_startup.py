@@ -17,7 +17,7 @@ class Startup(unittest.TestCase):
             self.assertEqual(ed.screen()[:24], [""] * 24)
             self.assertEqual(ed.cursor(), (1, 1))
             # The first key replaces the title with the status line.
-            ed.keys("Right")
+            ed.press("<Right>")
             ed.wait_text("L 1", row=25)
             status = ed.row(25)
             self.assertEqual(status[0], "A")
@@ -57,7 +57,7 @@ class Startup(unittest.TestCase):
     def test_text_after_the_end_of_file_byte_is_not_loaded(self):
         with Editor(args=["z.txt"], files={"z.txt": b"kept\x1ahidden"}) as ed:
             ed.wait_text("File has an end-of-file byte inside: only partially read", row=25)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_rows(["kept", ""])
             self.assertFalse(any("hidden" in r for r in ed.screen()))
 

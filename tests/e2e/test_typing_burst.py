@@ -25,7 +25,7 @@ def session(burst):
         for part in PARTS:
             if part is None:
                 before = ed.cursor()
-                ed.keys("Enter")
+                ed.press("<Enter>")
                 ed.wait(lambda: ed.cursor() != before, "the line break")
             elif burst:
                 ed.type(part)
@@ -36,10 +36,10 @@ def session(burst):
                     ed.wait(lambda: ed.cursor() != before, "the key %r" % ch)
         ed.wait_text("hungry")
         ed.wait_text("before")
-        ed.keys("F2")
+        ed.press("<F2>")
         ed.wait_file("typed.txt")
         data = ed.read("typed.txt")
-        ed.keys("M-x")
+        ed.press("<M-x>")
         return data
 
 

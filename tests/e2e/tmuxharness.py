@@ -1,13 +1,14 @@
 """Runs the editor in a private tmux server and watches its screen.
 
-Every editor gets its own tmux server (-L with a unique name, no user
+Every editor gets its own tmux server (a socket of its own, no user
 configuration), an 80x25 detached session, a fresh temporary directory as its
 current directory and a scratch HOME. Nothing waits a fixed time: every check
 polls the pane until a condition holds or a bounded timeout runs out, and a
 failure reports what was expected, the first row that differs and the whole
 screen as it stood.
 
-Keys can be given in the key notation the unit tests use (`press`):
+Keys are given in the key notation the unit tests use (`press`), text as
+typed with `type`:
 printable characters stand for themselves ("<" is <lt>), other keys are named
 in angle brackets, as in "ab<Enter><S-F4><M-r><C-Left><PgDn><Esc>". Here a
 non-ASCII character is typed as that character (the unit tests read a byte
@@ -48,7 +49,7 @@ _counter = itertools.count(1)
 
 # The names of the key notation and the tmux keys they send.
 _NAMED = {"Enter": "Enter", "C-Enter": "C-Enter", "Esc": "Escape", "BS": "BSpace",
-          "C-BS": "C-BSpace", "Tab": "Tab", "S-Tab": "BTab", "Space": "Space", "Home": "Home",
+          "C-BS": "C-BSpace", "M-BS": "M-BSpace", "Tab": "Tab", "S-Tab": "BTab", "Space": "Space", "Home": "Home",
           "End": "End", "Up": "Up", "Down": "Down", "Left": "Left", "Right": "Right",
           "PgUp": "PPage", "PgDn": "NPage", "Ins": "IC", "Del": "DC", "C-Left": "C-Left",
           "C-Right": "C-Right", "C-Home": "C-Home", "C-End": "C-End", "C-PgUp": "C-PPage",
@@ -191,11 +192,6 @@ class Editor:
         if WATCH:
             time.sleep(WATCH_STEP)
 
-    def keys(self, *names):
-        """tmux key names: Up, NPage, F2, S-F9, M-x, C-Left, Escape, Enter, ..."""
-        self._tmux("send-keys", "-t", "ed", *names)
-        self._sent()
-
     def type(self, text):
         """Literal text, as typed."""
         self._tmux("send-keys", "-t", "ed", "-l", text)
@@ -216,7 +212,7 @@ class Editor:
     def replace(self, find, with_, options="", offered="", offered_with=""):
         """Shift+F4 with its three prompts answered: each prompt is waited for
         (showing the `offered` texts), the answer typed and seen, then Enter."""
-        self.keys("S-F4")
+        self.press("<S-F4>")
         for prompt, shown, answer in (("Find:", offered, find),
                                       ("Replace with:", offered_with, with_),
                                       ("Options (I,N,R):", "", options)):
@@ -225,7 +221,7 @@ class Editor:
                 self.type(answer)
                 self.wait_rows([prompt + " " + (answer.upper() if prompt.startswith("Options")
                                                 else answer)], first=25)
-            self.keys("Enter")
+            self.press("<Enter>")
 
     def resize(self, width, height):
         self._tmux("resize-window", "-t", "ed", "-x", str(width), "-y", str(height))
@@ -360,7 +356,7 @@ class Editor:
             if shown(self.row(25)):
                 return True
             if time.monotonic() - last[0] > 0.25:
-                self.keys("Home")
+                self.press("<Home>")
                 last[0] = time.monotonic()
             return False
         self.wait(holds, repr(name) + " in the status line")
