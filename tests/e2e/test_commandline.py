@@ -1,11 +1,13 @@
 """Several names on the command line: windows A, B and C in order, A current;
-more than three are refused before the terminal is touched. And a typed
-character that has no byte in the code page is refused with a message."""
+more than three are refused before the terminal is touched, and a name too
+long is refused in the editor. And a typed character that has no byte in the
+code page is refused with a message."""
 
+import os
 import subprocess
 import unittest
 
-from tmuxharness import Editor, main, status_field
+from tmuxharness import PRESS, Editor, main, status_field, wait_status
 import tmuxharness
 
 
@@ -53,6 +55,16 @@ class CommandLine(unittest.TestCase):
     def test_help_says_three(self):
         r = subprocess.run([tmuxharness.WYN, "--help"], stdout=subprocess.PIPE, timeout=10)
         self.assertIn(b"up to three", r.stdout)
+
+    def test_a_300_character_name_is_refused(self):
+        with Editor(args=["n" * 300]) as ed:
+            ed.wait_text("File name too long" + PRESS, row=25)
+            ed.press("<Space>")
+            wait_status(ed, "")
+            ed.type("still here")
+            ed.wait_rows(["still here"])
+            self.assertFalse(ed.ended())
+            self.assertEqual(sorted(os.listdir(ed.dir)), [".home"])
 
 
 class CharacterSet(unittest.TestCase):

@@ -1,6 +1,9 @@
-"""Files in the running editor: save and reload byte for byte, backups, a save
-that runs into a file-size limit, save under a new name, the file picker on a
-real directory, read-only files, the shell escape and the new buffer."""
+"""Files in the running editor: save and reload byte for byte, backups (and a
+directory at the backup's name), a file changed on disk before F2, a save that
+runs into a file-size limit, save under a new name, names that mean another
+file than they seem to or hold control bytes, things that are not files, the
+file picker on a real directory, read-only files, the shell escape (and a
+missing command interpreter) and the new buffer."""
 
 import contextlib
 import os
@@ -10,43 +13,10 @@ import subprocess
 import tempfile
 import unittest
 
-from tmuxharness import Editor, main, status_field
-import tmuxharness
-
-PRESS = " (Press any key)"
+from tmuxharness import (PRESS, Editor, glyphs, is_status, main, modified_mark, status_field,
+                         wait_status, wrapped, wyn_dat)
 CHANGED = "File has been changed. Save?"
-
-
-def wyn_dat(**fields):
-    """A 2,042-byte WYN.DAT: the default settings with the given fields
-    changed, no macros."""
-    setup = bytearray([1, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0])
-    bytes_at = {"backupFile": (21, 1), "wrapLength": (11, 2), "tabSpacing": (13, 2),
-                "autoIndent": (15, 1), "insertMode": (17, 1), "autoSaveInterval": (19, 2),
-                "exitAutoSave": (18, 1), "bell": (3, 1)}
-    for name, value in fields.items():
-        offset, width = bytes_at[name]
-        setup[offset:offset + width] = value.to_bytes(width, "little")
-    return bytes(setup) + bytes(2000) + bytes(20)
-
-
-@contextlib.contextmanager
-def wrapped(prefix="", runner=""):
-    """Starts the editors made inside the block through a small script that
-    runs `prefix` and then execs `runner wyn args`."""
-    scratch = tempfile.mkdtemp(prefix="wyn-wrap-")
-    os.chmod(scratch, 0o755)
-    script = os.path.join(scratch, "wyn")
-    with open(script, "w") as f:
-        f.write("#!/bin/sh\n%s\nexec %s %s \"$@\"\n" % (prefix, runner, tmuxharness.WYN))
-    os.chmod(script, 0o755)
-    real = tmuxharness.WYN
-    tmuxharness.WYN = script
-    try:
-        yield
-    finally:
-        tmuxharness.WYN = real
-        shutil.rmtree(scratch, ignore_errors=True)
+CHANGED_ON_DISK = "File changed on disk since it was read. Overwrite? (Y/N)"
 
 
 DROP_ROOT = "setpriv --reuid=nobody --regid=nogroup --clear-groups"
@@ -62,23 +32,6 @@ def unprivileged_runner():
     probe = subprocess.run(DROP_ROOT.split() + ["true"], stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
     return DROP_ROOT if probe.returncode == 0 else None
-
-
-def modified_mark(ed):
-    return status_field(ed.row(25), 20, 1)
-
-
-def is_status(row, name=None):
-    """Row 25 is the status line (naming `name`, as far as the field holds,
-    when given), not a prompt or a message that happens to hold the same text."""
-    return row.startswith("A  L ") and (name is None or
-                                        status_field(row, 22, 34) == name[:34].strip())
-
-
-def wait_status(ed, name=None):
-    """Until row 25 is the status line again (naming `name` when given)."""
-    ed.wait(lambda: is_status(ed.row(25), name),
-            "the status line" + ("" if name is None else " naming " + name))
 
 
 def wait_new_file(ed, name):
@@ -247,6 +200,61 @@ class Backups(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(ed.dir)), [".home", "p.txt"])
 
 
+    def test_a_directory_at_the_backups_name_does_not_block_the_save(self):
+        with Editor(args=["f.txt"], files={"f.txt": "mine\r\n",
+                                           "WYN.DAT": wyn_dat(backupFile=1)}) as ed:
+            os.mkdir(ed.path("f.BAK"))
+            ed.wait_rows(["mine"])
+            ed.type("x")
+            ed.wait_rows(["xmine"])
+            ed.press("<F2>")
+            ed.wait_rows(["Backup could not be made. Save anyway? (Y/N)"], first=25)
+            ed.press("n")
+            ed.wait_rows(["Backup could not be made: " + ed.path("f.BAK")], first=25)
+            self.assertEqual(ed.read("f.txt"), b"mine\r\n")
+            ed.press("<F2>")
+            ed.wait_rows(["Backup could not be made. Save anyway? (Y/N)"], first=25)
+            ed.press("y")
+            ed.wait_file("f.txt", b"xmine\r\n\x1a")
+            ed.wait_rows(["Backup could not be made: " + ed.path("f.BAK")], first=25)
+            self.assertTrue(os.path.isdir(ed.path("f.BAK")))
+            ed.press("<Right>")
+            wait_status(ed, ed.path("f.txt"))
+            self.assertEqual(modified_mark(ed), "")
+
+
+class ChangedOnDisk(unittest.TestCase):
+    def test_f2_asks_before_overwriting_another_programs_change(self):
+        def append(ed):
+            with open(ed.path("f.txt"), "ab") as f:
+                f.write(b"their line\r\n")
+
+        def link(ed):
+            ed.write("other.txt", "other file\r\n")
+            os.unlink(ed.path("f.txt"))
+            os.symlink("other.txt", ed.path("f.txt"))
+
+        for change, on_disk in ((append, b"mine\r\ntheir line\r\n"), (link, b"other file\r\n")):
+            with self.subTest(change=change.__name__), \
+                    Editor(args=["f.txt"], files={"f.txt": "mine\r\n"}) as ed:
+                ed.wait_rows(["mine"])
+                ed.type("x")
+                ed.wait_rows(["xmine"])
+                change(ed)
+                ed.press("<F2>")
+                ed.wait_rows([CHANGED_ON_DISK], first=25)
+                ed.press("n")
+                wait_status(ed, ed.path("f.txt"))
+                self.assertEqual(modified_mark(ed), "*")
+                self.assertEqual(ed.read("f.txt"), on_disk)
+                ed.press("<F2>")
+                ed.wait_rows([CHANGED_ON_DISK], first=25)
+                ed.press("y")
+                ed.wait_file("f.txt", b"xmine\r\n\x1a")
+                wait_status(ed, ed.path("f.txt"))
+                self.assertEqual(modified_mark(ed), "")
+
+
 class FailedWrites(unittest.TestCase):
     def test_a_file_size_limit_leaves_the_old_file_alone(self):
         old = b"the old file\r\n" * 10
@@ -277,6 +285,107 @@ class FailedWrites(unittest.TestCase):
             ed.press("<F2>")
             ed.wait(lambda: modified_mark(ed) == "", "the save to succeed")
             self.assertEqual(ed.read("f.txt"), old + b"\x1a")
+
+
+class Names(unittest.TestCase):
+    # Escape, an OSC title request, a bell and two bytes that are not UTF-8.
+    HOSTILE = b"\x1b]0;PWN\x07\xff\xfe.t"
+
+    def test_a_link_then_dot_dot_opens_the_file_the_shell_opens(self):
+        wdir = tempfile.mkdtemp(prefix="wyn-")
+        os.makedirs(os.path.join(wdir, "real", "sub"))
+        os.symlink("real/sub", os.path.join(wdir, "link"))
+        with Editor(args=["link/../f.txt"], wdir=wdir,
+                    files={"real/f.txt": "the shell's file\r\n", "f.txt": "another file\r\n"}) as ed:
+            ed.wait_rows(["the shell's file"])
+            wait_status(ed, ed.path("real/f.txt"))
+            ed.type("x")
+            ed.press("<F2>")
+            ed.wait_file("real/f.txt", b"xthe shell's file\r\n\x1a")
+            self.assertEqual(ed.read("f.txt"), b"another file\r\n")
+
+    def test_a_file_in_a_deep_directory_opens(self):
+        wdir = tempfile.mkdtemp(prefix="wyn-")
+        deep = wdir
+        while len(deep) < 600:
+            deep = os.path.join(deep, "d" * 60)
+        os.makedirs(deep)
+        with open(os.path.join(deep, "f.txt"), "wb") as f:
+            f.write(b"deep text\r\n")
+        with Editor(args=[os.path.join(deep, "f.txt")], wdir=wdir) as ed:
+            ed.wait_rows(["deep text"])
+            # The status line shows the first 34 characters of the name.
+            wait_status(ed, os.path.join(deep, "f.txt")[:34])
+            ed.type("x")
+            ed.press("<F2>")
+            ed.wait_file(os.path.relpath(os.path.join(deep, "f.txt"), wdir), b"xdeep text\r\n\x1a")
+
+    def test_control_characters_and_bad_utf8_in_a_name(self):
+        shown = glyphs(self.HOSTILE)
+        # The name reaches the editor as raw bytes through a wrapper script.
+        wdir = tempfile.mkdtemp(prefix="wyn-")
+        path = os.path.join(os.fsencode(wdir), self.HOSTILE)
+        with open(path, "wb") as f:
+            f.write(b"inside\r\n")
+        with wrapped(prefix="set -- \"$(printf '\\033]0;PWN\\007\\377\\376.t')\""), \
+                Editor(files={"keep.txt": "keep\r\n"}, wdir=wdir) as ed:
+            ed.wait_rows(["inside"])
+            title = ed.title()
+            self.assertNotIn("PWN", title)
+            # As far as the status line's name field holds the path.
+            in_status = glyphs(path)[:34]
+            ed.wait(lambda: in_status in ed.row(25), "the name as glyphs in the status line")
+            # The picker lists it the same way.
+            ed.press("<F3>")
+            ed.wait_text("Load file:", row=25)
+            ed.type("*.*")
+            ed.press("<Enter>")
+            ed.wait_text("Select file from list", row=25)
+            self.assertEqual(ed.row(3)[59:], "\u2502 %-15s\u2551" % shown)
+            self.assertIn("keep.txt", ed.row(4))
+            ed.press("<Esc>")
+            ed.wait_gone("Select file from list")
+            ed.wait_rows(["inside"])
+            # Saving writes the file of that very name.
+            ed.type("y")
+            ed.press("<F2>")
+            def saved():
+                with open(path, "rb") as f:
+                    return f.read() == b"yinside\r\n\x1a"
+            ed.wait(saved, "the save")
+            self.assertEqual(ed.title(), title)
+            self.assertFalse(ed.ended())
+
+    def test_things_that_are_not_files(self):
+        for name in ("adir", "fifo", "/dev/zero"):
+            wdir = tempfile.mkdtemp(prefix="wyn-")
+            os.mkdir(os.path.join(wdir, "adir"))
+            os.mkfifo(os.path.join(wdir, "fifo"))
+            with self.subTest(name=name), Editor(args=[name], wdir=wdir) as ed:
+                ed.wait_text("File acces denied" + PRESS, row=25)
+                ed.press("<Space>")
+                wait_status(ed)
+                ed.wait_rows([""])
+                # Loading it again fails the same way, without a hang.
+                ed.press("<F3>")
+                ed.wait_text("Load file:", row=25)
+                ed.press("<Enter>")
+                ed.wait_text("File acces denied" + PRESS, row=25)
+                ed.press("<Space>")
+                wait_status(ed)
+                # Saving over it is refused too, and it stays what it was.
+                ed.type("text")
+                ed.wait_rows(["text"])
+                ed.press("<F2>")
+                ed.wait_text("File acces denied" + PRESS, row=25)
+                ed.press("<Space>")
+                wait_status(ed)
+                self.assertEqual(status_field(ed.row(25), 20, 1), "*")
+                self.assertTrue(os.path.isdir(ed.path("adir")))
+                self.assertTrue(stat.S_ISFIFO(os.stat(ed.path("fifo")).st_mode))
+                self.assertTrue(stat.S_ISCHR(os.stat("/dev/zero").st_mode))
+                self.assertEqual(sorted(os.listdir(ed.dir)), [".home", "adir", "fifo"])
+                self.assertEqual(os.listdir(ed.path("adir")), [])
 
 
 class Picker(unittest.TestCase):
@@ -462,6 +571,16 @@ class ShellAndNew(unittest.TestCase):
             ed.wait_rows([""])
             wait_status(ed, "")
 
+    def test_missing_command_interpreter(self):
+        with Editor(args=["s.txt"], files={"s.txt": "shell text\r\n"},
+                    env={"COMSPEC": "/nonexistent/command", "SHELL": "/nonexistent/shell"}) as ed:
+            ed.wait_rows(["shell text"])
+            ed.press("<F10>")
+            ed.wait_text("Can not find COMMAND.COM  (Press any key)", row=25)
+            ed.press("<Space>")
+            wait_status(ed, ed.path("s.txt"))
+            ed.wait_rows(["shell text", ""])
+            self.assertFalse(any("EXIT" in r for r in ed.screen()))
 
 if __name__ == "__main__":
     main()

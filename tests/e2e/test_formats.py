@@ -1,16 +1,15 @@
 """Linux text files in the running editor: a UTF-8 shell script with LF line
 ends is shown with its characters, edited and saved byte for byte; a window
 that holds only part of its file (too large, or a byte 26 inside) asks before
-F2 replaces the whole file; --bytes, WYN_NEWFILE and the paste message."""
+F2 replaces the whole file (a 10 MB one, or every byte value), and a window
+read in part is never saved at exit without a question; --bytes, WYN_NEWFILE
+and the paste message."""
 
-import os
 import subprocess
-import tempfile
 import unittest
 
-from tmuxharness import Editor, main, status_field
+from tmuxharness import PRESS, Editor, glyphs, main, paste, status_field, wait_status, wyn_dat
 
-PRESS = " (Press any key)"
 PARTIAL = "Only part of the file is loaded. Overwrite it? (Y/N)"
 TOO_LARGE = "File too large. Only partially read"
 EOF_INSIDE = "File has an end-of-file byte inside: only partially read"
@@ -135,19 +134,68 @@ class PartialWindows(unittest.TestCase):
             ed.wait_text(ed.shown_path("e.txt"), row=25)
             self.assertEqual(ed.read("e.txt"), data)
 
+    def test_a_10_mb_file_is_read_in_part_and_never_shortened_on_exit(self):
+        line = b"%07d the quick brown fox jumps over the lazy dog\r\n"
+        data = b"".join(line % i for i in range(10 * 1024 * 1024 // 50))
+        self.assertGreater(len(data), 10 * 1000 * 1000)
+        with Editor(args=["big.txt"], files={"big.txt": data, "WYN.DAT": wyn_dat(exitAutoSave=1)}) as ed:
+            ed.wait_text(TOO_LARGE + PRESS, row=25)
+            ed.press("<Space>")
+            wait_status(ed, ed.path("big.txt"))
+            ed.wait_rows([(line % i).decode().rstrip() for i in range(24)])
+            # The end of the text is the 65,533rd byte of the file.
+            kept = data[:ROOM]
+            last = kept[kept.rindex(b"\r\n") + 2:].decode()
+            ed.press("<C-PgDn>")
+            ed.wait_text("L %d " % (kept.count(b"\r\n") + 1), row=25)
+            self.assertIn(last, ed.screen()[:24])
+            self.assertEqual(status_field(ed.row(25), 14, 5), str(len(last) + 1))
+            # Changed and about to be saved at exit without a question: the
+            # partly read file is asked about instead.
+            # The buffer is full: make room for the one typed byte.
+            ed.press("<BS>")
+            ed.type("x")
+            ed.wait_text(last[:-1] + "x")
+            ed.press("<M-x>")
+            ed.wait_text("Lose Chainges?")
+            ed.press("<Down><Enter>")
+            self.assertEqual(ed.exit_status(), 0)
+            self.assertEqual(ed.read("big.txt"), data)
+        print("(the timed save of a partly read file is not checked here: its "
+              "shortest interval is a minute)")
+
+    def test_every_byte_value(self):
+        everything = bytes(range(256))
+        no_eof = bytes(b for b in range(256) if b != 26)
+        with Editor(args=["all.bin"], files={"all.bin": everything, "rest.bin": no_eof}) as ed:
+            # The text ends before the first 26, and the editor says so; the
+            # CR (13) breaks the line.
+            ed.wait_text(EOF_INSIDE, row=25)
+            ed.press("<Esc>")
+            ed.wait_rows([glyphs(everything[:13]), glyphs(everything[14:26]), ""])
+            title = ed.title()
+            ed.press("<F2>")
+            ed.wait_text(PARTIAL, row=25)
+            ed.type("y")
+            ed.wait_file("all.bin", everything[:27])
+            # All the other byte values are kept and saved as they were.
+            ed.press("<F3>")
+            ed.wait_text("Load file:", row=25)
+            ed.type("rest.bin")
+            ed.press("<Enter>")
+            ed.wait_rows([glyphs(no_eof[:13]).rstrip(), glyphs(no_eof[14:]).rstrip()[:80]])
+            ed.press("<Down><End>")
+            ed.wait_text("C %d " % (len(no_eof) - 13), row=25)
+            ed.press("<F2>")
+            ed.wait_file("rest.bin", no_eof + b"\x1a")
+            self.assertEqual(ed.title(), title)
+
 
 class Paste(unittest.TestCase):
     def test_a_character_without_a_code_page_byte_is_announced(self):
         with Editor(args=["p.txt"]) as ed:
             ed.wait_new_file(ed.shown_path("p.txt"))
-            fd, path = tempfile.mkstemp(prefix="wyn-paste-")
-            with os.fdopen(fd, "wb") as f:
-                f.write("5 € and é".encode())
-            try:
-                ed._tmux("load-buffer", "-b", "p", path)
-                ed._tmux("paste-buffer", "-p", "-d", "-b", "p", "-t", "ed")
-            finally:
-                os.unlink(path)
+            paste(ed, "5 € and é", raw_lf=False)
             ed.wait_rows(["5 ? and é"])
             ed.wait_text("Some pasted characters are not in the character set", row=25)
             ed.type("!")

@@ -1,12 +1,12 @@
-"""The terminal goes away or the editor is told to stop: every changed window
-is written to a new emergency file, the originals stay as they were, and the
-exit status is 1."""
+"""The terminal goes away or the editor is told to stop (or gets any other
+signal whose default would end it): every changed window is written to a new
+emergency file, the originals stay as they were, and the exit status is 1."""
 
 import os
 import signal
 import unittest
 
-from tmuxharness import Editor, main
+from tmuxharness import Editor, main, wait_status
 
 
 class Hangup(unittest.TestCase):
@@ -70,6 +70,38 @@ class Hangup(unittest.TestCase):
             self.assertEqual(ed.read("orig.txt.SAV"), b"xoriginal text\r\n\x1a")
             self.assertEqual(ed.read("orig.txt"), b"original text\r\n")
 
+
+
+class DeadlySignals(unittest.TestCase):
+    def edit_and_signal(self, ed, sig):
+        ed.wait_rows(["original"])
+        ed.type("x")
+        ed.wait_rows(["xoriginal"])
+        ed.signal(sig)
+        self.assertEqual(ed.exit_status(), 1)
+        self.assertEqual(ed.read("o.txt.SAV"), b"xoriginal\r\n\x1a")
+        self.assertEqual(ed.read("o.txt"), b"original\r\n")
+        # The terminal was given back: the report stands on the normal screen.
+        self.assertIn("changes saved in", "\n".join(ed.final_screen))
+
+    def test_signals_that_would_end_the_editor_save_first(self):
+        for sig in (signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
+                    signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU, signal.SIGPWR,
+                    signal.SIGRTMIN):
+            with self.subTest(signal=sig), \
+                    Editor(args=["o.txt"], files={"o.txt": "original\r\n"}) as ed:
+                self.edit_and_signal(ed, sig)
+
+    def test_sigquit_after_the_shell_escape(self):
+        with Editor(args=["o.txt"], files={"o.txt": "original\r\n",
+                                           "shell.sh": "#!/bin/sh\necho ran > marker\n"},
+                    env={"COMSPEC": "./shell.sh"}) as ed:
+            os.chmod(ed.path("shell.sh"), 0o755)
+            ed.wait_rows(["original"])
+            ed.press("<F10>")
+            ed.wait_file("marker", b"ran\n")
+            wait_status(ed)
+            self.edit_and_signal(ed, signal.SIGQUIT)
 
 if __name__ == "__main__":
     main()

@@ -1,44 +1,10 @@
 """Pasting from the terminal and a short typed editing session, both checked
 on disk after F2."""
 
-import os
-import tempfile
 import unittest
 
-from tmuxharness import Editor, main, status_field
-
-PRESS = " (Press any key)"
-
-
-def wyn_dat(wrap=0, indent=1):
-    """A 2,042-byte WYN.DAT: the default settings with word wrap and auto
-    indent as given, no macros."""
-    setup = bytearray([1, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0])
-    setup[11:13] = wrap.to_bytes(2, "little")
-    setup[15] = indent
-    return bytes(setup) + bytes(2000) + bytes(20)
-
-
-def paste(ed, data, raw_lf=True):
-    """Sends `data` (text) as one bracketed paste. With raw_lf the line feeds
-    arrive as they are; otherwise tmux turns each into a carriage return, as
-    a terminal pasting typed lines does."""
-    fd, path = tempfile.mkstemp(prefix="wyn-paste-")
-    with os.fdopen(fd, "wb") as f:
-        f.write(data.encode("utf-8"))
-    try:
-        ed._tmux("load-buffer", "-b", "p", path)
-        ed._tmux("paste-buffer", "-p", "-d", "-b", "p", "-t", "ed", *(["-r"] if raw_lf else []))
-    finally:
-        os.unlink(path)
-
-
-def modified_mark(ed):
-    return status_field(ed.row(25), 20, 1)
-
-
-def wait_status(ed):
-    ed.wait(lambda: ed.row(25).startswith("A  L "), "the status line")
+from tmuxharness import (PRESS, Editor, main, modified_mark, paste, status_field, wait_status,
+                         wyn_dat)
 
 
 def pasted_lines():
@@ -73,7 +39,7 @@ def cp437(text):
 class BracketedPaste(unittest.TestCase):
     def check_paste(self, raw_lf):
         lines = pasted_lines()
-        with Editor(args=["p.txt"], files={"WYN.DAT": wyn_dat(wrap=20, indent=1)}) as ed:
+        with Editor(args=["p.txt"], files={"WYN.DAT": wyn_dat(wrapLength=20, autoIndent=1)}) as ed:
             ed.wait_new_file(ed.shown_path("p.txt"))
             # The settings are really on: typing wraps and indents.
             ed.type("  abc defgh ijklm nopq rstu")

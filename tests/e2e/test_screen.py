@@ -1,9 +1,10 @@
 """What reaches the terminal: a file full of escape sequences is shown as
-glyphs and changes nothing, and the picture survives resizes."""
+glyphs and changes nothing, and the picture survives resizes, also while a
+prompt, a menu or the file picker is open."""
 
 import unittest
 
-from tmuxharness import Editor, main
+from tmuxharness import Editor, main, wait_status
 
 # Code page 437 glyphs of the control bytes used below.
 GLYPH = {0x1B: "\u2190", 0x07: "\u2022", 0x08: "\u25d8", 0x0E: "\u266b", 0x0F: "\u263c",
@@ -84,6 +85,53 @@ class Resize(unittest.TestCase):
             ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)
 
+
+    NOTICE = "The editor needs"
+
+    def shrink_and_grow(self, ed, rows):
+        ed.resize(20, 5)
+        ed.wait_text(self.NOTICE)
+        self.assertFalse(ed.ended())
+        ed.resize(80, 25)
+        ed.wait_rows(rows)
+
+    def test_resized_while_a_prompt_a_menu_and_the_picker_are_open(self):
+        text = ["line %d" % i for i in range(1, 6)]
+        files = {"r.txt": "\r\n".join(text) + "\r\n", "other.txt": "other\r\n"}
+        with Editor(args=["r.txt"], files=files) as ed:
+            ed.wait_rows(text)
+            # A prompt.
+            ed.press("<F3>")
+            ed.wait_text("Load file: " + ed.path("r.txt"), row=25)
+            screen = ed.screen()
+            self.shrink_and_grow(ed, screen)
+            ed.type("other.txt")
+            ed.press("<Enter>")
+            ed.wait_rows(["other", ""])
+            wait_status(ed, ed.path("other.txt"))
+
+            # The pull-down menu.
+            ed.press("<S-F10>")
+            ed.wait(lambda: ed.screen() != screen and any(r.strip() for r in ed.screen()[1:4]),
+                    "the menu")
+            screen = ed.screen()
+            self.shrink_and_grow(ed, screen)
+            ed.press("<Esc>")
+            ed.wait_rows(["other", ""])
+            wait_status(ed, ed.path("other.txt"))
+
+            # The picker.
+            ed.press("<F3>")
+            ed.wait_text("Load file:", row=25)
+            ed.type("*.txt")
+            ed.press("<Enter>")
+            ed.wait_text("Select file from list", row=25)
+            screen = ed.screen()
+            self.shrink_and_grow(ed, screen)
+            ed.press("<Down>")  # other.txt, r.txt: the second is r.txt
+            ed.press("<Enter>")
+            ed.wait_rows(text)
+            wait_status(ed, ed.path("r.txt"))
 
 if __name__ == "__main__":
     main()

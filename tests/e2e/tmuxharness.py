@@ -22,15 +22,19 @@ A test script is run as `python3 test_x.py --wyn PATH`; call `main()` at its end
 """
 
 import argparse
+import contextlib
+import fcntl
 import itertools
 import os
 import re
 import shlex
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -438,9 +442,120 @@ def _process_state(pid):
     return stat[stat.rindex(")") + 2:].split()[0]
 
 
+# ------------------------------------------------------------ helpers the scripts share
+
+PRESS = " (Press any key)"  # ends every error message that waits for a key
+
+# Code page 437 glyphs of the control bytes 0..31.
+CONTROL_GLYPHS = " \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c" \
+                 "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc"
+
+
 def status_field(row, col, width):
     """The text of a status-line field at 1-based column col."""
     return row[col - 1:col - 1 + width].strip()
+
+
+def modified_mark(ed):
+    """The status line's star: "*" while the text differs from its file."""
+    return status_field(ed.row(25), 20, 1)
+
+
+def is_status(row, name=None):
+    """Row 25 is the status line (naming `name`, as far as the field holds,
+    when given), not a prompt or a message that happens to hold the same text."""
+    return row.startswith("A  L ") and (name is None or
+                                        status_field(row, 22, NAME_FIELD) ==
+                                        name[:NAME_FIELD].strip())
+
+
+def wait_status(ed, name=None):
+    """Until row 25 is the status line again (naming `name` when given)."""
+    ed.wait(lambda: is_status(ed.row(25), name),
+            "the status line" + ("" if name is None else " naming " + name))
+
+
+def glyphs(data):
+    """How the editor shows bytes: their code page 437 glyphs."""
+    out = []
+    for b in data:
+        if b < 32:
+            out.append(CONTROL_GLYPHS[b])
+        elif b == 127:
+            out.append("\u2302")
+        elif b < 127:
+            out.append(chr(b))
+        else:
+            out.append(bytes([b]).decode("cp437"))
+    return "".join(out)
+
+
+def wyn_dat(**fields):
+    """A 2,042-byte WYN.DAT: the built-in settings with the given fields
+    (named as the setup record names them) changed, no macros."""
+    setup = bytearray([1, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0])
+    bytes_at = {"bell": (3, 1), "pageLength": (4, 2), "leftMargin": (6, 2), "topMargin": (8, 2),
+                "pageNumbers": (10, 1), "wrapLength": (11, 2), "tabSpacing": (13, 2),
+                "autoIndent": (15, 1), "insertMode": (17, 1), "exitAutoSave": (18, 1),
+                "autoSaveInterval": (19, 2), "backupFile": (21, 1)}
+    for name, value in fields.items():
+        offset, width = bytes_at[name]
+        setup[offset:offset + width] = value.to_bytes(width, "little")
+    return bytes(setup) + bytes(2000) + bytes(20)
+
+
+@contextlib.contextmanager
+def wrapped(prefix="", runner=""):
+    """Starts the editors made inside the block through a small script that
+    runs `prefix` and then execs `runner wyn args`."""
+    global WYN
+    scratch = tempfile.mkdtemp(prefix="wyn-wrap-")
+    os.chmod(scratch, 0o755)
+    script = os.path.join(scratch, "wyn")
+    with open(script, "w") as f:
+        f.write("#!/bin/sh\n%s\nexec %s %s \"$@\"\n" % (prefix, runner, WYN))
+    os.chmod(script, 0o755)
+    real = WYN
+    WYN = script
+    try:
+        yield
+    finally:
+        WYN = real
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def paste(ed, data, raw_lf=True):
+    """Sends `data` (text) as one bracketed paste. With raw_lf the line feeds
+    arrive as they are; otherwise tmux turns each into a carriage return, as
+    a terminal pasting typed lines does."""
+    fd, path = tempfile.mkstemp(prefix="wyn-paste-")
+    with os.fdopen(fd, "wb") as f:
+        f.write(data.encode("utf-8"))
+    try:
+        ed._tmux("load-buffer", "-b", "p", path)
+        ed._tmux("paste-buffer", "-p", "-d", "-b", "p", "-t", "ed", *(["-r"] if raw_lf else []))
+    finally:
+        os.unlink(path)
+
+
+def printer_pipe_full(pid):
+    """The pipe into the printer command of the editor `pid` holds more than
+    it can take of another chunk: the job waits for the command."""
+    for child in [p for p, parent in _parents().items() if parent == pid]:
+        try:
+            fd = os.open("/proc/%d/fd/0" % child, os.O_RDONLY | os.O_NONBLOCK)
+        except OSError:
+            continue
+        try:
+            capacity = fcntl.fcntl(fd, 1032)  # F_GETPIPE_SZ
+            queued = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+            if capacity - queued < 4096:
+                return True
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+    return False
 
 
 def main():
@@ -458,4 +573,5 @@ def main():
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
-__all__ = ["Editor", "main", "status_field", "signal", "TIMEOUT"]
+__all__ = ["Editor", "main", "TIMEOUT", "PRESS", "status_field", "modified_mark", "is_status",
+           "wait_status", "glyphs", "wyn_dat", "wrapped", "paste", "printer_pipe_full"]
