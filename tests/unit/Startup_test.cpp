@@ -2,6 +2,7 @@
 // the monochrome rule and the cursor; shutdown's plain screen.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Fixture.h"
@@ -238,7 +239,8 @@ TEST_F(StartupTest, ANewFileNamedAtStartUpLeavesRowTwentyFiveBlankUntilTheFirstK
 
     Type("x");
     RefreshDisplay();
-    EXPECT_EQ(Row(25).substr(21, full.size()), full.substr(0, 34));
+    // The name field holds 34 columns of the path.
+    EXPECT_EQ(Row(25).substr(21, std::min<size_t>(full.size(), 34)), full.substr(0, 34));
     EXPECT_EQ(Row(25)[19], '*');
 }
 
