@@ -65,7 +65,7 @@ san:
 # of its own (open to all like /tmp: some tests drop to another user), which
 # must be empty afterwards: a test leaves nothing behind.
 define ctest_in
-	@t=$$(mktemp -d) && chmod 1777 $$t && cd $(1) && { TMPDIR=$$t $(3) ctest --output-on-failure -j $(JOBS) $(2); rc=$$?; \
+	@t=$$(mktemp -d) && chmod 1777 $$t && cd $(1) && { TMPDIR=$$t $(3) ctest --output-on-failure --no-tests=error -j $(JOBS) $(2); rc=$$?; \
 	  left=$$(ls -A $$t); chmod -R u+rwx $$t; rm -rf $$t; \
 	  [ -z "$$left" ] || { echo "left in the temporary directory by the tests of $(1):" $$left; exit 1; }; \
 	  exit $$rc; }
@@ -74,7 +74,7 @@ endef
 # The program and the unit tests built with clang, every warning an error;
 # the unit tests run.
 clang:
-	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror -DWYN_BENCH=OFF
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror -DWYN_TESTS=ON -DWYN_BENCH=OFF
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	$(call ctest_in,$(CLANG_BUILD),-L unit)
 
