@@ -79,11 +79,12 @@ clang:
 	$(call ctest_in,$(CLANG_BUILD),-L unit)
 
 # The sources of the program's folders and of the tests and benchmarks: the
-# tracked ones in a git checkout, else (an unpacked tarball) those found there.
+# tracked ones in a git checkout, else (an unpacked tarball, or a git that
+# refuses the checkout) those found there.
 PROGRAM_DIRS = shell buffer screen input vavi files print setup help platform
 # $(call sources,FOLDERS,PATTERNS): the files of FOLDERS whose names match PATTERNS.
-sources = $(sort $(if $(wildcard .git),$(shell git ls-files $(foreach d,$(1),$(foreach p,$(2),'$(d)/$(p)'))),\
-  $(shell find $(1) -type f $(patsubst %,-name '%' -o,$(2)) -false)))
+sources = $(sort $(shell { [ -e .git ] && git ls-files $(foreach d,$(1),$(foreach p,$(2),'$(d)/$(p)')) 2>/dev/null; } \
+  || find $(1) -type f \( $(patsubst %,-name '%' -o,$(2)) -false \)))
 
 # Fails on any source that differs from what .clang-format makes of it.
 format-check:
