@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include "CommandKeys.h"
 #include "Fixture.h"
+#include "FixtureTexts.h"
 #include "TextRecount.h"
 #include "buffer/Buffer.h"
 #include "buffer/Undo.h"
@@ -39,30 +39,11 @@ constexpr uint32_t HistoryMargin = 256u << 10;
 
 long KeyCount() { return PropertyKeyCount(DefaultKeyCount); }
 
+// DOSMES.ASM up to its end-of-file byte (or the stand-in text without the shared fixtures).
 std::string FixtureText() {
-    std::string here = __FILE__;
-    const std::string tail = "tests/unit/DispatchProperty_test.cpp";
-    if (here.size() >= tail.size() &&
-        here.compare(here.size() - tail.size(), tail.size(), tail) == 0) {
-        std::ifstream f(
-            here.substr(0, here.size() - tail.size()) + "../shared/fixtures/dos/DOSMES.ASM",
-            std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        std::string t = s.str();
-        const size_t end = t.find('\x1A');
-        if (end != std::string::npos) t.resize(end);
-        if (!t.empty()) return t.substr(0, 30000);
-    }
-    // Without the fixture: assembly-like lines with tabs, brackets, lone CRs and long lines.
-    std::string t;
-    for (int i = 0; i < 400; ++i) {
-        t += "label" + std::to_string(i) + ":\tmov ax, [bx+" + std::to_string(i * 3) +
-             "]\t; (load) {w}";
-        if (i % 17 == 0) t += std::string(120, 'x');
-        t += (i % 11 == 5) ? "\r" : "\r\n";
-    }
-    return t;
+    std::string t = ReadFixture("DOSMES.ASM");
+    t.resize(std::min(t.find('\x1A'), t.size()));
+    return t.substr(0, 30000);
 }
 
 // Where a window's undo history stood before a key: enough to tell what the

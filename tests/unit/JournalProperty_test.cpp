@@ -5,14 +5,13 @@
 // WYN_PROPERTY_KEYS changes the number of keys per text (default 1,500).
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CommandKeys.h"
 #include "Fixture.h"
+#include "FixtureTexts.h"
 #include "JournalReplay.h"
 #include "buffer/Window.h"
 #include "files/Journal.h"
@@ -33,17 +32,10 @@ constexpr int WindowReplays = 12;  // cuts also replayed through the window's pr
 
 long KeyCount() { return PropertyKeyCount(DefaultKeys); }
 
+// The text of a shared fixture up to its end-of-file byte: a file read in
+// part is not what this is about.
 std::string Fixture(const std::string& name) {
-    std::string here = __FILE__;
-    const std::string tail = "tests/unit/JournalProperty_test.cpp";
-    if (here.size() < tail.size() || here.compare(here.size() - tail.size(), tail.size(), tail))
-        return {};
-    std::ifstream f(here.substr(0, here.size() - tail.size()) + "../shared/fixtures/dos/" + name,
-                    std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    // The text up to its end-of-file byte: a file read in part is not what this is about.
-    std::string text = s.str();
+    std::string text = ReadFixture(name);
     text.resize(std::min(text.find('\x1A'), text.size()));
     return text.substr(0, 24000);
 }

@@ -310,7 +310,7 @@ TEST_F(LoadTest, F3YesSavesFirst) {
 TEST_F(LoadTest, F3EscAndEmptyAnswer) {
     SetText("stay");
     Cur().fileName = dir + "/s";
-    Press({KeyF3, KeyEsc});
+    Press("<F3><Esc>");
     EXPECT_EQ(Text(), "stay");
     EXPECT_EQ(Cur().fileName, dir + "/s");
     // Erase the default answer, then Enter on nothing.
@@ -334,7 +334,7 @@ TEST_F(LoadTest, ShiftF3InsertsAtTheCursor) {
 TEST_F(LoadTest, ShiftF3WithAWildcardUsesThePicker) {
     WriteFile("only.txt", "picked");
     SetText("|", true);
-    Press({KeyShiftF3, KeyEnter, KeyEnter});  // "*.*" as offered, then the one entry
+    Press("<S-F3><Enter><Enter>");  // "*.*" as offered, then the one entry
     EXPECT_EQ(Text(), "picked");
     EXPECT_EQ(Loading.LoadName, dir + "/only.txt");
 }
