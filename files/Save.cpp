@@ -2,17 +2,18 @@
 // format, with backups.
 #include "files/Save.h"
 
+#include "buffer/ProgramState.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/Format.h"
 #include "files/Journal.h"
+#include "files/JournalCodec.h"
 #include "files/Load.h"
 #include "input/Prompts.h"
 #include "platform/Platform.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
-#include "shell/State.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "buffer/ProgramState.h"
 #include "help/Help.h"
+#include "input/CommonKeys.h"
 #include "platform/Cell.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Options.h"
-#include "shell/Keymap.h"
-#include "shell/State.h"
 
 namespace {
 

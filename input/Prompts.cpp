@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "buffer/ProgramState.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "platform/Cell.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
-#include "shell/State.h"
 
 namespace {
 

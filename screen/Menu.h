@@ -40,5 +40,3 @@ void FillPopupMenu(PopupMenu& menu, const std::string& title, const std::vector<
 void ShowPopupMenu(PopupMenu& menu, bool erase, uint8_t& pick, uint8_t& result);
 // Start-up step: exit question, search direction menu, main menu picks.
 void PrepareMenus();
-// Shift+F10; may replace key with the chosen command's code and dispatch it.
-void CmdMainMenu(uint16_t& key);

@@ -19,6 +19,7 @@
 #include "screen/Menu.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
 #include "setup/SetupMenu.h"
 #include "shell/Keymap.h"
 #include "shell/OptionsMenu.h"
@@ -152,7 +153,7 @@ constexpr CommandEntry CommandTable[] = {
     {KeyAltX, CmdExit},
     // setup: setup/SetupMenu.cpp
     {KeyShiftF1, Plain<SetupMenu>},
-    // main menu: screen/Menu.cpp
+    // main menu: this file (the menu kit is screen/Menu.cpp)
     {KeyShiftF10, CmdMainMenu},
     // about: this file
     {KeyAltZ, Plain<CmdAbout>},
@@ -197,6 +198,31 @@ void CmdNotInCharSet() {
     ShowMessage("Character not in the character set");
 }
 
+// The pull-down menu's picks are the commands of their keys, dispatched as
+// those keys would be; Save is F2's save without its key.
+void CmdMainMenu(uint16_t& key) {
+    SetCursorShape(CursorHidden);
+    PullDownMenu(MenuWithKeys(MenuDefinition), Menus.MainPick, Menus.SubPick);
+    if (Menus.MainPick == 1) {
+        static constexpr uint16_t FileCommands[8] = {0,          KeyAltN, KeyF3,  0,
+                                                     KeyShiftF2, KeyAltP, KeyF10, KeyAltX};
+        if (Menus.SubPick == 3) {
+            SaveWindow(Windows.currentWindow);
+        } else if (Menus.SubPick >= 1 && Menus.SubPick <= 7) {
+            key = FileCommands[Menus.SubPick];
+            Dispatch(key);
+        }
+    } else if (Menus.MainPick == 2) {
+        // The Vavi items are the block commands of F6, F7, F8 and Shift+F5.
+        static constexpr uint16_t BlockCommands[5] = {0, KeyF6, KeyF7, KeyF8, KeyShiftF5};
+        if (Menus.SubPick >= 1 && Menus.SubPick <= 4) {
+            key = BlockCommands[Menus.SubPick];
+            Dispatch(key);
+        }
+    }
+    SetCursorShape(Settings.insertMode ? Settings.cursorType : CursorBlock);
+}
+
 void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped) {
     CommandFacts facts;
     facts.typed = key <= 255 ? key : -1;
@@ -216,12 +242,12 @@ void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped) {
             continue;
         }
         std::vector<Edit> edits = TakeEdits(w);
-        if (WatchEdits != nullptr) WatchEdits(i, edits);
         AddToHistory(i, edits, facts);
         // Last: the journal may take the edits' bytes over.
         JournalCommand(i, edits);
         ReturnEdits(w, std::move(edits));
     }
+    ShowJournalNotice();
 }
 
 void RunCommand(uint16_t& key) {

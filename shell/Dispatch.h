@@ -2,9 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
-#include "buffer/Window.h"
 
 void MainLoop();
 // One turn of the main loop: the refresh when no key waits, one key read and
@@ -30,11 +27,11 @@ bool DispatchTypedRun(uint16_t key);
 // value says the command was a typed run, whose keys may span several undo
 // steps).
 void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped = -1);
-// Shown each window's edits as FinishCommand hands them on; null when nothing
-// watches (the tests replay them through it).
-extern void (*WatchEdits)(int window, const std::vector<Edit>& edits);
 // True when code has a command in the table.
 bool IsAssignedKey(uint16_t key);
 void CmdAbout();
+// Shift+F10, the pull-down main menu: replaces key with the chosen command's
+// code and dispatches it.
+void CmdMainMenu(uint16_t& key);
 // A typed character the code page has no byte for: the bell and a message.
 void CmdNotInCharSet();

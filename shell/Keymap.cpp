@@ -1,11 +1,13 @@
-// The common keys: the table, the main loop's translation of a key into the
-// editor's commands, selection with Shift, and the menu's key labels.
+// The common keys at work: the main loop's translation of a key into the
+// editor's commands (by the table of input/CommonKeys.h), selection with
+// Shift, and the menu's key labels.
 #include "shell/Keymap.h"
 
 #include <algorithm>
 
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
+#include "input/CommonKeys.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "screen/Messages.h"
@@ -15,35 +17,6 @@
 #include "vavi/Blocks.h"
 
 namespace {
-
-// Ctrl with a letter as the terminal sends it: the letter's place in the alphabet.
-constexpr KeyCode Ctrl(char letter) { return static_cast<KeyCode>(letter - 'A' + 1); }
-
-// Ctrl+H, Ctrl+I, Ctrl+M and Ctrl+[ are missing on purpose: most terminals
-// send them as Backspace, Tab, Enter and Esc. So is Ctrl+Shift+Z, which most
-// terminals send as Ctrl+Z.
-constexpr CommonKey CommonKeys[] = {
-    {Ctrl('S'), KeyF2, "Ctrl+S", "SAVE FILE"},
-    {Ctrl('O'), KeyF3, "Ctrl+O", "LOAD FILE"},
-    {Ctrl('N'), KeyAltN, "Ctrl+N", "NEW (CLEAR BUFFER)"},
-    {Ctrl('Q'), KeyAltX, "Ctrl+Q", "EXIT PROGRAM"},
-    {Ctrl('F'), KeyF4, "Ctrl+F", "FIND"},
-    {Ctrl('R'), KeyShiftF4, "Ctrl+R", "FIND & REPLACE"},
-    {KeyF3, KeyAltR, "F3", "FIND AGAIN"},
-    {Ctrl('G'), KeyAltL, "Ctrl+G", "GO TO LINE"},
-    {Ctrl('Z'), KeyAltU, "Ctrl+Z", "UNDO"},
-    {Ctrl('Y'), KeyAltO, "Ctrl+Y", "REDO"},
-    {Ctrl('C'), KeyF7, "Ctrl+C", "COPY BLOCK"},
-    {Ctrl('X'), KeyF6, "Ctrl+X", "CUT BLOCK"},
-    {Ctrl('V'), KeyF8, "Ctrl+V", "PASTE BLOCK"},
-    {Ctrl('A'), KeySelectAll, "Ctrl+A", "SELECT ALL"},
-    {Ctrl('P'), KeyAltP, "Ctrl+P", "PRINT ENTIRE FILE"},
-    {KeyCtrlHome, KeyCtrlPgUp, "Ctrl+Home", "BEGIN OF TEXT"},
-    {KeyCtrlEnd, KeyCtrlPgDn, "Ctrl+End", "END OF TEXT"},
-    // With Shift the same: the whole way to the text's start or end, selecting.
-    {KeyShiftCtrlHome, KeyShiftCtrlPgUp, nullptr, nullptr},
-    {KeyShiftCtrlEnd, KeyShiftCtrlPgDn, nullptr, nullptr},
-};
 
 // The main menu's items and the editor's own keys of their commands.
 struct MenuItemKey {
@@ -57,12 +30,6 @@ constexpr MenuItemKey MenuItemKeys[] = {
 };
 
 bool CommonKeysOn() { return OptionIs(Opt("keys", "common")); }
-
-KeyCode CommandOf(KeyCode key) {
-    for (const CommonKey& k : CommonKeys)
-        if (k.key == key) return k.command;
-    return key;
-}
 
 // A cursor motion without Shift: a key some selecting Shift key moves as.
 bool IsPlainMotion(KeyCode key) {
@@ -94,8 +61,6 @@ void RecordAs(const KeyCode* keys, int count) {
 
 }  // namespace
 
-std::span<const CommonKey> CommonKeyTable() { return CommonKeys; }
-
 uint16_t RunNextKey(bool typedRuns) {
     uint16_t key = ReadCommandKey();
     // The Esc that stands for a vanished terminal runs nothing.
@@ -106,7 +71,7 @@ uint16_t RunNextKey(bool typedRuns) {
         return key;
     }
     // A character picked from the table is typed, whatever its code.
-    if (!Input.keyPicked) key = CommandOf(key);
+    if (!Input.keyPicked) key = CommonKeyCommand(key);
     KeyCode done[2] = {key, 0};
     int count = 1;
     bool replace = false;
@@ -162,7 +127,7 @@ std::vector<std::string> MenuWithKeys(const std::vector<std::string>& definition
             if (!out[i].empty() && out[i][0] == '\\') continue;
             for (const MenuItemKey& item : MenuItemKeys) {
                 if (out[i] != item.item) continue;
-                for (const CommonKey& k : CommonKeys)
+                for (const CommonKey& k : CommonKeyTable())
                     if (k.command == item.command && k.name != nullptr) labels[i - first] = k.name;
             }
             textWidth = std::max(textWidth, out[i].size());

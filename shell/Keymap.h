@@ -1,26 +1,15 @@
 // The keys every other program uses (`keys = common`): a translation of the
 // keys the main loop reads into the editor's own commands, before the
 // command table sees them, and the selection with Shift. Prompts, questions,
-// menus and pop-ups read their keys as ever. The pull-down menu's key labels
-// and the help page of these keys come from the same table.
+// menus and pop-ups read their keys as ever. The table itself is
+// input/CommonKeys.h; the pull-down menu's key labels come from it here.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/KeyCodes.h"
-
-struct CommonKey {
-    KeyCode key;         // the key as typed
-    KeyCode command;     // the editor's own key whose command it runs
-    const char* name;    // as the help page and the menu show it ("Ctrl+S"); null: not shown
-    const char* action;  // the help page's text for it
-};
-
-// Every common key, in the order the help page lists them.
-std::span<const CommonKey> CommonKeyTable();
 
 // One key of the main loop read and its command run. With keys = common a
 // key typed at the keyboard first becomes the command it means, and with a

@@ -15,7 +15,6 @@
 #include "setup/Config.h"
 #include "setup/Options.h"
 #include "setup/Settings.h"
-#include "shell/Dispatch.h"
 #include "vavi/Blocks.h"
 
 WindowTable Windows;
@@ -34,7 +33,6 @@ ProgramState Prog;
 JournalState Journal;
 OptionState Options = DefaultOptions();
 ClipboardState Clipboard;
-void (*WatchEdits)(int window, const std::vector<Edit>& edits) = nullptr;
 
 void ResetState() {
     // Open journals are closed first, while the windows they describe are
@@ -56,6 +54,5 @@ void ResetState() {
     Journal = JournalState{};
     Options = DefaultOptions();
     Clipboard = ClipboardState{};
-    WatchEdits = nullptr;
     AllocateWindowBuffers();
 }

@@ -26,16 +26,10 @@ BlockRange CurrentBlock() {
 
 bool CopyBlock() {
     const VaviWindow& w = Cur();
-    if (w.mark == 0) {
-        ShowError(ErrNoBlock);
-        return false;
-    }
+    if (w.mark == 0) return ShowError(ErrNoBlock);
     BlockRange b = CurrentBlock();
     uint16_t n = static_cast<uint16_t>(b.end - b.start);
-    if (n > PasteCapacity) {
-        ShowError(ErrBlockTooLarge);
-        return false;
-    }
+    if (n > PasteCapacity) return ShowError(ErrBlockTooLarge);
     std::memcpy(Paste.bytes, w.text + b.start, n);
     Paste.length = n;
     OfferToClipboard(Paste.bytes, n);

@@ -8,13 +8,13 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/ProgramState.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "input/Prompts.h"
 #include "screen/Display.h"
 #include "screen/Menu.h"
 #include "screen/Messages.h"
-#include "shell/State.h"
 
 namespace {
 

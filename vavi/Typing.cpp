@@ -147,6 +147,8 @@ void CmdTypeChar(uint8_t c) {
         WrapWord();
 }
 
+namespace {
+
 // Most keys one run takes; a burst longer than that is simply several runs.
 constexpr size_t MaxRunKeys = 256;
 // Keys looked at in one go.
@@ -176,6 +178,8 @@ size_t TakeRunCharacters(const KeyCode* keys, size_t n, uint8_t* out) {
     for (; i < n && IsRunCharacter(keys[i]); ++i) out[i] = static_cast<uint8_t>(keys[i]);
     return i;
 }
+
+}  // namespace
 
 bool TypeCharRun(uint8_t c) {
     VaviWindow& w = Cur();

@@ -12,7 +12,7 @@ from tmuxharness import Editor, main
 class CommonKeys(unittest.TestCase):
     def test_select_copy_paste_undo_redo_save_and_exit(self):
         with Editor(args=["-o", "keys=common", "c.txt"]) as ed:
-            ed.wait_new_file("c.txt")
+            ed.wait_new_file(ed.shown_path("c.txt"))
             ed.type("hello world")
             ed.wait_rows(["hello world"])
             ed.press("<S-Home><C-c>")
@@ -31,7 +31,7 @@ class CommonKeys(unittest.TestCase):
 
     def test_typing_over_a_selection_replaces_it(self):
         with Editor(args=["-o", "keys=common", "r.txt"], files={"r.txt": b"one two three\r\n"}) as ed:
-            ed.wait_text("r.txt", row=25)
+            ed.wait_text(ed.shown_path("r.txt"), row=25)
             ed.press("<C-Right><S-C-Right>")
             ed.press("TWO ")
             ed.wait_rows(["one TWO three"])
@@ -44,7 +44,7 @@ class CommonKeys(unittest.TestCase):
         for name, shift_left in forms:
             with self.subTest(terminal=name):
                 with Editor(args=["-o", "keys=common", "s.txt"], files={"s.txt": b"abcd\r\n"}) as ed:
-                    ed.wait_text("s.txt", row=25)
+                    ed.wait_text(ed.shown_path("s.txt"), row=25)
                     ed.press("<End>")
                     ed.raw(shift_left + shift_left)
                     ed.press("<C-x>")
@@ -56,7 +56,7 @@ class CommonKeys(unittest.TestCase):
 class EditorsOwnKeys(unittest.TestCase):
     def test_the_same_keys_type_their_bytes_as_ever(self):
         with Editor(args=["d.txt"]) as ed:
-            ed.wait_new_file("d.txt")
+            ed.wait_new_file(ed.shown_path("d.txt"))
             ed.type("hello world")
             ed.press("<S-Home><C-c><End><C-v><C-z><C-y><C-s><C-q>")
             # ♥ 03, ▬ 16, → 1A, ↓ 19, ‼ 13, ◄ 11, shown as their glyphs.

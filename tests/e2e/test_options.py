@@ -102,7 +102,7 @@ class OptionsPopUp(unittest.TestCase):
 
     def test_a_new_file_and_directory_are_private(self):
         with Editor(args=["f.txt"], files={"f.txt": b"text\r\n"}) as ed:
-            ed.wait_text("f.txt", row=25)
+            ed.wait_text(ed.shown_path("f.txt"), row=25)
             ed.press("<M-k><Down><Down> <Esc>")
             ed.wait_text("Save options in wyn.conf? (Y/N)", row=25)
             ed.press("y")

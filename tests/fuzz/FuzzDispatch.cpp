@@ -1,8 +1,6 @@
 // The dispatcher from a stream of key codes on a real text. Keys that reach
 // files, the printer, the shell or the menus are left out; prompts are answered
 // by the stream itself. The text invariants are checked after every key.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,11 +34,7 @@ std::string SampleText() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MemoryPlatform platform;
-    static bool moved = false;
-    if (!moved) {
-        char scratch[] = "/tmp/wyn-fuzz-XXXXXX";
-        if (mkdtemp(scratch) != nullptr && chdir(scratch) == 0) moved = true;
-    }
+    if (!MoveToScratchDir("wyn-fuzz-")) std::abort();
     platform.input.clear();
     InstallPlatform(&platform);
     ResetState();

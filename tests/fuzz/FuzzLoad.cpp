@@ -4,8 +4,6 @@
 // with Linux line ends, else with the one final 26 the editor's own line ends
 // carry. The file is also inserted by Shift+F3 into an empty window and into
 // one with less room than the file's size.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -93,11 +91,7 @@ void LoadAndCheck(MemoryPlatform& platform, const uint8_t* data, size_t size, bo
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MemoryPlatform platform;
-    static bool moved = false;
-    if (!moved) {
-        char scratch[] = "/tmp/wyn-fuzz-load-XXXXXX";
-        if (mkdtemp(scratch) != nullptr && chdir(scratch) == 0) moved = true;
-    }
+    if (!MoveToScratchDir("wyn-fuzz-load-")) std::abort();
     InstallPlatform(&platform);
     for (const bool keepBytes : {false, true}) {
         if (!WriteInput("in.txt", data, size)) std::abort();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "input/CommonKeys.h"
 #include "platform/KeyCodes.h"
-#include "shell/Keymap.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ std::vector<uint16_t> Keys(bool withUndo) {
         KeyF9,      KeyShiftF9,   KeyAltA,      KeyAltZ,     KeyEsc,     KeyF1,       KeyAltI,
         KeyPaste,   KeyAlt1,      KeyAlt2,      KeyAlt3,     KeyAlt4,    KeyAlt5,     KeyAlt6,
         KeyAlt7,    KeyAlt8,      KeyAlt9,      KeyAlt0};
-    if (withUndo) keys.insert(keys.end(), {KeyAltU, KeyAltO, KeyAltBackspace, KeyAltU});
+    // Each key once: undo already comes twice as often as redo, being two keys.
+    if (withUndo) keys.insert(keys.end(), {KeyAltU, KeyAltO, KeyAltBackspace});
     return keys;
 }
 

@@ -63,7 +63,7 @@ TEST_F(CharSetRefusalTest, CharactersWithoutAByteAreRefusedWithoutWaiting) {
 TEST_F(CharSetRefusalTest, WithTheBellOffOnlyTheMessageShows) {
     Settings.bell = false;
     SetText("abc");
-    Press({KeyNotInCharSet});
+    Press("<NotInCharSet>");
     EXPECT_EQ(platform.bells, 0);
     EXPECT_EQ(MessageRow(), Refusal);
 }

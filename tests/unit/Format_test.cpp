@@ -218,7 +218,7 @@ TEST_F(FormatTest, AnEditIsWrittenInTheFilesFormat) {
         Settings.backupFile = false;
         WriteFile("f", c.file);
         LoadFileIntoWindow("f");
-        Press({0x84, KeyEnter});
+        Press("\x84<Enter>");
         ASSERT_TRUE(Cur().modified);
         SaveWindow(1);
         EXPECT_EQ(ReadFile("f"), c.saved);
@@ -244,7 +244,7 @@ TEST_F(FormatTest, TypedControlBytesInALinuxWindow) {
     WriteFile("f", "ab\n");
     LoadFileIntoWindow("f");
     SetCursor(2);
-    Press({EndOfTextByte, Cr});
+    Press("<C-z><C-m>");  // the bytes 26 and 13
     SaveWindow(1);
     EXPECT_EQ(ReadFile("f"), "a\x1a\nb\n");
 }
@@ -253,7 +253,7 @@ TEST_F(FormatTest, DeletingAUtf8CharacterRemovesAllOfIt) {
     WriteFile("f", "caf" + EAcute + "!\n");
     LoadFileIntoWindow("f");
     SetCursor(4);
-    Press({KeyDel});
+    Press("<Del>");
     SaveWindow(1);
     EXPECT_EQ(ReadFile("f"), "caf!\n");
 }
@@ -264,7 +264,7 @@ TEST_F(FormatTest, ShiftF2KeepsTheFormatAndSaveAsWritesTheBackupUntouched) {
     WriteFile("f.txt", file);
     LoadFileIntoWindow("f.txt");
     Type("z");
-    Press({KeyShiftF2, 'g', '.', 't', 'x', 't', KeyEnter});
+    Press("<S-F2>g.txt<Enter>");
     EXPECT_EQ(ReadFile("g.txt"), "za" + EAcute + "\nb\n");
     EXPECT_EQ(ReadFile("f.txt"), file);
     SaveWindow(1);  // g.txt again: its backup is the old g.txt as it stood
@@ -308,11 +308,11 @@ TEST_F(FormatTest, NewFilesTakeTheSetting) {
         if (c.setting != nullptr) platform.env["WYN_NEWFILE"] = c.setting;
         Startup("new.txt", c.keepBytes);
         Settings.backupFile = false;
-        Press({0x82, KeyEnter});
+        Press("\x82<Enter>");
         SaveWindow(1);
         EXPECT_EQ(ReadFile("new.txt"), c.saved);
         // Alt+N starts another new file in the same format.
-        Press({KeyAltN});
+        Press("<M-n>");
         EXPECT_EQ(Describe(Cur().format), Describe(c.setting && !c.keepBytes ? Utf8Linux : Own));
         ASSERT_EQ(std::remove("new.txt"), 0);
     }
@@ -322,7 +322,7 @@ TEST_F(FormatTest, AltNAndANewNameForgetTheFormat) {
     WriteFile("f", "a\n");
     LoadFileIntoWindow("f");
     EXPECT_EQ(Describe(Cur().format), Describe(LinuxLines));
-    Press({KeyAltN});
+    Press("<M-n>");
     EXPECT_EQ(Describe(Cur().format), Describe(Own));
     LoadFileIntoWindow("f");
     LoadFileIntoWindow("missing.txt");

@@ -5,16 +5,17 @@
 // WYN_PROPERTY_KEYS changes the number of keys per text (default 1,500).
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CommandKeys.h"
 #include "Fixture.h"
+#include "FixtureTexts.h"
+#include "JournalReplay.h"
 #include "buffer/Window.h"
 #include "files/Journal.h"
+#include "files/JournalRecovery.h"
 #include "files/Load.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
@@ -31,29 +32,20 @@ constexpr int WindowReplays = 12;  // cuts also replayed through the window's pr
 
 long KeyCount() { return PropertyKeyCount(DefaultKeys); }
 
+// The text of a shared fixture up to its end-of-file byte: a file read in
+// part is not what this is about.
 std::string Fixture(const std::string& name) {
-    std::string here = __FILE__;
-    const std::string tail = "tests/unit/JournalProperty_test.cpp";
-    if (here.size() < tail.size() || here.compare(here.size() - tail.size(), tail.size(), tail))
-        return {};
-    std::ifstream f(here.substr(0, here.size() - tail.size()) + "../shared/fixtures/dos/" + name,
-                    std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    // The text up to its end-of-file byte: a file read in part is not what this is about.
-    std::string text = s.str();
+    std::string text = ReadFixture(name);
     text.resize(std::min(text.find('\x1A'), text.size()));
     return text.substr(0, 24000);
 }
 
 // Editing commands and motions that ask nothing (errors wait for one key).
 const std::vector<uint16_t>& EditingKeys() {
-    static const std::vector<uint16_t> keys = {
-        KeyLeft,     KeyRight,    KeyUp,        KeyDown,      KeyHome,     KeyEnd,     KeyPgUp,
-        KeyPgDn,     KeyCtrlLeft, KeyCtrlRight, KeyCtrlPgUp,  KeyCtrlPgDn, KeyEnter,   KeyTab,
-        KeyShiftTab, KeyIns,      KeyDel,       KeyBackspace, KeyAltW,     KeyAltY,    KeyAltC,
-        KeyAltJ,     KeyAltF,     KeyF5,        KeyShiftF5,   KeyF6,       KeyShiftF6, KeyF7,
-        KeyF8,       KeyAltS,     KeyAltG};
+    static const std::vector<uint16_t> keys = KeysOf(
+        "<Left><Right><Up><Down><Home><End><PgUp><PgDn><C-Left><C-Right><C-PgUp><C-PgDn>"
+        "<Enter><Tab><S-Tab><Ins><Del><BS><M-w><M-y><M-c><M-j><M-f><F5><S-F5><F6><S-F6><F7>"
+        "<F8><M-s><M-g>");
     return keys;
 }
 

@@ -11,6 +11,7 @@
 #include "buffer/Search.h"
 #include "buffer/Undo.h"
 #include "help/Help.h"
+#include "input/CommonKeys.h"
 #include "input/KeyNames.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"

@@ -1,0 +1,18 @@
+// The DOS texts the property tests and the soak run on: the shared fixtures
+// beside the repository (the folder is the CMake cache variable
+// WYN_FIXTURES_DIR), or, where that folder is missing, one text of the tests'
+// own with the same traits (CR LF lines, tabs, a long line, bytes 80h-FFh).
+#pragma once
+
+#include <string>
+
+// True when the shared fixtures' folder is there.
+bool SharedFixturesFound();
+// The bytes of the shared fixture `name` as they are on disk (its end-of-file
+// byte included); empty when the folder is there but the file is not.
+// Without the folder it is the stand-in text, the same for every name, and
+// the first call says on stderr that the shared fixtures were not found.
+std::string ReadFixture(const std::string& name);
+// The stand-in text: about 16 KB of assembly, prose and code page lines that
+// ends with a byte 26.
+std::string StandInText();
