@@ -130,7 +130,7 @@ TEST_F(ClipboardTest, NothingWithTheClipboardOffOrWithoutACopy) {
     EXPECT_TRUE(platform.clipboardSent.empty());
     // A copy that fails (no block) sends nothing either.
     SetOption(Opt("clipboard", "osc52"));
-    platform.PushKey(KeyF7);
+    Queue("<F7>");
     QueueErrorAnswer();
     Press({});
     Frame();

@@ -4,6 +4,7 @@
 
 #include "Fixture.h"
 #include "buffer/Window.h"
+#include "input/KeyNames.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
@@ -317,16 +318,16 @@ TEST_F(KeyReaderTest, ShiftKeysArriveAsTheKeysWithoutShiftWhereTheyDoNotSelect) 
         const char* name;
         bool common;
         bool played;
-        bool command;  // read by ReadCommandKey, the main loop's reader
-        uint16_t expected;
+        bool command;          // read by ReadCommandKey, the main loop's reader
+        const char* expected;  // the key handed on for Shift+Ctrl+Home
     } rows[] = {
-        {"typed, editor's keys, main loop", false, false, true, KeyCtrlHome},
-        {"typed, editor's keys, prompt", false, false, false, KeyCtrlHome},
-        {"typed, common keys, main loop", true, false, true, KeyShiftCtrlHome},
-        {"typed, common keys, prompt", true, false, false, KeyCtrlHome},
-        {"played, editor's keys, main loop", false, true, true, KeyShiftCtrlHome},
-        {"played, editor's keys, prompt", false, true, false, KeyCtrlHome},
-        {"played, common keys, prompt", true, true, false, KeyCtrlHome},
+        {"typed, editor's keys, main loop", false, false, true, "<C-Home>"},
+        {"typed, editor's keys, prompt", false, false, false, "<C-Home>"},
+        {"typed, common keys, main loop", true, false, true, "<S-C-Home>"},
+        {"typed, common keys, prompt", true, false, false, "<C-Home>"},
+        {"played, editor's keys, main loop", false, true, true, "<S-C-Home>"},
+        {"played, editor's keys, prompt", false, true, false, "<C-Home>"},
+        {"played, common keys, prompt", true, true, false, "<C-Home>"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -340,18 +341,18 @@ TEST_F(KeyReaderTest, ShiftKeysArriveAsTheKeysWithoutShiftWhereTheyDoNotSelect) 
             Macros.PlayDepth = 1;
             Macros.MacroPlayStack[1] = {1, 1};
         } else {
-            platform.PushKey(KeyShiftCtrlHome);
+            Queue("<S-C-Home>");
         }
-        EXPECT_EQ(row.command ? ReadCommandKey() : ReadKeyCode(), row.expected);
+        EXPECT_EQ(KeyName(row.command ? ReadCommandKey() : ReadKeyCode()), row.expected);
         // A key typed is recorded as it was handed on.
         if (!row.played) {
             ASSERT_EQ(Macros.lengths[3], 1);
-            EXPECT_EQ(Macros.keys[3][1], row.expected);
+            EXPECT_EQ(KeyName(Macros.keys[3][1]), row.expected);
             EXPECT_TRUE(Input.keyRecorded);
         }
     }
     // The raw reader of the help pages and the table never hands one on.
     SetOption(Opt("keys", "common"));
-    platform.PushKey(KeyShiftRight);
-    EXPECT_EQ(ReadBiosKey(), KeyRight);
+    Queue("<S-Right>");
+    EXPECT_EQ(KeyName(ReadBiosKey()), "<Right>");
 }

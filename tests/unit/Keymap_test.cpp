@@ -69,11 +69,11 @@ protected:
         if (key == 0) return Capture(0);  // nothing more: the state the key starts from
         uint16_t dispatched = key;
         if (direct) {
-            platform.PushKeys(KeysOf(tail));
+            Queue(tail);
             Dispatch(dispatched);
         } else {
             platform.PushKey(key);
-            platform.PushKeys(KeysOf(tail));
+            Queue(tail);
             dispatched = RunNextKey(false);
         }
         Press({});
@@ -117,37 +117,37 @@ TEST_F(KeymapTest, EachCommonKeyRunsTheCommandOfItsKey) {
     // What each command needs to show that it ran: keys typed before it,
     // the answers of its prompts, a block.
     struct Setup {
-        KeyCode command;
+        const char* command;  // the editor's key the common key stands for
         const char* before;
         const char* tail;
         bool mark;
     };
     const Setup setups[] = {
-        {KeyF2, "x", "", false},
-        {KeyF3, "", "other.txt<Enter>", false},
-        {KeyAltN, "", "", false},
-        {KeyAltX, "", "", false},
-        {KeyF4, "", "f<Enter><Enter>", false},
-        {KeyShiftF4, "", "o<Enter>0<Enter>n<Enter>", false},
-        {KeyAltR, "<F4>e<Enter><Enter>", "", false},
-        {KeyAltL, "", "3<Enter>", false},
-        {KeyAltU, "xy", "", false},
-        {KeyAltO, "x<M-u>", "", false},
-        {KeyF7, "", "", true},
-        {KeyF6, "", "", true},
-        {KeyF8, "", "", false},
-        {KeySelectAll, "", "", false},
-        {KeyAltP, "", "y", false},
-        {KeyCtrlPgUp, "", "", false},
-        {KeyCtrlPgDn, "", "", false},
-        {KeyShiftCtrlPgUp, "", "", false},
-        {KeyShiftCtrlPgDn, "", "", false},
+        {"<F2>", "x", "", false},
+        {"<F3>", "", "other.txt<Enter>", false},
+        {"<M-n>", "", "", false},
+        {"<M-x>", "", "", false},
+        {"<F4>", "", "f<Enter><Enter>", false},
+        {"<S-F4>", "", "o<Enter>0<Enter>n<Enter>", false},
+        {"<M-r>", "<F4>e<Enter><Enter>", "", false},
+        {"<M-l>", "", "3<Enter>", false},
+        {"<M-u>", "xy", "", false},
+        {"<M-o>", "x<M-u>", "", false},
+        {"<F7>", "", "", true},
+        {"<F6>", "", "", true},
+        {"<F8>", "", "", false},
+        {"<SelectAll>", "", "", false},
+        {"<M-p>", "", "y", false},
+        {"<C-PgUp>", "", "", false},
+        {"<C-PgDn>", "", "", false},
+        {"<S-C-PgUp>", "", "", false},
+        {"<S-C-PgDn>", "", "", false},
     };
     for (const CommonKey& k : CommonKeyTable()) {
         SCOPED_TRACE(KeyName(k.key) + " for " + KeyName(k.command));
         const Setup* s = nullptr;
         for (const Setup& candidate : setups)
-            if (candidate.command == k.command) s = &candidate;
+            if (KeyName(k.command) == candidate.command) s = &candidate;
         ASSERT_NE(s, nullptr) << "no setup for this command";
         const Outcome untouched = Run(false, s->before, 0, "", s->mark);
         const Outcome common = Run(true, s->before, k.key, s->tail, s->mark);
@@ -162,7 +162,7 @@ TEST_F(KeymapTest, WithTheEditorsKeysTheSameKeysTypeTheirBytes) {
     Press("<C-s><C-o><C-q><C-c><C-x><C-v><C-a><C-z><C-y>");
     EXPECT_EQ(Text(), "\x13\x0f\x11\x03\x18\x16\x01\x1a\x19");
     // F3 is F3: the keys run out in its prompt.
-    Loop({KeyF3});
+    Loop("<F3>");
     EXPECT_EQ(FrameRow(25), "Load file: *.*");
 }
 
@@ -190,10 +190,9 @@ TEST_F(KeymapTest, CharactersFromTheTableAreTypedNotRun) {
     SetOption(Opt("keys", "common"));
     SetText("|", true);
     // Alt+I, then 19 to the right of 0 on the table's first row and Enter: Ctrl+S's byte.
-    std::vector<uint16_t> keys = {KeyAltI};
-    for (int i = 0; i < 19; ++i) keys.push_back(KeyRight);
-    keys.push_back(KeyEnter);
-    Press(keys);
+    std::string keys = "<M-i>";
+    for (int i = 0; i < 19; ++i) keys += "<Right>";
+    Press(keys + "<Enter>");
     EXPECT_EQ(Text(), "\x13");
     // F2 in an unnamed window would have asked for a name, and found no keys for it.
     EXPECT_FALSE(Prog.Hangup);
@@ -221,7 +220,7 @@ TEST_F(KeymapTest, EachShiftKeySelectsAsItsKeyMoves) {
         EXPECT_EQ(Cur().cursor.offset, target);
         ASSERT_NE(target, 400) << "the motion must move for the test to tell";
         // The block is the editor's own: F7 copies it.
-        Press({KeyF7});
+        Press("<F7>");
         const uint16_t from = std::min<uint16_t>(400, target), to = std::max<uint16_t>(400, target);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(Paste.bytes), Paste.length),
                   Text().substr(from - 1, to - from));
@@ -300,7 +299,7 @@ TEST_F(KeymapTest, CopyAndCutNeedASelection) {
         SCOPED_TRACE(key);
         SetText("no |block", true);
         const int bells = platform.bells;
-        platform.PushKeys(KeysOf(key));
+        Queue(key);
         QueueErrorAnswer();
         Press({});
         ExpectErrorShown(bells, "No block defined");
@@ -333,8 +332,8 @@ TEST_F(KeymapTest, AMacroRecordedWithCommonKeysPlaysTheSameWithTheEditorsKeys) {
     ASSERT_NE(recordedText, start);
     // The macro holds the editor's keys: no Ctrl+C, no Ctrl+A among them.
     const std::vector<uint16_t> macro(Macros.keys[1] + 1, Macros.keys[1] + 1 + Macros.lengths[1]);
-    EXPECT_EQ(std::count(macro.begin(), macro.end(), uint16_t{3}), 0) << KeyNames(macro);
-    EXPECT_EQ(std::count(macro.begin(), macro.end(), KeyF7), 1) << KeyNames(macro);
+    EXPECT_EQ(std::count(macro.begin(), macro.end(), KeysOf("<C-c>")[0]), 0) << KeyNames(macro);
+    EXPECT_EQ(std::count(macro.begin(), macro.end(), KeysOf("<F7>")[0]), 1) << KeyNames(macro);
 
     for (const bool common : {false, true}) {
         SCOPED_TRACE(common ? "played with keys = common" : "played with keys = dos");
@@ -355,7 +354,7 @@ TEST_F(KeymapTest, AMacroFullOfRoomForOneKeyEndsAsAFullOneDoes) {
     Macros.RecordingMacro = 2;
     Macros.lengths[2] = MacroMaxKeys - 1;
     // Typed over the selection the key is two of the editor's: only one fits.
-    platform.PushKey('X');
+    Queue("X");
     QueueErrorAnswer();
     Press({});
     EXPECT_EQ(Macros.RecordingMacro, 0);
@@ -382,7 +381,7 @@ TEST_F(KeymapTest, MenuShowsTheCommonKeysBesideItsItems) {
     SetText("x");
     Cur().fileName = dir + "/m.txt";
     Cur().modified = true;
-    Loop({KeyShiftF10, KeyDown, KeyDown});
+    Loop("<S-F10><Down><Down>");
     bool shown = false;
     for (int r = 1; r <= TextRows; ++r)
         shown = shown || FrameRow(r).find(" Save        Ctrl+S ") != std::string::npos;
@@ -390,7 +389,7 @@ TEST_F(KeymapTest, MenuShowsTheCommonKeysBesideItsItems) {
     // ... and Enter on Save still saves.
     Prog.Hangup = false;
     PrepareMenus();
-    Press({KeyShiftF10, KeyDown, KeyDown, KeyEnter});
+    Press("<S-F10><Down><Down><Enter>");
     EXPECT_EQ(ReadFile("m.txt"), "x\x1a");
 }
 
@@ -408,7 +407,7 @@ TEST_F(KeymapTest, HelpBeginsWithThePageOfTheCommonKeys) {
     }
     SetOption(Opt("keys", "common"));
     platform.PushTimeout();
-    platform.PushKey(KeyEsc);
+    Queue("<Esc>");
     ShowHelp();
     for (size_t r = 0; r < page.size(); ++r) EXPECT_EQ(FrameRow(static_cast<int>(r + 1)), page[r]);
 }

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(OptionsMenuTest, EachOptionHasARowWithItsValue) {
     SetOption(Opt("clipboard", "osc52"));
-    Loop({KeyAltK});  // the keys run out with the pop-up open
+    Loop("<M-k>");  // the keys run out with the pop-up open
     EXPECT_NE(RowWith("Options"), "");
     for (size_t i = 0; i < OptionCount; ++i) {
         SCOPED_TRACE(OptionTable[i].name);
@@ -75,7 +75,7 @@ TEST_F(OptionsMenuTest, YesWritesOnlyTheOptionsChanged) {
 }
 
 TEST_F(OptionsMenuTest, EscAtTheQuestionKeepsTheValuesForThisRun) {
-    Loop(KeysOf("<M-k><Down><Down><Enter><Esc>"));
+    Loop("<M-k><Down><Down><Enter><Esc>");
     EXPECT_EQ(FrameRow(25), "Save options in wyn.conf? (Y/N)");
     Prog.Hangup = false;
     Press("<Esc>");
