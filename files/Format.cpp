@@ -1,5 +1,6 @@
 // Telling a file's format from its bytes, and converting between the file's
-// bytes and the window's text.
+// bytes and the window's text: line ends, the byte-order mark, and the
+// characters of a file inserted into a window of the other kind.
 #include "files/Format.h"
 
 #include <cstring>
@@ -15,15 +16,15 @@ bool StartsWithByteOrderMark(const uint8_t* bytes, size_t n) {
     return n >= 3 && std::memcmp(bytes, ByteOrderMark, 3) == 0;
 }
 
-// The code page byte 80h-FFh whose glyph is code point cp, or -1. Only the
-// upper half counts, and only its own table: a character that merely looks
-// like a glyph of a control byte (a heart, a note) has no byte here, so
-// nothing converted in comes back out as something else.
-int UpperHalfByte(uint32_t cp) {
-    if (cp < 0x80) return -1;
-    for (int b = 0x80; b < 0x100; ++b)
-        if (Cp437ToUnicode[b] == cp) return b;
-    return -1;
+// The length of bytes[0..k) without a UTF-8 character cut off at its end.
+size_t WholeCharacters(const uint8_t* bytes, size_t k) {
+    for (size_t back = 1; back <= 4 && back <= k; ++back) {
+        const uint8_t b = bytes[k - back];
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: the lead is further back
+        const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return need > back ? k - back : k;
+    }
+    return k;
 }
 
 }  // namespace
@@ -52,7 +53,6 @@ FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole) {
         switch (DecodeUtf8(bytes + i, n - i, cp, used)) {
             case Utf8Status::Complete:
                 multiByte = true;
-                valid = UpperHalfByte(cp) >= 0;
                 i += used;
                 break;
             case Utf8Status::Incomplete:
@@ -63,23 +63,25 @@ FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole) {
             case Utf8Status::Invalid: valid = false; break;
         }
     }
-    f.utf8 = valid && (multiByte || mark);
+    f.utf8 = valid && (f.linuxLines || multiByte || mark);
     f.byteOrderMark = f.utf8 && mark;
     return f;
 }
 
-DecodeResult DecodeFile(const uint8_t* bytes, size_t n, const FileFormat& f, uint8_t* out,
-                        size_t max) {
+DecodeResult DecodeFile(const uint8_t* bytes, size_t n, const FileFormat& f, bool textUtf8,
+                        uint8_t* out, size_t max) {
     DecodeResult r;
     size_t i = f.byteOrderMark && StartsWithByteOrderMark(bytes, n) ? 3 : 0;
     size_t o = 0;
-    if (!f.linuxLines && !f.utf8) {
-        // The editor's own format: the bytes up to the first 26, as they are.
+    if (!f.linuxLines && f.utf8 == textUtf8) {
+        // The text is the file's bytes up to the first 26, as they are.
         const size_t take = n - i < max ? n - i : max;
         const void* end = std::memchr(bytes + i, EndOfTextByte, take);
-        const size_t k = end != nullptr
-                             ? static_cast<size_t>(static_cast<const uint8_t*>(end) - (bytes + i))
-                             : take;
+        size_t k = end != nullptr
+                       ? static_cast<size_t>(static_cast<const uint8_t*>(end) - (bytes + i))
+                       : take;
+        // A character cut off by the room or by the end of the bytes read is left out.
+        if (f.utf8 && end == nullptr) k = WholeCharacters(bytes + i, k);
         if (out != bytes + i) std::memmove(out, bytes + i, k);
         r.written = k;
         r.consumed = i + k;
@@ -99,22 +101,38 @@ DecodeResult DecodeFile(const uint8_t* bytes, size_t n, const FileFormat& f, uin
             ++i;
             continue;
         }
-        if (o == max) break;
-        if (b >= 0x80 && f.utf8) {
-            uint32_t cp = 0;
-            size_t used = 1;
-            const Utf8Status s = DecodeUtf8(bytes + i, n - i, cp, used);
-            // A character cut off by the end of the bytes read belongs to the part not read.
-            if (s == Utf8Status::Incomplete) break;
-            const int mapped = s == Utf8Status::Complete ? UpperHalfByte(cp) : -1;
-            if (mapped >= 0) {
-                out[o++] = static_cast<uint8_t>(mapped);
-                i += used;
-                continue;
-            }
+        if (b < 0x80 || (!f.utf8 && !textUtf8)) {
+            if (o == max) break;
+            out[o++] = b;
+            ++i;
+            continue;
         }
-        out[o++] = b;
-        ++i;
+        if (!f.utf8) {
+            // A code page byte into UTF-8 text: the character its glyph shows.
+            char glyph[4];
+            const auto k = static_cast<size_t>(GlyphUtf8(b, glyph));
+            if (max - o < k) break;
+            std::memcpy(out + o, glyph, k);
+            o += k;
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0;
+        size_t used = 1;
+        const Utf8Status s = DecodeUtf8(bytes + i, n - i, cp, used);
+        // A character cut off by the end of the bytes read belongs to the part not read.
+        if (s == Utf8Status::Incomplete) break;
+        if (textUtf8) {
+            if (max - o < used) break;
+            std::memcpy(out + o, bytes + i, used);
+            o += used;
+        } else {
+            if (o == max) break;
+            const int mapped = s == Utf8Status::Complete ? UnicodeToCp437(cp) : -1;
+            r.replaced |= mapped < 0;
+            out[o++] = mapped < 0 ? '?' : static_cast<uint8_t>(mapped);
+        }
+        i += used;
     }
     r.written = o;
     r.consumed = i;
@@ -123,18 +141,19 @@ DecodeResult DecodeFile(const uint8_t* bytes, size_t n, const FileFormat& f, uin
 
 void EncodeText(const uint8_t* text, size_t n, const FileFormat& f, std::string& out) {
     out.reserve(out.size() + n);
+    if (!f.linuxLines) {
+        out.append(reinterpret_cast<const char*>(text), n);
+        return;
+    }
     for (size_t i = 0; i < n; ++i) {
         const uint8_t b = text[i];
-        if (f.linuxLines && b == Cr) {
+        if (b == Cr) {
             // Every line end the window shows is an LF on disk. A CR alone is
             // one too: commands leave it behind where they act on the LF of a
             // pair (the cursor at column 0), and a CR in the file would break
             // it for every Linux program that reads it.
             out += static_cast<char>(Lf);
             if (i + 1 < n && text[i + 1] == Lf) ++i;
-        } else if (f.utf8 && b >= 0x80) {
-            char glyph[4];
-            out.append(glyph, static_cast<size_t>(GlyphUtf8(b, glyph)));
         } else {
             out += static_cast<char>(b);
         }
@@ -143,15 +162,16 @@ void EncodeText(const uint8_t* text, size_t n, const FileFormat& f, std::string&
 
 const uint8_t* WindowFileBytes(const VaviWindow& w, std::string& converted, size_t& len) {
     const FileFormat& f = w.format;
-    if (!f.linuxLines && !f.utf8) {
-        len = w.length;
+    // The editor's own line ends keep their 26, except in a UTF-8 file that had none.
+    const bool endByte = !f.linuxLines && (!f.utf8 || f.hadEofByte);
+    if (!f.linuxLines && !f.byteOrderMark) {
+        len = endByte ? w.length : w.length - 1u;
         return w.text + 1;
     }
     converted.clear();
     if (f.byteOrderMark) converted.append(reinterpret_cast<const char*>(ByteOrderMark), 3);
     EncodeText(w.text + 1, static_cast<size_t>(w.length - 1), f, converted);
-    // Linux lines end where the last line ends; the editor's own line ends keep their 26.
-    if (!f.linuxLines) converted += static_cast<char>(EndOfTextByte);
+    if (endByte) converted += static_cast<char>(EndOfTextByte);
     len = converted.size();
     return reinterpret_cast<const uint8_t*>(converted.data());
 }

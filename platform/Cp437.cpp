@@ -99,7 +99,7 @@ Utf8Status DecodeUtf8(const uint8_t* p, size_t n, uint32_t& cp, size_t& used) {
     return Utf8Status::Complete;
 }
 
-std::string PasteToCp437(const uint8_t* p, size_t n, size_t maxBytes, bool* replaced) {
+std::string PasteText(const uint8_t* p, size_t n, size_t maxBytes, bool* replaced) {
     bool lost = false;
     std::string out;
     out.reserve(n < maxBytes ? n : maxBytes);
@@ -120,9 +120,7 @@ std::string PasteToCp437(const uint8_t* p, size_t n, size_t maxBytes, bool* repl
         uint32_t cp = 0;
         size_t used = 1;
         if (DecodeUtf8(p + i, n - i, cp, used) == Utf8Status::Complete) {
-            const int mapped = UnicodeToCp437(cp);
-            lost |= mapped < 0;
-            out += mapped < 0 ? '?' : static_cast<char>(mapped);
+            out.append(reinterpret_cast<const char*>(p + i), used);
         } else {
             lost = true;
             out += '?';
@@ -131,4 +129,37 @@ std::string PasteToCp437(const uint8_t* p, size_t n, size_t maxBytes, bool* repl
     }
     if (replaced != nullptr) *replaced = lost;
     return out;
+}
+
+bool Utf8ToCp437(const uint8_t* p, size_t n, std::string& out) {
+    bool lost = false;
+    out.reserve(out.size() + n);
+    for (size_t i = 0; i < n;) {
+        const uint8_t b = p[i];
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0;
+        size_t used = 1;
+        int mapped = -1;
+        if (DecodeUtf8(p + i, n - i, cp, used) == Utf8Status::Complete) mapped = UnicodeToCp437(cp);
+        lost |= mapped < 0;
+        out += mapped < 0 ? '?' : static_cast<char>(mapped);
+        i += used;
+    }
+    return lost;
+}
+
+void Cp437ToUtf8(const uint8_t* p, size_t n, std::string& out) {
+    out.reserve(out.size() + n);
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] < 0x80) {
+            out += static_cast<char>(p[i]);
+            continue;
+        }
+        char glyph[4];
+        out.append(glyph, static_cast<size_t>(GlyphUtf8(p[i], glyph)));
+    }
 }

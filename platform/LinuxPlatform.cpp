@@ -109,7 +109,7 @@ public:
     int ForbidOthersWrite(const std::string& path) override { return FsForbidOthersWrite(path); }
 
     // ---- keys already decoded
-    size_t PeekKeys(uint16_t* out, size_t max) override;
+    size_t PeekKeys(KeyCode* out, size_t max) override;
     void DropKeys(size_t n) override;
     bool TakePaste(std::string& into) override;
 
@@ -120,7 +120,7 @@ private:
     bool ReadAvailable(int waitMs);  // false once the terminal is gone
     void DecodePending();
     bool StorePaste(const uint8_t* bytes, size_t length);  // false while the last one is held
-    void PushKey(uint16_t key);
+    void PushKey(KeyCode key);
     InputEvent TakeKey();
     bool HandleSignals();  // true when the editor must exit
     void Suspend();
@@ -149,11 +149,11 @@ private:
     bool frameHeld_ = false;     // the newest picture was held back and not yet drawn
     // Decoded keys in arrival order, as plain codes; KeyPaste stands for the
     // paste whose bytes wait in paste_.
-    uint16_t ring_[KeyRingSize] = {};
+    KeyCode ring_[KeyRingSize] = {};
     size_t ringHead_ = 0;         // index of the oldest key
     size_t ringCount_ = 0;        // keys waiting
-    std::string paste_;           // code page 437 bytes of the one paste decoded and not yet taken
-    bool pasteReplaced_ = false;  // some character of paste_ had no code page byte
+    std::string paste_;           // UTF-8 of the one paste decoded and not yet taken, CR LF lines
+    bool pasteReplaced_ = false;  // some byte of the paste was no UTF-8 and became "?"
     bool pasteHeld_ = false;      // KeyPaste waits in the ring: no second paste is decoded
     std::string frame_;           // output of one frame, kept to reuse its storage
 };
@@ -259,13 +259,13 @@ bool LinuxPlatform::ReadAvailable(int waitMs) {
     return false;
 }
 
-void LinuxPlatform::PushKey(uint16_t key) {
+void LinuxPlatform::PushKey(KeyCode key) {
     ring_[(ringHead_ + ringCount_) % KeyRingSize] = key;
     ++ringCount_;
 }
 
 InputEvent LinuxPlatform::TakeKey() {
-    const uint16_t key = ring_[ringHead_];
+    const KeyCode key = ring_[ringHead_];
     ringHead_ = (ringHead_ + 1) % KeyRingSize;
     --ringCount_;
     if (key != KeyPaste) return InputEvent{InputKind::Key, key};
@@ -277,7 +277,7 @@ InputEvent LinuxPlatform::TakeKey() {
 // A paste becomes one pseudo key in the ring and its bytes wait in paste_.
 bool LinuxPlatform::StorePaste(const uint8_t* bytes, size_t length) {
     if (pasteHeld_) return false;
-    paste_ = PasteToCp437(bytes, length, MaxPasteBytes, &pasteReplaced_);
+    paste_ = PasteText(bytes, length, MaxPasteBytes, &pasteReplaced_);
     pasteHeld_ = true;
     PushKey(KeyPaste);
     return true;
@@ -475,7 +475,7 @@ InputEvent LinuxPlatform::ReadInput(int timeoutMs) {
 }
 
 // The keys before the first KeyPaste in the ring, at most max.
-size_t LinuxPlatform::PeekKeys(uint16_t* out, size_t max) {
+size_t LinuxPlatform::PeekKeys(KeyCode* out, size_t max) {
     size_t n = max < ringCount_ ? max : ringCount_;
     const size_t first = KeyRingSize - ringHead_ < n ? KeyRingSize - ringHead_ : n;
     std::memcpy(out, ring_ + ringHead_, first * sizeof *out);

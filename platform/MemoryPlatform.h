@@ -17,7 +17,7 @@ public:
     // A scripted input: the event, and for a paste its bytes.
     struct ScriptedInput {
         InputKind kind = InputKind::Timeout;
-        uint16_t key = 0;
+        KeyCode key = 0;
         std::string paste;
         bool pasteReplaced = false;  // some pasted character became "?"
     };
@@ -43,8 +43,8 @@ public:
     int journalAppendError = 0;  // AppendToFile fails with this code when non-zero
     int journalSyncs = 0;        // SyncFileData calls
 
-    void PushKey(uint16_t key);
-    void PushKeys(const std::vector<uint16_t>& keys);
+    void PushKey(KeyCode key);
+    void PushKeys(const std::vector<KeyCode>& keys);
     void PushText(const std::string& typed);  // one key per byte
     void PushPaste(const std::string& bytes);
     void PushTimeout();
@@ -96,7 +96,7 @@ public:
     int ForbidOthersWrite(const std::string& path) override;
 
     // ---- keys already decoded: the scripted keys up to the first other event
-    size_t PeekKeys(uint16_t* out, size_t max) override;
+    size_t PeekKeys(KeyCode* out, size_t max) override;
     void DropKeys(size_t n) override;
     bool TakePaste(std::string& into) override;
 };

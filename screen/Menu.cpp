@@ -386,11 +386,11 @@ void PrepareMenus() {
     Menus.SubPick = 1;
 }
 
-void CmdMainMenu(uint16_t& key) {
+void CmdMainMenu(KeyCode& key) {
     SetCursorShape(CursorHidden);
     PullDownMenu(MenuDefinition, Menus.MainPick, Menus.SubPick);
     if (Menus.MainPick == 1) {
-        static constexpr uint16_t FileCommands[8] = {0,          KeyAltN, KeyF3,  0,
+        static constexpr KeyCode FileCommands[8] = {0,          KeyAltN, KeyF3,  0,
                                                      KeyShiftF2, KeyAltP, KeyF10, KeyAltX};
         if (Menus.SubPick == 3) {
             SaveWindow(Windows.currentWindow);
@@ -400,7 +400,7 @@ void CmdMainMenu(uint16_t& key) {
         }
     } else if (Menus.MainPick == 2) {
         // The Vavi items are the block commands of F6, F7, F8 and Shift+F5.
-        static constexpr uint16_t BlockCommands[5] = {0, KeyF6, KeyF7, KeyF8, KeyShiftF5};
+        static constexpr KeyCode BlockCommands[5] = {0, KeyF6, KeyF7, KeyF8, KeyShiftF5};
         if (Menus.SubPick >= 1 && Menus.SubPick <= 4) {
             key = BlockCommands[Menus.SubPick];
             Dispatch(key);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/KeyCodes.h"
+
 struct PopupMenu {
     std::string title;               // heading in the frame, up to 40
     std::string heading;             // second heading, always empty here
@@ -40,4 +42,4 @@ void ShowPopupMenu(PopupMenu& menu, bool erase, uint8_t& pick, uint8_t& result);
 // Start-up step: exit question, search direction menu, main menu picks.
 void PrepareMenus();
 // Shift+F10; may replace key with the chosen command's code and dispatch it.
-void CmdMainMenu(uint16_t& key);
+void CmdMainMenu(KeyCode& key);

@@ -4,6 +4,7 @@
 #include "shell/Dispatch.h"
 
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
@@ -34,28 +35,28 @@ namespace {
 
 // A command receives the current key code: most ignore it, the exit and the
 // main menu may replace it, and the macro keys read which macro they play.
-using Command = void (*)(uint16_t& key);
+using Command = void (*)(KeyCode& key);
 
 struct CommandEntry {
-    uint16_t code;
+    KeyCode code;
     Command run;
 };
 
 // Adapters for commands that take no key.
 template <void (*F)()>
-void Plain(uint16_t&) {
+void Plain(KeyCode&) {
     F();
 }
 
 // Printing can wait on a printer for ever: the journal goes to the disk first.
 template <void (*F)()>
-void Synced(uint16_t&) {
+void Synced(KeyCode&) {
     JournalSync();
     F();
 }
 
-void PlayMacro(uint16_t& key) { CmdPlayMacro(key); }
-void Paste(uint16_t&) {
+void PlayMacro(KeyCode& key) { CmdPlayMacro(key); }
+void Paste(KeyCode&) {
     const uint16_t before = Cur().length;
     InsertPastedText(Input.PastedText);
     // The "?" standing for a lost character is said once for the paste, not left to be found.
@@ -63,8 +64,9 @@ void Paste(uint16_t&) {
         ShowMessage("Some pasted characters are not in the character set");
 }
 
-// The whole command table. Codes 0..255 (typed characters) are handled before
-// the look-up; every code listed here has exactly one command.
+// The whole command table. Codes 0..255 and KeyUnicode characters (typed
+// characters) are handled before the look-up; every code listed here has
+// exactly one command.
 constexpr CommandEntry CommandTable[] = {
     // cursor motion: buffer/Motion.cpp
     {KeyLeft, Plain<CmdCharLeft>},
@@ -160,7 +162,7 @@ constexpr CommandEntry CommandTable[] = {
     // other code have no command.
 };
 
-const CommandEntry* FindCommand(uint16_t key) {
+const CommandEntry* FindCommand(KeyCode key) {
     for (const CommandEntry& e : CommandTable)
         if (e.code == key) return &e;
     return nullptr;
@@ -168,7 +170,9 @@ const CommandEntry* FindCommand(uint16_t key) {
 
 }  // namespace
 
-bool IsAssignedKey(uint16_t key) { return key <= 255 || FindCommand(key) != nullptr; }
+bool IsAssignedKey(KeyCode key) {
+    return key <= 255 || IsUnicodeKey(key) || FindCommand(key) != nullptr;
+}
 
 void CmdAbout() { ShowMessage(AboutLine); }
 
@@ -177,9 +181,11 @@ void CmdNotInCharSet() {
     ShowMessage("Character not in the character set");
 }
 
-void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped) {
+void FinishCommand(KeyCode key, bool fromPlayback, int lastTyped) {
     CommandFacts facts;
-    facts.typed = key <= 255 ? key : -1;
+    // A character beyond the code page counts as typed like any other that is
+    // no space: its UTF-8 lead byte stands for it.
+    facts.typed = key <= 255 ? static_cast<int>(key) : IsUnicodeKey(key) ? 0xC0 : -1;
     facts.lastTyped = lastTyped >= 0 ? lastTyped : facts.typed;
     facts.fromPlayback = fromPlayback;
     facts.playbackGoesOn = Macros.PlayDepth > 0;
@@ -204,9 +210,11 @@ void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped) {
     }
 }
 
-void RunCommand(uint16_t& key) {
+void RunCommand(KeyCode& key) {
     if (key <= 255) {
         CmdTypeChar(static_cast<uint8_t>(key));
+    } else if (IsUnicodeKey(key)) {
+        CmdTypeUnicode(KeyCodePoint(key));
     } else if (const CommandEntry* e = FindCommand(key)) {
         e->run(key);
     } else {
@@ -215,23 +223,26 @@ void RunCommand(uint16_t& key) {
     }
 }
 
-void Dispatch(uint16_t& key) {
+void Dispatch(KeyCode& key) {
     // The command may switch windows; the wanted-column rule stays with the
     // window the key was meant for.
     VaviWindow& w = Cur();
-    const uint16_t code = key;  // the exit and the main menu may change key
+    const KeyCode code = key;  // the exit and the main menu may change key
     const bool fromPlayback = Macros.playedKeys > 0;
     NoteCommandStart();
     RunCommand(key);
+    KeepOnCharBoundaries(w);
+    if (&Cur() != &w) KeepOnCharBoundaries(Cur());
     ApplyWantedColumn(w, key);
     FinishCommand(code, fromPlayback);
 }
 
-bool DispatchTypedRun(uint16_t key) {
+bool DispatchTypedRun(KeyCode key) {
     if (key > 255 || !Input.keyFromKeyboard) return false;
     VaviWindow& w = Cur();
     NoteCommandStart();
     if (!TypeCharRun(static_cast<uint8_t>(key))) return false;
+    KeepOnCharBoundaries(w);
     ApplyWantedColumn(w, key);
     // The run ends just before the cursor.
     FinishCommand(key, false, w.text[w.cursor.offset - 1]);
@@ -240,7 +251,7 @@ bool DispatchTypedRun(uint16_t key) {
 
 bool MainLoopTurn(bool typedRuns) {
     if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
-    uint16_t key = ReadKeyCode();
+    KeyCode key = ReadKeyCode();
     if (!typedRuns || !DispatchTypedRun(key)) Dispatch(key);
     return key != KeyAltX && !Prog.Hangup;
 }

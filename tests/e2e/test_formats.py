@@ -97,7 +97,7 @@ class PartialWindows(unittest.TestCase):
         data = linux_log(112000)
         with Editor(args=["big.log"], files={"big.log": data}) as ed:
             self.open_big(ed)
-            self.assertEqual(format_letter(ed), "L")
+            self.assertEqual(format_letter(ed), "U")  # ASCII with LF: a UTF-8 window
             ed.keys("F2")
             ed.wait_text(PARTIAL, row=25)
             ed.type("n")

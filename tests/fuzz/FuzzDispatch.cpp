@@ -61,16 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         win.text[win.length + 1] = 0;
     }
     Windows.currentWindow = 1;
-    const std::vector<uint16_t>& keys = EditorCommandKeys();
+    const std::vector<KeyCode>& keys = EditorCommandKeys();
     for (size_t i = 2; i + 1 < size; i += 2) {
-        uint16_t code;
+        KeyCode code;
         if (data[i] < 96) code = data[i + 1];  // a typed character
         else code = keys[(static_cast<size_t>(data[i]) * 256 + data[i + 1]) % keys.size()];
         if (code == KeyPaste) platform.PushPaste("pasted\r\n  text\r\n");
         else platform.PushKey(code);
     }
     while (platform.KeyWaiting() || Macros.PlayDepth > 0) {
-        uint16_t key = ReadKeyCode();
+        KeyCode key = ReadKeyCode();
         Dispatch(key);
         CheckTextInvariants();
         if (Prog.Hangup) break;

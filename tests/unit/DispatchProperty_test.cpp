@@ -70,7 +70,7 @@ protected:
     std::string failure;  // the first broken invariant, empty while all hold
     long dispatched = 0;  // keys dispatched over all runs
 
-    void Check(int windowIndex, long step, uint16_t key) {
+    void Check(int windowIndex, long step, KeyCode key) {
         const VaviWindow& w = Windows.windows[windowIndex];
         std::ostringstream where;
         where << "window " << windowIndex << " after key " << key << " (step " << step << "): ";
@@ -113,7 +113,7 @@ protected:
     // must give the text it has.
     std::string replayed[MaxWindows + 1];
 
-    void CheckEdits(int windowIndex, long step, uint16_t key) {
+    void CheckEdits(int windowIndex, long step, KeyCode key) {
         VaviWindow& w = Windows.windows[windowIndex];
         std::string& t = replayed[windowIndex];
         std::vector<Edit> edits;
@@ -162,7 +162,7 @@ protected:
         Settings.insertMode = (rng() & 3) != 0;
         Settings.dotsForSpaces = (rng() & 1) != 0;
         LoadTexts(FixtureText());
-        const std::vector<uint16_t>& table = EditorCommandKeys();
+        const std::vector<KeyCode>& table = EditorCommandKeys();
 
         // An error display discards the keys typed ahead, so the count is of
         // keys dispatched, not of keys queued.
@@ -174,7 +174,7 @@ protected:
                 if (r % 3 == 0) {
                     platform.PushKey(static_cast<uint16_t>((r >> 8) % 256));
                 } else {
-                    const uint16_t code = table[(r >> 8) % table.size()];
+                    const KeyCode code = table[(r >> 8) % table.size()];
                     if (code == KeyPaste) platform.PushPaste("pasted (text)\r\n\t{more}\r\n");
                     else platform.PushKey(code);
                 }
@@ -186,7 +186,7 @@ protected:
                 // Only the current window's text changes; a command may switch
                 // windows, so the window before and the one after are checked.
                 const int before = Windows.currentWindow;
-                uint16_t key = ReadKeyCode();
+                KeyCode key = ReadKeyCode();
                 Dispatch(key);
                 ++step;
                 Check(before, step, key);

@@ -76,16 +76,16 @@ std::string EditorTest::Text() const {
 
 void EditorTest::SetCursor(uint16_t offset) { Cur().cursor = PosAt(offset); }
 
-void EditorTest::Press(const std::vector<uint16_t>& keys) {
+void EditorTest::Press(const std::vector<KeyCode>& keys) {
     platform.PushKeys(keys);
     while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && !Prog.Hangup) {
-        uint16_t key = ReadKeyCode();
+        KeyCode key = ReadKeyCode();
         Dispatch(key);
     }
 }
 
-std::vector<uint16_t> KeysOf(std::string_view notation) {
-    std::optional<std::vector<uint16_t>> keys = ParseKeys(notation);
+std::vector<KeyCode> KeysOf(std::string_view notation) {
+    std::optional<std::vector<KeyCode>> keys = ParseKeys(notation);
     if (!keys) {
         ADD_FAILURE() << "not a key notation: " << notation;
         return {};
@@ -102,7 +102,7 @@ std::string Literal(const std::string& text) {
 void EditorTest::Press(std::string_view notation) { Press(KeysOf(notation)); }
 
 void EditorTest::Type(const std::string& text) {
-    std::vector<uint16_t> keys;
+    std::vector<KeyCode> keys;
     for (unsigned char c : text) keys.push_back(c);
     Press(keys);
 }
@@ -132,7 +132,7 @@ std::string EditorTest::MarkedText() const {
     return t;
 }
 
-void EditorTest::Loop(const std::vector<uint16_t>& keys) {
+void EditorTest::Loop(const std::vector<KeyCode>& keys) {
     Prog.Hangup = false;
     platform.PushKeys(keys);
     for (;;) {
@@ -144,7 +144,7 @@ void EditorTest::Loop(const std::vector<uint16_t>& keys) {
                 return;
             }
         }
-        uint16_t key = ReadKeyCode();
+        KeyCode key = ReadKeyCode();
         if (Prog.Hangup) return;
         Dispatch(key);
     }
@@ -185,7 +185,7 @@ std::string EditorTest::ErrorShown() const {
     return row;
 }
 
-void EditorTest::RunMotionCommand(uint16_t key) const {
+void EditorTest::RunMotionCommand(KeyCode key) const {
     if (key <= 255) return;  // a character would be typed
     RunCommand(key);
 }

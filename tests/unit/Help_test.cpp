@@ -134,7 +134,7 @@ TEST_F(HelpTest, PagesHoldTheKeyTables) {
 TEST_F(HelpTest, EachPageIsShownOverRowsOneToTwentyFour) {
     struct Case {
         const char* name;
-        std::vector<uint16_t> turns;  // keys before the page is looked at
+        std::vector<KeyCode> turns;  // keys before the page is looked at
         const std::vector<std::string>* page;
     };
     const Case cases[] = {
@@ -191,16 +191,16 @@ TEST_F(HelpTest, HelpInsideAPromptLeavesTheAnswerAlone) {
 
 struct MoveCase {
     const char* name;
-    std::vector<uint16_t> keys;
+    std::vector<KeyCode> keys;
     uint16_t expected;
     int beeps;
 };
 
 TEST_F(HelpTest, CharacterTableMoves) {
-    std::vector<uint16_t> to250(6, KeyLeft);
-    std::vector<uint16_t> to31 = {KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyRight, KeyRight,
+    std::vector<KeyCode> to250(6, KeyLeft);
+    std::vector<KeyCode> to31 = {KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyRight, KeyRight,
                                   KeyRight,     KeyRight,     KeyRight,     KeyRight, KeyRight};
-    auto with = [](std::vector<uint16_t> k, std::vector<uint16_t> more) {
+    auto with = [](std::vector<KeyCode> k, std::vector<KeyCode> more) {
         k.insert(k.end(), more.begin(), more.end());
         return k;
     };
@@ -270,7 +270,7 @@ TEST_F(HelpTest, CharacterChosenInsideAPromptGoesIntoTheAnswer) {
 TEST_F(HelpTest, PaintedCursorCellIsNotLeftBehind) {
     struct Case {
         const char* name;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         bool table;
     };
     const Case cases[] = {

@@ -47,8 +47,8 @@ std::string Fixture(const std::string& name) {
 }
 
 // Editing commands and motions that ask nothing (errors wait for one key).
-const std::vector<uint16_t>& EditingKeys() {
-    static const std::vector<uint16_t> keys = {
+const std::vector<KeyCode>& EditingKeys() {
+    static const std::vector<KeyCode> keys = {
         KeyLeft,     KeyRight,    KeyUp,        KeyDown,      KeyHome,     KeyEnd,     KeyPgUp,
         KeyPgDn,     KeyCtrlLeft, KeyCtrlRight, KeyCtrlPgUp,  KeyCtrlPgDn, KeyEnter,   KeyTab,
         KeyShiftTab, KeyIns,      KeyDel,       KeyBackspace, KeyAltW,     KeyAltY,    KeyAltC,
@@ -61,7 +61,7 @@ uint16_t RandomKey(std::mt19937& rng) {
     const uint32_t pick = rng() % 100;
     if (pick < 55) return static_cast<uint16_t>(pick < 50 ? 'a' + rng() % 26 : ' ');
     if (pick < 58) return static_cast<uint16_t>(128 + rng() % 128);
-    const std::vector<uint16_t>& keys = EditingKeys();
+    const std::vector<KeyCode>& keys = EditingKeys();
     return keys[rng() % keys.size()];
 }
 
@@ -92,7 +92,7 @@ TEST_F(JournalPropertyTest, ACutJournalReplaysToTheLastWholeCommand) {
             for (int k = 0; k < BatchKeys; ++k) platform.PushKey(RandomKey(rng));
             const bool inBurst = rng() % 4 == 0;
             while (platform.KeyWaiting() && !Prog.Hangup) {
-                uint16_t key = ReadKeyCode();
+                KeyCode key = ReadKeyCode();
                 Dispatch(key);
                 ++dispatched;
                 // Keys typed one at a time are written one by one; a burst of

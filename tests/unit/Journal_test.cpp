@@ -206,17 +206,17 @@ public:
     }
 
     // Keys through the key reader and the dispatcher, each command finished as the main loop does.
-    void Keys(const std::vector<uint16_t>& keys) {
+    void Keys(const std::vector<KeyCode>& keys) {
         platform.PushKeys(keys);
         while (platform.KeyWaiting() && !Prog.Hangup) {
-            uint16_t key = ReadKeyCode();
+            KeyCode key = ReadKeyCode();
             Dispatch(key);
         }
         // What the key reader does before it waits for the next key.
         JournalWrite();
     }
     void Typed(const std::string& text) {
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         for (unsigned char c : text) keys.push_back(c);
         Keys(keys);
     }
@@ -236,10 +236,10 @@ TEST_F(JournalTest, EachCommandIsOneRecordAndReplaysToTheText) {
     Open("notes.txt");
     EXPECT_TRUE(Journals().empty()) << "no journal before a change";
     // Keys one at a time, the editor waiting for each: a record per changing command.
-    const std::vector<uint16_t> script = {'o',     'n',    'e',    ' ',          KeyDown,
+    const std::vector<KeyCode> script = {'o',     'n',    'e',    ' ',          KeyDown,
                                           KeyAltY, KeyDel, KeyEnd, KeyBackspace, KeyCtrlPgUp,
                                           KeyAltW, 'z',    'z'};
-    for (uint16_t key : script) Keys({key});
+    for (KeyCode key : script) Keys({key});
     ASSERT_EQ(Journals().size(), 1u);
     DecodedJournal d = DecodeJournal(JournalBytes(Journals()[0]));
     ASSERT_TRUE(d.valid);

@@ -214,9 +214,9 @@ TEST_F(KeyReaderTest, AltDIsNeitherRecordedNorCounted) {
 TEST_F(KeyReaderTest, HelpAndCharacterTableNeverReachTheCaller) {
     struct Case {
         const char* name;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         uint16_t expected;
-        std::vector<uint16_t> recorded;
+        std::vector<KeyCode> recorded;
     };
     const Case cases[] = {
         {"F1, Esc on the first page", {KeyF1, KeyEsc, 'q'}, 'q', {'q'}},
@@ -236,7 +236,7 @@ TEST_F(KeyReaderTest, HelpAndCharacterTableNeverReachTheCaller) {
         platform.PushKeys(c.keys);
         EXPECT_EQ(ReadKeyCode(), c.expected);
         EXPECT_TRUE(platform.input.empty());
-        std::vector<uint16_t> recorded(Macros.keys[1] + 1, Macros.keys[1] + 1 + Macros.lengths[1]);
+        std::vector<KeyCode> recorded(Macros.keys[1] + 1, Macros.keys[1] + 1 + Macros.lengths[1]);
         EXPECT_EQ(recorded, c.recorded);
     }
 }

@@ -23,18 +23,18 @@ constexpr uint16_t Pause = 0xFFFE;
 // other key is collected as delivered.
 class MacroTest : public EditorTest {
 protected:
-    std::vector<uint16_t> delivered;
+    std::vector<KeyCode> delivered;
     int deepest = 0;  // largest PlayDepth seen after a command
 
-    void SetMacro(int n, const std::vector<uint16_t>& keys) {
+    void SetMacro(int n, const std::vector<KeyCode>& keys) {
         for (size_t i = 0; i < keys.size(); ++i) Macros.keys[n][i + 1] = keys[i];
         Macros.lengths[n] = static_cast<uint16_t>(keys.size());
     }
-    std::vector<uint16_t> MacroKeys(int n) const {
+    std::vector<KeyCode> MacroKeys(int n) const {
         return {Macros.keys[n] + 1, Macros.keys[n] + 1 + Macros.lengths[n]};
     }
-    void Run(const std::vector<uint16_t>& keys) {
-        for (uint16_t k : keys) {
+    void Run(const std::vector<KeyCode>& keys) {
+        for (KeyCode k : keys) {
             if (k == Pause) platform.PushTimeout();
             else platform.PushKey(k);
         }
@@ -42,7 +42,7 @@ protected:
         for (int turns = 0; turns < 100000; ++turns) {
             if (platform.input.empty() && Macros.PlayDepth == 0 && Macros.pendingInput.empty())
                 return;
-            uint16_t key = ReadKeyCode();
+            KeyCode key = ReadKeyCode();
             if (Prog.Hangup) return;
             if (key == KeyAltD) CmdDefineMacro();
             else if (key >= KeyAlt1 && key <= KeyAlt0) CmdPlayMacro(key);
@@ -107,7 +107,7 @@ TEST_F(MacroTest, CycleThroughAnotherMacroIsRefusedAndCancelled) {
 TEST_F(MacroTest, PlayingAnotherMacroWhileRecordingStoresOnlyTheCall) {
     SetMacro(2, KeysOf("pq"));
     Run({KeyAltD, KeyEnter, AltKey(2), KeyAltD});
-    EXPECT_EQ(MacroKeys(1), std::vector<uint16_t>{AltKey(2)});
+    EXPECT_EQ(MacroKeys(1), std::vector<KeyCode>{AltKey(2)});
     EXPECT_EQ(delivered, KeysOf("pq"));
 }
 
@@ -147,7 +147,7 @@ TEST_F(MacroTest, EmptyMacroDoesNothing) {
 }
 
 TEST_F(MacroTest, HundredKeysFitTheHundredAndFirstDoesNot) {
-    std::vector<uint16_t> keys = {KeyAltD, '6', KeyEnter};
+    std::vector<KeyCode> keys = {KeyAltD, '6', KeyEnter};
     keys.insert(keys.end(), MacroMaxKeys, 'k');
     keys.push_back(KeyAltD);
     Run(keys);
@@ -166,10 +166,10 @@ TEST_F(MacroTest, HundredKeysFitTheHundredAndFirstDoesNot) {
 }
 
 TEST_F(MacroTest, LengthAboveHundredIsNeverReadBeyondTheHundredKeys) {
-    SetMacro(1, std::vector<uint16_t>(MacroMaxKeys, 'k'));
+    SetMacro(1, std::vector<KeyCode>(MacroMaxKeys, 'k'));
     Macros.lengths[1] = 150;  // only a damaged configuration holds this
     Run({AltKey(1)});
-    EXPECT_EQ(delivered, std::vector<uint16_t>(MacroMaxKeys, 'k'));
+    EXPECT_EQ(delivered, std::vector<KeyCode>(MacroMaxKeys, 'k'));
 }
 
 TEST_F(MacroTest, EndlessTailCycleStopsOnAQueuedEscAndKeepsOtherKeys) {
@@ -194,7 +194,7 @@ TEST_F(MacroTest, EndlessCycleShowsTheCancelMessageWhileWaitingForTheNextKey) {
     platform.PushKey(KeyEsc);
     platform.PushTimeout();  // the reader shows the screen here
     platform.PushKey('q');
-    uint16_t key = 0;
+    KeyCode key = 0;
     for (int turns = 0; turns < 100000; ++turns) {
         key = ReadKeyCode();
         if (key >= KeyAlt1 && key <= KeyAlt0) CmdPlayMacro(key);
@@ -275,7 +275,7 @@ TEST_F(MacroLoopTest, CycleThroughAnotherMacroWhileRecording) {
 
     // The next key brings the status line back, with "Def" as recording goes on.
     Loop({'q'});
-    EXPECT_EQ(MacroKeys(1), std::vector<uint16_t>{'q'});
+    EXPECT_EQ(MacroKeys(1), std::vector<KeyCode>{'q'});
     EXPECT_EQ(Text(), "q");
     EXPECT_EQ(platform.FrameRow(25).substr(72, 3), "Def");
 }
@@ -283,7 +283,7 @@ TEST_F(MacroLoopTest, CycleThroughAnotherMacroWhileRecording) {
 TEST_F(MacroLoopTest, CallRecordedIntoAnEmptyMacroLaterPlaysIt) {
     SetText("");
     Loop({KeyAltD, KeyEnter, AltKey(2), KeyAltD});
-    EXPECT_EQ(MacroKeys(1), std::vector<uint16_t>{AltKey(2)});
+    EXPECT_EQ(MacroKeys(1), std::vector<KeyCode>{AltKey(2)});
     Loop({KeyAltD, KeyEnd, KeyBackspace, '2', KeyEnter, 'y', KeyAltD});
     EXPECT_EQ(Text(), "y");
     Loop({AltKey(1)});
@@ -303,7 +303,7 @@ TEST_F(MacroLoopTest, EmptyMacroDoesNothingAndSaysNothing) {
 
 TEST_F(MacroLoopTest, HundredKeysThroughTheEditor) {
     SetText("");
-    std::vector<uint16_t> keys = {KeyAltD, '4', KeyEnter};
+    std::vector<KeyCode> keys = {KeyAltD, '4', KeyEnter};
     keys.insert(keys.end(), MacroMaxKeys, 'k');
     keys.push_back(KeyAltD);
     Loop(keys);
@@ -337,7 +337,7 @@ TEST_F(MacroLoopTest, HundredKeysThroughTheEditor) {
 TEST_F(MacroLoopTest, MacroNumberPromptAnswers) {
     struct Row {
         const char* name;
-        std::vector<uint16_t> typed;  // the answer, replacing the default 1
+        std::vector<KeyCode> typed;  // the answer, replacing the default 1
         int recording;                // 0: refused, then left with Esc
     };
     const Row rows[] = {
@@ -357,7 +357,7 @@ TEST_F(MacroLoopTest, MacroNumberPromptAnswers) {
         SCOPED_TRACE(r.name);
         ResetState();
         SetText("");
-        std::vector<uint16_t> keys = {KeyAltD};
+        std::vector<KeyCode> keys = {KeyAltD};
         keys.insert(keys.end(), r.typed.begin(), r.typed.end());
         keys.push_back(KeyEnter);
         if (r.recording == 0) keys.push_back(KeyEsc);
@@ -388,7 +388,7 @@ TEST_F(MacroLoopTest, CharacterChosenInTheTableIsTypedAndRecorded) {
     Loop({KeyAltD, KeyEnter, KeyAltI, KeyDown, KeyDown, KeyDown, KeyRight, KeyEnter, KeyAltI,
           KeyEsc, KeyF1, KeyEsc, 'b', KeyAltD});
     EXPECT_EQ(Text(), "ab");
-    EXPECT_EQ(MacroKeys(1), (std::vector<uint16_t>{'a', 'b'}));
+    EXPECT_EQ(MacroKeys(1), (std::vector<KeyCode>{'a', 'b'}));
     EXPECT_EQ(platform.bells, 0) << "neither F1 nor Alt+I reached the dispatcher";
 }
 
@@ -399,7 +399,7 @@ namespace {
 class LoadedMacroKeysTest : public EditorTest {
 protected:
     // A settings image whose macro 1 holds the given keys.
-    static std::vector<uint8_t> ImageWithMacro1(const std::vector<uint16_t>& keys) {
+    static std::vector<uint8_t> ImageWithMacro1(const std::vector<KeyCode>& keys) {
         std::vector<uint8_t> image(ConfigBlockSize);
         EncodeConfig(image.data());
         for (size_t k = 0; k < keys.size(); ++k) {
@@ -415,7 +415,7 @@ protected:
 TEST_F(LoadedMacroKeysTest, PastePseudoKeysInALoadedMacroInsertNothing) {
     struct Case {
         const char* name;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         std::string expected;  // the text after a paste of "pq" and Alt+1
     };
     const Case cases[] = {

@@ -88,7 +88,7 @@ TEST_F(MenuTest, ResetAndFillSettings) {
 TEST_F(MenuTest, PopupKeys) {
     struct Row {
         const char* name;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         uint8_t pick, result;
     };
     const Row rows[] = {
@@ -135,7 +135,7 @@ TEST_F(MenuTest, EscRefusedWhenNotAllowedUnlessTheTerminalIsGone) {
 TEST_F(MenuTest, PopupHotkeySearchStartsAtTheHighlight) {
     FillPopupMenu(menu, "Printer", {"Page-Length", "Left-Margine", "Top-Margine", "Page-Numbers"},
                   4);
-    const std::vector<std::pair<std::vector<uint16_t>, uint8_t>> rows = {
+    const std::vector<std::pair<std::vector<KeyCode>, uint8_t>> rows = {
         {{'P'}, 1}, {{KeyDown, 'P'}, 4}, {{KeyEnd, 'P'}, 4}, {{KeyEnd, 'l'}, 2}, {{'T'}, 3}};
     for (const auto& [keys, pick] : rows) {
         SCOPED_TRACE(pick);
@@ -231,7 +231,7 @@ TEST_F(MenuTest, PullDownPicks) {
     struct Row {
         const char* name;
         uint8_t mainIn, subIn;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         uint8_t mainOut, subOut;
     };
     const Row rows[] = {
@@ -306,7 +306,7 @@ TEST_F(MainMenuTest, EscLeavesEverythingAndRestoresTheCursor) {
         Settings.insertMode = r.insert;
         Settings.cursorType = r.cursorType;
         platform.PushKeys({KeyEsc});
-        uint16_t key = KeyShiftF10;
+        KeyCode key = KeyShiftF10;
         CmdMainMenu(key);
         EXPECT_EQ(key, KeyShiftF10);
         EXPECT_EQ(Menus.MainPick, 0);
@@ -320,7 +320,7 @@ TEST_F(MainMenuTest, ExitOnAnUnchangedTextIsAltX) {
     SetText("abc");
     PrepareMenus();
     platform.PushKeys({'E'});
-    uint16_t key = KeyShiftF10;
+    KeyCode key = KeyShiftF10;
     CmdMainMenu(key);
     EXPECT_EQ(key, KeyAltX);
 }
@@ -331,7 +331,7 @@ TEST_F(MainMenuTest, VavisItemsAreTheBlockCommands) {
     Cur().mark = 3;
     SetCursor(7);
     platform.PushKeys({KeyRight, KeyDown, KeyEnter});  // Copy
-    uint16_t key = KeyShiftF10;
+    KeyCode key = KeyShiftF10;
     CmdMainMenu(key);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(Paste.bytes), Paste.length), "2345");
     EXPECT_EQ(Text(), "0123456789");
@@ -353,7 +353,7 @@ TEST_F(MainMenuTest, SaveWritesTheCurrentWindow) {
     Cur().fileName = dir + "/out.txt";
     Cur().modified = true;
     platform.PushKeys({'s'});
-    uint16_t key = KeyShiftF10;
+    KeyCode key = KeyShiftF10;
     CmdMainMenu(key);
     EXPECT_EQ(ReadFile("out.txt"), std::string("saved text") + '\x1a')
         << "row 25: " << platform.FrameRow(25);

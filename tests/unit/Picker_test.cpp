@@ -37,7 +37,7 @@ protected:
             }
         return "";
     }
-    std::string Pick(const std::string& pattern, const std::vector<uint16_t>& keys) {
+    std::string Pick(const std::string& pattern, const std::vector<KeyCode>& keys) {
         platform.PushKeys(keys);
         return PickFile(pattern);
     }
@@ -166,7 +166,7 @@ TEST_F(PickerTest, FirstLetterSearchGoesForwardWithoutWrapping) {
     // The list: Beta, alpha, bravo (byte order), [..], [SUB], [sys].
     const struct {
         const char* what;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         const char* selected;
     } cases[] = {
         {"a letter in the other case", {'A'}, "alpha"},
@@ -195,7 +195,7 @@ TEST_F(PickerTest, PagingThroughFortyFiveEntries) {
     }
     const struct {
         const char* what;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         const char* selected;
     } cases[] = {
         {"PgDn", {KeyPgDn}, "f20"},

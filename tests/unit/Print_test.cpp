@@ -207,7 +207,7 @@ TEST_F(PrintTest, PrinterErrorsStopTheJob) {
 TEST_F(PrintTest, KeyDuringPrintingAsksToAbort) {
     struct Case {
         const char* name;
-        std::vector<uint16_t> answer;  // keys for the question
+        std::vector<KeyCode> answer;  // keys for the question
         bool stops;
     };
     const std::vector<Case> cases = {

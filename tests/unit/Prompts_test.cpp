@@ -22,7 +22,7 @@ struct LineCase {
 class PromptTest : public EditorTest {
 protected:
     // Prepares the keys; the answer is read by the caller's prompt call.
-    void Queue(const std::vector<uint16_t>& keys) {
+    void Queue(const std::vector<KeyCode>& keys) {
         platform.input.clear();
         platform.PushKeys(keys);
         platform.bells = 0;

@@ -52,7 +52,7 @@ TEST_F(SavePartialTest, TooLargeFileAsksAndOnlyYesWrites) {
     const std::string log = BigLog();
     const struct {
         const char* what;
-        std::vector<uint16_t> answer;
+        std::vector<KeyCode> answer;
         bool written;
     } cases[] = {{"N", {'n'}, false}, {"Esc", {KeyEsc}, false}, {"Y", {'y'}, true}};
     for (const auto& c : cases) {
@@ -65,7 +65,7 @@ TEST_F(SavePartialTest, TooLargeFileAsksAndOnlyYesWrites) {
         Load("big.log");
         ASSERT_TRUE(Cur().partiallyRead);
         Edit();
-        std::vector<uint16_t> keys = {KeyF2};
+        std::vector<KeyCode> keys = {KeyF2};
         keys.insert(keys.end(), c.answer.begin(), c.answer.end());
         Press(keys);
         EXPECT_EQ(Cur().modified, !c.written);
@@ -139,7 +139,7 @@ TEST_F(SavePartialTest, ExitSaveAnsweredNoCancelsTheExit) {
     Windows.windowCount = 3;
     PrepareMenus();
     platform.PushKeys({KeyEnter, 'n'});  // "Save", then No to the question
-    uint16_t key = KeyAltX;
+    KeyCode key = KeyAltX;
     Dispatch(key);
     EXPECT_EQ(key, 0);
     EXPECT_TRUE(Cur().modified);

@@ -34,8 +34,8 @@ constexpr int EventsPerStream = 3000;
 
 // Every command key except those that leave the editor or reach the file
 // system, the printer, the shell or the setup file.
-const std::vector<uint16_t>& CommandKeys() {
-    static const std::vector<uint16_t> keys = {
+const std::vector<KeyCode>& CommandKeys() {
+    static const std::vector<KeyCode> keys = {
         KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
         KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
         KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
@@ -66,7 +66,7 @@ constexpr Variant Variants[] = {
 // or a terminal paste.
 struct ScriptEvent {
     enum Kind { Key, Pause, Paste } kind = Key;
-    uint16_t key = 0;
+    KeyCode key = 0;
     std::string paste;
 };
 
@@ -284,7 +284,7 @@ TEST_F(TypingRunTest, RunsSplitIntoTheStepsOfTheirKeys) {
         for (char c : text) s.push_back({E::Key, static_cast<uint8_t>(c), {}});
         return s;
     };
-    auto key = [](uint16_t k) { return std::vector<E>{{E::Key, k, {}}}; };
+    auto key = [](KeyCode k) { return std::vector<E>{{E::Key, k, {}}}; };
     const std::vector<E> pause = {{E::Pause, 0, {}}};
     auto join = [](std::initializer_list<std::vector<E>> parts) {
         std::vector<E> s;
@@ -358,7 +358,7 @@ TEST_F(TypingRunTest, RunsAtTheBoundOfTheHistory) {
     std::vector<E> events;
     for (int i = 0; i < 17; ++i) {
         events.push_back({E::Paste, 0, std::string(PasteBytes, static_cast<char>('A' + i))});
-        for (uint16_t k : {KeyCtrlPgUp, KeyF5, KeyCtrlPgDn, KeyShiftF6})
+        for (KeyCode k : {KeyCtrlPgUp, KeyF5, KeyCtrlPgDn, KeyShiftF6})
             events.push_back({E::Key, k, {}});
     }
     for (int i = 0; i < 12; ++i) {
@@ -412,7 +412,7 @@ TEST_F(TypingRunTest, WhereRunsEnd) {
         const char* name;
         uint16_t wrapLength;
         uint8_t recording;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         size_t takenByFirstTurn;
     };
     const std::vector<Case> cases = {

@@ -82,7 +82,7 @@ protected:
         return std::string(reinterpret_cast<const char*>(w.text + 1), w.length - 1);
     }
 
-    void Press1(uint16_t key) {
+    void Press1(KeyCode key) {
         Dispatch(key);
         ++dispatched;
     }
@@ -145,7 +145,7 @@ protected:
             SetText(text.substr(static_cast<size_t>(i - 1) * 1231));
         }
         Windows.currentWindow = 1;
-        const std::vector<uint16_t> table = EditorCommandKeys(withUndo);
+        const std::vector<KeyCode> table = EditorCommandKeys(withUndo);
 
         long done = 0;
         int round = 0;
@@ -168,7 +168,7 @@ protected:
                     if (r % 3 == 0) {
                         platform.PushKey(static_cast<uint16_t>((r >> 8) % 256));
                     } else {
-                        const uint16_t code = table[(r >> 8) % table.size()];
+                        const KeyCode code = table[(r >> 8) % table.size()];
                         if (code == KeyPaste) platform.PushPaste("pasted (text)\r\n\t{more}\r\n");
                         else platform.PushKey(code);
                     }
@@ -176,7 +176,7 @@ protected:
                 long turns = 0;
                 while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && inRound < RoundKeys) {
                     if (++turns > 20L * BatchKeys) Macros.PlayDepth = 0;
-                    uint16_t key = ReadKeyCode();
+                    KeyCode key = ReadKeyCode();
                     // Before the first change of a window its cursor may still
                     // move; a macro's keys belong to the playback that began
                     // with a key from the keyboard.

@@ -44,8 +44,8 @@ protected:
     void Undo() { Press({KeyAltU}); }
     void Redo() { Press({KeyAltO}); }
 
-    static std::vector<uint16_t> Keys(const std::string& text) {
-        std::vector<uint16_t> keys;
+    static std::vector<KeyCode> Keys(const std::string& text) {
+        std::vector<KeyCode> keys;
         for (unsigned char c : text) keys.push_back(c);
         return keys;
     }
@@ -55,15 +55,15 @@ struct CommandRow {
     const char* name;
     std::string text;  // '|' marks the cursor
     uint16_t mark;     // 0 = no block
-    std::vector<uint16_t> keys;
+    std::vector<KeyCode> keys;
     uint16_t wrapLength = 0;
     bool overwrite = false;
     std::string pasteBuffer = {};    // F8's bytes
     std::string terminalPaste = {};  // pasted by the terminal after the keys
 };
 
-std::vector<uint16_t> Cat(std::vector<uint16_t> a, const std::string& typed,
-                          std::vector<uint16_t> b = {}) {
+std::vector<KeyCode> Cat(std::vector<KeyCode> a, const std::string& typed,
+                          std::vector<KeyCode> b = {}) {
     for (unsigned char c : typed) a.push_back(c);
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -161,7 +161,7 @@ TEST_F(UndoTest, TypedLineBreakEndsTheRunAndBelongsToIt) {
 }
 
 TEST_F(UndoTest, AnyOtherCommandEndsTheRun) {
-    const std::vector<std::pair<const char*, std::vector<uint16_t>>> between = {
+    const std::vector<std::pair<const char*, std::vector<KeyCode>>> between = {
         {"Enter", {KeyEnter}},
         {"Left", {KeyLeft}},
         {"Right at the end", {KeyRight}},
@@ -198,7 +198,7 @@ TEST_F(UndoTest, WordWrapBelongsToTheTypedCharactersStep) {
 TEST_F(UndoTest, MacroPlaybackIsOneStep) {
     SetText("first\r\nsecond|\r\nthird", true);
     const State before = Now();
-    const std::vector<uint16_t> macro = {'x',         'y',   ' ',     'z',     KeyEnter,
+    const std::vector<KeyCode> macro = {'x',         'y',   ' ',     'z',     KeyEnter,
                                          KeyHome,     KeyUp, KeyAltY, KeyDown, KeyDel,
                                          KeyCtrlPgDn, 'e',   'n',     'd'};
     for (size_t i = 0; i < macro.size(); ++i) Macros.keys[3][i + 1] = macro[i];
@@ -271,7 +271,7 @@ TEST_F(UndoTest, SaveInsideAMacroPlayback) {
     // the middle of it is a text no undo or redo comes back to.
     struct Row {
         const char* name;
-        std::vector<uint16_t> macro;
+        std::vector<KeyCode> macro;
         bool modifiedAfterRedo;
     };
     const std::vector<Row> rows = {
@@ -458,7 +458,7 @@ TEST_F(UndoTest, GoToLine) {
     SetText("l1\r\nl2\r\n|l3\r\nl4\r\nl5", true);
     struct Row {
         const char* name;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         uint16_t line;  // 0: the cursor stays
     };
     const std::vector<Row> rows = {

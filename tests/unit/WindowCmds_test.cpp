@@ -14,9 +14,9 @@
 namespace {
 
 // Answers to the exit question: the pop-up opens on "Save".
-const std::vector<uint16_t> AnswerSave = {KeyEnter};
-const std::vector<uint16_t> AnswerExit = {KeyDown, KeyEnter};
-const std::vector<uint16_t> AnswerEsc = {KeyEsc};
+const std::vector<KeyCode> AnswerSave = {KeyEnter};
+const std::vector<KeyCode> AnswerExit = {KeyDown, KeyEnter};
+const std::vector<KeyCode> AnswerEsc = {KeyEsc};
 // A key that must still be waiting when the exit asked nothing.
 constexpr uint16_t Sentinel = 'z';
 
@@ -47,10 +47,10 @@ protected:
     }
 
     // Runs the exit command with the given answers queued; returns the key it left.
-    uint16_t Exit(const std::vector<std::vector<uint16_t>>& answers) {
+    uint16_t Exit(const std::vector<std::vector<KeyCode>>& answers) {
         for (const auto& a : answers) platform.PushKeys(a);
         platform.PushKey(Sentinel);
-        uint16_t key = KeyAltX;
+        KeyCode key = KeyAltX;
         Dispatch(key);
         return key;
     }
@@ -71,7 +71,7 @@ protected:
 TEST_F(WindowCmdsTest, SwitchingWithOneTwoAndThreeWindows) {
     struct Row {
         int count;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         std::vector<int> current;  // current window after each key
     };
     const Row rows[] = {
@@ -170,7 +170,7 @@ TEST_F(WindowCmdsTest, ExitAutoSaveSavesNamedWindowsWithoutAsking) {
 TEST_F(WindowCmdsTest, ExitAutoSaveOnAnUnnamedWindowAsksForAName) {
     struct Row {
         const char* name;
-        std::vector<uint16_t> answer;
+        std::vector<KeyCode> answer;
     };
     const Row rows[] = {
         {"Esc", {KeyEsc}}, {"empty name", {KeyEnter}}, {"typed then Esc", {'x', KeyEsc}}};
@@ -193,7 +193,7 @@ TEST_F(WindowCmdsTest, ExitAutoSaveWithANameTypedSavesAndGoesOn) {
     Settings.exitAutoSave = true;
     Prepare(1, "unnamed", "", true);
     Prepare(2, "two", "two.txt", true);
-    std::vector<uint16_t> answer;
+    std::vector<KeyCode> answer;
     for (char c : std::string("new.txt")) answer.push_back(static_cast<uint8_t>(c));
     answer.push_back(KeyEnter);
     EXPECT_EQ(Exit({answer}), KeyAltX);
@@ -229,12 +229,12 @@ TEST_F(WindowCmdsTest, PartlyReadWindowIsAskedEvenWithExitAutoSave) {
     // Saving such a window silently would cut its file to what was read.
     struct Row {
         const char* name;
-        std::vector<uint16_t> answer;
-        uint16_t key;
+        std::vector<KeyCode> answer;
+        KeyCode key;
         bool written;
     };
     // "Save" then asks whether the part may replace the whole file.
-    std::vector<uint16_t> saveYes = AnswerSave;
+    std::vector<KeyCode> saveYes = AnswerSave;
     saveYes.push_back('y');
     const Row rows[] = {{"Save", saveYes, KeyAltX, true},
                         {"Exit", AnswerExit, KeyAltX, false},
