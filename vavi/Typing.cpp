@@ -263,8 +263,14 @@ bool TypeCharRun(uint8_t c) {
     TextPos& cursor = w.cursor;
     const bool asciiOnly = IsUtf8Window(w);
     // On the LF of a pair the first byte recounts the column; overwrite mode
-    // replaces instead of inserting.
+    // replaces instead of inserting. In a UTF-8 window a character after the
+    // cursor that is not ASCII may join the first key typed (a lone mark):
+    // that key goes on its own, and the cursor then stands after the two. So
+    // do keys typed in front of the top of the screen, which every key moves
+    // within the text and which each key keeps on a character.
     if (!Settings.insertMode || !IsRunCharacter(c, asciiOnly) || cursor.column == 0) return false;
+    if (asciiOnly && (w.text[cursor.offset] >= 0x80 || cursor.offset < w.screenTop.offset))
+        return false;
     // A run ends where one by one something else would happen: before a key
     // that is no plain character, before the byte that would reach past the
     // wrap length (the wrap then keeps its own rule), at the room left (the

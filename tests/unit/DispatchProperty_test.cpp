@@ -1,7 +1,9 @@
 // Random key codes from the command table driven through the key reader and
 // the dispatcher on a real text, with the text's invariants checked after
-// every command. Prompts, menus and errors read their answers from the same
-// random stream. WYN_PROPERTY_KEYS changes the number of keys (default 200,000).
+// every command; the same on UTF-8 windows of multilingual text, whose text
+// must stay valid UTF-8 with every position on a character. Prompts, menus and
+// errors read their answers from the same random stream. WYN_PROPERTY_KEYS
+// changes the number of keys (default 200,000, and a fifth of it in UTF-8).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "CommandKeys.h"
 #include "Fixture.h"
 #include "TextRecount.h"
+#include "Utf8Windows.h"
 #include "buffer/Buffer.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
@@ -97,6 +100,13 @@ protected:
             failure = where.str() + "mark " + std::to_string(w.mark);
             return;
         }
+        if (w.format.utf8) {
+            const std::string fault = Utf8WindowFault(w);
+            if (!fault.empty()) {
+                failure = where.str() + fault;
+                return;
+            }
+        }
         if (w.savedCount > MaxSavedPositions) {
             failure = where.str() + "saved count " + std::to_string(w.savedCount);
             return;
@@ -135,20 +145,25 @@ protected:
                       "): the edits replayed differ from the text";
     }
 
-    void LoadTexts(const std::string& text) {
+    void LoadTexts(const std::string& text, bool utf8) {
         for (int i = 1; i <= Windows.windowCount; ++i) {
             Windows.currentWindow = static_cast<uint8_t>(i);
-            // Each window a different slice, so that windows differ.
-            SetText(text.substr(static_cast<size_t>(i - 1) * 997));
+            // Each window a different slice, so that windows differ (a UTF-8
+            // window's at a line start).
+            const size_t from =
+                utf8 ? text.find('\n', static_cast<size_t>(i - 1) * 997) + 1 : (i - 1) * 997u;
+            SetText(text.substr(i == 1 ? 0 : from));
             VaviWindow& w = Windows.windows[i];
+            w.format.utf8 = utf8;
             DropEdits(w);
             replayed[i].assign(reinterpret_cast<const char*>(w.text + 1), w.length);
         }
         Windows.currentWindow = 1;
     }
 
-    // One run of `keys` random codes under settings chosen by the seed.
-    void Run(uint32_t seed, long keys) {
+    // One run of `keys` random codes under settings chosen by the seed, in
+    // UTF-8 windows when utf8.
+    void Run(uint32_t seed, long keys, bool utf8 = false) {
         ResetState();
         platform.input.clear();
         Windows.windowCount = 3;
@@ -161,7 +176,7 @@ protected:
         Settings.autoIndent = (rng() & 1) != 0;
         Settings.insertMode = (rng() & 3) != 0;
         Settings.dotsForSpaces = (rng() & 1) != 0;
-        LoadTexts(FixtureText());
+        LoadTexts(utf8 ? MultilingualText(30000) : FixtureText(), utf8);
         const std::vector<KeyCode>& table = EditorCommandKeys();
 
         // An error display discards the keys typed ahead, so the count is of
@@ -172,10 +187,13 @@ protected:
                 // About a third typed characters, the rest commands.
                 const uint32_t r = rng();
                 if (r % 3 == 0) {
-                    platform.PushKey(static_cast<uint16_t>((r >> 8) % 256));
+                    platform.PushKey(utf8 ? RandomCharacterKey(r >> 8)
+                                          : static_cast<KeyCode>((r >> 8) % 256));
                 } else {
                     const KeyCode code = table[(r >> 8) % table.size()];
-                    if (code == KeyPaste) platform.PushPaste("pasted (text)\r\n\t{more}\r\n");
+                    if (code == KeyPaste)
+                        platform.PushPaste(utf8 ? MultilingualPaste
+                                                : "pasted (text)\r\n\t{more}\r\n");
                     else platform.PushKey(code);
                 }
             }
@@ -210,6 +228,16 @@ TEST_F(DispatchPropertyTest, InvariantsHoldAfterEveryKey) {
     for (uint32_t seed : Seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Run(seed, perSeed);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
+}
+
+TEST_F(DispatchPropertyTest, InvariantsHoldAfterEveryKeyInUtf8Windows) {
+    const long perSeed = KeyCount() / 5 / static_cast<long>(std::size(Seeds));
+    for (uint32_t seed : Seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Run(seed, perSeed, true);
         ASSERT_TRUE(failure.empty()) << failure;
     }
     EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));

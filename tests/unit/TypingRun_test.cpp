@@ -5,7 +5,9 @@
 // have read the same keys, everything a user or a later command can see must
 // be the same: the texts, cursors, marks, saved positions, `modified`, the
 // screen grid and the frame shown, the bells, messages, the paste buffer and
-// the macros.
+// the macros. The same in UTF-8 windows of multilingual text, where only
+// ASCII runs and every other character goes key by key, and where every turn
+// leaves the text valid UTF-8 with every position on a character.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "Utf8Windows.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
@@ -219,7 +222,14 @@ protected:
                  size_t& turnsKeyByKey) {
         start();
         std::vector<Snapshot> withRuns;
-        while (MainLoopTurn(true)) withRuns.push_back({total - platform.input.size(), State()});
+        while (MainLoopTurn(true)) {
+            withRuns.push_back({total - platform.input.size(), State()});
+            for (int i = 1; i <= Windows.windowCount; ++i) {
+                if (Windows.windows[i].format.utf8) {
+                    ASSERT_EQ(Utf8WindowFault(Windows.windows[i]), "") << "window " << i;
+                }
+            }
+        }
         withRuns.push_back({total - platform.input.size(), State()});
 
         start();
@@ -271,6 +281,38 @@ TEST_F(TypingRunTest, RunsLeaveTheStateOfTypingKeyByKey) {
     // The streams are mostly typing: the runs must have taken many keys at once.
     EXPECT_LT(turnsWithRuns * 4, turnsKeyByKey * 3)
         << turnsWithRuns << " turns with runs, " << turnsKeyByKey << " key by key";
+}
+
+TEST_F(TypingRunTest, RunsInUtf8WindowsLeaveTheStateOfTypingKeyByKey) {
+    for (const Variant& v : Variants) {
+        for (uint32_t seed : Seeds) {
+            SCOPED_TRACE(std::string(v.name) + ", seed " + std::to_string(seed));
+            // The same streams with a character of every kind among the letters.
+            std::vector<ScriptEvent> stream = MakeStream(seed);
+            std::mt19937 rng(seed);
+            for (ScriptEvent& e : stream) {
+                if (e.kind == ScriptEvent::Paste) e.paste = MultilingualPaste;
+                if (e.kind == ScriptEvent::Key && e.key >= 'a' && e.key <= 'z' && rng() % 4 == 0)
+                    e.key = RandomCharacterKey(rng());
+            }
+            const std::string text = MultilingualText(v.nearlyFull ? MaxTextLength : 3000);
+            auto start = [&] {
+                Reset();
+                Settings.wrapLength = v.wrapLength;
+                Settings.insertMode = v.insertMode;
+                // Near a full buffer: cut at a line end, a few dozen bytes short.
+                std::string t = text;
+                if (v.nearlyFull) t.resize(t.rfind("\r\n", MaxTextLength - 60u) + 2);
+                SetText(t);
+                Cur().format.utf8 = true;
+                SetCursor(static_cast<uint16_t>(t.find("\r\n", t.size() / 2) + 3));
+                Queue(stream);
+            };
+            size_t withRuns = 0, keyByKey = 0;
+            Compare(start, stream.size(), withRuns, keyByKey);
+            if (HasFatalFailure()) return;
+        }
+    }
 }
 
 // Runs across several words and runs of spaces, beside a step left open
