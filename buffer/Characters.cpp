@@ -109,5 +109,6 @@ void KeepOnCharBoundaries(VaviWindow& w) {
     }
     if (w.mark != 0 && !IsCharStart(w, w.mark)) w.mark = charEnd(w.mark);
     for (int i = 1; i <= w.savedCount; ++i)
-        if (!IsCharStart(w, w.savedPositions[i])) w.savedPositions[i] = charEnd(w.savedPositions[i]);
+        if (!IsCharStart(w, w.savedPositions[i]))
+            w.savedPositions[i] = charEnd(w.savedPositions[i]);
 }

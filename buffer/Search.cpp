@@ -57,7 +57,7 @@ bool Utf8Candidate(const VaviWindow& w, uint32_t offset, uint32_t first) {
     const uint8_t b = w.text[offset];
     if (b < 0x80) return FoldCodePoint(b) == first;
     if ((b & 0xC0) == 0x80) return false;  // inside a character
-    return FoldedAt(w.text + offset, static_cast<size_t>(w.length - offset + 1), 0, used) == first;
+    return FoldedAt(w.text + offset, size_t{w.length} + 1 - offset, 0, used) == first;
 }
 
 // What the scans compare: the pattern as the first candidate test needs it.

@@ -321,9 +321,9 @@ JournalHeader HeaderFor(int i) {
     h.textLength = w.readLength;
     // Bit 0 Linux line ends, bit 1 a UTF-8 window, bit 2 a byte-order mark,
     // bit 3 a final 26 read from the file.
-    h.format = static_cast<uint8_t>((w.format.linuxLines ? 1 : 0) | (w.format.utf8 ? 2 : 0) |
-                                    (w.format.byteOrderMark ? 4 : 0) |
-                                    (w.format.hadEofByte ? 8 : 0));
+    h.format =
+        static_cast<uint8_t>((w.format.linuxLines ? 1 : 0) | (w.format.utf8 ? 2 : 0) |
+                             (w.format.byteOrderMark ? 4 : 0) | (w.format.hadEofByte ? 8 : 0));
     h.window = static_cast<uint8_t>(i);
     h.pid = static_cast<uint32_t>(Plat().ProcessId());
     h.started = Plat().EpochSeconds();

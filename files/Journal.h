@@ -36,11 +36,11 @@ struct JournalHeader {
     FileStamp file;             // the file when its text was read or last saved
     uint32_t textChecksum = 0;  // Checksum of that text as it stood in the window
     uint16_t textLength = 0;    // its bytes, the final 26 not counted
-    uint8_t format = 0;  // the window's format: bit 0 Linux lines, 1 UTF-8 window, 2 BOM,
-                         // 3 a final 26 read; 0 = the editor's own
-    uint8_t window = 1;   // window number 1..3
-    uint32_t pid = 0;     // the process that wrote the journal
-    int64_t started = 0;  // when it was started, seconds since the epoch
+    uint8_t format = 0;         // the window's format: bit 0 Linux lines, 1 UTF-8 window, 2 BOM,
+                                // 3 a final 26 read; 0 = the editor's own
+    uint8_t window = 1;         // window number 1..3
+    uint32_t pid = 0;           // the process that wrote the journal
+    int64_t started = 0;        // when it was started, seconds since the epoch
 };
 
 struct JournalRecord {

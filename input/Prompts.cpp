@@ -53,14 +53,16 @@ struct LineEdit {
     int After(int i) const {
         if (MarkAt(i)) return i + 2;
         if (!utf8) return i + 1;
-        return static_cast<int>(NextCharBoundary(Bytes(), answer.size(), static_cast<size_t>(i - 1))) +
+        return static_cast<int>(
+                   NextCharBoundary(Bytes(), answer.size(), static_cast<size_t>(i - 1))) +
                1;
     }
     // The index of the character that ends just before 1-based index i (i > 1).
     int Before(int i) const {
         if (i > 2 && MarkAt(i - 2)) return i - 2;
         if (!utf8) return i - 1;
-        return static_cast<int>(PrevCharBoundary(Bytes(), answer.size(), static_cast<size_t>(i - 1))) +
+        return static_cast<int>(
+                   PrevCharBoundary(Bytes(), answer.size(), static_cast<size_t>(i - 1))) +
                1;
     }
 };
@@ -153,7 +155,8 @@ void EditKey(LineEdit& e, KeyCode key) {
             return;
         case KeyDel:
             if (e.pos <= e.Length())
-                a.erase(static_cast<size_t>(e.pos - 1), static_cast<size_t>(e.After(e.pos) - e.pos));
+                a.erase(static_cast<size_t>(e.pos - 1),
+                        static_cast<size_t>(e.After(e.pos) - e.pos));
             return;
         case KeyPaste: TypePaste(e, Input.PastedText); return;
         default: break;
@@ -176,8 +179,8 @@ std::vector<AnswerCell> AnswerCells(const LineEdit& e, uint8_t attr) {
         const int next = e.After(i);
         if (next - i == 1 || e.MarkAt(i)) {
             for (int k = i; k < next; ++k)
-                cells.push_back({i, Cell{static_cast<uint8_t>(e.answer[static_cast<size_t>(k - 1)]),
-                                         attr}});
+                cells.push_back(
+                    {i, Cell{static_cast<uint8_t>(e.answer[static_cast<size_t>(k - 1)]), attr}});
         } else {
             const size_t n = static_cast<size_t>(next - i);
             Cell c = CharacterCell(e.Bytes() + (i - 1), n, attr);
@@ -208,7 +211,7 @@ void ShowUtf8Answer(const LineEdit& e, int inputColumn, int width, int& first, u
     if (cursor > first + width) first = cursor - width;
     else if (cursor < first) first = cursor;
     for (int k = 0; k < width && first - 1 + k < static_cast<int>(cells.size()); ++k) {
-        Cell c = cells[static_cast<size_t>(first - 1 + k)].cell;
+        Cell c = cells[static_cast<size_t>(first - 1) + static_cast<size_t>(k)].cell;
         const bool cutLeft = k == 0 && c.wide == CellWideSecond;
         const bool cutRight = k == width - 1 && c.wide == CellWideFirst;
         if (cutLeft || cutRight) c = Cell{' ', attr};

@@ -13,8 +13,8 @@ constexpr unsigned char CellWideFirst = 1;   // the first cell of a wide charact
 constexpr unsigned char CellWideSecond = 2;  // its second cell: nothing is written there
 
 struct Cell {
-    unsigned char ch = ' ';     // code page 437 byte, shown as its glyph when `length` is 0
-    unsigned char attr = 0x07;  // PC attribute: fg low nibble, bg bits 4-6, blink bit 7
+    unsigned char ch = ' ';           // code page 437 byte, shown as its glyph when `length` is 0
+    unsigned char attr = 0x07;        // PC attribute: fg low nibble, bg bits 4-6, blink bit 7
     unsigned char wide = CellNarrow;  // CellNarrow, CellWideFirst or CellWideSecond
     unsigned char length = 0;         // bytes of `utf8` shown instead of ch's glyph, 0..12
     // A character of a UTF-8 window (a longer one keeps the code points that

@@ -27,7 +27,7 @@ enum class ReplyKind { None, KeyboardFlags, DeviceAttributes, ModeReport };
 
 struct Decoded {
     DecodeKind kind = DecodeKind::NeedMore;
-    size_t used = 0;   // bytes consumed (0 with NeedMore)
+    size_t used = 0;  // bytes consumed (0 with NeedMore)
     KeyCode key = 0;  // KeyCode when kind is Key
     ReplyKind reply = ReplyKind::None;
     int value = 0;   // KeyboardFlags: the flags; ModeReport: the mode number

@@ -122,8 +122,8 @@ uint32_t FoldCodePoint(uint32_t cp) {
     if (cp >= InvalidByteBase) return cp;
     utf8proc_int32_t folded[4];
     utf8proc_int32_t boundClass = 0;
-    const utf8proc_ssize_t n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(cp), folded,
-                                                       4, UTF8PROC_CASEFOLD, &boundClass);
+    const utf8proc_ssize_t n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(cp), folded, 4,
+                                                       UTF8PROC_CASEFOLD, &boundClass);
     if (n == 1) return static_cast<uint32_t>(folded[0]);
     // The library keeps only the full folding: where it gives more than one
     // code point ("ß" to "ss") the simple folding is the lower case ("ẞ" to

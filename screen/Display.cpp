@@ -126,15 +126,15 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
         auto attrAt = [&](int at) {
             return (at >= blockStart && at < blockEnd) ? set.highlightAttr : set.textAttr;
         };
-        int col = 0;  // cells of the row filled
+        int col = 0;     // cells of the row filled
         int column = 1;  // screen column of the character at i
         while (i < length && text[i] != Cr && column < first) {
             uint16_t cells = 1;
-            const int end = CharEnd(w, static_cast<uint16_t>(i), static_cast<uint16_t>(column), &cells);
+            const int end =
+                CharEnd(w, static_cast<uint16_t>(i), static_cast<uint16_t>(column), &cells);
             if (column + cells > first) {
                 // Its part right of the edge is a marker.
                 for (; column + cells > first + col; ++col) cell[col] = Cell{LeftCut, attrAt(i)};
-                column = first + col;
                 i = end;
                 break;
             }
@@ -154,8 +154,8 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
                 continue;
             }
             uint16_t cells = 1;
-            const int end = CharEnd(w, static_cast<uint16_t>(i),
-                                    static_cast<uint16_t>(first + col), &cells);
+            const int end =
+                CharEnd(w, static_cast<uint16_t>(i), static_cast<uint16_t>(first + col), &cells);
             if (b < 0x80 && end == i + 1) {  // ASCII before a character of its own
                 cell[col++] = Cell{b == Space ? dotFor : b, attr};
                 ++i;

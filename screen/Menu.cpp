@@ -391,7 +391,7 @@ void CmdMainMenu(KeyCode& key) {
     PullDownMenu(MenuDefinition, Menus.MainPick, Menus.SubPick);
     if (Menus.MainPick == 1) {
         static constexpr KeyCode FileCommands[8] = {0,          KeyAltN, KeyF3,  0,
-                                                     KeyShiftF2, KeyAltP, KeyF10, KeyAltX};
+                                                    KeyShiftF2, KeyAltP, KeyF10, KeyAltX};
         if (Menus.SubPick == 3) {
             SaveWindow(Windows.currentWindow);
         } else if (Menus.SubPick >= 1 && Menus.SubPick <= 7) {

@@ -14,7 +14,7 @@
 struct VtCell {
     uint32_t glyph = ' ';  // the character's first code point; 0 on the second cell of a wide one
     std::string rest;      // the UTF-8 of its other code points (marks, joined emoji)
-    int fg = 7, bg = 0;  // SGR colour numbers 0..15 (or 256 + packed rgb)
+    int fg = 7, bg = 0;    // SGR colour numbers 0..15 (or 256 + packed rgb)
     bool bold = false, blink = false, reverse = false;
     bool operator==(const VtCell&) const = default;
 };

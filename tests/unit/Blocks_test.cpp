@@ -239,8 +239,8 @@ TEST_F(BlocksTest, APasteBetweenTheKindsOfWindowIsConverted) {
     } rows[] = {
         {"code page bytes into a UTF-8 window", false, true, "caf\x82 \xB3\x01",
          "caf\xC3\xA9 \xE2\x94\x82\x01", false},
-        {"UTF-8 into a byte window", true, false, "caf\xC3\xA9 \xE2\x94\x82\r\n", "caf\x82 \xB3\r\n",
-         false},
+        {"UTF-8 into a byte window", true, false, "caf\xC3\xA9 \xE2\x94\x82\r\n",
+         "caf\x82 \xB3\r\n", false},
         {"characters beyond the code page become ?", true, false,
          "5\xE2\x82\xAC \xE4\xB8\xAD\xF0\x9F\x91\x8D", "5? ??", true},
         {"between UTF-8 windows as it is", true, true, "\xE4\xB8\xAD", "\xE4\xB8\xAD", false},

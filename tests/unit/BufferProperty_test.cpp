@@ -227,9 +227,9 @@ protected:
             case 16:
             case 17: {  // a motion key on the cursor, then the wanted-column rule
                 static const KeyCode keys[] = {KeyLeft,     KeyRight,     KeyUp,       KeyDown,
-                                                KeyPgUp,     KeyPgDn,      KeyHome,     KeyEnd,
-                                                KeyCtrlHome, KeyCtrlEnd,   KeyCtrlPgUp, KeyCtrlPgDn,
-                                                KeyCtrlLeft, KeyCtrlRight, 'x'};
+                                               KeyPgUp,     KeyPgDn,      KeyHome,     KeyEnd,
+                                               KeyCtrlHome, KeyCtrlEnd,   KeyCtrlPgUp, KeyCtrlPgDn,
+                                               KeyCtrlLeft, KeyCtrlRight, 'x'};
                 KeyCode key = keys[Rand(0, 14)];
                 // The screen top is a line start, as the display leaves it.
                 LineStart(w.screenTop);

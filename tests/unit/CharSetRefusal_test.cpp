@@ -88,8 +88,8 @@ const struct {
 };
 
 KeyCode Decode(const char* typed) {
-    const Decoded d = DecodeKey(reinterpret_cast<const uint8_t*>(typed), std::strlen(typed),
-                                KeyFamily::Xterm, 0);
+    const Decoded d =
+        DecodeKey(reinterpret_cast<const uint8_t*>(typed), std::strlen(typed), KeyFamily::Xterm, 0);
     EXPECT_EQ(d.kind, DecodeKind::Key);
     return d.key;
 }

@@ -33,7 +33,8 @@ const Character Characters[] = {
 class CharactersTest : public CommandScenarioTest {
 protected:
     // The scenarios of one character X, each in a UTF-8 window.
-    static std::vector<CommandScenario> RowsFor(const Character& c, std::vector<std::string>& names) {
+    static std::vector<CommandScenario> RowsFor(const Character& c,
+                                                std::vector<std::string>& names) {
         const std::string& x = c.bytes;
         std::vector<CommandScenario> rows = {
             {.start = "|" + x + "y", .keys = "<Right>", .expected = x + "|y"},
@@ -50,15 +51,16 @@ protected:
             {.start = "a|" + x, .keys = "<Ins>z", .expected = "az|", .modified = true},
             {.start = "|" + x + " y", .keys = "<C-Right>", .expected = x + " |y"},
             {.start = "y " + x + "|", .keys = "<C-Left>", .expected = "y |" + x},
-            {.start = x + "|" + x, .keys = "<F5><Right><F7>", .expected = x + x + "|",
+            {.start = x + "|" + x,
+             .keys = "<F5><Right><F7>",
+             .expected = x + x + "|",
              .message = "Block copied into paste buffer"},
         };
         if (c.typed != nullptr) {
-            rows.push_back({.start = "|ab", .keys = c.typed, .expected = x + "|ab", .modified = true});
-            rows.push_back({.start = "|ab",
-                            .keys = nullptr,
-                            .expected = x + "|b",
-                            .modified = true});
+            rows.push_back(
+                {.start = "|ab", .keys = c.typed, .expected = x + "|ab", .modified = true});
+            rows.push_back(
+                {.start = "|ab", .keys = nullptr, .expected = x + "|b", .modified = true});
             names.push_back(std::string("<Ins>") + c.typed);
             rows.back().keys = names.back().c_str();
         }
@@ -82,10 +84,15 @@ TEST_F(CharactersTest, MotionsDeletionsAndOverwritesStepByWholeCharacters) {
 
 TEST_F(CharactersTest, InAByteWindowEveryByteIsACharacter) {
     Play({
-        {.name = "Right over the first byte of UTF-8", .start = "|\xC3\xA9", .keys = "<Right>",
+        {.name = "Right over the first byte of UTF-8",
+         .start = "|\xC3\xA9",
+         .keys = "<Right>",
          .expected = "\xC3|\xA9"},
-        {.name = "Backspace takes one byte", .start = "\xE4\xB8\xAD|", .keys = "<BS>",
-         .expected = "\xE4\xB8|", .modified = true},
+        {.name = "Backspace takes one byte",
+         .start = "\xE4\xB8\xAD|",
+         .keys = "<BS>",
+         .expected = "\xE4\xB8|",
+         .modified = true},
     });
 }
 
@@ -113,7 +120,10 @@ TEST_F(CharacterColumnsTest, TheColumnIsTheScreenColumn) {
         {"wide characters", "\xE4\xB8\xAD\xE6\x96\x87|", 5},
         {"an emoji and a flag", "\xF0\x9F\x91\x8D\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA|", 5},
         {"a control byte", "\x01|", 2},
-        {"on the second line", "\xE4\xB8\xAD\r\n\xE4\xB8\xAD" "a|", 4},
+        {"on the second line",
+         "\xE4\xB8\xAD\r\n\xE4\xB8\xAD"
+         "a|",
+         4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,7 +225,9 @@ TEST_F(CharacterColumnsTest, ParagraphFormattingCountsScreenColumns) {
         {"accented words", "\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9\r\n\xC3\xA9\xC3\xA9 x y z\r\n",
          "ab cd\r\nef x y z\r\n"},
         {"letters with marks",
-         "e\xCC\x81" "e\xCC\x81" "e\xCC\x81 e\xCC\x81\r\nabc de\r\n",
+         "e\xCC\x81"
+         "e\xCC\x81"
+         "e\xCC\x81 e\xCC\x81\r\nabc de\r\n",
          "eee e\r\nabc de\r\n"},
     };
     for (const int width : {5, 7, 9}) {

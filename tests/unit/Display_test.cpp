@@ -365,7 +365,8 @@ TEST_F(Utf8DisplayTest, EveryCharacterIsDrawnAsItselfInItsCells) {
         std::string line;
         std::string widths;  // of the first cells
     } cases[] = {
-        {"Latin-1, quotes and a dash", "\xC2\xA9 \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94", "......."},
+        {"Latin-1, quotes and a dash", "\xC2\xA9 \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94",
+         "......."},
         {"Cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8", "..."},
         {"CJK", "\xE4\xB8\xAD\xE6\x96\x87x", "w-w-."},
         {"an emoji and a flag", "\xF0\x9F\x91\x8D\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "w-w-"},
@@ -384,11 +385,15 @@ TEST_F(Utf8DisplayTest, EveryCharacterIsDrawnAsItselfInItsCells) {
 TEST_F(Utf8DisplayTest, ControlBytesAndLoneMarksShowAsGlyphs) {
     // A control byte is its code page glyph in one cell; a mark with nothing
     // before it stands on a dotted circle; a byte that is no UTF-8 is its glyph.
-    SetUtf8("\x01\xCC\x81" "a\x7F\r\n\xCC\x81\r\nx\xFFy");
+    SetUtf8(
+        "\x01\xCC\x81"
+        "a\x7F\r\n\xCC\x81\r\nx\xFFy");
     RefreshDisplay();
     EXPECT_EQ(At(1, 1).ch, 0x01);
     EXPECT_EQ(At(1, 1).length, 0);
-    EXPECT_EQ(Shown(1), "\xE2\x98\xBA\xE2\x97\x8C\xCC\x81" "a\xE2\x8C\x82");
+    EXPECT_EQ(Shown(1),
+              "\xE2\x98\xBA\xE2\x97\x8C\xCC\x81"
+              "a\xE2\x8C\x82");
     EXPECT_EQ(Shown(2), "\xE2\x97\x8C\xCC\x81");
     EXPECT_EQ(Shown(3), "x\xC2\xA0y");  // FFh's glyph, a no-break space
 }

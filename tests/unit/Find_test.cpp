@@ -378,10 +378,17 @@ TEST_F(Utf8FindTest, IgnoringCaseFoldsByUnicode) {
     } cases[] = {
         {"e acute finds E acute", "|x \xC3\x89t\xC3\xA9", "\xC3\xA9", 3},
         {"E acute finds e acute", "|x \xC3\xA9t", "\xC3\x89", 3},
-        {"sharp s finds capital sharp s", "|STRA\xE1\xBA\x9E" "E", "\xC3\x9F", 5},
-        {"capital sharp s finds sharp s", "|stra\xC3\x9F" "e", "\xE1\xBA\x9E", 5},
+        {"sharp s finds capital sharp s",
+         "|STRA\xE1\xBA\x9E"
+         "E",
+         "\xC3\x9F", 5},
+        {"capital sharp s finds sharp s",
+         "|stra\xC3\x9F"
+         "e",
+         "\xE1\xBA\x9E", 5},
         {"sharp s does not find SS", "|STRASSE", "\xC3\x9F", 0},
-        {"Cyrillic", "|x \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xD0\xBF\xD1\x80\xD0\xB8", 3},
+        {"Cyrillic", "|x \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+         "\xD0\xBF\xD1\x80\xD0\xB8", 3},
         {"a letter without its mark is another character", "|xe\xCC\x81", "e", 0},
         {"a letter with its mark is found whole", "|xe\xCC\x81!", "E<U+0301>", 2},
     };
@@ -405,12 +412,19 @@ TEST_F(Utf8FindTest, TheOccurrenceFoundIsWhatIsReplaced) {
     } cases[] = {
         {"ignoring case", "|-\xC3\x89t\xC3\xA9 \xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9", "x", "IN",
          "-x x"},
-        {"a longer folded occurrence", "|STRA\xE1\xBA\x9E" "E stra\xC3\x9F" "e", "\xC3\x9F", "ss",
-         "IN", "STRAssE strasse"},
+        {"a longer folded occurrence",
+         "|STRA\xE1\xBA\x9E"
+         "E stra\xC3\x9F"
+         "e",
+         "\xC3\x9F", "ss", "IN", "STRAssE strasse"},
         {"exact case passes the other case over", "|\xC3\x89t\xC3\xA9", "\xC3\xA9", "e", "N",
          "\xC3\x89te"},
-        {"CJK by emoji", "|a\xE4\xB8\xAD" "b\xE4\xB8\xAD", "\xE4\xB8\xAD",
-         "\xF0\x9F\x91\x8D", "N", "a\xF0\x9F\x91\x8D" "b\xF0\x9F\x91\x8D"},
+        {"CJK by emoji",
+         "|a\xE4\xB8\xAD"
+         "b\xE4\xB8\xAD",
+         "\xE4\xB8\xAD", "\xF0\x9F\x91\x8D", "N",
+         "a\xF0\x9F\x91\x8D"
+         "b\xF0\x9F\x91\x8D"},
         {"not inside a combined character", "|e\xCC\x81 e", "e", "x", "N", "e\xCC\x81 x"},
     };
     for (const auto& c : cases) {

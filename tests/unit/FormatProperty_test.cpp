@@ -40,7 +40,7 @@ struct LinuxText {
 
 // Characters beyond the code page: Latin, Cyrillic, CJK, an emoji, a
 // combining mark, a flag's regional indicator, a zero-width joiner.
-constexpr uint32_t Beyond[] = {0x142, 0x159, 0x436, 0x4E2D, 0x6587, 0x1F44D,
+constexpr uint32_t Beyond[] = {0x142, 0x159,   0x436,  0x4E2D, 0x6587, 0x1F44D,
                                0x301, 0x1F1E9, 0x200D, 0x20AC, 0x2014, 0xFF21};
 
 LinuxText RandomLinuxText(std::mt19937& rng, size_t textBytes) {

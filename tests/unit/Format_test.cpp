@@ -217,8 +217,8 @@ TEST_F(FormatTest, EachKindRoundTripsAndShowsItsLetter) {
         bool utf8;          // a UTF-8 window
     } cases[] = {
         {"editor's own", "one\r\ntwo\x1a", "one\r\ntwo", "one\r\ntwo\x1a", ' ', false},
-        {"editor's own without a final 26 gains it", "one\r\ntwo", "one\r\ntwo",
-         "one\r\ntwo\x1a", ' ', false},
+        {"editor's own without a final 26 gains it", "one\r\ntwo", "one\r\ntwo", "one\r\ntwo\x1a",
+         ' ', false},
         {"ASCII with LF", "#!/bin/sh\necho hi\n", "#!/bin/sh\r\necho hi\r\n",
          "#!/bin/sh\necho hi\n", 'U', true},
         {"ASCII with LF, last line open", "a\n\nb", "a\r\n\r\nb", "a\n\nb", 'U', true},
@@ -338,8 +338,8 @@ TEST_F(FormatTest, InsertedFileIsConvertedIntoTheWindowsKind) {
     } cases[] = {
         {"UTF-8 file into a byte window", "keep\r\n\x1a", "in" + EAcute + "\nserted\n",
          "in\x82\r\nserted\r\nkeep\r\n", "in\x82\r\nserted\r\nkeep\r\n\x1a", false},
-        {"characters beyond the code page into a byte window", "keep\r\n\x1a",
-         Zhong + Euro + "\n", "??\r\nkeep\r\n", "??\r\nkeep\r\n\x1a", true},
+        {"characters beyond the code page into a byte window", "keep\r\n\x1a", Zhong + Euro + "\n",
+         "??\r\nkeep\r\n", "??\r\nkeep\r\n\x1a", true},
         {"code page file into a UTF-8 window", "k" + Zhong + "\n", "\x82\xB3\r\n\x1a",
          EAcute + Bar + "\r\nk" + Zhong + "\r\n", EAcute + Bar + "\nk" + Zhong + "\n", false},
         {"UTF-8 file into a UTF-8 window", "k\n", Zhong + "\r\n", Zhong + "\r\nk\r\n",
@@ -356,9 +356,10 @@ TEST_F(FormatTest, InsertedFileIsConvertedIntoTheWindowsKind) {
         InsertFileAt("inserted", Cur().cursor);
         EXPECT_EQ(Text(), c.text);
         EXPECT_EQ(Describe(Cur().format), Describe(before));
-        EXPECT_EQ(ScreenRow(ScreenRows).rfind("Some pasted characters are not in the character set",
-                                              0) == 0,
-                  c.message);
+        EXPECT_EQ(
+            ScreenRow(ScreenRows).rfind("Some pasted characters are not in the character set", 0) ==
+                0,
+            c.message);
         SaveWindow(1);
         EXPECT_EQ(ReadFile("window"), c.saved);
     }

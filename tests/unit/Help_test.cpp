@@ -199,7 +199,7 @@ struct MoveCase {
 TEST_F(HelpTest, CharacterTableMoves) {
     std::vector<KeyCode> to250(6, KeyLeft);
     std::vector<KeyCode> to31 = {KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyRight, KeyRight,
-                                  KeyRight,     KeyRight,     KeyRight,     KeyRight, KeyRight};
+                                 KeyRight,     KeyRight,     KeyRight,     KeyRight, KeyRight};
     auto with = [](std::vector<KeyCode> k, std::vector<KeyCode> more) {
         k.insert(k.end(), more.begin(), more.end());
         return k;

@@ -237,8 +237,8 @@ TEST_F(JournalTest, EachCommandIsOneRecordAndReplaysToTheText) {
     EXPECT_TRUE(Journals().empty()) << "no journal before a change";
     // Keys one at a time, the editor waiting for each: a record per changing command.
     const std::vector<KeyCode> script = {'o',     'n',    'e',    ' ',          KeyDown,
-                                          KeyAltY, KeyDel, KeyEnd, KeyBackspace, KeyCtrlPgUp,
-                                          KeyAltW, 'z',    'z'};
+                                         KeyAltY, KeyDel, KeyEnd, KeyBackspace, KeyCtrlPgUp,
+                                         KeyAltW, 'z',    'z'};
     for (KeyCode key : script) Keys({key});
     ASSERT_EQ(Journals().size(), 1u);
     DecodedJournal d = DecodeJournal(JournalBytes(Journals()[0]));

@@ -19,7 +19,8 @@ TEST(KeyDecoderPrintable, RunGivesWhatDecodingByteByByteGives) {
             KeyCode keys[3] = {};
             const size_t run = DecodePrintableRun(bytes, sizeof bytes, keys);
             const Decoded alone = DecodeKey(bytes + 1, 2, family, 0);
-            const bool plain = alone.kind == DecodeKind::Key && alone.used == 1 && alone.key == b;
+            const bool plain = alone.kind == DecodeKind::Key && alone.used == 1 &&
+                               alone.key == static_cast<KeyCode>(b);
             EXPECT_EQ(keys[0], 'a');
             if (run == 3) {
                 EXPECT_TRUE(plain) << "the run took a byte the decoder reads otherwise";

@@ -241,9 +241,14 @@ TEST_F(LineCmdsTest, ToggleCaseInAUtf8WindowByUnicode) {
         {"accented letters both ways", "\xC3\xA9t\xC3\x89", "\xC3\x89T\xC3\xA9"},
         {"Cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8", "\xD0\xBF\xD0\xA0\xD0\x98"},
         {"a letter keeps its mark", "e\xCC\x81", "E\xCC\x81"},
-        {"no case, no change", "\xE4\xB8\xAD 1 \xF0\x9F\x91\x8D", "\xE4\xB8\xAD 1 \xF0\x9F\x91\x8D"},
+        {"no case, no change", "\xE4\xB8\xAD 1 \xF0\x9F\x91\x8D",
+         "\xE4\xB8\xAD 1 \xF0\x9F\x91\x8D"},
         // The other case is longer or shorter in UTF-8: the block ends move.
-        {"sharp s to capital sharp s", "a\xC3\x9F" "b", "A\xE1\xBA\x9E" "B"},
+        {"sharp s to capital sharp s",
+         "a\xC3\x9F"
+         "b",
+         "A\xE1\xBA\x9E"
+         "B"},
         {"dotless i to I", "\xC4\xB1x", "IX"},
     };
     for (const Row& r : rows) {

@@ -338,7 +338,7 @@ TEST_F(MacroLoopTest, MacroNumberPromptAnswers) {
     struct Row {
         const char* name;
         std::vector<KeyCode> typed;  // the answer, replacing the default 1
-        int recording;                // 0: refused, then left with Esc
+        int recording;               // 0: refused, then left with Esc
     };
     const Row rows[] = {
         {"0", {'0'}, 0},

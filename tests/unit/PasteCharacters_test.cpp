@@ -50,7 +50,10 @@ TEST(PasteConversion, Utf8BecomesCodePageBytesInOnePass) {
         {"code page characters", "caf\xC3\xA9 \xE2\x94\x82", "caf\x82 \xB3", false},
         {"a heart is the glyph of 03h", "\xE2\x99\xA5", "\x03", false},
         {"euro sign", "5\xE2\x82\xAC", "5?", true},
-        {"CJK among ASCII", "a\xE4\xB8\xAD" "b", "a?b", true},
+        {"CJK among ASCII",
+         "a\xE4\xB8\xAD"
+         "b",
+         "a?b", true},
         {"emoji", "\xF0\x9F\x91\x8D!", "?!", true},
     };
     for (const auto& c : cases) {

@@ -343,8 +343,7 @@ TEST_F(PresenterTest, DifferencesAddUpToTheFullPicture) {
 }
 
 // A cell of a UTF-8 character: one cell, or the first of two with the second marked.
-void PutCharacter(Cell* grid, int col, int row, const std::string& utf8, uint8_t attr,
-                  bool wide) {
+void PutCharacter(Cell* grid, int col, int row, const std::string& utf8, uint8_t attr, bool wide) {
     Cell c{'?', attr, wide ? CellWideFirst : CellNarrow};
     for (size_t i = 0; i < utf8.size(); ++i) c.utf8[i] = static_cast<unsigned char>(utf8[i]);
     c.length = static_cast<unsigned char>(utf8.size());
@@ -380,8 +379,9 @@ TEST_F(PresenterTest, Utf8DifferencesAddUpToTheFullPicture) {
     // Random frames of narrow, wide and combined characters among code page
     // cells: the terminal shown by the differences equals a full repaint.
     const std::vector<std::pair<std::string, bool>> characters = {
-        {"\xE4\xB8\xAD", true},  {"\xF0\x9F\x91\x8D", true}, {"\xC5\x82", false},
-        {"e\xCC\x81", false}, {"\xD0\x96", false},         {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", true}};
+        {"\xE4\xB8\xAD", true}, {"\xF0\x9F\x91\x8D", true},
+        {"\xC5\x82", false},    {"e\xCC\x81", false},
+        {"\xD0\x96", false},    {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", true}};
     std::mt19937 rng(5);
     for (int frame = 0; frame < 300; ++frame) {
         const int edits = static_cast<int>(rng() % 30);

@@ -576,8 +576,9 @@ TEST_F(Utf8PromptTest, TheAnswerIsEditedByWholeCharacters) {
         {"Left and Right step over characters", "a" + Flag + "e<U+0301>z<Left><Left><Del><Enter>",
          "a" + Flag + "z"},
         {"Home, Right and Del", Zhong + Thumb + "<Home><Right><Del><Enter>", Zhong},
-        {"a code page character picked from the table", "<M-i><Down><Down><Down><Down><Right><Right>"
-                                                        "<Enter><Enter>",
+        {"a code page character picked from the table",
+         "<M-i><Down><Down><Down><Down><Right><Right>"
+         "<Enter><Enter>",
          EAcute},
     };
     for (const auto& c : cases) {

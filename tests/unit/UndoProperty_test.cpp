@@ -235,8 +235,8 @@ protected:
     void RunAll(bool withUndo, bool utf8 = false) {
         const std::vector<std::string> texts =
             utf8 ? std::vector<std::string>{MultilingualText(40000)} : Texts();
-        const long perRun = KeyCount() / (utf8 ? 5 : 1) /
-                            static_cast<long>(texts.size() * std::size(Seeds));
+        const long perRun =
+            KeyCount() / (utf8 ? 5 : 1) / static_cast<long>(texts.size() * std::size(Seeds));
         for (const std::string& text : texts)
             for (uint32_t seed : Seeds) {
                 Run(text, seed, perRun, withUndo, utf8);

@@ -63,7 +63,7 @@ struct CommandRow {
 };
 
 std::vector<KeyCode> Cat(std::vector<KeyCode> a, const std::string& typed,
-                          std::vector<KeyCode> b = {}) {
+                         std::vector<KeyCode> b = {}) {
     for (unsigned char c : typed) a.push_back(c);
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -199,8 +199,8 @@ TEST_F(UndoTest, MacroPlaybackIsOneStep) {
     SetText("first\r\nsecond|\r\nthird", true);
     const State before = Now();
     const std::vector<KeyCode> macro = {'x',         'y',   ' ',     'z',     KeyEnter,
-                                         KeyHome,     KeyUp, KeyAltY, KeyDown, KeyDel,
-                                         KeyCtrlPgDn, 'e',   'n',     'd'};
+                                        KeyHome,     KeyUp, KeyAltY, KeyDown, KeyDel,
+                                        KeyCtrlPgDn, 'e',   'n',     'd'};
     for (size_t i = 0; i < macro.size(); ++i) Macros.keys[3][i + 1] = macro[i];
     Macros.lengths[3] = static_cast<uint16_t>(macro.size());
     Press({KeyAlt1 + 2});

@@ -37,28 +37,47 @@ TEST(UnicodeCharacters, TheTextSplitsIntoWhatTheUserSeesAsOne) {
         {"two marks on one letter", "a\xCC\x81\xCC\xA3!", {"a\xCC\x81\xCC\xA3", "!"}, {1, 1}},
         {"CJK", "\xE4\xB8\xAD\xE6\x96\x87", {"\xE4\xB8\xAD", "\xE6\x96\x87"}, {2, 2}},
         {"thumbs up", "\xF0\x9F\x91\x8D.", {"\xF0\x9F\x91\x8D", "."}, {2, 1}},
-        {"thumbs up with a skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"}, {2}},
+        {"thumbs up with a skin tone",
+         "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+         {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"},
+         {2}},
         {"a flag is two regional indicators",
          "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7",
          {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"},
          {2, 2}},
-        {"a family joined by ZWJ", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
-         {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"}, {2}},
-        {"Hangul jamo make one syllable", "\xE1\x84\x80\xE1\x85\xA1", {"\xE1\x84\x80\xE1\x85\xA1"}, {2}},
-        {"control bytes stand alone, a mark after one too", "\x01\xCC\x81\r\n",
-         {"\x01", "\xCC\x81", "\r", "\n"}, {1, 1, 1, 1}},
-        {"a mark after a line end starts its own character", "a\r\xCC\x81",
-         {"a", "\r", "\xCC\x81"}, {1, 1, 1}},
-        {"a lone lead byte and a stray continuation", "\xC3x\xA9", {"\xC3", "x", "\xA9"}, {1, 1, 1}},
+        {"a family joined by ZWJ",
+         "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+         {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"},
+         {2}},
+        {"Hangul jamo make one syllable",
+         "\xE1\x84\x80\xE1\x85\xA1",
+         {"\xE1\x84\x80\xE1\x85\xA1"},
+         {2}},
+        {"control bytes stand alone, a mark after one too",
+         "\x01\xCC\x81\r\n",
+         {"\x01", "\xCC\x81", "\r", "\n"},
+         {1, 1, 1, 1}},
+        {"a mark after a line end starts its own character",
+         "a\r\xCC\x81",
+         {"a", "\r", "\xCC\x81"},
+         {1, 1, 1}},
+        {"a lone lead byte and a stray continuation",
+         "\xC3x\xA9",
+         {"\xC3", "x", "\xA9"},
+         {1, 1, 1}},
         {"a character cut off at the end", "a\xE4\xB8", {"a", "\xE4", "\xB8"}, {1, 1, 1}},
-        {"a zero-width space is a character of a cell, to be seen", "a\xE2\x80\x8B" "b",
-         {"a", "\xE2\x80\x8B", "b"}, {1, 1, 1}},
+        {"a zero-width space is a character of a cell, to be seen",
+         "a\xE2\x80\x8B"
+         "b",
+         {"a", "\xE2\x80\x8B", "b"},
+         {1, 1, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Characters(c.text), c.characters);
         std::vector<int> widths;
-        for (const std::string& ch : c.characters) widths.push_back(CharWidth(Bytes(ch), ch.size()));
+        for (const std::string& ch : c.characters)
+            widths.push_back(CharWidth(Bytes(ch), ch.size()));
         EXPECT_EQ(widths, c.widths);
         // Backward the boundaries are the same.
         std::vector<std::string> backward;
@@ -74,10 +93,26 @@ TEST(UnicodeCharacters, TheTextSplitsIntoWhatTheUserSeesAsOne) {
 TEST(UnicodeCharacters, BoundariesAgreeEveryWayOnRandomText) {
     // Pieces that join and break in every combination: letters, marks, joiners,
     // regional indicators, Hangul jamo, CJK, controls and broken bytes.
-    const std::vector<std::string> pieces = {
-        "a",  "e",  " ",  "\r", "\n", "\x01", "\xCC\x81", "\xE2\x80\x8D", "\xEF\xB8\x8F",
-        "\xF0\x9F\x87\xA9", "\xF0\x9F\x91\x8D", "\xF0\x9F\x8F\xBD", "\xE1\x84\x80",
-        "\xE1\x85\xA1", "\xE1\x86\xA8", "\xE4\xB8\xAD", "\xC3\xA9", "\xD8\x80", "\xC3", "\xA9"};
+    const std::vector<std::string> pieces = {"a",
+                                             "e",
+                                             " ",
+                                             "\r",
+                                             "\n",
+                                             "\x01",
+                                             "\xCC\x81",
+                                             "\xE2\x80\x8D",
+                                             "\xEF\xB8\x8F",
+                                             "\xF0\x9F\x87\xA9",
+                                             "\xF0\x9F\x91\x8D",
+                                             "\xF0\x9F\x8F\xBD",
+                                             "\xE1\x84\x80",
+                                             "\xE1\x85\xA1",
+                                             "\xE1\x86\xA8",
+                                             "\xE4\xB8\xAD",
+                                             "\xC3\xA9",
+                                             "\xD8\x80",
+                                             "\xC3",
+                                             "\xA9"};
     std::mt19937 rng(7);
     for (int round = 0; round < 400; ++round) {
         std::string text;
