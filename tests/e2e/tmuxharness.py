@@ -9,9 +9,9 @@ screen as it stood.
 
 Keys can be given in the key notation the unit tests use (`press`):
 printable characters stand for themselves ("<" is <lt>), other keys are named
-in angle brackets, as in "ab<Enter><S-F4><M-r><C-Left><PgDn><Esc>". Here a
-non-ASCII character is typed as that character (the unit tests read a byte
-128..255 as its code page 437 code).
+in angle brackets, as in "ab<Enter><S-F4><M-r><C-Left><PgDn><Esc>". A
+non-ASCII character is typed as that character, as in the unit tests, and so
+is <U+0301> (a character that shows nothing alone, named by its number).
 
 Each tmux server's socket lives in a temporary directory of its own, removed
 with the server when the editor is closed.
@@ -79,7 +79,12 @@ def parse_keys(notation):
         if close < 0:
             raise ValueError("unclosed '<' in %r" % notation)
         name = notation[i + 1:close]
-        items.append(("text", "<") if name == "lt" else ("key", _tmux_key(name)))
+        if name == "lt":
+            items.append(("text", "<"))
+        elif re.fullmatch(r"U\+[0-9A-F]{1,6}", name):
+            items.append(("text", chr(int(name[2:], 16))))
+        else:
+            items.append(("key", _tmux_key(name)))
         i = close + 1
     return items
 
