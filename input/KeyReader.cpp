@@ -269,18 +269,18 @@ KeyCode ReadKeyCode() {
     return key;
 }
 
-size_t PeekTypedKeys(KeyCode* out, size_t max) {
+size_t PeekTypedCharacters(uint8_t* out, size_t max, KeyCode first, KeyCode last) {
     if (Prog.Hangup || Macros.PlayDepth > 0 || Macros.RecordingMacro != 0 ||
         !Macros.pendingInput.empty())
         return 0;
-    return Plat().PeekKeys(out, max);
+    return Plat().PeekCharacters(out, max, first, last);
 }
 
 void TakeTypedKeys(size_t n) {
     if (n == 0) return;
     Plat().DropKeys(n);
     // What ReadKeyCode does for each key read straight from the keyboard; the
-    // click is silent and nothing is recorded (PeekTypedKeys gives nothing then).
+    // click is silent and nothing is recorded (PeekTypedCharacters gives nothing then).
     Input.keyFromKeyboard = true;
     Screen.StatusLineDue = true;
 }

@@ -22,9 +22,13 @@ struct Cell {
     unsigned char utf8[CellUtf8Bytes] = {};
 };
 
+// Equal cells are equal bytes (no padding, the unused UTF-8 bytes 0): two
+// eight-byte compares.
 inline bool operator==(const Cell& a, const Cell& b) {
-    if (a.ch != b.ch || a.attr != b.attr || a.wide != b.wide || a.length != b.length) return false;
-    for (int i = 0; i < a.length; ++i)
-        if (a.utf8[i] != b.utf8[i]) return false;
-    return true;
+    unsigned long long a0, a1, b0, b1;
+    __builtin_memcpy(&a0, &a, 8);
+    __builtin_memcpy(&a1, reinterpret_cast<const unsigned char*>(&a) + 8, 8);
+    __builtin_memcpy(&b0, &b, 8);
+    __builtin_memcpy(&b1, reinterpret_cast<const unsigned char*>(&b) + 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }

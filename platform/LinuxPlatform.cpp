@@ -110,6 +110,7 @@ public:
 
     // ---- keys already decoded
     size_t PeekKeys(KeyCode* out, size_t max) override;
+    size_t PeekCharacters(uint8_t* out, size_t max, KeyCode first, KeyCode last) override;
     void DropKeys(size_t n) override;
     bool TakePaste(std::string& into) override;
 
@@ -483,6 +484,46 @@ size_t LinuxPlatform::PeekKeys(KeyCode* out, size_t max) {
     if (pasteHeld_) {
         for (size_t i = 0; i < n; ++i)
             if (out[i] == KeyPaste) return i;
+    }
+    return n;
+}
+
+// Straight from the ring: no paste (KeyPaste is no character) and nothing
+// else is copied.
+size_t LinuxPlatform::PeekCharacters(uint8_t* out, size_t max, KeyCode first, KeyCode last) {
+    const size_t limit = max < ringCount_ ? max : ringCount_;
+    const KeyCode range = last - first;  // a key below first wraps round to a larger value
+    // Four keys at a time, two to a 64-bit word, while the characters are
+    // bytes: each key's three high bytes are 0, and its low byte is at least
+    // `first` (adding 100h - first carries into bit 8 of its 32 bits) and at
+    // most `last` (adding FFh - last does not).
+    constexpr uint64_t HighBytes = 0xFFFFFF00FFFFFF00ull, Bit8 = 0x0000010000000100ull;
+    const uint64_t low = (0x100ull - first) * 0x100000001ull, high = (0xFFull - last) * 0x100000001ull;
+    const bool bytes = first >= 1 && last <= 0xFF;
+    size_t n = 0, at = ringHead_;
+    // The ring's keys in at most two spans: to its end, then from its start.
+    while (n < limit) {
+        const KeyCode* keys = ring_ + at;
+        const size_t span = KeyRingSize - at < limit - n ? KeyRingSize - at : limit - n;
+        size_t i = 0;
+        for (; bytes && i + 4 <= span; i += 4) {
+            uint64_t two, next;
+            std::memcpy(&two, keys + i, sizeof two);
+            std::memcpy(&next, keys + i + 2, sizeof next);
+            if (((two | next) & HighBytes) != 0 || ((two + low) & (next + low) & Bit8) != Bit8 ||
+                (((two + high) | (next + high)) & Bit8) != 0)
+                break;
+            out[n + i] = static_cast<uint8_t>(two);
+            out[n + i + 1] = static_cast<uint8_t>(two >> 32);
+            out[n + i + 2] = static_cast<uint8_t>(next);
+            out[n + i + 3] = static_cast<uint8_t>(next >> 32);
+        }
+        for (; i < span; ++i) {
+            if (keys[i] - first > range) return n + i;
+            out[n + i] = static_cast<uint8_t>(keys[i]);
+        }
+        n += span;
+        at = 0;
     }
     return n;
 }

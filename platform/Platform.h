@@ -179,6 +179,18 @@ public:
         (void)max;
         return 0;
     }
+    // The keys decoded and waiting that are the characters first..last (each
+    // one byte), copied as bytes, oldest first, up to max, ending before any
+    // other key; takes none. The keys of a typed run, looked at without a
+    // copy of their codes; built on PeekKeys unless a platform has a faster way.
+    virtual size_t PeekCharacters(uint8_t* out, size_t max, KeyCode first, KeyCode last) {
+        std::vector<KeyCode> keys(max);
+        const size_t seen = PeekKeys(keys.data(), max);
+        size_t n = 0;
+        for (; n < seen && keys[n] >= first && keys[n] <= last; ++n)
+            out[n] = static_cast<uint8_t>(keys[n]);
+        return n;
+    }
     // Takes the first n of the keys PeekKeys copied, as ReadInput would have.
     virtual void DropKeys(size_t n) { (void)n; }
     // The bytes of the paste ReadInput reported last (UTF-8, line ends as CR

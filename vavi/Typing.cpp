@@ -226,36 +226,12 @@ void CmdTypeUnicode(uint32_t codePoint) {
 
 // Most keys one run takes; a burst longer than that is simply several runs.
 constexpr size_t MaxRunKeys = 256;
-// Keys looked at in one go.
-constexpr size_t PeekChunk = 64;
 
 // A character whose typing in insert mode is only its insertion of one byte
 // in one cell: no line end, no end-of-text warning, no column recount. In a
 // UTF-8 window only ASCII is (a code page character there is its UTF-8).
 bool IsRunCharacter(KeyCode key, bool asciiOnly) {
     return key >= Space && key <= (asciiOnly ? 0x7E : 0xFF);
-}
-
-// Copies the plain characters that open keys[0..n) to out as bytes; gives
-// how many there were. Two keys are tested at once: each is a plain
-// character when its three high bytes are 0 and its low byte is at least
-// 20h, so that adding E0h carries into bit 8 of its 32 bits; for ASCII alone
-// also at most 7Eh, so that adding 81h does not.
-size_t TakeRunCharacters(const KeyCode* keys, size_t n, uint8_t* out, bool asciiOnly) {
-    constexpr uint64_t HighBytes = 0xFFFFFF00FFFFFF00ull;
-    constexpr uint64_t Carry = 0x000000E0000000E0ull, Bit8 = 0x0000010000000100ull;
-    constexpr uint64_t AsciiCarry = 0x0000008100000081ull;
-    size_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-        uint64_t two;
-        std::memcpy(&two, keys + i, sizeof two);
-        if ((two & HighBytes) != 0 || ((two + Carry) & Bit8) != Bit8) break;
-        if (asciiOnly && ((two + AsciiCarry) & Bit8) != 0) break;
-        out[i] = static_cast<uint8_t>(keys[i]);
-        out[i + 1] = static_cast<uint8_t>(keys[i + 1]);
-    }
-    for (; i < n && IsRunCharacter(keys[i], asciiOnly); ++i) out[i] = static_cast<uint8_t>(keys[i]);
-    return i;
 }
 
 bool TypeCharRun(uint8_t c) {
@@ -287,18 +263,11 @@ bool TypeCharRun(uint8_t c) {
     if (most < 2) return false;
     uint8_t run[MaxRunKeys];
     run[0] = c;
-    size_t n = 1;
-    // The keys waiting are looked at a few dozen at a time: a run seldom
-    // goes past a line, and each look copies what it looks at.
-    for (size_t seen = PeekChunk; seen == PeekChunk && n < most;) {
-        KeyCode waiting[PeekChunk];
-        seen = PeekTypedKeys(waiting, most - n < PeekChunk ? most - n : PeekChunk);
-        const size_t taken = TakeRunCharacters(waiting, seen, run + n, asciiOnly);
-        n += taken;
-        // The room was counted as OpenGap counts it, so the keys taken here all fit.
-        TakeTypedKeys(taken);
-        if (taken < seen) break;
-    }
+    // The plain characters waiting behind it, straight as bytes. The room was
+    // counted as OpenGap counts it, so the keys taken here all fit.
+    const size_t taken = PeekTypedCharacters(run + 1, most - 1, Space, asciiOnly ? 0x7E : 0xFF);
+    TakeTypedKeys(taken);
+    const size_t n = 1 + taken;
     if (n == 1) return false;
     if (!OpenGap(cursor.offset, static_cast<uint16_t>(n))) return false;
     std::memcpy(w.text + cursor.offset, run, n);
