@@ -61,13 +61,32 @@ uint16_t CellColumn(const VaviWindow& w, const TextPos& pos) {
     if (!IsUtf8Window(w) || pos.column <= 1) return pos.column;
     const auto lineStart = static_cast<uint16_t>(pos.offset - pos.column + 1);
     if (AllAscii(w.text, lineStart, pos.offset)) return pos.column;
+    // Walked on the text's bytes from 0 (offset 1): ASCII before ASCII inline,
+    // every other character through the library's boundary.
+    const uint8_t* text = w.text + 1;
+    const size_t end = pos.offset - 1u;
     uint16_t column = 1;
-    for (uint16_t p = lineStart; p < pos.offset;) {
-        uint16_t cells = 1;
-        const uint16_t end = CharEnd(w, p, column, &cells);
-        if (end > pos.offset) break;  // pos inside a character: the column it starts in
-        column = static_cast<uint16_t>(column + cells);
-        p = end;
+    for (size_t p = lineStart - 1u; p < end;) {
+        // A run of ASCII, eight bytes at a time: each byte before another
+        // ASCII byte is a character of one cell (a width that depends on the
+        // column, as a tab stop's would, must end this run).
+        uint64_t eight = 0;
+        while (p + 9 <= end && (std::memcpy(&eight, text + p + 1, 8), eight & HighBits) == 0 &&
+               text[p] < 0x80) {
+            p += 8;
+            column = static_cast<uint16_t>(column + 8);
+        }
+        if (p < end && text[p] < 0x80 && text[p + 1] < 0x80) {
+            ++p;
+            column = static_cast<uint16_t>(column + Cells(1, column));
+            continue;
+        }
+        if (p >= end) break;
+        int width = 1;
+        const size_t next = NextCharBoundary(text, w.length, p, &width);
+        if (next > end) break;  // pos inside a character: the column it starts in
+        column = static_cast<uint16_t>(column + Cells(width, column));
+        p = next;
     }
     return column;
 }

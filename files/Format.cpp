@@ -41,11 +41,31 @@ FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole) {
     bool valid = true, multiByte = false;
     for (size_t i = mark ? 3 : 0; i < n && valid;) {
         if (bytes[i] < 0x80) {
-            // Runs of ASCII go eight bytes at a time.
-            uint64_t eight = 0;
+            // Runs of ASCII go sixteen bytes at a time, then eight, to the
+            // first byte above 7Fh.
+            uint64_t eight = 0, next = 0;
+            while (i + 16 <= n &&
+                   (std::memcpy(&eight, bytes + i, 8), std::memcpy(&next, bytes + i + 8, 8),
+                    (eight | next) & AsciiMask) == 0)
+                i += 16;
             while (i + 8 <= n && (std::memcpy(&eight, bytes + i, 8), eight & AsciiMask) == 0)
                 i += 8;
-            if (i < n && bytes[i] < 0x80) ++i;
+            if (i + 8 <= n) i += static_cast<size_t>(__builtin_ctzll(eight & AsciiMask) / 8);
+            else if (i < n && bytes[i] < 0x80) ++i;
+            continue;
+        }
+        // Two- and three-byte characters, most of them, are checked here; the
+        // rest (and every fault) by the decoder.
+        const uint8_t b = bytes[i];
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (bytes[i + 1] & 0xC0) == 0x80) {
+            multiByte = true;
+            i += 2;
+            continue;
+        }
+        if (b >= 0xE1 && b <= 0xEC && i + 2 < n && (bytes[i + 1] & 0xC0) == 0x80 &&
+            (bytes[i + 2] & 0xC0) == 0x80) {
+            multiByte = true;
+            i += 3;
             continue;
         }
         uint32_t cp = 0;
@@ -145,18 +165,20 @@ void EncodeText(const uint8_t* text, size_t n, const FileFormat& f, std::string&
         out.append(reinterpret_cast<const char*>(text), n);
         return;
     }
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t b = text[i];
-        if (b == Cr) {
-            // Every line end the window shows is an LF on disk. A CR alone is
-            // one too: commands leave it behind where they act on the LF of a
-            // pair (the cursor at column 0), and a CR in the file would break
-            // it for every Linux program that reads it.
-            out += static_cast<char>(Lf);
-            if (i + 1 < n && text[i + 1] == Lf) ++i;
-        } else {
-            out += static_cast<char>(b);
-        }
+    // Line by line: each line's bytes in one append.
+    for (size_t i = 0; i < n;) {
+        const void* cr = std::memchr(text + i, Cr, n - i);
+        const size_t end =
+            cr != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - text) : n;
+        out.append(reinterpret_cast<const char*>(text + i), end - i);
+        if (end == n) break;
+        // Every line end the window shows is an LF on disk. A CR alone is
+        // one too: commands leave it behind where they act on the LF of a
+        // pair (the cursor at column 0), and a CR in the file would break
+        // it for every Linux program that reads it.
+        out += static_cast<char>(Lf);
+        i = end + 1;
+        if (i < n && text[i] == Lf) ++i;
     }
 }
 

@@ -40,6 +40,27 @@ size_t SafeStart(const uint8_t* text, size_t at) {
     return s;
 }
 
+// The cells of the two- or three-byte character at text[at] when it is one
+// of the common kinds that no mark or joiner ends (the byte after it is
+// ASCII) and whose width is known without the library: Latin, Greek and
+// Cyrillic letters (one cell; the combining marks among them excluded), CJK
+// ideographs (two). 0 when the library must tell.
+int CommonCharacterCells(const uint8_t* text, size_t n, size_t at) {
+    const uint8_t b = text[at];
+    if (b >= 0xC2 && b <= 0xD3 && b != 0xCC && b != 0xCD && b != 0xD2) {
+        // U+0080-02FF, U+0370-047F, U+04C0-04FF
+        return at + 2 < n && (text[at + 1] & 0xC0) == 0x80 && text[at + 2] < 0x80 ? 1 : 0;
+    }
+    if ((b == 0xE4 && at + 1 < n && text[at + 1] >= 0xB8) || (b >= 0xE5 && b <= 0xE9)) {
+        // U+4E00-9FFF
+        return at + 3 < n && (text[at + 1] & 0xC0) == 0x80 && (text[at + 2] & 0xC0) == 0x80 &&
+                       text[at + 3] < 0x80
+                   ? 2
+                   : 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 uint32_t CodePointAt(const uint8_t* text, size_t n, size_t at, size_t& used) {
@@ -58,6 +79,10 @@ size_t NextCharBoundary(const uint8_t* text, size_t n, size_t at, int* width) {
         // A control byte, or ASCII followed by ASCII (or nothing).
         if (width != nullptr) *width = 1;
         return at + 1;
+    }
+    if (const int cells = CommonCharacterCells(text, n, at); cells != 0) {
+        if (width != nullptr) *width = cells;
+        return at + (cells == 1 ? 2 : 3);
     }
     size_t used = 1;
     const uint32_t first = CodePointAt(text, n, at, used);

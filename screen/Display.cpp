@@ -111,6 +111,27 @@ Cell CharacterCell(const uint8_t* p, size_t n, uint8_t attr) {
 
 namespace {
 
+// True for the lead bytes of Latin, Greek and Cyrillic letters (U+00C0-02FF,
+// U+0370-047F, U+04C0-04FF) and of CJK ideographs (U+4000-9FFF): a character
+// that neither joins the one before it nor takes a mark with it by itself.
+bool StartsAlone(uint8_t b) {
+    return (b >= 0xC3 && b <= 0xCB) || b == 0xCE || b == 0xCF || b == 0xD0 || b == 0xD1 ||
+           b == 0xD3 || (b >= 0xE4 && b <= 0xE9);
+}
+
+// The cell of the two-byte character lead, second: its code page glyph where
+// it is one, else its UTF-8.
+Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
+    const uint32_t cp = (uint32_t{lead} & 0x1F) << 6 | (second & 0x3F);
+    const int b = UnicodeToCp437(cp);
+    if (b > 0 && Cp437ToUnicode[b] == cp) return Cell{static_cast<uint8_t>(b), attr};
+    Cell cell{'?', attr};
+    cell.utf8[0] = lead;
+    cell.utf8[1] = second;
+    cell.length = 2;
+    return cell;
+}
+
 // Text rows of a UTF-8 window: each character in the cells it takes from its
 // line's start, the view starting at firstColumn. A wide character cut by an
 // edge of the screen shows as a marker in the cells it has there.
@@ -142,15 +163,32 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
             i = end;
         }
         while (col < ScreenCols) {
+            // The commonest cells first: ASCII before ASCII, a byte a cell.
+            for (; col < ScreenCols && i + 1 < length; ++col, ++i) {
+                const uint8_t b = text[i];
+                if (b == Cr || b >= 0x80 || text[i + 1] >= 0x80) break;
+                cell[col] =
+                    Cell{b == Space ? dotFor : b,
+                         (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr};
+            }
+            if (col == ScreenCols) break;
             const uint8_t attr = attrAt(i);
             if (i >= length || text[i] == Cr) {
                 cell[col++] = Cell{Space, attr};
                 continue;
             }
             const uint8_t b = text[i];
-            if (b < 0x80 && (IsControlByte(b) || i + 1 >= length || text[i + 1] < 0x80)) {
+            const uint8_t after = i + 1 < length ? text[i + 1] : 0;
+            if (b < 0x80 && (IsControlByte(b) || after < 0x80 || StartsAlone(after))) {
                 cell[col++] = Cell{b == Space ? dotFor : b, attr};
                 ++i;
+                continue;
+            }
+            if (StartsAlone(b) && b <= 0xDF && i + 2 < length && (after & 0xC0) == 0x80 &&
+                text[i + 2] < 0x80) {
+                // A letter of two bytes before ASCII: one cell, its glyph or its UTF-8.
+                cell[col++] = TwoByteCell(b, after, attr);
+                i += 2;
                 continue;
             }
             uint16_t cells = 1;

@@ -14,7 +14,9 @@
 #include "files/Save.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
+#include "platform/Cp437.h"
 #include "platform/KeyCodes.h"
+#include "platform/Unicode.h"
 #include "print/Print.h"
 #include "screen/Display.h"
 #include "screen/Menu.h"
@@ -181,11 +183,24 @@ void CmdNotInCharSet() {
     ShowMessage("Character not in the character set");
 }
 
+namespace {
+
+// The byte a typed character put last into the current text, -1 for a key
+// that is no character: the key itself, or in a UTF-8 window the last byte of
+// the character's UTF-8 (as a typed run of the same keys leaves it).
+int LastTypedByte(KeyCode key) {
+    if (key < 0x80 || (key <= 0xFF && !IsUtf8Window(Cur()))) return static_cast<int>(key);
+    if (key > 0xFF && !IsUnicodeKey(key)) return -1;
+    uint8_t bytes[4];
+    const int n = EncodeUtf8(key <= 0xFF ? Cp437ToUnicode[key] : KeyCodePoint(key), bytes);
+    return bytes[n - 1];
+}
+
+}  // namespace
+
 void FinishCommand(KeyCode key, bool fromPlayback, int lastTyped) {
     CommandFacts facts;
-    // A character beyond the code page counts as typed like any other that is
-    // no space: its UTF-8 lead byte stands for it.
-    facts.typed = key <= 255 ? static_cast<int>(key) : IsUnicodeKey(key) ? 0xC0 : -1;
+    facts.typed = LastTypedByte(key);
     facts.lastTyped = lastTyped >= 0 ? lastTyped : facts.typed;
     facts.fromPlayback = fromPlayback;
     facts.playbackGoesOn = Macros.PlayDepth > 0;

@@ -227,33 +227,31 @@ void CmdTypeUnicode(uint32_t codePoint) {
 // Most keys one run takes; a burst longer than that is simply several runs.
 constexpr size_t MaxRunKeys = 256;
 
-// A character whose typing in insert mode is only its insertion of one byte
-// in one cell: no line end, no end-of-text warning, no column recount. In a
-// UTF-8 window only ASCII is (a code page character there is its UTF-8).
-bool IsRunCharacter(KeyCode key, bool asciiOnly) {
-    return key >= Space && key <= (asciiOnly ? 0x7E : 0xFF);
-}
+// A character whose typing in insert mode is only its insertion in one cell:
+// no line end, no end-of-text warning, no column recount. In a UTF-8 window a
+// code page character goes in as its UTF-8, a character of one cell too.
+bool IsRunCharacter(KeyCode key) { return key >= Space && key <= 0xFF; }
 
 bool TypeCharRun(uint8_t c) {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
-    const bool asciiOnly = IsUtf8Window(w);
+    const bool utf8 = IsUtf8Window(w);
     // On the LF of a pair the first byte recounts the column; overwrite mode
     // replaces instead of inserting. In a UTF-8 window a character after the
     // cursor that is not ASCII may join the first key typed (a lone mark):
     // that key goes on its own, and the cursor then stands after the two. So
     // do keys typed in front of the top of the screen, which every key moves
     // within the text and which each key keeps on a character.
-    if (!Settings.insertMode || !IsRunCharacter(c, asciiOnly) || cursor.column == 0) return false;
-    if (asciiOnly && (w.text[cursor.offset] >= 0x80 || cursor.offset < w.screenTop.offset))
+    if (!Settings.insertMode || !IsRunCharacter(c) || cursor.column == 0) return false;
+    if (utf8 && (w.text[cursor.offset] >= 0x80 || cursor.offset < w.screenTop.offset))
         return false;
     // A run ends where one by one something else would happen: before a key
-    // that is no plain character, before the byte that would reach past the
-    // wrap length (the wrap then keeps its own rule), at the room left (the
+    // that is no plain character, before the character that would reach past
+    // the wrap length (the wrap then keeps its own rule), at the room left (the
     // key that does not fit fails alone). The undo history splits the run
     // where the same keys typed one by one would end a step.
-    size_t most = MaxTextLength - w.length;
-    if (most > MaxRunKeys) most = MaxRunKeys;
+    const size_t room = MaxTextLength - w.length;  // bytes
+    size_t most = room < MaxRunKeys ? room : MaxRunKeys;
     if (const int wrap = Settings.wrapLength; wrap != 0) {
         // Cells the line takes before the cursor would pass the wrap length.
         const int fit = wrap - CellColumn(w, cursor);
@@ -261,18 +259,43 @@ bool TypeCharRun(uint8_t c) {
         if (static_cast<size_t>(fit) < most) most = static_cast<size_t>(fit);
     }
     if (most < 2) return false;
-    uint8_t run[MaxRunKeys];
-    run[0] = c;
-    // The plain characters waiting behind it, straight as bytes. The room was
-    // counted as OpenGap counts it, so the keys taken here all fit.
-    const size_t taken = PeekTypedCharacters(run + 1, most - 1, Space, asciiOnly ? 0x7E : 0xFF);
-    TakeTypedKeys(taken);
-    const size_t n = 1 + taken;
-    if (n == 1) return false;
-    if (!OpenGap(cursor.offset, static_cast<uint16_t>(n))) return false;
-    std::memcpy(w.text + cursor.offset, run, n);
-    cursor.offset = static_cast<uint16_t>(cursor.offset + n);
-    cursor.column = static_cast<uint16_t>(cursor.column + n);
+    uint8_t keys[MaxRunKeys];
+    keys[0] = c;
+    // The plain characters waiting behind it, straight as bytes.
+    size_t n = 1 + PeekTypedCharacters(keys + 1, most - 1, Space, 0xFF);
+    uint8_t converted[3 * MaxRunKeys];
+    const uint8_t* run = keys;
+    size_t bytes = n;  // in a byte window every key is one byte, and the room holds them
+    // ASCII keys are their own UTF-8: in a UTF-8 window only what follows the
+    // first other key is converted.
+    size_t k = 0;
+    if (utf8) {
+        uint64_t eight = 0;
+        while (k + 8 <= n && (std::memcpy(&eight, keys + k, 8), eight & 0x8080808080808080ull) == 0)
+            k += 8;
+        while (k < n && keys[k] < 0x80) ++k;
+    }
+    if (k < n && utf8) {
+        // The keys' UTF-8, as many keys as the room takes.
+        std::memcpy(converted, keys, k);
+        bytes = k;
+        for (; k < n; ++k) {
+            char glyph[4];
+            const size_t m = keys[k] < 0x80 ? 1 : static_cast<size_t>(GlyphUtf8(keys[k], glyph));
+            if (bytes + m > room) break;
+            if (m == 1) converted[bytes] = keys[k];
+            else std::memcpy(converted + bytes, glyph, m);
+            bytes += m;
+        }
+        n = k;
+        run = converted;
+    }
+    if (n < 2) return false;
+    TakeTypedKeys(n - 1);
+    if (!OpenGap(cursor.offset, static_cast<uint16_t>(bytes))) return false;
+    std::memcpy(w.text + cursor.offset, run, bytes);
+    cursor.offset = static_cast<uint16_t>(cursor.offset + bytes);
+    cursor.column = static_cast<uint16_t>(cursor.column + bytes);
     return true;
 }
 

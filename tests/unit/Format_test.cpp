@@ -91,6 +91,10 @@ TEST(FormatDetection, TheWindowKindRule) {
         {"invalid: overlong slash", "\xC0\xAF", Own},
         {"invalid: a surrogate", "\xED\xA0\x80", Own},
         {"byte-order mark before invalid bytes", Mark + "\xFF", Own},
+        {"a character after eight bytes of ASCII, near the end", "abcdefgh" + EAcute + "\n",
+         Utf8Linux},
+        {"a character inside the eight bytes after eight of ASCII", "abcdefgh12" + EAcute + "456\n",
+         Utf8Linux},
         {"bytes 00h-1Fh and 7Fh among UTF-8",
          std::string("\x00\x01\x03\x1f\x7f\t", 6) + EAcute + "\n", Utf8Linux},
     };

@@ -422,6 +422,54 @@ TEST_F(TypingRunTest, RunsAtTheBoundOfTheHistory) {
     EXPECT_GT(HistoryBytes(1), MaxHistoryBytes - PasteBytes) << "the history was not at its bound";
 }
 
+// The same at the bound in a UTF-8 window, with code page characters of two
+// bytes each among the letters: each key's whole character is one piece.
+TEST_F(TypingRunTest, Utf8RunsAtTheBoundOfTheHistory) {
+    using E = ScriptEvent;
+    constexpr size_t PasteBytes = MaxHistoryBytes / 34 - 18;
+    std::vector<E> events;
+    for (int i = 0; i < 17; ++i) {
+        events.push_back({E::Paste, 0, std::string(PasteBytes, static_cast<char>('A' + i))});
+        for (KeyCode k : {KeyCtrlPgUp, KeyF5, KeyCtrlPgDn, KeyShiftF6})
+            events.push_back({E::Key, k, {}});
+    }
+    for (int i = 0; i < 12; ++i) {
+        for (KeyCode k : KeysOf("alpha b\xC3\xA9ta  g\xC3\xA4mma \xC2\xBD \xE4\xB8\xAD "))
+            events.push_back({E::Key, k, {}});
+        events.push_back({E::Pause, 0, {}});
+    }
+    size_t withRuns = 0, keyByKey = 0;
+    Compare(
+        [&] {
+            Reset();
+            SetText("");
+            Cur().format.utf8 = true;
+            Queue(events);
+        },
+        events.size(), withRuns, keyByKey);
+    if (HasFatalFailure()) return;
+    EXPECT_LT(withRuns, keyByKey) << "no run took several keys";
+    EXPECT_GT(HistoryBytes(1), MaxHistoryBytes - PasteBytes) << "the history was not at its bound";
+}
+
+// In a UTF-8 window the room is counted in bytes of UTF-8: a code page
+// character takes two or three, and the key whose character does not fit
+// fails alone.
+TEST_F(TypingRunTest, Utf8RunStopsAtTheRoomLeft) {
+    SetText(std::string(MaxTextLength - 5, 'x'));  // room for four more bytes
+    Cur().format.utf8 = true;
+    SetCursor(1);
+    platform.PushKeys(KeysOf("a\xC3\xA9\xC3\xA9" "b"));  // a, é, é, b: 1 + 2 + 2 bytes
+    platform.PushKey(KeyEsc);
+    ASSERT_TRUE(MainLoopTurn(true));
+    EXPECT_EQ(Text().substr(0, 4), "a\xC3\xA9x");
+    EXPECT_EQ(Cur().cursor.offset, 4);
+    const int bells = platform.bells;
+    ASSERT_TRUE(MainLoopTurn(true));  // the second é fails alone
+    EXPECT_EQ(platform.bells, bells + 1);
+    EXPECT_EQ(Text().substr(0, 4), "a\xC3\xA9x");
+}
+
 // The run takes exactly what fits: the key that does not fit fails alone with
 // error 1, as it does when typed by itself, and the keys after it still come.
 TEST_F(TypingRunTest, RunStopsAtTheRoomLeft) {
