@@ -27,19 +27,11 @@ size_t WholeCharacters(const uint8_t* bytes, size_t k) {
     return k;
 }
 
-}  // namespace
-
-FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole) {
-    FileFormat f;
-    // Every file is looked at on reading, most of them the editor's own
-    // with a CR in the first line: the scans stop as soon as they can.
-    f.linuxLines = n > 0 && std::memchr(bytes, Cr, n) == nullptr &&
-                   std::memchr(bytes, EndOfTextByte, n) == nullptr &&
-                   std::memchr(bytes, Lf, n) != nullptr;
-
-    const bool mark = StartsWithByteOrderMark(bytes, n);
-    bool valid = true, multiByte = false;
-    for (size_t i = mark ? 3 : 0; i < n && valid;) {
+// True when bytes[0..n) is UTF-8 (when not `whole`, a character cut off at
+// its end is no fault); multiByte tells of a character of more than one byte.
+bool ValidUtf8(const uint8_t* bytes, size_t n, bool whole, bool& multiByte) {
+    size_t i = 0;
+    while (i < n) {
         if (bytes[i] < 0x80) {
             // Runs of ASCII go sixteen bytes at a time, then eight, to the
             // first byte above 7Fh.
@@ -51,8 +43,9 @@ FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole) {
             while (i + 8 <= n && (std::memcpy(&eight, bytes + i, 8), eight & AsciiMask) == 0)
                 i += 8;
             if (i + 8 <= n) i += static_cast<size_t>(__builtin_ctzll(eight & AsciiMask) / 8);
-            else if (i < n && bytes[i] < 0x80) ++i;
-            continue;
+            else
+                while (i < n && bytes[i] < 0x80) ++i;
+            if (i == n) return true;
         }
         // Two- and three-byte characters, most of them, are checked here; the
         // rest (and every fault) by the decoder.
@@ -75,14 +68,27 @@ FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole) {
                 multiByte = true;
                 i += used;
                 break;
-            case Utf8Status::Incomplete:
-                // The bytes end inside a character: the rest is in the part not read.
-                valid = !whole;
-                i = n;
-                break;
-            case Utf8Status::Invalid: valid = false; break;
+            // The bytes end inside a character: the rest is in the part not read.
+            case Utf8Status::Incomplete: return !whole;
+            case Utf8Status::Invalid: return false;
         }
     }
+    return true;
+}
+
+}  // namespace
+
+FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole) {
+    FileFormat f;
+    // Every file is looked at on reading, most of them the editor's own
+    // with a CR in the first line: the scans stop as soon as they can.
+    f.linuxLines = n > 0 && std::memchr(bytes, Cr, n) == nullptr &&
+                   std::memchr(bytes, EndOfTextByte, n) == nullptr &&
+                   std::memchr(bytes, Lf, n) != nullptr;
+
+    const bool mark = StartsWithByteOrderMark(bytes, n);
+    bool multiByte = false;
+    const bool valid = ValidUtf8(bytes + (mark ? 3 : 0), mark ? n - 3 : n, whole, multiByte);
     f.utf8 = valid && (f.linuxLines || multiByte || mark);
     f.byteOrderMark = f.utf8 && mark;
     return f;

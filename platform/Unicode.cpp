@@ -40,23 +40,38 @@ size_t SafeStart(const uint8_t* text, size_t at) {
     return s;
 }
 
-// The cells of the two- or three-byte character at text[at] when it is one
-// of the common kinds that no mark or joiner ends (the byte after it is
-// ASCII) and whose width is known without the library: Latin, Greek and
-// Cyrillic letters (one cell; the combining marks among them excluded), CJK
-// ideographs (two). 0 when the library must tell.
+// The cells of a code point whose width is known without the library: Latin,
+// Greek and Cyrillic letters, punctuation, currency and letterlike symbols,
+// arrows and box drawing (one cell; the combining marks among them are left
+// out), CJK ideographs (two). 0 when the library must tell. None of them joins
+// an ASCII character after it.
+int KnownCells(uint32_t cp) {
+    if (cp < 0x4E00) {
+        if ((cp >= 0xA0 && cp <= 0x2FF) || (cp >= 0x370 && cp <= 0x47F) ||
+            (cp >= 0x4C0 && cp <= 0x4FF) || (cp >= 0x2010 && cp <= 0x205E) ||
+            (cp >= 0x20A0 && cp <= 0x20C0) || (cp >= 0x2100 && cp <= 0x214F) ||
+            (cp >= 0x2190 && cp <= 0x21FF) || (cp >= 0x2500 && cp <= 0x259F))
+            return 1;
+        return 0;
+    }
+    return cp <= 0x9FFF ? 2 : 0;
+}
+
+// The cells of the two- or three-byte character at text[at] when the byte
+// after it is ASCII (so that no mark or joiner ends it) and its width is
+// known without the library; 0 when the library must tell.
 int CommonCharacterCells(const uint8_t* text, size_t n, size_t at) {
     const uint8_t b = text[at];
-    if (b >= 0xC2 && b <= 0xD3 && b != 0xCC && b != 0xCD && b != 0xD2) {
-        // U+0080-02FF, U+0370-047F, U+04C0-04FF
-        return at + 2 < n && (text[at + 1] & 0xC0) == 0x80 && text[at + 2] < 0x80 ? 1 : 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        if (at + 2 >= n || (text[at + 1] & 0xC0) != 0x80 || text[at + 2] >= 0x80) return 0;
+        return KnownCells((uint32_t{b} & 0x1F) << 6 | (text[at + 1] & 0x3F));
     }
-    if ((b == 0xE4 && at + 1 < n && text[at + 1] >= 0xB8) || (b >= 0xE5 && b <= 0xE9)) {
-        // U+4E00-9FFF
-        return at + 3 < n && (text[at + 1] & 0xC0) == 0x80 && (text[at + 2] & 0xC0) == 0x80 &&
-                       text[at + 3] < 0x80
-                   ? 2
-                   : 0;
+    if (b >= 0xE1 && b <= 0xE9) {
+        if (at + 3 >= n || (text[at + 1] & 0xC0) != 0x80 || (text[at + 2] & 0xC0) != 0x80 ||
+            text[at + 3] >= 0x80)
+            return 0;
+        return KnownCells((uint32_t{b} & 0x0F) << 12 | (text[at + 1] & 0x3Fu) << 6 |
+                          (text[at + 2] & 0x3F));
     }
     return 0;
 }
@@ -82,7 +97,7 @@ size_t NextCharBoundary(const uint8_t* text, size_t n, size_t at, int* width) {
     }
     if (const int cells = CommonCharacterCells(text, n, at); cells != 0) {
         if (width != nullptr) *width = cells;
-        return at + (cells == 1 ? 2 : 3);
+        return at + (b < 0xE0 ? 2 : 3);
     }
     size_t used = 1;
     const uint32_t first = CodePointAt(text, n, at, used);
@@ -138,7 +153,7 @@ int CharWidth(const uint8_t* ch, size_t n) {
 }
 
 bool ShowsOnPlaceholder(uint32_t cp) {
-    return cp >= 0x80 && cp < InvalidByteBase &&
+    return cp >= 0x80 && cp < InvalidByteBase && KnownCells(cp) == 0 &&
            utf8proc_charwidth(static_cast<utf8proc_int32_t>(cp)) == 0;
 }
 
