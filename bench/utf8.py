@@ -78,6 +78,7 @@ def main():
     ap.add_argument("--runs", type=int, default=1)
     ap.add_argument("--workloads", default="W1,W2,W3,W4")
     ap.add_argument("--wyn", default=os.path.join(ROOT, "build", "wyn"))
+    ap.add_argument("--peers", default="", help="peer editors run on the same UTF-8 texts")
     ap.add_argument("--out", default=None, help="callgrind files (instr mode)")
     ap.add_argument("--md", default=None)
     ap.add_argument("--timeout", type=float, default=None)
@@ -121,6 +122,11 @@ def main():
                      env={"WYN_NEWFILE": "linux"}, save_suffix=b"\x1a"),
     }
 
+    # The peers on the same texts, each with its own keys and LF line ends.
+    for peer in [p for p in args.peers.split(",") if p]:
+        prof = peers.PROFILES[peer]
+        variants[peer] = dict(prof, enc="utf-8", env={})
+
     scratch = tempfile.mkdtemp(prefix="utf8-bench-")
     bench = peers.Bench(args, scratch)
     new_window = bench.tmux.new_window
@@ -142,6 +148,8 @@ def main():
                     extra_env.clear()
                     extra_env.update(v["env"])
                     argv = list(v["cmd"])
+                    if shutil.which(argv[0]) is None and not os.path.exists(argv[0]):
+                        continue
                     cg = os.path.join(out_dir, "%s-%s-%d.callgrind" % (name, wl, rnd + 1))
                     if valgrind:
                         argv = ["valgrind", "--tool=callgrind", "--log-file=" + cg + ".log",
@@ -162,11 +170,15 @@ def main():
 
     key = "ir" if valgrind else "cpu_ms"
     head = "Ir" if valgrind else "cpu ms"
+
+    def fmt(x):
+        return "{:,}".format(int(x)) if valgrind else "%.1f" % x
+
     lines = ["| workload | byte window %s | UTF-8 window %s | ratio | output bytes (bytes / UTF-8) "
              "| status |" % (head, head), "|---|---:|---:|---:|---|---|"]
     for wl in workloads:
         med, outs, status = {}, {}, []
-        for name in variants:
+        for name in ("bytes", "utf8"):
             rs = results.get((name, wl), [])
             vals = [r[key] for r in rs if r.get("ok") and r.get(key) is not None]
             med[name] = statistics.median(vals) if vals else None
@@ -175,11 +187,20 @@ def main():
             bad = [r for r in rs if not r.get("ok")]
             status.append("ok" if not bad else "%s FAILED: %s" % (name, bad[0].get("reason")))
         ratio = (med["utf8"] / med["bytes"]) if med["bytes"] and med["utf8"] else None
-        fmt = (lambda x: "{:,}".format(int(x))) if valgrind else (lambda x: "%.1f" % x)
         lines.append("| %s | %s | %s | %s | %s / %s | %s |" % (
             wl, fmt(med["bytes"]) if med["bytes"] else "-", fmt(med["utf8"]) if med["utf8"] else "-",
             "%.2f" % ratio if ratio else "-", outs["bytes"], outs["utf8"],
             ", ".join(sorted(set(status)))))
+    others = [name for name in variants if name not in ("bytes", "utf8")]
+    if others:
+        lines += ["", "| workload | " + " | ".join(others) + " |",
+                  "|---|" + "---:|" * len(others)]
+        for wl in workloads:
+            cells = []
+            for name in others:
+                rs = [r for r in results.get((name, wl), []) if r.get("ok") and r.get(key)]
+                cells.append(fmt(statistics.median(r[key] for r in rs)) if rs else "-")
+            lines.append("| %s | %s |" % (wl, " | ".join(cells)))
     md = "\n".join(lines)
     print(md)
     if args.md:
