@@ -88,9 +88,9 @@ int UnicodeToCp437(uint32_t cp) {
     if (cp == 0x25C0) return 0x11;
     if (cp == 0x03B2) return 0xE1;
     if (cp < 0x80 || cp > 0xFFFF) return -1;
-    const auto* found = std::lower_bound(
-        GlyphsByCodePoint.begin(), GlyphsByCodePoint.end(), cp,
-        [](const GlyphByte& g, uint32_t value) { return g.codePoint < value; });
+    const auto* found =
+        std::lower_bound(GlyphsByCodePoint.begin(), GlyphsByCodePoint.end(), cp,
+                         [](const GlyphByte& g, uint32_t value) { return g.codePoint < value; });
     return found != GlyphsByCodePoint.end() && found->codePoint == cp ? found->byte : -1;
 }
 

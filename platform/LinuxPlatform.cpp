@@ -498,7 +498,8 @@ size_t LinuxPlatform::PeekCharacters(uint8_t* out, size_t max, KeyCode first, Ke
     // `first` (adding 100h - first carries into bit 8 of its 32 bits) and at
     // most `last` (adding FFh - last does not).
     constexpr uint64_t HighBytes = 0xFFFFFF00FFFFFF00ull, Bit8 = 0x0000010000000100ull;
-    const uint64_t low = (0x100ull - first) * 0x100000001ull, high = (0xFFull - last) * 0x100000001ull;
+    const uint64_t low = (0x100ull - first) * 0x100000001ull,
+                   high = (0xFFull - last) * 0x100000001ull;
     const bool bytes = first >= 1 && last <= 0xFF;
     size_t n = 0, at = ringHead_;
     // The ring's keys in at most two spans: to its end, then from its start.

@@ -243,8 +243,7 @@ bool TypeCharRun(uint8_t c) {
     // do keys typed in front of the top of the screen, which every key moves
     // within the text and which each key keeps on a character.
     if (!Settings.insertMode || !IsRunCharacter(c) || cursor.column == 0) return false;
-    if (utf8 && (w.text[cursor.offset] >= 0x80 || cursor.offset < w.screenTop.offset))
-        return false;
+    if (utf8 && (w.text[cursor.offset] >= 0x80 || cursor.offset < w.screenTop.offset)) return false;
     // A run ends where one by one something else would happen: before a key
     // that is no plain character, before the character that would reach past
     // the wrap length (the wrap then keeps its own rule), at the room left (the

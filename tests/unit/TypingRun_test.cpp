@@ -459,7 +459,9 @@ TEST_F(TypingRunTest, Utf8RunStopsAtTheRoomLeft) {
     SetText(std::string(MaxTextLength - 5, 'x'));  // room for four more bytes
     Cur().format.utf8 = true;
     SetCursor(1);
-    platform.PushKeys(KeysOf("a\xC3\xA9\xC3\xA9" "b"));  // a, é, é, b: 1 + 2 + 2 bytes
+    platform.PushKeys(
+        KeysOf("a\xC3\xA9\xC3\xA9"
+               "b"));  // a, é, é, b: 1 + 2 + 2 bytes
     platform.PushKey(KeyEsc);
     ASSERT_TRUE(MainLoopTurn(true));
     EXPECT_EQ(Text().substr(0, 4), "a\xC3\xA9x");
