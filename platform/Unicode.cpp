@@ -42,15 +42,16 @@ size_t SafeStart(const uint8_t* text, size_t at) {
 
 // The cells of a code point whose width is known without the library: Latin,
 // Greek and Cyrillic letters, punctuation, currency and letterlike symbols,
-// arrows and box drawing (one cell; the combining marks among them are left
-// out), CJK ideographs (two). 0 when the library must tell. None of them joins
-// an ASCII character after it.
+// arrows and box drawing (one cell; the combining marks and the format
+// characters among them are left out), CJK ideographs (two). 0 when the
+// library must tell. None of them joins an ASCII character after it.
 int KnownCells(uint32_t cp) {
     if (cp < 0x4E00) {
         if ((cp >= 0xA0 && cp <= 0x2FF) || (cp >= 0x370 && cp <= 0x47F) ||
-            (cp >= 0x4C0 && cp <= 0x4FF) || (cp >= 0x2010 && cp <= 0x205E) ||
-            (cp >= 0x20A0 && cp <= 0x20C0) || (cp >= 0x2100 && cp <= 0x214F) ||
-            (cp >= 0x2190 && cp <= 0x21FF) || (cp >= 0x2500 && cp <= 0x259F))
+            (cp >= 0x4C0 && cp <= 0x4FF) || (cp >= 0x2010 && cp <= 0x2027) ||
+            (cp >= 0x2030 && cp <= 0x205E) || (cp >= 0x20A0 && cp <= 0x20C0) ||
+            (cp >= 0x2100 && cp <= 0x214F) || (cp >= 0x2190 && cp <= 0x21FF) ||
+            (cp >= 0x2500 && cp <= 0x259F))
             return 1;
         return 0;
     }
@@ -153,8 +154,30 @@ int CharWidth(const uint8_t* ch, size_t n) {
 }
 
 bool ShowsOnPlaceholder(uint32_t cp) {
-    return cp >= 0x80 && cp < InvalidByteBase && KnownCells(cp) == 0 &&
-           utf8proc_charwidth(static_cast<utf8proc_int32_t>(cp)) == 0;
+    if (cp < 0x80 || cp >= InvalidByteBase || KnownCells(cp) != 0) return false;
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+        // Controls, format characters (direction overrides among them) and
+        // the line and paragraph separators act rather than show; a mark
+        // that starts a character has nothing to stand on.
+        case UTF8PROC_CATEGORY_CC:
+        case UTF8PROC_CATEGORY_CF:
+        case UTF8PROC_CATEGORY_ZL:
+        case UTF8PROC_CATEGORY_ZP:
+        case UTF8PROC_CATEGORY_MN:
+        case UTF8PROC_CATEGORY_MC:
+        case UTF8PROC_CATEGORY_ME: return true;
+        default: return utf8proc_charwidth(static_cast<utf8proc_int32_t>(cp)) == 0;
+    }
+}
+
+bool IsMarkCodePoint(uint32_t cp) {
+    if (cp < 0x300 || cp >= InvalidByteBase) return false;
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+        case UTF8PROC_CATEGORY_MN:
+        case UTF8PROC_CATEGORY_MC:
+        case UTF8PROC_CATEGORY_ME: return true;
+        default: return false;
+    }
 }
 
 uint32_t FoldCodePoint(uint32_t cp) {

@@ -29,9 +29,14 @@ bool IsCharBoundary(const uint8_t* text, size_t n, size_t at);
 
 // The screen cells of the one character text[0..n).
 int CharWidth(const uint8_t* ch, size_t n);
-// True when the character's first code point takes no cell of its own (a
-// combining mark, a format character): it is shown on a dotted circle.
+// True when the character's first code point shows nothing of its own in a
+// cell (a combining mark, a format character such as a direction override, a
+// C1 control, a line separator): it is shown on a dotted circle.
 bool ShowsOnPlaceholder(uint32_t codePoint);
+// True for a combining mark (categories Mn, Mc, Me): drawn on the dotted
+// circle as itself. Any other character that shows nothing alone is never
+// sent to a terminal (a C1 control or a direction override would act there).
+bool IsMarkCodePoint(uint32_t codePoint);
 
 // Case of one code point. FoldCodePoint is Unicode's simple case folding (one
 // code point to one: "É" and "é" fold alike, and so do "ẞ" and "ß", but "ß" is

@@ -97,6 +97,12 @@ Cell CharacterCell(const uint8_t* p, size_t n, uint8_t attr) {
     if (ShowsOnPlaceholder(first)) {
         constexpr uint8_t DottedCircle[] = {0xE2, 0x97, 0x8C};
         for (uint8_t b : DottedCircle) cell.utf8[k++] = b;
+        // A mark is drawn on the circle; a control or format character is not
+        // sent at all.
+        if (!IsMarkCodePoint(first)) {
+            cell.length = static_cast<unsigned char>(k);
+            return cell;
+        }
     }
     // Whole code points only, as many as the cell holds.
     for (size_t i = 0; i < n;) {

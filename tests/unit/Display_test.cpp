@@ -398,6 +398,25 @@ TEST_F(Utf8DisplayTest, ControlBytesAndLoneMarksShowAsGlyphs) {
     EXPECT_EQ(Shown(3), "x\xC2\xA0y");  // FFh's glyph, a no-break space
 }
 
+TEST_F(Utf8DisplayTest, ControlAndFormatCharactersAreNeverSentToTheTerminal) {
+    // A C1 control (NEL), a direction override, a zero-width space and the
+    // line separator: a dotted circle each, and not one of their bytes in a
+    // cell.
+    SetUtf8(
+        "a\xC2\x85"
+        "b\xE2\x80\xAE"
+        "c\xE2\x80\x8B"
+        "d\xE2\x80\xA8"
+        "e");
+    RefreshDisplay();
+    EXPECT_EQ(Shown(1),
+              "a\xE2\x97\x8C"
+              "b\xE2\x97\x8C"
+              "c\xE2\x97\x8C"
+              "d\xE2\x97\x8C"
+              "e");
+}
+
 TEST_F(Utf8DisplayTest, AWideCharacterCutByAnEdgeShowsAMarker) {
     // 79 columns of ASCII, then a wide character that would take 80 and 81.
     const std::string zhong = "\xE4\xB8\xAD";
