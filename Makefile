@@ -1,6 +1,7 @@
 # Wraps CMake. `make run FILE=name` builds and starts the editor; `make test`
-# checks the format, builds a release tree, lints it, builds the program with
-# clang and -Werror, builds the sanitizer tree and runs every test in both.
+# checks the format, builds a release tree, lints it, builds the program and
+# the unit tests with clang and -Werror and runs those, builds the sanitizer
+# tree and runs every test in both.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -60,20 +61,49 @@ san:
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 
-# The program built with clang, every warning an error.
-clang:
-	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror -DWYN_TESTS=OFF -DWYN_BENCH=OFF
-	cmake --build $(CLANG_BUILD) -j $(JOBS) --target wyn
+# $(call ctest_in,TREE,ARGS,ENV): CTest in TREE with TMPDIR a fresh directory
+# of its own (open to all like /tmp: some tests drop to another user), which
+# must be empty afterwards: a test leaves nothing behind.
+define ctest_in
+	@t=$$(mktemp -d) && chmod 1777 $$t && cd $(1) && { TMPDIR=$$t $(3) ctest --output-on-failure --no-tests=error -j $(JOBS) $(2); rc=$$?; \
+	  left=$$(ls -A $$t); chmod -R u+rwx $$t; rm -rf $$t; \
+	  [ -z "$$left" ] || { echo "left in the temporary directory by the tests of $(1):" $$left; exit 1; }; \
+	  exit $$rc; }
+endef
 
-# Fails on any tracked source that differs from what .clang-format makes of it.
+# The program and the unit tests built with clang, every warning an error;
+# the unit tests run.
+clang:
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror -DWYN_TESTS=ON -DWYN_BENCH=OFF
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	$(call ctest_in,$(CLANG_BUILD),-L unit)
+
+# The sources of the program's folders and of the tests and benchmarks: the
+# tracked ones in a git checkout, else (an unpacked tarball, or a git that
+# refuses the checkout) those found there.
+PROGRAM_DIRS = shell buffer screen input vavi files print setup help platform
+# $(call sources,FOLDERS,PATTERNS): the files of FOLDERS whose names match PATTERNS.
+sources = $(sort $(shell { [ -e .git ] && git ls-files $(foreach d,$(1),$(foreach p,$(2),'$(d)/$(p)')) 2>/dev/null; } \
+  || find $(1) -type f \( $(patsubst %,-name '%' -o,$(2)) -false \)))
+
+# Fails on any source that differs from what .clang-format makes of it.
 format-check:
-	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+	printf '%s\n' $(call sources,$(PROGRAM_DIRS) tests bench,*.cpp *.h) | xargs clang-format --dry-run --Werror
 
 # clang-tidy with .clang-tidy over the program's sources, from the release
 # tree's compile database; every finding is an error.
-LINT_SOURCES = $(shell git ls-files $(foreach d,shell buffer screen input vavi files print setup help platform,'$(d)/*.cpp'))
+LINT_SOURCES = $(call sources,$(PROGRAM_DIRS),*.cpp)
 lint: build
 	printf '%s\n' $(LINT_SOURCES) | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
+
+# The tree's own rules (tools/README.md): no include up the folder order, and
+# every folder README lists exactly the folder's files.
+.PHONY: lint-layers lint-readmes
+lint: lint-layers lint-readmes
+lint-layers:
+	sh tools/check-layers.sh
+lint-readmes:
+	sh tools/check-readmes.sh
 
 # The editor alone, in a tree of its own: no test or benchmark libraries needed.
 # CMake is configured only once; later runs rebuild what changed and start.
@@ -86,8 +116,8 @@ run: run-build
 	./$(RUN_BUILD)/wyn $(FILE)
 
 test: deps format-check build lint clang san
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	$(call ctest_in,$(BUILD))
+	$(call ctest_in,$(SAN_BUILD),,ASAN_OPTIONS=detect_leaks=0)
 
 # wyn_<version>_<arch>.deb, made from the editor's own tree.
 deb: run-build
@@ -100,12 +130,15 @@ install: run-build
 bench: build
 	./$(BUILD)/bench/wyn_bench
 
-# Each libFuzzer target for FUZZ_SECONDS (clang and its fuzzer runtime; installed when missing).
+# Each libFuzzer target for FUZZ_SECONDS, with the installed clang and the
+# fuzzer runtime it links (both installed when missing).
 FUZZ_SECONDS ?= 60
 fuzz:
-	@command -v clang++ >/dev/null || (apt-get update && apt-get install -y clang)
-	@test -n "$$(find /usr/lib/llvm-14 -name 'libclang_rt.fuzzer*' 2>/dev/null | head -n 1)" || \
-	  (apt-get update && apt-get install -y libclang-rt-14-dev)
+	$(call ensure,clang++:clang)
+	@rt=libclang_rt.fuzzer-$$(uname -m).a; case "$$(clang++ -print-file-name=$$rt)" in /*) exit 0;; esac; \
+	  pkg=libclang-rt-$$(clang++ -dumpversion | cut -d. -f1)-dev; \
+	  if [ "$$(id -u)" != 0 ]; then echo "missing: clang's $$rt; install it with: sudo apt-get install -y $$pkg"; exit 1; fi; \
+	  echo "installing: $$pkg"; apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$pkg >/dev/null
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWYN_FUZZ=ON -DWYN_SANITIZE=ON -DWYN_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS)
 	for t in build-fuzz/tests/fuzz/fuzz_*; do \
@@ -119,4 +152,4 @@ soak: san
 	ASAN_OPTIONS=detect_leaks=0 ./$(SAN_BUILD)/tests/soak/wyn_soak --keys $(SOAK_KEYS) --seed 20261222
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(RUN_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(RUN_BUILD) $(CLANG_BUILD) build-fuzz

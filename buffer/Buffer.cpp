@@ -68,10 +68,7 @@ bool OpenGap(uint16_t at, uint16_t n) {
     // A gap can open in front of any byte, the final 26 included, but nowhere else.
     assert(at >= 1 && at <= w.length);
     if (at < 1 || at > w.length) return false;
-    if (MaxTextLength - w.length < n) {
-        ShowError(ErrNotEnoughMemory);
-        return false;
-    }
+    if (MaxTextLength - w.length < n) return ShowError(ErrNotEnoughMemory);
     RecordGap(w);
     std::memmove(w.text + at + n, w.text + at, static_cast<size_t>(w.length) - at + 1);
     w.gapAt = at;

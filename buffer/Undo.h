@@ -125,5 +125,8 @@ enum class UndoResult : uint8_t {
 // primitives and are marked as the history's own.
 UndoResult UndoStepBack(int index);
 UndoResult RedoStepForward(int index);
-// Bytes window index's history holds (records and steps).
+// Bytes window index's history holds (records and steps): the measure the
+// bound MaxHistoryBytes is kept by. The editor itself never asks; it is here
+// for the tests, which check the bound and stay clear of it with the very
+// count the history uses rather than a copy of its rule that could drift.
 uint32_t HistoryBytes(int index);

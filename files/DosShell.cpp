@@ -2,6 +2,7 @@
 #include "files/DosShell.h"
 
 #include "buffer/Buffer.h"
+#include "buffer/ProgramState.h"
 #include "buffer/Window.h"
 #include "files/Journal.h"
 #include "files/Save.h"
@@ -10,7 +11,6 @@
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
-#include "shell/State.h"
 
 namespace {
 

@@ -1,60 +1,25 @@
 // The journal of unsaved changes: while a window holds changes its file does
 // not, every command's edits are appended to a file in the user's state
-// directory, so that they survive the editor being killed. Reading the file
-// again offers them back.
-//
-// A journal is the magic "WYNJ", a version byte, then records. Each record is
-// its payload's length (4 bytes), the checksum of the payload (4 bytes) and the
-// payload, whose first byte says what it is: the header, one command's edits,
-// or a snapshot of the whole text. Numbers are little-endian. A record that
-// is cut short or fails its checksum ends the journal: what follows is dropped.
+// directory, so that they survive the editor being killed. This is the
+// journal's life in this process: made on a window's first change, written
+// after commands, synced when the keyboard rests, removed when the window's
+// text is on the disk or given up. Its bytes and names are JournalCodec.h;
+// reading the file again offers it back (JournalRecovery.h).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "buffer/Window.h"
+#include "files/JournalCodec.h"
 #include "platform/Platform.h"
 
-constexpr uint8_t JournalVersion = 1;
 // Bytes of records a journal may hold beyond one copy of its window's text:
 // the window's undo history limit. Past it the journal is rewritten as one snapshot.
 constexpr uint32_t JournalRecordLimit = 1u << 20;
 // How long the keyboard must be idle before written records are synced, in ms.
 constexpr int JournalIdleSyncMs = 1000;
-
-enum JournalRecordKind : uint8_t {
-    RecordHeader = 1,    // the file and the process the journal belongs to
-    RecordEdits = 2,     // one command's edits: {offset, removed, inserted} ...
-    RecordSnapshot = 3,  // the whole text, which replaces the text before it
-};
-
-struct JournalHeader {
-    std::string fileName;       // full name; empty for an unnamed window
-    FileStamp file;             // the file when its text was read or last saved
-    uint32_t textChecksum = 0;  // Checksum of that text as it stood in the window
-    uint16_t textLength = 0;    // its bytes, the final 26 not counted
-    uint8_t format = 0;         // the window's format: bit 0 Linux lines, 1 UTF-8 window, 2 BOM,
-                                // 3 a final 26 read; 0 = the editor's own
-    uint8_t window = 1;         // window number 1..3
-    uint32_t pid = 0;           // the process that wrote the journal
-    int64_t started = 0;        // when it was started, seconds since the epoch
-};
-
-struct JournalRecord {
-    bool snapshot = false;
-    std::string text;         // a snapshot's text, without the final 26
-    std::vector<Edit> edits;  // otherwise one command's edits, oldest first
-};
-
-struct DecodedJournal {
-    bool valid = false;  // magic, version and header were read
-    JournalHeader header;
-    std::vector<JournalRecord> records;  // the whole records after the header
-    size_t goodBytes = 0;                // bytes up to the end of the last whole record
-};
 
 // One window's journal as this process writes it.
 struct JournalWindow {
@@ -80,39 +45,17 @@ struct JournalState {
     bool recoverWithoutAsking = false;  // from the command line: replay what is found
     bool due = false;                   // commands finished whose records wait to be written
     std::string record;                 // the record being encoded, kept for its storage
+    // Why the journal was given up, when that happened within a command (a
+    // sync before the shell, printing or a save, which may draw over the
+    // message): shown again once the command is done.
+    std::string notice;
 };
 
 extern JournalState Journal;
 
-// ---- encoding
-// The checksum of records and texts: 32 bits, eight bytes a step.
-uint32_t Checksum(const uint8_t* data, size_t n);
-// The checksum of the window's text without its final 26.
-uint32_t TextChecksum(const VaviWindow& w);
-// Magic, version and the header record.
-std::string EncodeJournalStart(const JournalHeader& h);
-void AppendEditsRecord(std::string& out, const std::vector<Edit>& edits);
-void AppendSnapshotRecord(std::string& out, const uint8_t* text, size_t n);
-DecodedJournal DecodeJournal(const std::string& bytes);
-// Applies records to the current window through the text primitives. False
-// at the first that does not fit the text; the records before it stay applied.
-[[nodiscard]] bool ApplyJournalRecords(const std::vector<JournalRecord>& records);
-// Applies records to a text held in a string (the same rules, no window).
-[[nodiscard]] bool ApplyJournalRecordsTo(std::string& text,
-                                         const std::vector<JournalRecord>& records);
-
-// ---- names
 // $XDG_STATE_HOME/wyn, else $HOME/.local/state/wyn; empty when neither is set.
 std::string JournalDirectory();
-// A named window's journal: a hash of the full name and a readable tail of it.
-std::string JournalNameFor(const std::string& fileName);
-// Every journal of fileName starts with this.
-std::string JournalPrefixFor(const std::string& fileName);
-// The name for when the first is taken: the process id and the window letter added.
-std::string JournalOtherNameFor(const std::string& fileName, int window, int pid);
-std::string UnnamedJournalName(int window, int pid);
 
-// ---- the editor's calls
 // After every command: the edits window i received during it. They are kept
 // until JournalWrite, which the key reader calls before it waits for a key:
 // once the editor has caught up with the keyboard, what the screen shows is
@@ -133,27 +76,25 @@ inline void JournalCommand(int i, std::vector<Edit>& edits) {
 // Writes the records of the commands finished since the last call (one
 // write per window).
 void JournalWrite();
-// Window i's text was just read from its file: remember the file, and offer
-// a journal left behind for it.
+// Window i's text was just read from its file: the file and the text are
+// what the window's journal starts from (a journal left behind for the file
+// is RecoverJournalOfFile's).
 void JournalFileRead(int i);
 // Window i's text is now on the disk under its name.
 void JournalSaved(int i);
 // Window i was emptied or is about to be read anew: its journal goes.
 void JournalCleared(int i);
-// Writes what waits and puts every record on the disk.
+// Writes what waits and puts every record on the disk. A sync that fails
+// turns the journal off as a failed write does.
 void JournalSync();
 // How long the key wait may last for the journal: JournalIdleSyncMs while
 // records wait to be synced, else -1 (no limit).
 int JournalWaitMs();
 // The keyboard has been idle for the wait above.
 void JournalIdle();
+// After every command: the message of a journal given up during it, again.
+void ShowJournalNotice();
 // The editor ends normally: every journal is removed.
 void EndJournals();
 // Closes every journal and keeps the files (the editor is going away abnormally).
 void ReleaseJournals();
-// `wyn --recover NAME` with the name of an unnamed window's journal (as the
-// list shows it): its changes go into the current, empty window. False when
-// NAME is no such journal.
-bool RecoverUnnamedJournal(const std::string& name);
-// The user's journals for `wyn --recover`, one line each.
-std::vector<std::string> ListJournals();

@@ -10,10 +10,12 @@
 
 #include "buffer/Buffer.h"
 #include "buffer/Motion.h"
+#include "buffer/ProgramState.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/Format.h"
 #include "files/Journal.h"
+#include "files/JournalRecovery.h"
 #include "files/Picker.h"
 #include "files/Save.h"
 #include "input/Prompts.h"
@@ -21,7 +23,6 @@
 #include "platform/Platform.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
-#include "shell/State.h"
 
 namespace {
 
@@ -37,15 +38,19 @@ uint8_t FileScratch[FileScratchBytes];
 
 // The file read into the gap at `gap` (got of its size bytes) is converted
 // when its format asks for it; returns the format and sets r to what is in
-// the gap now. The text is a UTF-8 window's when *intoUtf8, a byte window's
-// when not, and of the file's own kind when intoUtf8 is null. A file larger
-// than the gap is read again into the scratch buffer: its format is told from
-// as much of it as a window could take converted, and converted more of it may fit.
+// the gap now and `file` to where the got bytes of the file stand (the bytes
+// after the text are left as they were read). The text is a UTF-8 window's
+// when *intoUtf8, a byte window's when not, and of the file's own kind when
+// intoUtf8 is null. A file larger than the gap is read again into the scratch
+// buffer: its format is told from as much of it as a window could take
+// converted, and converted more of it may fit.
 FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, size_t& got,
-                          uint64_t& size, int& result, DecodeResult& r, const bool* intoUtf8) {
+                          uint64_t& size, int& result, DecodeResult& r, const bool* intoUtf8,
+                          const uint8_t*& file) {
     FileFormat f = Loading.keepBytes ? FileFormat{} : DetectFormat(gap, got, got == size);
     bool textUtf8 = intoUtf8 != nullptr ? *intoUtf8 : f.utf8;
     const bool asItStands = !f.linuxLines && f.utf8 == textUtf8;
+    file = gap;
     if (asItStands && (Loading.keepBytes || got == size)) {
         r = DecodeFile(gap, got, f, textUtf8, gap, room);
         return f;
@@ -58,9 +63,11 @@ FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, si
         // (a CR per LF) fits the room left.
         uint8_t* from = gap + room - got;
         std::memmove(from, gap, got);
+        file = from;
         r = DecodeFile(from, got, f, textUtf8, gap, room);
         return f;
     }
+    file = FileScratch;
     std::memcpy(FileScratch, gap, got);
     if (got < size) {
         const size_t want = 3 * room + 8;
@@ -116,9 +123,16 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format,
         return false;
     }
     DecodeResult r;
+    const uint8_t* file = nullptr;
     format = ConvertIntoGap(name, w.text + at, room, got, size, result, r,
-                            intoWindowKind ? &windowUtf8 : nullptr);
+                            intoWindowKind ? &windowUtf8 : nullptr, file);
     format.hadEofByte = r.endByte;
+    // DOS programs padded a file with bytes 26 up to a whole 128-byte record:
+    // a 26 followed by nothing but 26s ends a whole file. (Looked at before the
+    // gap shrinks, while the file's bytes are still where they were read.)
+    const bool paddedEnd =
+        r.endByte && got == size &&
+        std::all_of(file + r.consumed, file + got, [](uint8_t b) { return b == EndOfTextByte; });
     const auto count = static_cast<uint16_t>(r.written);
     DeleteBytes(static_cast<uint16_t>(at + count), static_cast<uint16_t>(room - count));
     SetIOResult(result);
@@ -128,10 +142,10 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format,
     // inserted byte, which starts its line: its column must be counted again.
     if (w.cursor.offset == at) ComputeColumn(w.cursor);
     ShowMessage(r.replaced ? "Some pasted characters are not in the character set" : "");
-    // A 26 ends the text; one that is not the file's last byte leaves the
+    // A 26 ends the text; one followed by anything but more 26s leaves the
     // rest of the file out, as a file too large for the room does.
     if (r.endByte) {
-        if (r.consumed + 1 >= size) return false;
+        if (paddedEnd) return false;
         ShowError(ErrEndByteInside);
         return true;
     }
@@ -234,6 +248,7 @@ void LoadFileIntoWindow(const std::string& name) {
     w.partiallyRead = partial;
     // The text read is what a journal left behind for this file must start from.
     JournalFileRead(Windows.currentWindow);
+    RecoverJournalOfFile(Windows.currentWindow);
 }
 
 void InsertFileAt(const std::string& name, const TextPos& pos) {

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "buffer/ProgramState.h"
 #include "buffer/Window.h"
 #include "files/Load.h"
 #include "input/KeyReader.h"
 #include "platform/Platform.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
-#include "shell/State.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // format, with backups.
 #include "files/Save.h"
 
+#include "buffer/ProgramState.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/Format.h"
@@ -12,7 +13,6 @@
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
-#include "shell/State.h"
 
 namespace {
 

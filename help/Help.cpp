@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "buffer/ProgramState.h"
 #include "help/Help.h"
 #include "platform/Cell.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
-#include "shell/State.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
-// The key notation of tests and traces: a readable name for every key code and
-// the codes back from a string of them, as in "ab<Enter><S-F4><M-r>".
+// The key notation of the tests: a readable name for every key code and the
+// codes back from a string of them, as in "ab<Enter><S-F4><M-r>". Unit tests
+// press keys and name the key a failure came after in it, and the end-to-end
+// harness reads the same names, so a case reads the same in both.
 //
 // A printable character stands for itself ('<' is written <lt>): a UTF-8
 // character of the notation is the key typing it gives (é is 82h, the code

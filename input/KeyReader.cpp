@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "buffer/ProgramState.h"
 #include "buffer/Window.h"
 #include "files/Journal.h"
 #include "files/Save.h"
@@ -17,7 +18,6 @@
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
-#include "shell/State.h"
 
 namespace {
 
@@ -289,8 +289,8 @@ uint16_t ElapsedMinutes(uint16_t h, uint16_t m, uint16_t s, uint16_t H, uint16_t
     uint16_t elapsed;
     if (H > h) elapsed = static_cast<uint16_t>((h + 24 - H) * 60);
     else elapsed = static_cast<uint16_t>((h - H) * 60);
-    if (M > m) elapsed = static_cast<uint16_t>(elapsed - (M - m));
-    else elapsed = static_cast<uint16_t>(elapsed + (m - M));
+    // One sum for a later or an earlier minute; below zero it wraps in 16 bits.
+    elapsed = static_cast<uint16_t>(elapsed + m - M);
     if (S > s) elapsed = static_cast<uint16_t>(elapsed - 1);
     return elapsed;
 }

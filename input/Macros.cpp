@@ -3,10 +3,10 @@
 // two commands only change the recording state and the play stack.
 #include "input/Macros.h"
 
+#include "buffer/ProgramState.h"
 #include "input/Prompts.h"
 #include "platform/KeyCodes.h"
 #include "screen/Messages.h"
-#include "shell/State.h"
 
 void CmdDefineMacro() {
     if (Macros.RecordingMacro != 0) {

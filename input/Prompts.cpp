@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "buffer/ProgramState.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "platform/Cell.h"
@@ -16,7 +17,6 @@
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
-#include "shell/State.h"
 
 namespace {
 

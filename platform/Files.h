@@ -37,6 +37,13 @@ int PrinterJobBegin();
 // not waited for at all.
 int PrinterJobWrite(const uint8_t* data, size_t len, size_t& sent, bool inputQueued = false);
 int PrinterJobEnd();
+// How long PrinterJobEnd waits for a "|command" printer whose input is closed.
+// The editor keeps the defaults; tests of the stopping shorten them.
+struct PrinterGracePeriods {
+    int commandMs = 2000;  // ms a closed command has to end on its own
+    int termMs = 1000;     // ms it has after SIGTERM, before SIGKILL
+};
+extern PrinterGracePeriods PrinterGrace;
 
 // Runs program without arguments in the foreground and waits; returns 0 or the start failure.
 int SpawnAndWait(const std::string& program);

@@ -109,6 +109,7 @@ int MemoryPlatform::AppendToFile(int fd, const uint8_t* data, size_t len) {
 }
 int MemoryPlatform::SyncFileData(int fd) {
     ++journalSyncs;
+    if (journalSyncError != 0) return journalSyncError;
     return FsSyncFileData(fd);
 }
 void MemoryPlatform::CloseFile(int fd) { FsCloseFile(fd); }

@@ -42,6 +42,7 @@ public:
     int shellError = 0;
     int journalAppendError = 0;  // AppendToFile fails with this code when non-zero
     int journalSyncs = 0;        // SyncFileData calls
+    int journalSyncError = 0;    // SyncFileData fails with this code when non-zero
 
     void PushKey(KeyCode key);
     void PushKeys(const std::vector<KeyCode>& keys);

@@ -23,8 +23,6 @@ namespace {
 constexpr const char* DefaultPrinter = "/dev/lp0";
 constexpr int ResultNotReady = 152;    // "Drive not ready": the printer cannot be opened
 constexpr int ResultWriteFault = 160;  // "Device write fault": a write or the command failed
-constexpr int CommandGraceMs = 2000;   // a closed command's time to end on its own
-constexpr int TermGraceMs = 1000;      // its time to end after SIGTERM, before SIGKILL
 // A device that cannot tell when it will take more (poll says ready, the
 // write says "again") is tried again after this long.
 constexpr int BusyRetryMs = 50;
@@ -104,12 +102,12 @@ bool ReapWithin(int ms, int& status) {
 int WaitForCommand() {
     int status = 0;
     int result = ResultWriteFault;
-    if (ReapWithin(CommandGraceMs, status)) {
+    if (ReapWithin(PrinterGrace.commandMs, status)) {
         result =
             status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : ResultWriteFault;
     } else {
         kill(-Job.child, SIGTERM);
-        if (!ReapWithin(TermGraceMs, status)) {
+        if (!ReapWithin(PrinterGrace.termMs, status)) {
             kill(-Job.child, SIGKILL);
             pid_t r;
             do r = waitpid(Job.child, &status, 0);
@@ -147,6 +145,8 @@ bool WaitForPrinter(bool retryLater) {
 }
 
 }  // namespace
+
+PrinterGracePeriods PrinterGrace;
 
 int PrinterJobBegin() {
     if (Job.fd >= 0) (void)PrinterJobEnd();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer/ProgramState.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "input/Prompts.h"
@@ -14,7 +15,6 @@
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
-#include "shell/State.h"
 
 namespace {
 

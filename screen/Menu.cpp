@@ -5,14 +5,12 @@
 
 #include <algorithm>
 
+#include "buffer/ProgramState.h"
 #include "buffer/Window.h"
-#include "files/Save.h"
 #include "input/KeyReader.h"
 #include "platform/Cell.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
-#include "shell/Dispatch.h"
-#include "shell/State.h"
 
 const std::vector<std::string> MenuDefinition = {
     "\\ File ", "New",      "Open...", "Save", "save As...", "Print", "Dos shell",
@@ -384,27 +382,4 @@ void PrepareMenus() {
     FillPopupMenu(Menus.SearchDirectionMenu, "Search", {"Foward", "Backwards"}, 4);
     Menus.MainPick = 1;
     Menus.SubPick = 1;
-}
-
-void CmdMainMenu(KeyCode& key) {
-    SetCursorShape(CursorHidden);
-    PullDownMenu(MenuDefinition, Menus.MainPick, Menus.SubPick);
-    if (Menus.MainPick == 1) {
-        static constexpr KeyCode FileCommands[8] = {0,          KeyAltN, KeyF3,  0,
-                                                    KeyShiftF2, KeyAltP, KeyF10, KeyAltX};
-        if (Menus.SubPick == 3) {
-            SaveWindow(Windows.currentWindow);
-        } else if (Menus.SubPick >= 1 && Menus.SubPick <= 7) {
-            key = FileCommands[Menus.SubPick];
-            Dispatch(key);
-        }
-    } else if (Menus.MainPick == 2) {
-        // The Vavi items are the block commands of F6, F7, F8 and Shift+F5.
-        static constexpr KeyCode BlockCommands[5] = {0, KeyF6, KeyF7, KeyF8, KeyShiftF5};
-        if (Menus.SubPick >= 1 && Menus.SubPick <= 4) {
-            key = BlockCommands[Menus.SubPick];
-            Dispatch(key);
-        }
-    }
-    SetCursorShape(Settings.insertMode ? Settings.cursorType : CursorBlock);
 }

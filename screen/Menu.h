@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyCodes.h"
-
 struct PopupMenu {
     std::string title;               // heading in the frame, up to 40
     std::string heading;             // second heading, always empty here
@@ -41,5 +39,3 @@ void FillPopupMenu(PopupMenu& menu, const std::string& title, const std::vector<
 void ShowPopupMenu(PopupMenu& menu, bool erase, uint8_t& pick, uint8_t& result);
 // Start-up step: exit question, search direction menu, main menu picks.
 void PrepareMenus();
-// Shift+F10; may replace key with the chosen command's code and dispatch it.
-void CmdMainMenu(KeyCode& key);

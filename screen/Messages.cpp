@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "buffer/ProgramState.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
 #include "screen/Video.h"
-#include "shell/State.h"
 
 namespace {
 
@@ -90,7 +90,10 @@ std::string ErrorText(ErrorCode code, int detail) {
     }
 }
 
-void ShowError(ErrorCode code) { ShowErrorWith(code, code == ErrIO ? IOResult.LastIOResult : 0); }
+bool ShowError(ErrorCode code) {
+    ShowErrorWith(code, code == ErrIO ? IOResult.LastIOResult : 0);
+    return false;
+}
 
 void SetIOResult(int result) { IOResult.PendingIOResult = result; }
 

@@ -34,7 +34,9 @@ enum ErrorCode : uint8_t {
 
 void WriteMessageLine(const std::string& text);
 void ShowMessage(const std::string& text);
-void ShowError(ErrorCode code);
+// The error display for code; always false, so that a failing routine ends
+// with `return ShowError(code);`.
+bool ShowError(ErrorCode code);
 // The text the error table gives for code (with LastIOResult / a child error).
 std::string ErrorText(ErrorCode code, int detail);
 // Records the result of a file or printer operation until CheckIO fetches it.

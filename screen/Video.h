@@ -35,7 +35,7 @@ extern const uint8_t FrameChars[8];
 
 using SavedArea = std::vector<Cell>;
 
-// The colour set chosen by Setup.colorSet (set 3 when it is out of range).
+// The colour set chosen by Settings.colorSet (set 3 when it is out of range).
 const ColorSet& Colors();
 Cell& CellAt(int col, int row);  // 1-based
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "buffer/ProgramState.h"
 #include "input/Prompts.h"
 #include "screen/Display.h"
 #include "screen/Menu.h"
 #include "screen/Video.h"
 #include "setup/Config.h"
 #include "setup/Settings.h"
-#include "shell/State.h"
 
 namespace {
 

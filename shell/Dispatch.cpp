@@ -22,6 +22,7 @@
 #include "screen/Menu.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
+#include "setup/Settings.h"
 #include "setup/SetupMenu.h"
 #include "shell/Startup.h"
 #include "shell/State.h"
@@ -154,7 +155,7 @@ constexpr CommandEntry CommandTable[] = {
     {KeyAltX, CmdExit},
     // setup: setup/SetupMenu.cpp
     {KeyShiftF1, Plain<SetupMenu>},
-    // main menu: screen/Menu.cpp
+    // main menu: this file (the menu kit is screen/Menu.cpp)
     {KeyShiftF10, CmdMainMenu},
     // about: this file
     {KeyAltZ, Plain<CmdAbout>},
@@ -198,6 +199,31 @@ int LastTypedByte(KeyCode key) {
 
 }  // namespace
 
+// The pull-down menu's picks are the commands of their keys, dispatched as
+// those keys would be; Save is F2's save without its key.
+void CmdMainMenu(KeyCode& key) {
+    SetCursorShape(CursorHidden);
+    PullDownMenu(MenuDefinition, Menus.MainPick, Menus.SubPick);
+    if (Menus.MainPick == 1) {
+        static constexpr KeyCode FileCommands[8] = {0,          KeyAltN, KeyF3,  0,
+                                                    KeyShiftF2, KeyAltP, KeyF10, KeyAltX};
+        if (Menus.SubPick == 3) {
+            SaveWindow(Windows.currentWindow);
+        } else if (Menus.SubPick >= 1 && Menus.SubPick <= 7) {
+            key = FileCommands[Menus.SubPick];
+            Dispatch(key);
+        }
+    } else if (Menus.MainPick == 2) {
+        // The Vavi items are the block commands of F6, F7, F8 and Shift+F5.
+        static constexpr KeyCode BlockCommands[5] = {0, KeyF6, KeyF7, KeyF8, KeyShiftF5};
+        if (Menus.SubPick >= 1 && Menus.SubPick <= 4) {
+            key = BlockCommands[Menus.SubPick];
+            Dispatch(key);
+        }
+    }
+    SetCursorShape(Settings.insertMode ? Settings.cursorType : CursorBlock);
+}
+
 void FinishCommand(KeyCode key, bool fromPlayback, int lastTyped) {
     CommandFacts facts;
     facts.typed = LastTypedByte(key);
@@ -217,12 +243,12 @@ void FinishCommand(KeyCode key, bool fromPlayback, int lastTyped) {
             continue;
         }
         std::vector<Edit> edits = TakeEdits(w);
-        if (WatchEdits != nullptr) WatchEdits(i, edits);
         AddToHistory(i, edits, facts);
         // Last: the journal may take the edits' bytes over.
         JournalCommand(i, edits);
         ReturnEdits(w, std::move(edits));
     }
+    ShowJournalNotice();
 }
 
 void RunCommand(KeyCode& key) {

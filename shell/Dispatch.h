@@ -1,10 +1,6 @@
 // The main loop, the command table and the dispatcher.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
-#include "buffer/Window.h"
 #include "platform/KeyCodes.h"
 
 void MainLoop();
@@ -30,11 +26,11 @@ bool DispatchTypedRun(KeyCode key);
 // value says the command was a typed run, whose keys may span several undo
 // steps).
 void FinishCommand(KeyCode key, bool fromPlayback, int lastTyped = -1);
-// Shown each window's edits as FinishCommand hands them on; null when nothing
-// watches (the tests replay them through it).
-extern void (*WatchEdits)(int window, const std::vector<Edit>& edits);
 // True when code has a command in the table.
 bool IsAssignedKey(KeyCode key);
 void CmdAbout();
+// Shift+F10, the pull-down main menu: replaces key with the chosen command's
+// code and dispatches it.
+void CmdMainMenu(KeyCode& key);
 // A typed character the code page has no byte for: the bell and a message.
 void CmdNotInCharSet();

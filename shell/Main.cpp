@@ -7,6 +7,7 @@
 
 #include "files/Emergency.h"
 #include "files/Journal.h"
+#include "files/JournalRecovery.h"
 #include "platform/LinuxPlatform.h"
 #include "shell/Dispatch.h"
 #include "shell/Startup.h"

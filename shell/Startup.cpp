@@ -7,6 +7,7 @@
 #include "buffer/Window.h"
 #include "files/Format.h"
 #include "files/Journal.h"
+#include "files/JournalRecovery.h"
 #include "files/Load.h"
 #include "files/Picker.h"
 #include "files/Save.h"

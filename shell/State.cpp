@@ -13,7 +13,6 @@
 #include "screen/Video.h"
 #include "setup/Config.h"
 #include "setup/Settings.h"
-#include "shell/Dispatch.h"
 #include "vavi/Blocks.h"
 
 WindowTable Windows;
@@ -30,7 +29,6 @@ KeyInputState Input;
 ConfigLoadState ConfigLoad;
 ProgramState Prog;
 JournalState Journal;
-void (*WatchEdits)(int window, const std::vector<Edit>& edits) = nullptr;
 
 void ResetState() {
     // Open journals are closed first, while the windows they describe are
@@ -50,6 +48,5 @@ void ResetState() {
     ConfigLoad = ConfigLoadState{};
     Prog = ProgramState{};
     Journal = JournalState{};
-    WatchEdits = nullptr;
     AllocateWindowBuffers();
 }

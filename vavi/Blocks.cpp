@@ -44,16 +44,10 @@ const uint8_t* PasteInWindowKind(std::string& converted, uint16_t& n, bool& lost
 
 bool CopyBlock() {
     const VaviWindow& w = Cur();
-    if (w.mark == 0) {
-        ShowError(ErrNoBlock);
-        return false;
-    }
+    if (w.mark == 0) return ShowError(ErrNoBlock);
     BlockRange b = CurrentBlock();
     uint16_t n = static_cast<uint16_t>(b.end - b.start);
-    if (n > PasteCapacity) {
-        ShowError(ErrBlockTooLarge);
-        return false;
-    }
+    if (n > PasteCapacity) return ShowError(ErrBlockTooLarge);
     std::memcpy(Paste.bytes, w.text + b.start, n);
     Paste.length = n;
     Paste.utf8 = IsUtf8Window(w);

@@ -9,6 +9,7 @@
 #include "buffer/Buffer.h"
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
+#include "buffer/ProgramState.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "input/Prompts.h"
@@ -16,7 +17,6 @@
 #include "screen/Display.h"
 #include "screen/Menu.h"
 #include "screen/Messages.h"
-#include "shell/State.h"
 
 namespace {
 

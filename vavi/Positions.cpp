@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "buffer/Motion.h"
+#include "buffer/ProgramState.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "input/Prompts.h"
 #include "screen/Messages.h"
-#include "shell/State.h"
 
 void CmdSavePosition() {
     VaviWindow& w = Cur();

@@ -224,6 +224,8 @@ void CmdTypeUnicode(uint32_t codePoint) {
     TypeCharacterBytes(bytes, static_cast<uint16_t>(EncodeUtf8(codePoint, bytes)));
 }
 
+namespace {
+
 // Most keys one run takes; a burst longer than that is simply several runs.
 constexpr size_t MaxRunKeys = 256;
 
@@ -231,6 +233,8 @@ constexpr size_t MaxRunKeys = 256;
 // no line end, no end-of-text warning, no column recount. In a UTF-8 window a
 // code page character goes in as its UTF-8, a character of one cell too.
 bool IsRunCharacter(KeyCode key) { return key >= Space && key <= 0xFF; }
+
+}  // namespace
 
 bool TypeCharRun(uint8_t c) {
     VaviWindow& w = Cur();

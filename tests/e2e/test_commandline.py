@@ -1,11 +1,13 @@
 """Several names on the command line: windows A, B and C in order, A current;
-more than three are refused before the terminal is touched. And a typed
-character that has no byte in the code page is refused with a message."""
+more than three are refused before the terminal is touched, and a name too
+long is refused in the editor. And a typed character that has no byte in the
+code page is refused with a message."""
 
+import os
 import subprocess
 import unittest
 
-from tmuxharness import Editor, main, status_field
+from tmuxharness import PRESS, Editor, main, status_field, wait_status
 import tmuxharness
 
 
@@ -14,26 +16,26 @@ class CommandLine(unittest.TestCase):
         files = {"one.txt": "first\r\n", "two.txt": "second\r\n", "three.txt": "third\r\n"}
         with Editor(args=["one.txt", "two.txt", "three.txt"], files=files) as ed:
             ed.wait_rows(["first", ""])
-            ed.keys("Home")
-            ed.wait_text(ed.path("one.txt")[:34], row=25)
+            ed.press("<Home>")
+            ed.wait_text(ed.shown_path("one.txt"), row=25)
             self.assertEqual(ed.row(25)[0], "A")
             for letter, name, text in (("B", "two.txt", "second"), ("C", "three.txt", "third"),
                                        ("A", "one.txt", "first")):
-                ed.keys("F9")
+                ed.press("<F9>")
                 ed.wait_rows([text, ""])
-                ed.wait_text(ed.path(name)[:34], row=25)
+                ed.wait_text(ed.shown_path(name), row=25)
                 self.assertEqual(ed.row(25)[0], letter)
-                self.assertEqual(status_field(ed.row(25), 22, 34), ed.path(name)[:34])
+                self.assertEqual(status_field(ed.row(25), 22, 34), ed.shown_path(name))
 
     def test_two_names_leave_window_c_empty(self):
         files = {"a.txt": "alpha\r\n", "b.txt": "beta\r\n"}
         with Editor(args=["a.txt", "b.txt"], files=files) as ed:
             ed.wait_rows(["alpha", ""])
-            ed.keys("S-F9")
+            ed.press("<S-F9>")
             ed.wait_rows([""])
             ed.wait_text("C", row=25)
             self.assertEqual(status_field(ed.row(25), 22, 34), "")
-            ed.keys("S-F9")
+            ed.press("<S-F9>")
             ed.wait_rows(["beta", ""])
 
     def test_more_than_three_names_are_refused(self):
@@ -54,6 +56,16 @@ class CommandLine(unittest.TestCase):
         r = subprocess.run([tmuxharness.WYN, "--help"], stdout=subprocess.PIPE, timeout=10)
         self.assertIn(b"up to three", r.stdout)
 
+    def test_a_300_character_name_is_refused(self):
+        with Editor(args=["n" * 300]) as ed:
+            ed.wait_text("File name too long" + PRESS, row=25)
+            ed.press("<Space>")
+            wait_status(ed, "")
+            ed.type("still here")
+            ed.wait_rows(["still here"])
+            self.assertFalse(ed.ended())
+            self.assertEqual(sorted(os.listdir(ed.dir)), [".home"])
+
 
 class CharacterSet(unittest.TestCase):
     def test_a_character_without_a_byte_is_refused_until_the_next_key(self):
@@ -68,7 +80,7 @@ class CharacterSet(unittest.TestCase):
                     ed.type("c")
                     ed.wait_rows(["cab"])
                     ed.wait_gone("Character not in the character set")
-                    ed.keys("BSpace")
+                    ed.press("<BS>")
                     ed.wait_rows(["ab"])
 
 

@@ -83,38 +83,38 @@ def wait_colours(ed, row, columns, colours):
 def open_item(ed, top, item):
     """From the top menu: choose sub-menu `top` and its item `item` (0-based)."""
     wait_menu(ed, TOP)
-    ed.keys(*["Down"] * top, "Enter")
+    ed.press("<Down>" * top + "<Enter>")
     wait_menu(ed, SUBMENUS[top])
-    ed.keys(*["Down"] * item, "Enter")
+    ed.press("<Down>" * item + "<Enter>")
 
 
 def leave(ed, save):
     wait_menu(ed, TOP)
-    ed.keys("Escape")
+    ed.press("<Esc>")
     ed.wait_rows([SAVE_QUESTION], first=25)
-    ed.keys("y" if save else "n")
+    ed.press("y" if save else "n")
 
 
 class SetupMenu(unittest.TestCase):
     def test_every_menu_with_its_items(self):
         with Editor(args=["s.txt"], files={"s.txt": "text\r\n"}) as ed:
             ed.wait_rows(["text"])
-            ed.keys("S-F1")
+            ed.press("<S-F1>")
             for n, sub in enumerate(SUBMENUS):
                 with self.subTest(sub[0]):
                     wait_menu(ed, TOP)
-                    ed.keys(*["Down"] * n, "Enter")
+                    ed.press("<Down>" * n + "<Enter>")
                     wait_menu(ed, sub)
                     self.assertIsNone(menu_shown(ed.screen(), TOP[0]))
                     # Esc in a sub-menu changes nothing and shows the top menu again.
-                    ed.keys("Escape")
+                    ed.press("<Esc>")
             # A hotkey letter picks the item: P opens the printer menu.
             wait_menu(ed, TOP)
-            ed.keys("p")
+            ed.press("p")
             wait_menu(ed, SUBMENUS[3])
-            ed.keys("Escape")
+            ed.press("<Esc>")
             leave(ed, save=False)
-            ed.wait_text("s.txt", row=25)
+            ed.wait_text(ed.shown_path("s.txt"), row=25)
             ed.wait_rows(["text"])
             self.assertFalse(os.path.exists(ed.path("WYN.DAT")))
 
@@ -124,18 +124,18 @@ class SetupMenu(unittest.TestCase):
             # Set 3: light grey on blue text, blue on light grey status line.
             wait_colours(ed, 1, [1, 13], (7, 1))
             wait_colours(ed, 25, [1, 5], (1, 7))
-            ed.keys("S-F1")
+            ed.press("<S-F1>")
             open_item(ed, 0, 0)          # set 4: the same text colours
             wait_menu(ed, TOP)
             open_item(ed, 0, 0)          # set 5: black on light grey
             wait_menu(ed, TOP)
             wait_colours(ed, 1, [1, 13], (0, 7))
             leave(ed, save=False)
-            ed.wait_text("c.txt", row=25)
+            ed.wait_text(ed.shown_path("c.txt"), row=25)
             wait_colours(ed, 1, [1, 13], (0, 7))
             wait_colours(ed, 25, [1, 5], (15, 4))
             # Eight presses in all come back to the starting set.
-            ed.keys("S-F1")
+            ed.press("<S-F1>")
             for _ in range(6):
                 open_item(ed, 0, 0)
             wait_menu(ed, TOP)
@@ -147,28 +147,28 @@ class SetupMenu(unittest.TestCase):
     def test_settings_act_at_once_and_are_saved(self):
         with Editor(args=["d.txt"], files={"d.txt": "a b  c \r\nxyz\r\n"}) as ed:
             ed.wait_rows(["a b  c", "xyz"])
-            ed.keys("S-F1")
+            ed.press("<S-F1>")
             open_item(ed, 0, 2)
             ed.wait_rows(["Display spaces as small dots? No"], first=25)
-            ed.keys("y")
+            ed.press("y")
             # Insert off: overwrite mode, and the block cursor type.
             open_item(ed, 1, 5)
             ed.wait_rows(["Insert mode on? Yes"], first=25)
-            ed.keys("n")
+            ed.press("n")
             # Word wrap: 256 is refused and asked again, 10 is taken.
             open_item(ed, 1, 2)
             ed.wait_rows(["Line length for word wrap (0 = off): 0"], first=25)
             ed.type("256")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows(["Line length for word wrap (0 = off): 256"], first=25)
             ed.type("10")
             ed.wait_rows(["Line length for word wrap (0 = off): 10"], first=25)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             leave(ed, save=True)
             ed.wait_rows(["Setup saved as WYN.DAT in current directory"], first=25)
 
-            ed.keys("Right")
-            ed.wait_text("d.txt", row=25)
+            ed.press("<Right>")
+            ed.wait_text(ed.shown_path("d.txt"), row=25)
             # Spaces show as dots, the blank cells after a line end do not.
             ed.wait_rows(["a·b··c·", "xyz"])
             self.assertIn(" Ovr ", ed.row(25))
@@ -186,10 +186,10 @@ class SetupMenu(unittest.TestCase):
             # Overwrite mode never wraps; back in insert mode (Ins) word wrap at
             # 10 carries the word before a space typed past column 10 onto a new
             # line, one space less.
-            ed.keys("Down", "End")
+            ed.press("<Down><End>")
             ed.type(" one two")
             ed.wait_rows(["aQb··c·", "xyz·one·two"])
-            ed.keys("IC")
+            ed.press("<Ins>")
             ed.wait(lambda: " Ins " in ed.row(25), "insert mode")
             ed.type(" three")
             ed.wait_rows(["aQb··c·", "xyz·one", "two·three"])
@@ -197,27 +197,27 @@ class SetupMenu(unittest.TestCase):
     def test_printer_numbers_and_esc_keeping_the_old_value(self):
         with Editor(args=["n.txt"], files={"n.txt": "n\r\n"}) as ed:
             ed.wait_rows(["n"])
-            ed.keys("S-F1")
+            ed.press("<S-F1>")
             open_item(ed, 3, 1)
             ed.wait_rows(["Left margin: 0"], first=25)
             ed.type("241")           # above the range 0..240
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows(["Left margin: 241"], first=25)
             # The refused answer is the new default; a typed character replaces it.
             ed.type("240")
             ed.wait_rows(["Left margin: 240"], first=25)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             open_item(ed, 3, 2)
             ed.wait_rows(["Top margin: 0"], first=25)
             ed.type("7")
-            ed.keys("Escape")         # the old value stays
+            ed.press("<Esc>")         # the old value stays
             open_item(ed, 3, 1)
             ed.wait_rows(["Left margin: 240"], first=25)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             open_item(ed, 2, 1)
             ed.wait_rows(["Interval for auto-save in minutes (0 = off): 0"], first=25)
             ed.type("1000")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             leave(ed, save=True)
             ed.wait_rows(["Setup saved as WYN.DAT in current directory"], first=25)
             block = ed.read("WYN.DAT")

@@ -13,7 +13,7 @@ class Exit(unittest.TestCase):
     def test_alt_x_ends_with_status_0_and_the_credit_line(self):
         with Editor(args=["a.txt"], files={"a.txt": "some text\r\n"}) as ed:
             ed.wait_rows(["some text"])
-            ed.keys("Down", "M-x")
+            ed.press("<Down><M-x>")
             self.assertEqual(ed.exit_status(), 0)
             self.assertEqual(ed.final_screen[0], CREDIT)
             # The screen was given back: nothing of the editor is left on it.
@@ -25,31 +25,31 @@ class Exit(unittest.TestCase):
             ed.wait_rows(["alpha"])
             ed.type("X")
             ed.wait_rows(["Xalpha"])
-            ed.keys("F9")
+            ed.press("<F9>")
             ed.wait_text("B  L 1", row=25)
             ed.type("hello")
             ed.wait_rows(["hello"])
 
             # Window 1 first, whichever window is current: "Save" writes it.
-            ed.keys("M-x")
+            ed.press("<M-x>")
             ed.wait_text(QUESTION)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_file("a.txt", b"Xalpha\r\n\x1a")
             # Then window 2: Esc cancels the exit; the next refresh paints
             # over the question and the editor goes on.
             ed.wait_text(QUESTION)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_gone(QUESTION)
             ed.wait_rows(["hello"])
             self.assertFalse(ed.ended())
 
             # Again: only window 2 is still changed; "Save" asks for its name.
-            ed.keys("M-x")
+            ed.press("<M-x>")
             ed.wait_text(QUESTION)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text("Filename:", row=25)
             ed.type("b.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             self.assertEqual(ed.exit_status(), 0)
             self.assertEqual(ed.final_screen[0], CREDIT)
             self.assertEqual(ed.read("b.txt"), b"hello\x1a")
@@ -58,11 +58,11 @@ class Exit(unittest.TestCase):
     def test_exit_at_the_question_drops_the_changes(self):
         with Editor(args=["d.txt"], files={"d.txt": "keep me\r\n"}) as ed:
             ed.wait_rows(["keep me"])
-            ed.keys("M-y")  # delete the line
+            ed.press("<M-y>")  # delete the line
             ed.wait_rows([""])
-            ed.keys("M-x")
+            ed.press("<M-x>")
             ed.wait_text(QUESTION)
-            ed.keys("Down", "Enter")
+            ed.press("<Down><Enter>")
             self.assertEqual(ed.exit_status(), 0)
             self.assertEqual(ed.read("d.txt"), b"keep me\r\n")
 
@@ -71,20 +71,20 @@ class Exit(unittest.TestCase):
             ed.wait_rows(["menu"])
             ed.type("+")
             ed.wait_rows(["+menu"])
-            ed.keys("S-F10")
+            ed.press("<S-F10>")
             ed.wait_text("Exit")
-            ed.keys("End", "Enter")
+            ed.press("<End><Enter>")
             # The same question as for Alt+X; Esc goes on editing.
             ed.wait_text(QUESTION)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_gone(QUESTION)
             ed.wait_rows(["+menu"])
             self.assertFalse(ed.ended())
-            ed.keys("S-F10")
+            ed.press("<S-F10>")
             ed.wait_text("Exit")
-            ed.keys("End", "Enter")
+            ed.press("<End><Enter>")
             ed.wait_text(QUESTION)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             self.assertEqual(ed.exit_status(), 0)
             self.assertEqual(ed.final_screen[0], CREDIT)
             self.assertEqual(ed.read("m.txt"), b"+menu\r\n\x1a")
@@ -92,12 +92,12 @@ class Exit(unittest.TestCase):
     def test_save_at_the_question_writes_the_file(self):
         with Editor(args=["c.txt"], files={"c.txt": "one\r\ntwo\r\n"}) as ed:
             ed.wait_rows(["one", "two"])
-            ed.keys("End")
+            ed.press("<End>")
             ed.type("!")
             ed.wait_rows(["one!", "two"])
-            ed.keys("M-x")
+            ed.press("<M-x>")
             ed.wait_text(QUESTION)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             self.assertEqual(ed.exit_status(), 0)
             self.assertEqual(ed.read("c.txt"), b"one!\r\ntwo\r\n\x1a")
 

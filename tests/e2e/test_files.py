@@ -1,6 +1,9 @@
-"""Files in the running editor: save and reload byte for byte, backups, a save
-that runs into a file-size limit, save under a new name, the file picker on a
-real directory, read-only files, the shell escape and the new buffer."""
+"""Files in the running editor: save and reload byte for byte, backups (and a
+directory at the backup's name), a file changed on disk before F2, a save that
+runs into a file-size limit, save under a new name, names that mean another
+file than they seem to or hold control bytes, things that are not files, the
+file picker on a real directory, read-only files, the shell escape (and a
+missing command interpreter) and the new buffer."""
 
 import contextlib
 import os
@@ -10,43 +13,10 @@ import subprocess
 import tempfile
 import unittest
 
-from tmuxharness import Editor, main, status_field
-import tmuxharness
-
-PRESS = " (Press any key)"
+from tmuxharness import (PRESS, Editor, glyphs, is_status, main, modified_mark, status_field,
+                         wait_status, wrapped, wyn_dat)
 CHANGED = "File has been changed. Save?"
-
-
-def wyn_dat(**fields):
-    """A 2,042-byte WYN.DAT: the default settings with the given fields
-    changed, no macros."""
-    setup = bytearray([1, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0])
-    bytes_at = {"backupFile": (21, 1), "wrapLength": (11, 2), "tabSpacing": (13, 2),
-                "autoIndent": (15, 1), "insertMode": (17, 1), "autoSaveInterval": (19, 2),
-                "exitAutoSave": (18, 1), "bell": (3, 1)}
-    for name, value in fields.items():
-        offset, width = bytes_at[name]
-        setup[offset:offset + width] = value.to_bytes(width, "little")
-    return bytes(setup) + bytes(2000) + bytes(20)
-
-
-@contextlib.contextmanager
-def wrapped(prefix="", runner=""):
-    """Starts the editors made inside the block through a small script that
-    runs `prefix` and then execs `runner wyn args`."""
-    scratch = tempfile.mkdtemp(prefix="wyn-wrap-")
-    os.chmod(scratch, 0o755)
-    script = os.path.join(scratch, "wyn")
-    with open(script, "w") as f:
-        f.write("#!/bin/sh\n%s\nexec %s %s \"$@\"\n" % (prefix, runner, tmuxharness.WYN))
-    os.chmod(script, 0o755)
-    real = tmuxharness.WYN
-    tmuxharness.WYN = script
-    try:
-        yield
-    finally:
-        tmuxharness.WYN = real
-        shutil.rmtree(scratch, ignore_errors=True)
+CHANGED_ON_DISK = "File changed on disk since it was read. Overwrite? (Y/N)"
 
 
 DROP_ROOT = "setpriv --reuid=nobody --regid=nogroup --clear-groups"
@@ -62,22 +32,6 @@ def unprivileged_runner():
     probe = subprocess.run(DROP_ROOT.split() + ["true"], stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
     return DROP_ROOT if probe.returncode == 0 else None
-
-
-def modified_mark(ed):
-    return status_field(ed.row(25), 20, 1)
-
-
-def is_status(row, name=None):
-    """Row 25 is the status line (naming `name` when given), not a prompt or
-    a message that happens to hold the same text."""
-    return row.startswith("A  L ") and (name is None or status_field(row, 22, 34) == name)
-
-
-def wait_status(ed, name=None):
-    """Until row 25 is the status line again (naming `name` when given)."""
-    ed.wait(lambda: is_status(ed.row(25), name),
-            "the status line" + ("" if name is None else " naming " + name))
 
 
 def wait_new_file(ed, name):
@@ -96,23 +50,23 @@ class SaveAndLoad(unittest.TestCase):
         original = b"first\r\nsecond\rlone cr\r\n\tlast"
         with Editor(args=["t.txt"], files={"t.txt": original}) as ed:
             ed.wait_rows(["first", "second", "lone cr", "\u25cblast"])
-            ed.keys("End")
+            ed.press("<End>")
             ed.type("!")
             ed.wait_rows(["first!"])
             self.assertEqual(modified_mark(ed), "*")
-            ed.keys("F2")
+            ed.press("<F2>")
             # The file gets the text's exact bytes and the final 26.
             saved = b"first!\r\nsecond\rlone cr\r\n\tlast\x1a"
             ed.wait_file("t.txt", saved)
             ed.wait(lambda: modified_mark(ed) == "", "the modified mark to go")
 
             # Change it again, then load the file back and drop the change.
-            ed.keys("C-End", "End")
+            ed.press("<C-End><End>")
             ed.type("zz")
             ed.wait_rows(["\u25cblastzz"], first=4)
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file: ", row=25)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text(CHANGED, row=25)
             ed.type("n")
             ed.wait_rows(["first!", "second", "lone cr", "\u25cblast", ""])
@@ -121,18 +75,18 @@ class SaveAndLoad(unittest.TestCase):
 
             # A file that ends in 26 loads to the same bytes: saving it
             # again writes exactly what is on disk, with one final 26.
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_text("L 1", row=25)
             st = os.stat(ed.path("t.txt"))
-            ed.keys("Right", "Left")
+            ed.press("<Right><Left>")
             ed.wait_text("C 1 ", row=25)
             self.assertEqual(ed.read("t.txt"), saved)
             self.assertEqual(st.st_size, len(saved))
 
     def test_an_empty_new_file_saves_as_one_end_of_file_byte(self):
         with Editor(args=["empty.txt"]) as ed:
-            wait_new_file(ed, ed.path("empty.txt"))
-            ed.keys("F2")
+            wait_new_file(ed, ed.shown_path("empty.txt"))
+            ed.press("<F2>")
             ed.wait_file("empty.txt", b"\x1a")
 
     def test_save_under_a_new_name(self):
@@ -140,17 +94,17 @@ class SaveAndLoad(unittest.TestCase):
             ed.wait_rows(["alpha"])
             ed.type("X")
             ed.wait_rows(["Xalpha"])
-            ed.keys("S-F2")
+            ed.press("<S-F2>")
             ed.wait_text("New file name: " + ed.path("old.txt"), row=25)
             # Esc keeps the name and writes nothing.
-            ed.keys("Escape")
+            ed.press("<Esc>")
             wait_status(ed, ed.path("old.txt"))
             self.assertEqual(modified_mark(ed), "*")
-            ed.keys("S-F2")
+            ed.press("<S-F2>")
             ed.wait_text("New file name: ", row=25)
             # Typing replaces the default; the name keeps its case.
             ed.type("Sub/../New.Txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_file("New.Txt", b"Xalpha\r\n\x1a")
             wait_status(ed, ed.path("New.Txt"))
             self.assertEqual(modified_mark(ed), "")
@@ -162,55 +116,55 @@ class SaveAndLoad(unittest.TestCase):
             wait_title(ed)
             ed.type("hi")
             ed.wait_rows(["hi"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_text("Saving file. Filename:", row=25)
             ed.type("*.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text("Illegal file name" + PRESS, row=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             wait_status(ed)
             self.assertEqual(modified_mark(ed), "*")
             self.assertEqual([n for n in os.listdir(ed.dir) if n != ".home"], [])
             # Shift+F2 names it properly.
-            ed.keys("S-F2")
+            ed.press("<S-F2>")
             ed.wait_text("New file name: ", row=25)
             ed.type("named.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_file("named.txt", b"hi\x1a")
 
 
 class Backups(unittest.TestCase):
     def test_backups_through_the_setup_menu(self):
         with Editor(args=["notes.txt"]) as ed:
-            wait_new_file(ed, ed.path("notes.txt"))
-            ed.keys("S-F1")
+            wait_new_file(ed, ed.shown_path("notes.txt"))
+            ed.press("<S-F1>")
             ed.wait_text("Enviroment")
-            ed.keys("Down", "Down", "Enter")
+            ed.press("<Down><Down><Enter>")
             ed.wait_text("BackUp-File")
-            ed.keys("Down", "Down", "Enter")
+            ed.press("<Down><Down><Enter>")
             ed.wait_text("Make .BAK file when saving? No", row=25)
             ed.type("y")
             ed.wait_text("SetUp")
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_text("Save current setup?", row=25)
             ed.type("n")
             wait_status(ed, ed.path("notes.txt"))
 
             # The file does not exist yet: the first save makes no backup.
             ed.type("one")
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("notes.txt", b"one\x1a")
             self.assertFalse(os.path.exists(ed.path("notes.BAK")))
             # The second save keeps the first version as notes.BAK.
             ed.type("two")
             ed.wait_rows(["onetwo"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("notes.txt", b"onetwo\x1a")
             ed.wait_file("notes.BAK", b"one\x1a")
             # And a third replaces the old backup.
             ed.type("3")
             ed.wait_rows(["onetwo3"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("notes.txt", b"onetwo3\x1a")
             ed.wait_file("notes.BAK", b"onetwo\x1a")
             self.assertFalse(os.path.exists(ed.path("WYN.DAT")))
@@ -227,7 +181,7 @@ class Backups(unittest.TestCase):
                 ed.wait_rows(["old"])
                 ed.type("new ")
                 ed.wait_rows(["new old"])
-                ed.keys("F2")
+                ed.press("<F2>")
                 ed.wait_file(name, b"new old\r\n\x1a")
                 ed.wait_file(backup, b"old\r\n")
                 # Nothing else appears: no stray temporary files.
@@ -241,9 +195,64 @@ class Backups(unittest.TestCase):
         with Editor(args=["p.txt"], files={"p.txt": "v1\r\n"}) as ed:
             ed.wait_rows(["v1"])
             ed.type("x")
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("p.txt", b"xv1\r\n\x1a")
             self.assertEqual(sorted(os.listdir(ed.dir)), [".home", "p.txt"])
+
+
+    def test_a_directory_at_the_backups_name_does_not_block_the_save(self):
+        with Editor(args=["f.txt"], files={"f.txt": "mine\r\n",
+                                           "WYN.DAT": wyn_dat(backupFile=1)}) as ed:
+            os.mkdir(ed.path("f.BAK"))
+            ed.wait_rows(["mine"])
+            ed.type("x")
+            ed.wait_rows(["xmine"])
+            ed.press("<F2>")
+            ed.wait_rows(["Backup could not be made. Save anyway? (Y/N)"], first=25)
+            ed.press("n")
+            ed.wait_rows(["Backup could not be made: " + ed.path("f.BAK")], first=25)
+            self.assertEqual(ed.read("f.txt"), b"mine\r\n")
+            ed.press("<F2>")
+            ed.wait_rows(["Backup could not be made. Save anyway? (Y/N)"], first=25)
+            ed.press("y")
+            ed.wait_file("f.txt", b"xmine\r\n\x1a")
+            ed.wait_rows(["Backup could not be made: " + ed.path("f.BAK")], first=25)
+            self.assertTrue(os.path.isdir(ed.path("f.BAK")))
+            ed.press("<Right>")
+            wait_status(ed, ed.path("f.txt"))
+            self.assertEqual(modified_mark(ed), "")
+
+
+class ChangedOnDisk(unittest.TestCase):
+    def test_f2_asks_before_overwriting_another_programs_change(self):
+        def append(ed):
+            with open(ed.path("f.txt"), "ab") as f:
+                f.write(b"their line\r\n")
+
+        def link(ed):
+            ed.write("other.txt", "other file\r\n")
+            os.unlink(ed.path("f.txt"))
+            os.symlink("other.txt", ed.path("f.txt"))
+
+        for change, on_disk in ((append, b"mine\r\ntheir line\r\n"), (link, b"other file\r\n")):
+            with self.subTest(change=change.__name__), \
+                    Editor(args=["f.txt"], files={"f.txt": "mine\r\n"}) as ed:
+                ed.wait_rows(["mine"])
+                ed.type("x")
+                ed.wait_rows(["xmine"])
+                change(ed)
+                ed.press("<F2>")
+                ed.wait_rows([CHANGED_ON_DISK], first=25)
+                ed.press("n")
+                wait_status(ed, ed.path("f.txt"))
+                self.assertEqual(modified_mark(ed), "*")
+                self.assertEqual(ed.read("f.txt"), on_disk)
+                ed.press("<F2>")
+                ed.wait_rows([CHANGED_ON_DISK], first=25)
+                ed.press("y")
+                ed.wait_file("f.txt", b"xmine\r\n\x1a")
+                wait_status(ed, ed.path("f.txt"))
+                self.assertEqual(modified_mark(ed), "")
 
 
 class FailedWrites(unittest.TestCase):
@@ -254,15 +263,15 @@ class FailedWrites(unittest.TestCase):
                 Editor(args=["f.txt"], files={"f.txt": old, "big.txt": big}) as ed:
             ed.wait_rows(["the old file"])
             before = os.stat(ed.path("f.txt"))
-            ed.keys("S-F3")
+            ed.press("<S-F3>")
             ed.wait_text("Insert file: ", row=25)
             ed.type("big.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows(["line 0000 of the inserted file"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_text("Disk write error" + PRESS, row=25)
             self.assertFalse(ed.ended())
-            ed.keys("Space")
+            ed.press("<Space>")
             wait_status(ed, ed.path("f.txt"))
             self.assertEqual(modified_mark(ed), "*")
             after = os.stat(ed.path("f.txt"))
@@ -271,11 +280,112 @@ class FailedWrites(unittest.TestCase):
                              (before.st_ino, before.st_mode, before.st_nlink))
             self.assertEqual(sorted(os.listdir(ed.dir)), [".home", "big.txt", "f.txt"])
             # A small text still fits: deleting the inserted block and saving works.
-            ed.keys("S-F6")
+            ed.press("<S-F6>")
             ed.wait_rows(["the old file"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait(lambda: modified_mark(ed) == "", "the save to succeed")
             self.assertEqual(ed.read("f.txt"), old + b"\x1a")
+
+
+class Names(unittest.TestCase):
+    # Escape, an OSC title request, a bell and two bytes that are not UTF-8.
+    HOSTILE = b"\x1b]0;PWN\x07\xff\xfe.t"
+
+    def test_a_link_then_dot_dot_opens_the_file_the_shell_opens(self):
+        wdir = tempfile.mkdtemp(prefix="wyn-")
+        os.makedirs(os.path.join(wdir, "real", "sub"))
+        os.symlink("real/sub", os.path.join(wdir, "link"))
+        with Editor(args=["link/../f.txt"], wdir=wdir,
+                    files={"real/f.txt": "the shell's file\r\n", "f.txt": "another file\r\n"}) as ed:
+            ed.wait_rows(["the shell's file"])
+            wait_status(ed, ed.path("real/f.txt"))
+            ed.type("x")
+            ed.press("<F2>")
+            ed.wait_file("real/f.txt", b"xthe shell's file\r\n\x1a")
+            self.assertEqual(ed.read("f.txt"), b"another file\r\n")
+
+    def test_a_file_in_a_deep_directory_opens(self):
+        wdir = tempfile.mkdtemp(prefix="wyn-")
+        deep = wdir
+        while len(deep) < 600:
+            deep = os.path.join(deep, "d" * 60)
+        os.makedirs(deep)
+        with open(os.path.join(deep, "f.txt"), "wb") as f:
+            f.write(b"deep text\r\n")
+        with Editor(args=[os.path.join(deep, "f.txt")], wdir=wdir) as ed:
+            ed.wait_rows(["deep text"])
+            # The status line shows the first 34 characters of the name.
+            wait_status(ed, os.path.join(deep, "f.txt")[:34])
+            ed.type("x")
+            ed.press("<F2>")
+            ed.wait_file(os.path.relpath(os.path.join(deep, "f.txt"), wdir), b"xdeep text\r\n\x1a")
+
+    def test_control_characters_and_bad_utf8_in_a_name(self):
+        shown = glyphs(self.HOSTILE)
+        # The name reaches the editor as raw bytes through a wrapper script.
+        wdir = tempfile.mkdtemp(prefix="wyn-")
+        path = os.path.join(os.fsencode(wdir), self.HOSTILE)
+        with open(path, "wb") as f:
+            f.write(b"inside\r\n")
+        with wrapped(prefix="set -- \"$(printf '\\033]0;PWN\\007\\377\\376.t')\""), \
+                Editor(files={"keep.txt": "keep\r\n"}, wdir=wdir) as ed:
+            ed.wait_rows(["inside"])
+            title = ed.title()
+            self.assertNotIn("PWN", title)
+            # As far as the status line's name field holds the path.
+            in_status = glyphs(path)[:34]
+            ed.wait(lambda: in_status in ed.row(25), "the name as glyphs in the status line")
+            # The picker lists it the same way.
+            ed.press("<F3>")
+            ed.wait_text("Load file:", row=25)
+            ed.type("*.*")
+            ed.press("<Enter>")
+            ed.wait_text("Select file from list", row=25)
+            self.assertEqual(ed.row(3)[59:], "\u2502 %-15s\u2551" % shown)
+            self.assertIn("keep.txt", ed.row(4))
+            ed.press("<Esc>")
+            ed.wait_gone("Select file from list")
+            ed.wait_rows(["inside"])
+            # Saving writes the file of that very name.
+            ed.type("y")
+            ed.press("<F2>")
+            def saved():
+                with open(path, "rb") as f:
+                    return f.read() == b"yinside\r\n\x1a"
+            ed.wait(saved, "the save")
+            self.assertEqual(ed.title(), title)
+            self.assertFalse(ed.ended())
+
+    def test_things_that_are_not_files(self):
+        for name in ("adir", "fifo", "/dev/zero"):
+            wdir = tempfile.mkdtemp(prefix="wyn-")
+            os.mkdir(os.path.join(wdir, "adir"))
+            os.mkfifo(os.path.join(wdir, "fifo"))
+            with self.subTest(name=name), Editor(args=[name], wdir=wdir) as ed:
+                ed.wait_text("File acces denied" + PRESS, row=25)
+                ed.press("<Space>")
+                wait_status(ed)
+                ed.wait_rows([""])
+                # Loading it again fails the same way, without a hang.
+                ed.press("<F3>")
+                ed.wait_text("Load file:", row=25)
+                ed.press("<Enter>")
+                ed.wait_text("File acces denied" + PRESS, row=25)
+                ed.press("<Space>")
+                wait_status(ed)
+                # Saving over it is refused too, and it stays what it was.
+                ed.type("text")
+                ed.wait_rows(["text"])
+                ed.press("<F2>")
+                ed.wait_text("File acces denied" + PRESS, row=25)
+                ed.press("<Space>")
+                wait_status(ed)
+                self.assertEqual(status_field(ed.row(25), 20, 1), "*")
+                self.assertTrue(os.path.isdir(ed.path("adir")))
+                self.assertTrue(stat.S_ISFIFO(os.stat(ed.path("fifo")).st_mode))
+                self.assertTrue(stat.S_ISCHR(os.stat("/dev/zero").st_mode))
+                self.assertEqual(sorted(os.listdir(ed.dir)), [".home", "adir", "fifo"])
+                self.assertEqual(os.listdir(ed.path("adir")), [])
 
 
 class Picker(unittest.TestCase):
@@ -288,62 +398,62 @@ class Picker(unittest.TestCase):
         with Editor() as ed:
             wait_title(ed)
             self.make_tree(ed)
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file: *.*", row=25)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             box = ["\u2502 %-15s\u2551" % n for n in ("Zeta", "a.txt", "b.txt", "[..]", "[adir]", "[sub]")]
             ed.wait_text("Select file from list", row=25)
             self.assertEqual([r[59:] for r in ed.screen()[2:8]], box)
             self.assertEqual(ed.row(9)[59:], "\u2502 %-15s\u2551" % "")
             # The first letter, regardless of case, then Enter on a directory.
             ed.type("s")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait(lambda: ed.row(3)[59:] == "\u2502 %-15s\u2551" % "inner.txt", "sub's list")
             self.assertEqual(ed.row(4)[59:], "\u2502 %-15s\u2551" % "[..]")
             self.assertEqual(ed.row(5)[59:], "\u2502 %-15s\u2551" % "")
             # [..] goes back up, then into it again and load inner.txt.
-            ed.keys("Down", "Enter")
+            ed.press("<Down><Enter>")
             ed.wait(lambda: ed.row(3)[59:] == box[0], "the top list again")
             ed.type("S")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait(lambda: ed.row(3)[59:] == "\u2502 %-15s\u2551" % "inner.txt", "sub's list")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows(["sub/inner.txt", ""])
             wait_status(ed, ed.path("sub/inner.txt"))
             self.assertFalse(any("\u2551" in r for r in ed.screen()[:24]))
 
             # The directory was given back: a relative name still means the
             # start directory.
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file: ", row=25)
             ed.type("a.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows(["a.txt", ""])
             wait_status(ed, ed.path("a.txt"))
 
     def test_escape_leaves_everything_as_it_was(self):
         with Editor(args=["a.txt"]) as ed:
             # a.txt is made after the editor found no such file.
-            wait_new_file(ed, ed.path("a.txt"))
+            wait_new_file(ed, ed.shown_path("a.txt"))
             self.make_tree(ed)
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file: ", row=25)
-            ed.keys("Escape")  # the prompt left with Esc loads nothing
+            ed.press("<Esc>")  # the prompt left with Esc loads nothing
             wait_status(ed, ed.path("a.txt"))
             ed.wait_rows([""])
             text = ["line %d %s" % (i, "-" * 70) for i in range(1, 25)]
             ed.type("\r".join(text))
             ed.wait_rows([t[:80] for t in text])
             before = ed.screen()[:24]
-            ed.keys("F3")
+            ed.press("<F3>")
             ed.wait_text("Load file: ", row=25)
             ed.type("*.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text("Select file from list", row=25)
             self.assertIn("a.txt", ed.row(3))
             self.assertIn("b.txt", ed.row(4))
             self.assertIn("[..]", ed.row(5))
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_gone("Select file from list")
             ed.wait_rows(before)
             self.assertEqual(modified_mark(ed), "*")
@@ -354,7 +464,7 @@ class Picker(unittest.TestCase):
             ed.wait_text("Select file from list", row=25)
             self.assertIn("one.txt", ed.row(3))
             self.assertNotIn("two.log", "".join(ed.screen()))
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows(["first"])
             wait_status(ed, ed.path("one.txt"))
 
@@ -387,18 +497,18 @@ class Permissions(unittest.TestCase):
         wait_status(ed, ed.path("ro.txt"))
         ed.type("x")
         ed.wait_rows(["xread only"])
-        ed.keys("F2")
+        ed.press("<F2>")
         ed.wait_text("File acces denied" + PRESS, row=25)
-        ed.keys("Space")
+        ed.press("<Space>")
         wait_status(ed, ed.path("ro.txt"))
         self.assertEqual(modified_mark(ed), "*")
         self.assertEqual(ed.read("ro.txt"), b"read only\r\n")
         self.assertEqual(stat.S_IMODE(os.stat(ed.path("ro.txt")).st_mode), 0o444)
         # Saving under another name in the writable directory works.
-        ed.keys("S-F2")
+        ed.press("<S-F2>")
         ed.wait_text("New file name: ", row=25)
         ed.type("copy.txt")
-        ed.keys("Enter")
+        ed.press("<Enter>")
         ed.wait_file("copy.txt", b"xread only\r\n\x1a")
 
 
@@ -410,11 +520,11 @@ class ShellAndNew(unittest.TestCase):
                     env={"COMSPEC": "./shell.sh"}) as ed:
             os.chmod(ed.path("shell.sh"), 0o755)
             ed.wait_rows(["keep this", "and this"])
-            ed.keys("Down", "End")
+            ed.press("<Down><End>")
             ed.wait_text("C 9 ", row=25)
             before = ed.screen()
             cursor = ed.cursor()
-            ed.keys("F10")
+            ed.press("<F10>")
             ed.wait_file("marker", b"ran\n")
             # The editor's picture and cursor come back as they were.
             ed.wait_rows(before)
@@ -430,14 +540,14 @@ class ShellAndNew(unittest.TestCase):
             ed.type("X")
             ed.wait_rows(["Xoriginal"])
             # Esc keeps everything.
-            ed.keys("M-n")
+            ed.press("<M-n>")
             ed.wait_text(CHANGED, row=25)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             wait_status(ed, ed.path("n.txt"))
             ed.wait_rows(["Xoriginal"])
             self.assertEqual(modified_mark(ed), "*")
             # N drops the change: an empty, unnamed, unchanged window.
-            ed.keys("M-n")
+            ed.press("<M-n>")
             ed.wait_text(CHANGED, row=25)
             ed.type("n")
             ed.wait_rows([""])
@@ -445,7 +555,7 @@ class ShellAndNew(unittest.TestCase):
             self.assertEqual(modified_mark(ed), "")
             self.assertEqual(ed.read("n.txt"), b"original\r\n")
             # Unchanged now: Alt+N asks nothing.
-            ed.keys("M-n")
+            ed.press("<M-n>")
             ed.wait_text("L 1", row=25)
             self.assertNotIn(CHANGED, ed.row(25))
 
@@ -454,13 +564,23 @@ class ShellAndNew(unittest.TestCase):
             ed.wait_rows(["v1"])
             ed.type("Y")
             ed.wait_rows(["Yv1"])
-            ed.keys("M-n")
+            ed.press("<M-n>")
             ed.wait_text(CHANGED, row=25)
             ed.type("y")
             ed.wait_file("y.txt", b"Yv1\r\n\x1a")
             ed.wait_rows([""])
             wait_status(ed, "")
 
+    def test_missing_command_interpreter(self):
+        with Editor(args=["s.txt"], files={"s.txt": "shell text\r\n"},
+                    env={"COMSPEC": "/nonexistent/command", "SHELL": "/nonexistent/shell"}) as ed:
+            ed.wait_rows(["shell text"])
+            ed.press("<F10>")
+            ed.wait_text("Can not find COMMAND.COM  (Press any key)", row=25)
+            ed.press("<Space>")
+            wait_status(ed, ed.path("s.txt"))
+            ed.wait_rows(["shell text", ""])
+            self.assertFalse(any("EXIT" in r for r in ed.screen()))
 
 if __name__ == "__main__":
     main()

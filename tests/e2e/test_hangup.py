@@ -1,12 +1,12 @@
-"""The terminal goes away or the editor is told to stop: every changed window
-is written to a new emergency file, the originals stay as they were, and the
-exit status is 1."""
+"""The terminal goes away or the editor is told to stop (or gets any other
+signal whose default would end it): every changed window is written to a new
+emergency file, the originals stay as they were, and the exit status is 1."""
 
 import os
 import signal
 import unittest
 
-from tmuxharness import Editor, main
+from tmuxharness import Editor, main, wait_status
 
 
 class Hangup(unittest.TestCase):
@@ -14,10 +14,10 @@ class Hangup(unittest.TestCase):
         ed.wait_rows(["original text"])
         ed.type("new ")
         ed.wait_rows(["new original text"])
-        ed.keys("F9")
+        ed.press("<F9>")
         ed.wait_text("B  L 1", row=25)
         ed.type("scratch")
-        ed.keys("Enter")
+        ed.press("<Enter>")
         ed.type("pad")
         ed.wait_rows(["scratch", "pad"])
         # Window 3 is left alone: it gets no file.
@@ -52,7 +52,7 @@ class Hangup(unittest.TestCase):
     def test_nothing_changed_writes_nothing(self):
         with Editor(args=["orig.txt"], files={"orig.txt": "original text\r\n"}) as ed:
             ed.wait_rows(["original text"])
-            ed.keys("Down")
+            ed.press("<Down>")
             ed.wait_text("L 2", row=25)
             ed.signal(signal.SIGTERM)
             self.assertEqual(ed.exit_status(), 1)
@@ -63,13 +63,45 @@ class Hangup(unittest.TestCase):
         with Editor(args=["orig.txt"], files={"orig.txt": "original text\r\n"}) as ed:
             ed.wait_rows(["original text"])
             ed.type("x")
-            ed.keys("F4")  # the find prompt waits for its answer
+            ed.press("<F4>")  # the find prompt waits for its answer
             ed.wait_text("Find", row=25)
             ed.signal(signal.SIGHUP)
             self.assertEqual(ed.exit_status(), 1)
             self.assertEqual(ed.read("orig.txt.SAV"), b"xoriginal text\r\n\x1a")
             self.assertEqual(ed.read("orig.txt"), b"original text\r\n")
 
+
+
+class DeadlySignals(unittest.TestCase):
+    def edit_and_signal(self, ed, sig):
+        ed.wait_rows(["original"])
+        ed.type("x")
+        ed.wait_rows(["xoriginal"])
+        ed.signal(sig)
+        self.assertEqual(ed.exit_status(), 1)
+        self.assertEqual(ed.read("o.txt.SAV"), b"xoriginal\r\n\x1a")
+        self.assertEqual(ed.read("o.txt"), b"original\r\n")
+        # The terminal was given back: the report stands on the normal screen.
+        self.assertIn("changes saved in", "\n".join(ed.final_screen))
+
+    def test_signals_that_would_end_the_editor_save_first(self):
+        for sig in (signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
+                    signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU, signal.SIGPWR,
+                    signal.SIGRTMIN):
+            with self.subTest(signal=sig), \
+                    Editor(args=["o.txt"], files={"o.txt": "original\r\n"}) as ed:
+                self.edit_and_signal(ed, sig)
+
+    def test_sigquit_after_the_shell_escape(self):
+        with Editor(args=["o.txt"], files={"o.txt": "original\r\n",
+                                           "shell.sh": "#!/bin/sh\necho ran > marker\n"},
+                    env={"COMSPEC": "./shell.sh"}) as ed:
+            os.chmod(ed.path("shell.sh"), 0o755)
+            ed.wait_rows(["original"])
+            ed.press("<F10>")
+            ed.wait_file("marker", b"ran\n")
+            wait_status(ed)
+            self.edit_and_signal(ed, signal.SIGQUIT)
 
 if __name__ == "__main__":
     main()

@@ -71,36 +71,36 @@ def wait_screen(ed, expected):
 class Help(unittest.TestCase):
     def test_three_pages_then_the_screen_as_before(self):
         with Editor(args=["h.txt"], files={"h.txt": "first line\r\n  second\r\n"}) as ed:
-            ed.wait_text("h.txt", row=25)
-            ed.keys("Down", "End")
+            ed.wait_text(ed.shown_path("h.txt"), row=25)
+            ed.press("<Down><End>")
             ed.wait_text("L 2", row=25)
             before = ed.screen()
             cursor = ed.cursor()
-            ed.keys("F1")
+            ed.press("<F1>")
             wait_page(ed, PAGE1)
-            ed.keys("Space")
+            ed.press("<Space>")
             wait_page(ed, PAGE2)
-            ed.keys("Enter")         # any key turns the page and is not executed
+            ed.press("<Enter>")         # any key turns the page and is not executed
             wait_page(ed, PAGE3)
-            ed.keys("x")
+            ed.press("x")
             wait_screen(ed, before)
             ed.wait_cursor(*cursor)
             # None of the page-turning keys reached the text.
             ed.wait_rows(["first line", "  second", ""])
             self.assertEqual(status_field(ed.row(25), 20, 1), "")
-            ed.keys("Left")
+            ed.press("<Left>")
             ed.wait_text("C 8", row=25)
-            ed.keys("M-x")
+            ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)
             self.assertEqual(ed.read("h.txt"), b"first line\r\n  second\r\n")
 
     def test_esc_on_the_first_page_ends_at_once(self):
         with Editor(args=["e.txt"], files={"e.txt": "abc\r\n"}) as ed:
-            ed.wait_text("e.txt", row=25)
+            ed.wait_text(ed.shown_path("e.txt"), row=25)
             before = ed.screen()
-            ed.keys("F1")
+            ed.press("<F1>")
             wait_page(ed, PAGE1)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             wait_screen(ed, before)
             # The next key is an ordinary key again: it goes into the text.
             ed.type("Z")
@@ -108,21 +108,21 @@ class Help(unittest.TestCase):
 
     def test_help_inside_the_find_prompt_keeps_the_answer(self):
         with Editor(args=["p.txt"], files={"p.txt": "one two three\r\n"}) as ed:
-            ed.wait_text("p.txt", row=25)
-            ed.keys("F4")
+            ed.wait_text(ed.shown_path("p.txt"), row=25)
+            ed.press("<F4>")
             ed.wait_rows(["Find:"], first=25)
             ed.type("tw")
             ed.wait_rows(["Find: tw"], first=25)
-            ed.keys("F1")
+            ed.press("<F1>")
             wait_page(ed, PAGE1)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_rows(["one two three"])
             ed.wait_rows(["Find: tw"], first=25)
             ed.type("o")
             ed.wait_rows(["Find: two"], first=25)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text("Foward")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text("C 5", row=25)
 
 
@@ -134,51 +134,51 @@ def table_value(ed):
 class CharacterTable(unittest.TestCase):
     def test_pick_inside_the_find_prompt(self):
         with Editor(args=["t.txt"], files={"t.txt": "xx ab yy ab\r\n"}) as ed:
-            ed.wait_text("t.txt", row=25)
-            ed.keys("F4")
+            ed.wait_text(ed.shown_path("t.txt"), row=25)
+            ed.press("<F4>")
             ed.wait_rows(["Find:"], first=25)
-            ed.keys("M-i")
+            ed.press("<M-i>")
             ed.wait(lambda: table_value(ed) == "ASCII value:   0", "the table at 0")
-            ed.keys("Down", "Down", "Down")
+            ed.press("<Down><Down><Down>")
             ed.wait(lambda: table_value(ed) == "ASCII value:  96", "the table at 96")
-            ed.keys("Right")
+            ed.press("<Right>")
             ed.wait(lambda: table_value(ed) == "ASCII value:  97", "the table at 97")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows(["Find: a"], first=25)
             ed.wait_rows(["xx ab yy ab", ""])
             ed.type("b")
             ed.wait_rows(["Find: ab"], first=25)
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text("Foward")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_text("C 4", row=25)
 
     def test_pick_into_the_text_and_saved(self):
         with Editor(args=["g.txt"], files={"g.txt": "[]\r\n"}) as ed:
-            ed.wait_text("g.txt", row=25)
+            ed.wait_text(ed.shown_path("g.txt"), row=25)
             before = ed.screen()
-            ed.keys("Right")
+            ed.press("<Right>")
             ed.wait_text("C 2", row=25)
             # Esc closes the table without a character and leaves the screen.
-            ed.keys("M-i")
+            ed.press("<M-i>")
             ed.wait(lambda: table_value(ed) == "ASCII value:   0", "the table at 0")
-            ed.keys("Up")        # wraps from 0 to 224
+            ed.press("<Up>")        # wraps from 0 to 224
             ed.wait(lambda: table_value(ed) == "ASCII value: 224", "the table at 224")
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_rows(before[:24])
             ed.wait_text("C 2", row=25)
             # 219 is the full block: row 6 of the grid, column 27.
-            ed.keys("M-i")
+            ed.press("<M-i>")
             ed.wait(lambda: table_value(ed) == "ASCII value:   0", "the table at 0")
-            ed.keys(*["Down"] * 6)
-            ed.keys("C-Right", "C-Right", "C-Right", "Right", "Right", "Right")
+            ed.press("<Down>" * 6)
+            ed.press("<C-Right><C-Right><C-Right><Right><Right><Right>")
             ed.wait(lambda: table_value(ed) == "ASCII value: 219", "the table at 219")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_rows(["[█]"])
             ed.wait_text("C 3", row=25)
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("g.txt", b"[\xdb]\r\n\x1a")
-            ed.keys("M-x")
+            ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)
 
 

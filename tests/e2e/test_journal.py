@@ -24,18 +24,13 @@ def journals(ed):
     return sorted(n for n in os.listdir(d) if n.endswith(".wj"))
 
 
-def stop(ed):
-    """Ends an editor's tmux server but keeps the directory it shares."""
-    ed._tmux("kill-server", check=False)
-
-
 class Journal(unittest.TestCase):
     def type_and_kill(self, ed):
         """Types into notes.txt, waits until the journal holds it, kills the editor."""
         ed.wait_rows(["first line", "second line"])
         ed.type("new ")
         ed.wait_rows(["new first line"])
-        ed.keys("Down")
+        ed.press("<Down>")
         ed.wait_text("L 2", row=25)
         ed.wait(lambda: len(journals(ed)) == 1, "a journal")
         ed.signal(signal.SIGKILL)
@@ -54,15 +49,15 @@ class Journal(unittest.TestCase):
                 again.type("y")
                 again.wait_rows(["new first line", "second line"])
                 # Modified: the status line's star, and the cursor after the change.
-                again.wait_text("* " + ed.path("notes.txt"), row=25)
+                again.wait_text("* " + ed.shown_path("notes.txt"), row=25)
                 again.wait_cursor(5, 1)
-                again.keys("F2")
+                again.press("<F2>")
                 again.wait_file("notes.txt", b"new first line\r\nsecond line\r\n\x1a")
                 again.wait(lambda: journals(again) == [], "the journal to go after the save")
-                again.keys("M-x")
+                again.press("<M-x>")
                 self.assertEqual(again.exit_status(), 0)
             finally:
-                stop(again)
+                again.shutdown()
 
     def test_no_gives_the_original_and_no_question_next_time(self):
         with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
@@ -73,20 +68,20 @@ class Journal(unittest.TestCase):
                 again.type("n")
                 again.wait_rows(["first line", "second line"])
                 again.wait(lambda: journals(again) == [], "the journal to be removed")
-                again.keys("M-x")
+                again.press("<M-x>")
                 self.assertEqual(again.exit_status(), 0)
             finally:
-                stop(again)
+                again.shutdown()
             third = self.restart(ed)
             try:
                 third.wait_rows(["first line", "second line"])
-                third.keys("Down")
+                third.press("<Down>")
                 third.wait_text("L 2", row=25)
                 self.assertNotIn("Unsaved changes", "\n".join(third.screen()))
-                third.keys("M-x")
+                third.press("<M-x>")
                 self.assertEqual(third.exit_status(), 0)
             finally:
-                stop(third)
+                third.shutdown()
             self.assertEqual(ed.read("notes.txt"), TEXT.encode())
 
     def test_file_changed_since_keeps_the_journal(self):
@@ -98,13 +93,13 @@ class Journal(unittest.TestCase):
             try:
                 again.wait_text("File changed since: unsaved changes kept in " + kept[0], row=25)
                 again.wait_rows(["changed by another program"])
-                again.keys("Down")
+                again.press("<Down>")
                 again.wait_text("L 2", row=25)
                 self.assertNotIn("* ", again.row(25))
-                again.keys("M-x")
+                again.press("<M-x>")
                 self.assertEqual(again.exit_status(), 0)
             finally:
-                stop(again)
+                again.shutdown()
             self.assertEqual(journals(ed), kept)
             self.assertEqual(ed.read("notes.txt"), b"changed by another program\r\n")
 
@@ -127,12 +122,12 @@ class Journal(unittest.TestCase):
                 second.signal(signal.SIGKILL)
                 second.exit_status()
             finally:
-                stop(second)
+                second.shutdown()
             # The first editor's journal is its own still; the second's is left behind.
             self.assertIn(mine, journals(first))
-            first.keys("M-x")
+            first.press("<M-x>")
             first.wait_text("Lose Chainges?")
-            first.keys("Down", "Enter")
+            first.press("<Down><Enter>")
             self.assertEqual(first.exit_status(), 0)
             left = journals(first)
             self.assertEqual(len(left), 1)
@@ -144,7 +139,7 @@ class Journal(unittest.TestCase):
             ed.type("saved ")
             ed.wait_rows(["saved first line"])
             ed.wait(lambda: len(journals(ed)) == 1, "a journal")
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("notes.txt", b"saved first line\r\nsecond line\r\n\x1a")
             ed.wait(lambda: journals(ed) == [], "the journal to go")
             ed.signal(signal.SIGKILL)
@@ -152,13 +147,13 @@ class Journal(unittest.TestCase):
             again = self.restart(ed)
             try:
                 again.wait_rows(["saved first line", "second line"])
-                again.keys("Down")
+                again.press("<Down>")
                 again.wait_text("L 2", row=25)
                 self.assertNotIn("Unsaved changes", "\n".join(again.screen()))
-                again.keys("M-x")
+                again.press("<M-x>")
                 self.assertEqual(again.exit_status(), 0)
             finally:
-                stop(again)
+                again.shutdown()
 
     def test_recover_lists_and_recovers_without_asking(self):
         with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
@@ -170,17 +165,17 @@ class Journal(unittest.TestCase):
                 self.assertIn(ed.path("notes.txt"), shown)
                 self.assertIn(journals(ed)[0], shown)
             finally:
-                stop(lister)
+                lister.shutdown()
             again = self.restart(ed, ["--recover", "notes.txt"])
             try:
                 again.wait_rows(["new first line", "second line"])
                 self.assertNotIn(QUESTION, again.row(25))
-                again.keys("F2")
+                again.press("<F2>")
                 again.wait_file("notes.txt", b"new first line\r\nsecond line\r\n\x1a")
-                again.keys("M-x")
+                again.press("<M-x>")
                 self.assertEqual(again.exit_status(), 0)
             finally:
-                stop(again)
+                again.shutdown()
             self.assertEqual(journals(ed), [])
 
     def test_an_unnamed_window_is_recovered_by_its_journal_name(self):
@@ -198,19 +193,19 @@ class Journal(unittest.TestCase):
                 self.assertEqual(lister.exit_status(), 0)
                 self.assertIn("(unnamed window A)", "".join(lister.final_screen))
             finally:
-                stop(lister)
+                lister.shutdown()
             again = self.restart(ed, ["--recover", name])
             try:
                 again.wait_rows(["no name yet"])
-                again.keys("F2")
+                again.press("<F2>")
                 again.wait_text("Filename:", row=25)
                 again.type("named.txt")
-                again.keys("Enter")
+                again.press("<Enter>")
                 again.wait_file("named.txt", b"no name yet\x1a")
-                again.keys("M-x")
+                again.press("<M-x>")
                 self.assertEqual(again.exit_status(), 0)
             finally:
-                stop(again)
+                again.shutdown()
             self.assertEqual(journals(ed), [])
 
     def test_a_normal_end_removes_the_journal(self):
@@ -218,9 +213,9 @@ class Journal(unittest.TestCase):
             ed.wait_rows(["first line", "second line"])
             ed.type("gone ")
             ed.wait(lambda: len(journals(ed)) == 1, "a journal")
-            ed.keys("M-x")
+            ed.press("<M-x>")
             ed.wait_text("Lose Chainges?")
-            ed.keys("Down", "Enter")  # "Exit": the changes go with the program
+            ed.press("<Down><Enter>")  # "Exit": the changes go with the program
             self.assertEqual(ed.exit_status(), 0)
             self.assertEqual(journals(ed), [])
             self.assertEqual(ed.read("notes.txt"), TEXT.encode())
@@ -234,9 +229,9 @@ class Journal(unittest.TestCase):
             ed.type("y")
             ed.wait_rows(["xyfirst line"])
             ed.wait_gone("cannot be journaled")
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("notes.txt", b"xyfirst line\r\nsecond line\r\n\x1a")
-            ed.keys("M-x")
+            ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)
 
 

@@ -26,25 +26,25 @@ def recording(ed):
 
 
 def start_recording(ed, number):
-    ed.keys("M-d")
+    ed.press("<M-d>")
     ed.wait_rows([PROMPT + "1"], first=25)
     ed.type(str(number))
     ed.wait_rows([PROMPT + str(number)], first=25)
-    ed.keys("Enter")
+    ed.press("<Enter>")
     ed.wait(lambda: recording(ed), '"Def" on the status line')
 
 
 def stop_recording(ed):
-    ed.keys("M-d")
+    ed.press("<M-d>")
     ed.wait(lambda: not recording(ed) and "L " in ed.row(25), '"Def" to go')
 
 
 def save_setup(ed):
-    ed.keys("S-F1")
+    ed.press("<S-F1>")
     ed.wait_text(" SetUp ")
-    ed.keys("Escape")
+    ed.press("<Esc>")
     ed.wait_rows(["Save current setup? (Y/N)"], first=25)
-    ed.keys("y")
+    ed.press("y")
     ed.wait_rows([SAVED], first=25)
 
 
@@ -65,7 +65,7 @@ class Macros(unittest.TestCase):
             start_recording(ed, 3)
             # Recorded keys are carried out as they are typed.
             ed.type("Hi")
-            ed.keys("Enter", "Home")
+            ed.press("<Enter><Home>")
             ed.type("!")
             ed.wait_rows(["Hi", "!tail"])
             stop_recording(ed)
@@ -81,9 +81,9 @@ class Macros(unittest.TestCase):
                 self.assertEqual(macro(block, m)[1], 0, "macro %d" % m)
             # The settings in front are the built-in ones.
             self.assertEqual(block[:22], bytes.fromhex("01000301000000000000000000000001000100000000"))
-            ed.keys("M-x")
+            ed.press("<M-x>")
             ed.wait_text("Lose Chainges?")
-            ed.keys("e")
+            ed.press("e")
             self.assertEqual(ed.exit_status(), 0)
         finally:
             ed.shutdown()
@@ -91,37 +91,37 @@ class Macros(unittest.TestCase):
         # A new editor in the same directory reads the macro from WYN.DAT.
         with Editor(args=["two.txt"], files={"two.txt": "end\r\n"}, wdir=wdir) as ed:
             ed.wait_rows(["end"])
-            ed.keys("End")
-            ed.keys("M-3")
+            ed.press("<End>")
+            ed.press("<M-3>")
             ed.wait_rows(["endHi", "!"])
-            ed.keys("M-3")
+            ed.press("<M-3>")
             ed.wait_rows(["endHi", "!Hi", "!", ""])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("two.txt", b"endHi\r\n!Hi\r\n!\r\n\x1a")
-            ed.keys("M-x")
+            ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)
 
     def test_macro_calling_another_and_the_cycle_refused(self):
         with Editor(args=["c.txt"]) as ed:
-            ed.wait_new_file("c.txt")
+            ed.wait_new_file(ed.shown_path("c.txt"))
             start_recording(ed, 2)
             ed.type("y")
             stop_recording(ed)
             start_recording(ed, 1)
             ed.type("<")
-            ed.keys("M-2")       # played at once, recorded as a call
+            ed.press("<M-2>")       # played at once, recorded as a call
             ed.type(">")
             # Alt+1 inside macro 1 is refused and not recorded.
-            ed.keys("M-1")
+            ed.press("<M-1>")
             ed.wait_rows(["Cyclic macro definition. Key ignored (Press any key)"], first=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             ed.wait(lambda: recording(ed), "recording to go on")
             stop_recording(ed)
             ed.wait_rows(["y<y>"])
-            ed.keys("M-1")
+            ed.press("<M-1>")
             ed.wait_rows(["y<y><y>"])
             # An empty macro does nothing and says nothing.
-            ed.keys("M-5")
+            ed.press("<M-5>")
             ed.type(".")
             ed.wait_rows(["y<y><y>."])
             save_setup(ed)
@@ -131,17 +131,17 @@ class Macros(unittest.TestCase):
 
     def test_cycle_reached_through_another_macro_cancels_playback(self):
         with Editor(args=["d.txt"]) as ed:
-            ed.wait_new_file("d.txt")
+            ed.wait_new_file(ed.shown_path("d.txt"))
             # Macro 2 = Alt+1 x, recorded while macro 1 is still empty.
             start_recording(ed, 2)
-            ed.keys("M-1")
+            ed.press("<M-1>")
             ed.type("x")
             stop_recording(ed)
             ed.wait_rows(["x"])
             start_recording(ed, 1)
-            ed.keys("M-2")
+            ed.press("<M-2>")
             ed.wait_rows(["Cyclic macro definition. Key ignored (Press any key)"], first=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             ed.wait_rows(["Macro execution canceled"], first=25)
             ed.type("q")
             stop_recording(ed)
@@ -152,16 +152,16 @@ class Macros(unittest.TestCase):
 
     def test_esc_at_the_number_prompt_keeps_the_macro(self):
         with Editor(args=["e.txt"]) as ed:
-            ed.wait_new_file("e.txt")
+            ed.wait_new_file(ed.shown_path("e.txt"))
             start_recording(ed, 4)
             ed.type("ab")
             stop_recording(ed)
-            ed.keys("M-d")
+            ed.press("<M-d>")
             ed.wait_rows([PROMPT + "1"], first=25)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_text("L 1", row=25)
             self.assertFalse(recording(ed))
-            ed.keys("M-4")
+            ed.press("<M-4>")
             ed.wait_rows(["abab"])
 
 
@@ -183,15 +183,15 @@ class Playback(unittest.TestCase):
                                                 2: [KEY_ALT[1]]})}
         with Editor(args=["loop.txt"], files={"loop.txt": "end\r\n", **files}) as ed:
             ed.wait_rows(["end"])
-            ed.keys("M-1")
-            ed.keys("Escape")
+            ed.press("<M-1>")
+            ed.press("<Esc>")
             ed.wait_rows(["Macro execution canceled"], first=25)
             # The editor is back at the keyboard: a typed key is carried out.
             ed.type("!")
             ed.wait_rows(["!end"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("loop.txt", b"!end\r\n\x1a")
-            ed.keys("M-x")
+            ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)
 
     def test_endless_cycle_still_ends_on_sigterm(self):
@@ -199,7 +199,7 @@ class Playback(unittest.TestCase):
                                                 2: [KEY_ALT[1]]})}
         with Editor(args=["t.txt"], files={"t.txt": "keep\r\n", **files}) as ed:
             ed.wait_rows(["keep"])
-            ed.keys("M-1")
+            ed.press("<M-1>")
             # Busy playing: the process runs rather than waiting for a key.
             ed.wait(lambda: open("/proc/%d/stat" % ed.pid).read().rsplit(")", 1)[1].split()[0] == "R",
                     "the editor to be playing")
@@ -209,19 +209,19 @@ class Playback(unittest.TestCase):
 
     def test_help_and_character_table_while_recording(self):
         with Editor(args=["r.txt"]) as ed:
-            ed.wait_new_file("r.txt")
+            ed.wait_new_file(ed.shown_path("r.txt"))
             start_recording(ed, 6)
-            ed.keys("F1")
+            ed.press("<F1>")
             ed.wait_text("Press any key to continue", row=25)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait(lambda: recording(ed), '"Def" again')
             # The character picked from the table is recorded like a typed one.
-            ed.keys("M-i")
+            ed.press("<M-i>")
             ed.wait_text("ASCII value:   0")
-            ed.keys("Down", "Down", "Right", "Enter")
+            ed.press("<Down><Down><Right><Enter>")
             ed.wait_rows(["A"])
             stop_recording(ed)
-            ed.keys("M-6")
+            ed.press("<M-6>")
             ed.wait_rows(["AA"])
             save_setup(ed)
             self.assertEqual(macro(ed.read("WYN.DAT"), 6), ([ord("A")], 1))

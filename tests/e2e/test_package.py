@@ -104,12 +104,12 @@ class Package(unittest.TestCase):
         finally:
             tmuxharness.WYN = built
         with ed:
-            ed.wait_new_file(ed.path("note.txt")[:34])
+            ed.wait_new_file(ed.shown_path("note.txt"))
             ed.type("packaged")
             ed.wait_rows(["packaged"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("note.txt", b"packaged\x1a")
-            ed.keys("M-x")
+            ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)
 
     def test_cmake_install_puts_the_same_files(self):
@@ -134,8 +134,12 @@ class Package(unittest.TestCase):
     def test_lintian_finds_no_error(self):
         if shutil.which("lintian") is None:
             self.skipTest("lintian is not installed (make deps installs it)")
+        # lintian's own temporary files go to the package's directory, removed with it.
+        scratch = os.path.join(self.work, "lintian-tmp")
+        os.makedirs(scratch, exist_ok=True)
         r = subprocess.run(["lintian", "--info", self.deb], stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT, text=True, timeout=600)
+                           stderr=subprocess.STDOUT, text=True, timeout=600,
+                           env=dict(os.environ, TMPDIR=scratch))
         tags = [line for line in r.stdout.splitlines() if line[:2] in ("E:", "W:", "I:")]
         # The warnings and notes are kept in the test's output.
         for line in tags:

@@ -1,44 +1,10 @@
 """Pasting from the terminal and a short typed editing session, both checked
 on disk after F2."""
 
-import os
-import tempfile
 import unittest
 
-from tmuxharness import Editor, main, status_field
-
-PRESS = " (Press any key)"
-
-
-def wyn_dat(wrap=0, indent=1):
-    """A 2,042-byte WYN.DAT: the default settings with word wrap and auto
-    indent as given, no macros."""
-    setup = bytearray([1, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0])
-    setup[11:13] = wrap.to_bytes(2, "little")
-    setup[15] = indent
-    return bytes(setup) + bytes(2000) + bytes(20)
-
-
-def paste(ed, data, raw_lf=True):
-    """Sends `data` (text) as one bracketed paste. With raw_lf the line feeds
-    arrive as they are; otherwise tmux turns each into a carriage return, as
-    a terminal pasting typed lines does."""
-    fd, path = tempfile.mkstemp(prefix="wyn-paste-")
-    with os.fdopen(fd, "wb") as f:
-        f.write(data.encode("utf-8"))
-    try:
-        ed._tmux("load-buffer", "-b", "p", path)
-        ed._tmux("paste-buffer", "-p", "-d", "-b", "p", "-t", "ed", *(["-r"] if raw_lf else []))
-    finally:
-        os.unlink(path)
-
-
-def modified_mark(ed):
-    return status_field(ed.row(25), 20, 1)
-
-
-def wait_status(ed):
-    ed.wait(lambda: ed.row(25).startswith("A  L "), "the status line")
+from tmuxharness import (PRESS, Editor, main, modified_mark, paste, status_field, wait_status,
+                         wyn_dat)
 
 
 def pasted_lines():
@@ -73,23 +39,23 @@ def cp437(text):
 class BracketedPaste(unittest.TestCase):
     def check_paste(self, raw_lf):
         lines = pasted_lines()
-        with Editor(args=["p.txt"], files={"WYN.DAT": wyn_dat(wrap=20, indent=1)}) as ed:
-            ed.wait_new_file("p.txt")
+        with Editor(args=["p.txt"], files={"WYN.DAT": wyn_dat(wrapLength=20, autoIndent=1)}) as ed:
+            ed.wait_new_file(ed.shown_path("p.txt"))
             # The settings are really on: typing wraps and indents.
             ed.type("  abc defgh ijklm nopq rstu")
             ed.wait_rows(["  abc defgh ijklm", "  nopq rstu"])
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.type("x")
             ed.wait_rows(["  abc defgh ijklm", "  nopq rstu", "  x"])
             # Start over in an empty text; the paste goes in as it is.
-            ed.keys("M-n")
+            ed.press("<M-n>")
             ed.wait_text("File has been changed. Save?", row=25)
             ed.type("n")
             wait_status(ed)
-            ed.keys("S-F2")
+            ed.press("<S-F2>")
             ed.wait_text("New file name:", row=25)
             ed.type("p.txt")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_file("p.txt", b"\x1a")
 
             paste(ed, "\n".join(lines) + "\n", raw_lf=raw_lf)
@@ -97,10 +63,10 @@ class BracketedPaste(unittest.TestCase):
             ed.wait(lambda: status_field(ed.row(25), 6, 5) == "201", "line 201",
                     lambda: "status line: " + ed.row(25))
             self.assertEqual(status_field(ed.row(25), 14, 5), "1")
-            ed.keys("F2")
+            ed.press("<F2>")
             expected = b"".join(cp437(l) + b"\r\n" for l in lines) + b"\x1a"
             ed.wait_file("p.txt", expected)
-            ed.keys("C-PPage")
+            ed.press("<C-PgUp>")
             ed.wait_rows(lines[:24])
 
     def test_a_200_line_paste_with_line_feeds_arrives_unchanged(self):
@@ -112,12 +78,12 @@ class BracketedPaste(unittest.TestCase):
     def test_a_paste_into_a_file_name_prompt_stops_at_the_line_break(self):
         with Editor(args=["a.txt"], files={"a.txt": "text\r\n"}) as ed:
             ed.wait_rows(["text"])
-            ed.keys("S-F2")
+            ed.press("<S-F2>")
             ed.wait_text("New file name:", row=25)
             paste(ed, "Pasted-Name.txt\nsecond line")
             ed.wait_text("New file name: Pasted-Name.txt", row=25)
             self.assertNotIn("second", ed.row(25))
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.wait_file("Pasted-Name.txt", b"text\r\n\x1a")
             self.assertFalse(any("second" in r for r in ed.screen()))
 
@@ -128,44 +94,44 @@ class BracketedPaste(unittest.TestCase):
             ed.wait_rows(["filler"])
             paste(ed, "y" * 600)
             ed.wait_text("Not enough memory" + PRESS, row=25)
-            ed.keys("Space")
+            ed.press("<Space>")
             wait_status(ed)
             self.assertEqual(modified_mark(ed), "")
             ed.wait_rows(["filler"])
             # What fits still goes in.
             paste(ed, "zz")
             ed.wait_rows(["zzfiller"])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("full.txt", b"zz" + body + b"\x1a")
 
 
 class TypedSession(unittest.TestCase):
     def test_a_short_editing_session(self):
         with Editor(args=["session.txt"]) as ed:
-            ed.wait_new_file("session.txt")
+            ed.wait_new_file(ed.shown_path("session.txt"))
             ed.type("alpha beta")
-            ed.keys("Enter")
+            ed.press("<Enter>")
             ed.type("  gamma")
-            ed.keys("Enter")          # auto-indent: two blanks
+            ed.press("<Enter>")          # auto-indent: two blanks
             ed.type("delta")
-            ed.keys("BSpace", "BSpace")
-            ed.keys("Enter", "BSpace", "BSpace")
-            ed.keys("Tab")            # aligned under the word above: column 3
+            ed.press("<BS><BS>")
+            ed.press("<Enter><BS><BS>")
+            ed.press("<Tab>")            # aligned under the word above: column 3
             ed.type("eps")
             ed.wait_rows(["alpha beta", "  gamma", "  del", "  eps"])
             ed.wait_text("C 6 ", row=25)
 
             # Copy line 3 as a block and paste it under line 4.
-            ed.keys("Home", "Up", "F5", "Down", "F7")
+            ed.press("<Home><Up><F5><Down><F7>")
             ed.wait_text("Block copied into paste buffer", row=25)
-            ed.keys("End", "Enter", "BSpace", "BSpace", "F8")
+            ed.press("<End><Enter><BS><BS><F8>")
             ed.wait_rows(["alpha beta", "  gamma", "  del", "  eps", "  del", ""])
             # The cursor stayed at the start of the pasted line: Del at the end
             # of the line above joins the two, Backspace takes one character.
             ed.wait_text("L 5 ", row=25)
-            ed.keys("Up", "End", "DC", "BSpace")
+            ed.press("<Up><End><Del><BS>")
             ed.wait_rows(["alpha beta", "  gamma", "  del", "  ep  del", ""])
-            ed.keys("F2")
+            ed.press("<F2>")
             ed.wait_file("session.txt", b"alpha beta\r\n  gamma\r\n  del\r\n  ep  del\r\n\x1a")
             wait_status(ed)
             self.assertEqual(modified_mark(ed), "")

@@ -1,9 +1,10 @@
 """What reaches the terminal: a file full of escape sequences is shown as
-glyphs and changes nothing, and the picture survives resizes."""
+glyphs and changes nothing, and the picture survives resizes, also while a
+prompt, a menu or the file picker is open."""
 
 import unittest
 
-from tmuxharness import Editor, main
+from tmuxharness import Editor, main, wait_status
 
 # Code page 437 glyphs of the control bytes used below.
 GLYPH = {0x1B: "\u2190", 0x07: "\u2022", 0x08: "\u25d8", 0x0E: "\u266b", 0x0F: "\u263c",
@@ -27,13 +28,13 @@ class EscapeSequences(unittest.TestCase):
             b"\x1b]52;c;UFdORUQ=\x07",        # write the clipboard
         ]
         with Editor(args=["esc.txt"], files={"esc.txt": b"\r\n".join(lines) + b"\r\n"}) as ed:
-            ed.wait_text("esc.txt", row=25)
+            ed.wait_text(ed.shown_path("esc.txt"), row=25)
             before = ed.title()
             ed.wait_rows([shown(l) for l in lines])
             # Move over every line so that each is redrawn with the cursor in it.
             for _ in lines:
-                ed.keys("Down", "End")
-            ed.keys("C-PPage")
+                ed.press("<Down><End>")
+            ed.press("<C-PgUp>")
             ed.wait_rows([shown(l) for l in lines])
             self.assertEqual(ed.title(), before)
             self.assertNotIn("PWNED", ed.title())
@@ -44,11 +45,11 @@ class EscapeSequences(unittest.TestCase):
         data = bytes(b for b in range(256) if b not in (13, 26))
         # Without a CR the LF would end a Linux line: --bytes shows it as a glyph.
         with Editor(args=["--bytes", "all.bin"], files={"all.bin": data}) as ed:
-            ed.wait_text("all.bin", row=25)
+            ed.wait_text(ed.shown_path("all.bin"), row=25)
             before = ed.title()
-            ed.keys("End")
+            ed.press("<End>")
             ed.wait_text("C 255", row=25)
-            ed.keys("Home")
+            ed.press("<Home>")
             ed.wait_text("C 1 ", row=25)
             self.assertEqual(ed.title(), before)
             # Row 1 shows the first 80 bytes, one cell each.
@@ -60,7 +61,7 @@ class Resize(unittest.TestCase):
         lines = ["row %02d %s" % (i, "." * 60) for i in range(1, 31)]
         with Editor(args=["r.txt"], files={"r.txt": "\r\n".join(lines)}) as ed:
             ed.wait_rows(lines[:24])
-            ed.wait_text("r.txt", row=25)
+            ed.wait_text(ed.shown_path("r.txt"), row=25)
             status = ed.row(25)
 
             # Larger: the 80 x 25 picture stays at the top left, the rest blank.
@@ -75,15 +76,62 @@ class Resize(unittest.TestCase):
             self.assertEqual(len(rows), 1)
             self.assertFalse(ed.ended())
             # Keys still work while it is small.
-            ed.keys("Down")
+            ed.press("<Down>")
 
             # Back: the editor again, with the key that was typed meanwhile.
             ed.resize(80, 25)
             ed.wait_rows(lines[:24])
             ed.wait_text("L 2", row=25)
-            ed.keys("M-x")
+            ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)
 
+
+    NOTICE = "The editor needs"
+
+    def shrink_and_grow(self, ed, rows):
+        ed.resize(20, 5)
+        ed.wait_text(self.NOTICE)
+        self.assertFalse(ed.ended())
+        ed.resize(80, 25)
+        ed.wait_rows(rows)
+
+    def test_resized_while_a_prompt_a_menu_and_the_picker_are_open(self):
+        text = ["line %d" % i for i in range(1, 6)]
+        files = {"r.txt": "\r\n".join(text) + "\r\n", "other.txt": "other\r\n"}
+        with Editor(args=["r.txt"], files=files) as ed:
+            ed.wait_rows(text)
+            # A prompt.
+            ed.press("<F3>")
+            ed.wait_text("Load file: " + ed.path("r.txt"), row=25)
+            screen = ed.screen()
+            self.shrink_and_grow(ed, screen)
+            ed.type("other.txt")
+            ed.press("<Enter>")
+            ed.wait_rows(["other", ""])
+            wait_status(ed, ed.path("other.txt"))
+
+            # The pull-down menu.
+            ed.press("<S-F10>")
+            ed.wait(lambda: ed.screen() != screen and any(r.strip() for r in ed.screen()[1:4]),
+                    "the menu")
+            screen = ed.screen()
+            self.shrink_and_grow(ed, screen)
+            ed.press("<Esc>")
+            ed.wait_rows(["other", ""])
+            wait_status(ed, ed.path("other.txt"))
+
+            # The picker.
+            ed.press("<F3>")
+            ed.wait_text("Load file:", row=25)
+            ed.type("*.txt")
+            ed.press("<Enter>")
+            ed.wait_text("Select file from list", row=25)
+            screen = ed.screen()
+            self.shrink_and_grow(ed, screen)
+            ed.press("<Down>")  # other.txt, r.txt: the second is r.txt
+            ed.press("<Enter>")
+            ed.wait_rows(text)
+            wait_status(ed, ed.path("r.txt"))
 
 if __name__ == "__main__":
     main()

@@ -1,6 +1,7 @@
 """Settings that follow the user: a setup saved where the current directory
 cannot be written goes, when the user agrees, to the user's own directory; a
-WYN.DAT others may write is passed over with a note."""
+WYN.DAT others may write is passed over with a note; a damaged one is said
+and left as it is, and the editor goes on with the built-in settings."""
 
 import os
 import stat
@@ -8,7 +9,7 @@ import tempfile
 import textwrap
 import unittest
 
-from tmuxharness import Editor, main
+from tmuxharness import Editor, main, paste, wait_status
 import tmuxharness
 
 SAVE_QUESTION = "Save current setup? (Y/N)"
@@ -54,9 +55,9 @@ READ_ONLY_LAUNCHER = textwrap.dedent('''\
 
 def leave_setup(ed, answer):
     ed.wait_text("SetUp")
-    ed.keys("Escape")
+    ed.press("<Esc>")
     ed.wait_rows([SAVE_QUESTION], first=25)
-    ed.keys(answer)
+    ed.press(answer)
 
 
 class SaveFallback(unittest.TestCase):
@@ -91,10 +92,10 @@ class SaveFallback(unittest.TestCase):
         with ed:
             self.skip_unless_started(ed)
             ed.wait_new_file(os.path.join(ro, "notes.txt")[:34])
-            ed.keys("S-F1")
+            ed.press("<S-F1>")
             leave_setup(ed, "y")
             ed.wait_rows([FALLBACK_QUESTION], first=25)
-            ed.keys("y")
+            ed.press("y")
             ed.wait_rows(["Setup saved in ~/.config/wyn/WYN.DAT"], first=25)
             saved = os.path.join(ed.home, ".config", "wyn", "WYN.DAT")
             with open(saved, "rb") as f:
@@ -113,10 +114,10 @@ class SaveFallback(unittest.TestCase):
         with ed:
             self.skip_unless_started(ed)
             ed.wait_new_file(os.path.join(ro, "notes.txt")[:34])
-            ed.keys("S-F1")
+            ed.press("<S-F1>")
             leave_setup(ed, "y")
             ed.wait_rows([FALLBACK_QUESTION], first=25)
-            ed.keys("n")
+            ed.press("n")
             ed.wait_gone(FALLBACK_QUESTION)
             ed.type("x")
             ed.wait_rows(["x"])
@@ -138,13 +139,56 @@ class PassedOver(unittest.TestCase):
         with Editor(wdir=wdir) as ed:
             ed.wait_rows([IGNORED], first=25)
             # Saving the setup here leaves a file others may not write.
-            ed.keys("S-F1")
+            ed.press("<S-F1>")
             leave_setup(ed, "y")
             ed.wait_rows(["Setup saved as WYN.DAT in current directory"], first=25)
             self.assertEqual(os.stat(path).st_mode & stat.S_IWOTH, 0)
             with open(path, "rb") as f:
                 self.assertEqual(f.read()[2], 3)
 
+
+
+class Damaged(unittest.TestCase):
+    def test_damaged_wyn_dat_files(self):
+        cases = [("10 bytes", b"\x01" * 10), ("5,000 zero bytes", bytes(5000)),
+                 ("every byte 0xFF", b"\xff" * 2042)]
+        for label, data in cases:
+            with self.subTest(label), Editor(files={"WYN.DAT": data}) as ed:
+                ed.wait_text("WYN.DAT damaged", row=25)
+                ed.type("abc")
+                ed.press("<Enter>")
+                ed.type("de")
+                ed.wait(lambda: ed.row(1).startswith("abc") and "de" in ed.row(2),
+                        "the typed text")
+                wait_status(ed)
+                self.assertFalse(ed.ended())
+                # Menus and the file still work.
+                ed.press("<S-F1>")
+                ed.wait_text("SetUp")
+                ed.press("<Esc>")
+                ed.wait_text("Save current setup?", row=25)
+                ed.type("n")
+                wait_status(ed)
+                self.assertEqual(ed.read("WYN.DAT"), data)
+                # Macro 1 of the 0xFF file is 100 words of 0xFFFF, a code no
+                # key gives: playing it must not replay the last paste.
+                ed.press("<C-PgUp>")
+                paste(ed, "PQ")
+                ed.wait(lambda: ed.row(1).startswith("PQabc"), "the paste")
+                ed.press("<M-1>")
+                ed.type("!")
+                # (Typed over "a" where the damaged file turned overwrite on.)
+                ed.wait(lambda: ed.row(1).startswith("PQ!") and ed.row(1).endswith("bc"),
+                        "the key after the macro",
+                        lambda: "row 1: " + ed.row(1))
+                # Dropping the text first: whatever the damaged exit settings
+                # say, Alt+X then ends at once.
+                ed.press("<M-n>")
+                ed.wait_text("File has been changed. Save?", row=25)
+                ed.type("n")
+                ed.wait_rows(["", ""])
+                ed.press("<M-x>")
+                self.assertEqual(ed.exit_status(), 0)
 
 if __name__ == "__main__":
     main()

@@ -17,7 +17,7 @@ class Startup(unittest.TestCase):
             self.assertEqual(ed.screen()[:24], [""] * 24)
             self.assertEqual(ed.cursor(), (1, 1))
             # The first key replaces the title with the status line.
-            ed.keys("Right")
+            ed.press("<Right>")
             ed.wait_text("L 1", row=25)
             status = ed.row(25)
             self.assertEqual(status[0], "A")
@@ -29,7 +29,7 @@ class Startup(unittest.TestCase):
         with Editor(args=["notes.txt"], files={"notes.txt": "\r\n".join(lines) + "\r\n"}) as ed:
             # A tab byte is shown as its code page 437 glyph, like any control byte.
             ed.wait_rows(["first line of the file", "", "\u25cbindented by a tab", "last", ""])
-            ed.wait_text("notes.txt", row=25)
+            ed.wait_text(ed.shown_path("notes.txt"), row=25)
             status = ed.row(25)
             self.assertEqual(status[0], "A")
             self.assertEqual(status_field(status, 4, 1), "L")
@@ -37,7 +37,7 @@ class Startup(unittest.TestCase):
             self.assertEqual(status_field(status, 12, 1), "C")
             self.assertEqual(status_field(status, 14, 5), "1")
             self.assertEqual(status_field(status, 20, 1), "")  # not modified
-            self.assertEqual(status_field(status, 22, 34), ed.path("notes.txt"))
+            self.assertEqual(status_field(status, 22, 34), ed.shown_path("notes.txt"))
             self.assertEqual(status_field(status, 62, 3), "Ins")
             self.assertEqual(ed.cursor(), (1, 1))
 
@@ -45,19 +45,19 @@ class Startup(unittest.TestCase):
         # Opening a file that does not exist shows nothing: row 25 stays
         # blank until the first key brings the status line.
         with Editor(args=["new.txt"]) as ed:
-            ed.wait_new_file(ed.path("new.txt")[:34])
+            ed.wait_new_file(ed.shown_path("new.txt"))
             self.assertEqual(ed.screen()[:24], [""] * 24)
             self.assertEqual(status_field(ed.row(25), 20, 1), "")
             ed.type("x")
             ed.wait_text("*", row=25)
             self.assertEqual(status_field(ed.row(25), 20, 1), "*")
-            self.assertEqual(status_field(ed.row(25), 22, 34), ed.path("new.txt")[:34])
+            self.assertEqual(status_field(ed.row(25), 22, 34), ed.shown_path("new.txt"))
             self.assertEqual(ed.screen()[:24], ["x"] + [""] * 23)
 
     def test_text_after_the_end_of_file_byte_is_not_loaded(self):
         with Editor(args=["z.txt"], files={"z.txt": b"kept\x1ahidden"}) as ed:
             ed.wait_text("File has an end-of-file byte inside: only partially read", row=25)
-            ed.keys("Escape")
+            ed.press("<Esc>")
             ed.wait_rows(["kept", ""])
             self.assertFalse(any("hidden" in r for r in ed.screen()))
 
@@ -93,7 +93,7 @@ class Options(unittest.TestCase):
     def test_double_dash_ends_the_options(self):
         with Editor(args=["--", "-dash.txt"], files={"-dash.txt": "dash file"}) as ed:
             ed.wait_rows(["dash file"])
-            ed.wait_text("-dash.txt", row=25)
+            ed.wait_text(ed.shown_path("-dash.txt"), row=25)
 
 
 if __name__ == "__main__":

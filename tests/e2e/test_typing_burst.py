@@ -3,15 +3,9 @@ ends up exactly as the same keys typed one at a time, each waited for on the
 screen: with word wrap, auto-indent and a line break in between, checked on
 disk after F2."""
 
-from tmuxharness import Editor, main
 import unittest
 
-
-def wyn_dat(wrap):
-    """A 2,042-byte WYN.DAT: the default settings with word wrap at `wrap`."""
-    setup = bytearray([1, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0])
-    setup[11:13] = wrap.to_bytes(2, "little")
-    return bytes(setup) + bytes(2000) + bytes(20)
+from tmuxharness import Editor, main, wyn_dat
 
 
 PARTS = ["  the quick brown fox jumps over the lazy dog, then naps",
@@ -20,12 +14,12 @@ PARTS = ["  the quick brown fox jumps over the lazy dog, then naps",
 
 
 def session(burst):
-    with Editor(args=["typed.txt"], files={"WYN.DAT": wyn_dat(18)}) as ed:
-        ed.wait_new_file("typed.txt")
+    with Editor(args=["typed.txt"], files={"WYN.DAT": wyn_dat(wrapLength=18)}) as ed:
+        ed.wait_new_file(ed.shown_path("typed.txt"))
         for part in PARTS:
             if part is None:
                 before = ed.cursor()
-                ed.keys("Enter")
+                ed.press("<Enter>")
                 ed.wait(lambda: ed.cursor() != before, "the line break")
             elif burst:
                 ed.type(part)
@@ -36,10 +30,10 @@ def session(burst):
                     ed.wait(lambda: ed.cursor() != before, "the key %r" % ch)
         ed.wait_text("hungry")
         ed.wait_text("before")
-        ed.keys("F2")
+        ed.press("<F2>")
         ed.wait_file("typed.txt")
         data = ed.read("typed.txt")
-        ed.keys("M-x")
+        ed.press("<M-x>")
         return data
 
 

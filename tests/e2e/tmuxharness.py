@@ -1,34 +1,40 @@
 """Runs the editor in a private tmux server and watches its screen.
 
-Every editor gets its own tmux server (-L with a unique name, no user
+Every editor gets its own tmux server (a socket of its own, no user
 configuration), an 80x25 detached session, a fresh temporary directory as its
 current directory and a scratch HOME. Nothing waits a fixed time: every check
 polls the pane until a condition holds or a bounded timeout runs out, and a
 failure reports what was expected, the first row that differs and the whole
 screen as it stood.
 
-Keys can be given in the key notation the unit tests use (`press`):
+Keys are given in the key notation the unit tests use (`press`), text as
+typed with `type`:
 printable characters stand for themselves ("<" is <lt>), other keys are named
 in angle brackets, as in "ab<Enter><S-F4><M-r><C-Left><PgDn><Esc>". A
 non-ASCII character is typed as that character, as in the unit tests, and so
 is <U+0301> (a character that shows nothing alone, named by its number).
 
 Each tmux server's socket lives in a temporary directory of its own, removed
-with the server when the editor is closed.
+with the server when the editor is closed. The temporary directories are made
+where TMPDIR says; nothing of them outlives the test.
 
 A test script is run as `python3 test_x.py --wyn PATH`; call `main()` at its end.
 """
 
 import argparse
+import contextlib
+import fcntl
 import itertools
 import os
 import re
 import shlex
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -41,12 +47,13 @@ WATCH = float(os.environ.get("WYN_E2E_WATCH", "0") or 0)
 WATCH_STEP = 0.3  # seconds after each input while watching
 
 EXIT_MARKER = "[editor exit "  # printed by the pane's shell after the editor
+NAME_FIELD = 34  # columns of the status line's file name, from column 22
 
 _counter = itertools.count(1)
 
 # The names of the key notation and the tmux keys they send.
 _NAMED = {"Enter": "Enter", "C-Enter": "C-Enter", "Esc": "Escape", "BS": "BSpace",
-          "C-BS": "C-BSpace", "Tab": "Tab", "S-Tab": "BTab", "Space": "Space", "Home": "Home",
+          "C-BS": "C-BSpace", "M-BS": "M-BSpace", "Tab": "Tab", "S-Tab": "BTab", "Space": "Space", "Home": "Home",
           "End": "End", "Up": "Up", "Down": "Down", "Left": "Left", "Right": "Right",
           "PgUp": "PPage", "PgDn": "NPage", "Ins": "IC", "Del": "DC", "C-Left": "C-Left",
           "C-Right": "C-Right", "C-Home": "C-Home", "C-End": "C-End", "C-PgUp": "C-PPage",
@@ -121,11 +128,16 @@ class Editor:
         )
         # The pane must outlive the editor so that its exit status and last
         # output can be read: remain-on-exit is set before the session starts.
-        self._tmux("start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";",
-                   "set-option", "-g", "exit-empty", "off", ";",
-                   "new-session", "-d", "-s", "ed", "-x", str(width), "-y", str(height),
-                   "-c", self.dir, command)
-        self.shell_pid = int(self.display("#{pane_pid}"))
+        self.shell_pid = None
+        try:
+            self._tmux("start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";",
+                       "set-option", "-g", "exit-empty", "off", ";",
+                       "new-session", "-d", "-s", "ed", "-x", str(width), "-y", str(height),
+                       "-c", self.dir, command)
+            self.shell_pid = int(self.display("#{pane_pid}"))
+        except BaseException:
+            self.close()
+            raise
         if WATCH:
             print("\nwatch with: tmux -S %s attach -r -t ed" % self.socket, file=sys.stderr,
                   flush=True)
@@ -138,20 +150,10 @@ class Editor:
         """The editor's process: the child of the pane's shell."""
         if self._pid is None:
             def find():
-                for entry in os.listdir("/proc"):
-                    if not entry.isdigit():
-                        continue
-                    try:
-                        with open("/proc/%s/stat" % entry) as f:
-                            stat = f.read()
-                    except OSError:
-                        continue
-                    # The fields after the command name, which is in parentheses.
-                    fields = stat[stat.rindex(")") + 2:].split()
-                    if int(fields[1]) == self.shell_pid:
-                        self._pid = int(entry)
-                        return True
-                return False
+                children = [p for p, parent in _parents().items() if parent == self.shell_pid]
+                if children:
+                    self._pid = children[0]
+                return bool(children)
             self.wait(find, "the editor's process")
         return self._pid
 
@@ -169,8 +171,17 @@ class Editor:
         return self._tmux("display-message", "-p", "-t", "ed", fmt).rstrip("\n")
 
     def shutdown(self):
-        """Ends the tmux server and removes its socket; the directory stays."""
+        """Ends the tmux server and removes its socket; the directory stays.
+        The pane's processes get the hang-up; they are waited for, so that an
+        editor's emergency save is on the disk (and nothing writes into the
+        directory any more) when this returns."""
+        pane = [self.shell_pid] + _descendants(self.shell_pid) if self.shell_pid else []
         self._tmux("kill-server", check=False)
+        deadline = time.monotonic() + TIMEOUT
+        while any(_process_state(p) not in ("Z", None) for p in pane):
+            if time.monotonic() > deadline:
+                raise AssertionError("the pane's processes %r outlived their tmux server" % pane)
+            time.sleep(POLL)
         shutil.rmtree(self.socket_dir, ignore_errors=True)
 
     def close(self):
@@ -189,11 +200,6 @@ class Editor:
     def _sent(self):
         if WATCH:
             time.sleep(WATCH_STEP)
-
-    def keys(self, *names):
-        """tmux key names: Up, NPage, F2, S-F9, M-x, C-Left, Escape, Enter, ..."""
-        self._tmux("send-keys", "-t", "ed", *names)
-        self._sent()
 
     def type(self, text):
         """Literal text, as typed."""
@@ -215,7 +221,7 @@ class Editor:
     def replace(self, find, with_, options="", offered="", offered_with=""):
         """Shift+F4 with its three prompts answered: each prompt is waited for
         (showing the `offered` texts), the answer typed and seen, then Enter."""
-        self.keys("S-F4")
+        self.press("<S-F4>")
         for prompt, shown, answer in (("Find:", offered, find),
                                       ("Replace with:", offered_with, with_),
                                       ("Options (I,N,R):", "", options)):
@@ -224,7 +230,7 @@ class Editor:
                 self.type(answer)
                 self.wait_rows([prompt + " " + (answer.upper() if prompt.startswith("Options")
                                                 else answer)], first=25)
-            self.keys("Enter")
+            self.press("<Enter>")
 
     def resize(self, width, height):
         self._tmux("resize-window", "-t", "ed", "-x", str(width), "-y", str(height))
@@ -293,6 +299,11 @@ class Editor:
     def path(self, name):
         return os.path.join(self.dir, name)
 
+    def shown_path(self, name):
+        """What the status line's name field shows of the file `name` here:
+        its path, cut at the field's end (the temporary directory may be deep)."""
+        return self.path(name)[:NAME_FIELD]
+
     def write(self, name, data):
         path = self.path(name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -354,7 +365,7 @@ class Editor:
             if shown(self.row(25)):
                 return True
             if time.monotonic() - last[0] > 0.25:
-                self.keys("Home")
+                self.press("<Home>")
                 last[0] = time.monotonic()
             return False
         self.wait(holds, repr(name) + " in the status line")
@@ -398,6 +409,34 @@ class Editor:
         self.wait(holds, "file " + name, state)
 
 
+def _parents():
+    """Every process's parent, as {pid: parent pid}."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # The fields after the command name, which is in parentheses.
+        parents[int(entry)] = int(stat[stat.rindex(")") + 2:].split()[1])
+    return parents
+
+
+def _descendants(pid):
+    """The processes below pid: its children, theirs, and so on."""
+    parents = _parents()
+    found, todo = [], [pid]
+    while todo:
+        above = todo.pop()
+        children = [p for p, parent in parents.items() if parent == above]
+        found += children
+        todo += children
+    return found
+
+
 def _process_state(pid):
     """The state letter of a process (R, S, Z, ...), None when there is none."""
     try:
@@ -408,9 +447,120 @@ def _process_state(pid):
     return stat[stat.rindex(")") + 2:].split()[0]
 
 
+# ------------------------------------------------------------ helpers the scripts share
+
+PRESS = " (Press any key)"  # ends every error message that waits for a key
+
+# Code page 437 glyphs of the control bytes 0..31.
+CONTROL_GLYPHS = " \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c" \
+                 "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc"
+
+
 def status_field(row, col, width):
     """The text of a status-line field at 1-based column col."""
     return row[col - 1:col - 1 + width].strip()
+
+
+def modified_mark(ed):
+    """The status line's star: "*" while the text differs from its file."""
+    return status_field(ed.row(25), 20, 1)
+
+
+def is_status(row, name=None):
+    """Row 25 is the status line (naming `name`, as far as the field holds,
+    when given), not a prompt or a message that happens to hold the same text."""
+    return row.startswith("A  L ") and (name is None or
+                                        status_field(row, 22, NAME_FIELD) ==
+                                        name[:NAME_FIELD].strip())
+
+
+def wait_status(ed, name=None):
+    """Until row 25 is the status line again (naming `name` when given)."""
+    ed.wait(lambda: is_status(ed.row(25), name),
+            "the status line" + ("" if name is None else " naming " + name))
+
+
+def glyphs(data):
+    """How the editor shows bytes: their code page 437 glyphs."""
+    out = []
+    for b in data:
+        if b < 32:
+            out.append(CONTROL_GLYPHS[b])
+        elif b == 127:
+            out.append("\u2302")
+        elif b < 127:
+            out.append(chr(b))
+        else:
+            out.append(bytes([b]).decode("cp437"))
+    return "".join(out)
+
+
+def wyn_dat(**fields):
+    """A 2,042-byte WYN.DAT: the built-in settings with the given fields
+    (named as the setup record names them) changed, no macros."""
+    setup = bytearray([1, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0])
+    bytes_at = {"bell": (3, 1), "pageLength": (4, 2), "leftMargin": (6, 2), "topMargin": (8, 2),
+                "pageNumbers": (10, 1), "wrapLength": (11, 2), "tabSpacing": (13, 2),
+                "autoIndent": (15, 1), "insertMode": (17, 1), "exitAutoSave": (18, 1),
+                "autoSaveInterval": (19, 2), "backupFile": (21, 1)}
+    for name, value in fields.items():
+        offset, width = bytes_at[name]
+        setup[offset:offset + width] = value.to_bytes(width, "little")
+    return bytes(setup) + bytes(2000) + bytes(20)
+
+
+@contextlib.contextmanager
+def wrapped(prefix="", runner=""):
+    """Starts the editors made inside the block through a small script that
+    runs `prefix` and then execs `runner wyn args`."""
+    global WYN
+    scratch = tempfile.mkdtemp(prefix="wyn-wrap-")
+    os.chmod(scratch, 0o755)
+    script = os.path.join(scratch, "wyn")
+    with open(script, "w") as f:
+        f.write("#!/bin/sh\n%s\nexec %s %s \"$@\"\n" % (prefix, runner, WYN))
+    os.chmod(script, 0o755)
+    real = WYN
+    WYN = script
+    try:
+        yield
+    finally:
+        WYN = real
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def paste(ed, data, raw_lf=True):
+    """Sends `data` (text) as one bracketed paste. With raw_lf the line feeds
+    arrive as they are; otherwise tmux turns each into a carriage return, as
+    a terminal pasting typed lines does."""
+    fd, path = tempfile.mkstemp(prefix="wyn-paste-")
+    with os.fdopen(fd, "wb") as f:
+        f.write(data.encode("utf-8"))
+    try:
+        ed._tmux("load-buffer", "-b", "p", path)
+        ed._tmux("paste-buffer", "-p", "-d", "-b", "p", "-t", "ed", *(["-r"] if raw_lf else []))
+    finally:
+        os.unlink(path)
+
+
+def printer_pipe_full(pid):
+    """The pipe into the printer command of the editor `pid` holds more than
+    it can take of another chunk: the job waits for the command."""
+    for child in [p for p, parent in _parents().items() if parent == pid]:
+        try:
+            fd = os.open("/proc/%d/fd/0" % child, os.O_RDONLY | os.O_NONBLOCK)
+        except OSError:
+            continue
+        try:
+            capacity = fcntl.fcntl(fd, 1032)  # F_GETPIPE_SZ
+            queued = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+            if capacity - queued < 4096:
+                return True
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+    return False
 
 
 def main():
@@ -428,4 +578,5 @@ def main():
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
-__all__ = ["Editor", "main", "status_field", "signal", "TIMEOUT"]
+__all__ = ["Editor", "main", "TIMEOUT", "PRESS", "status_field", "modified_mark", "is_status",
+           "wait_status", "glyphs", "wyn_dat", "wrapped", "paste", "printer_pipe_full"]

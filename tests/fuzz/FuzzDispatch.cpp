@@ -4,8 +4,6 @@
 // are left out; prompts are answered by the stream itself. The text
 // invariants are checked after every key, in a UTF-8 window its UTF-8 and its
 // positions on characters too.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,11 +38,7 @@ std::string SampleText() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MemoryPlatform platform;
-    static bool moved = false;
-    if (!moved) {
-        char scratch[] = "/tmp/wyn-fuzz-XXXXXX";
-        if (mkdtemp(scratch) != nullptr && chdir(scratch) == 0) moved = true;
-    }
+    if (!MoveToScratchDir("wyn-fuzz-")) std::abort();
     platform.input.clear();
     InstallPlatform(&platform);
     ResetState();

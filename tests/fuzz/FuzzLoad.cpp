@@ -7,8 +7,6 @@
 // carry. The file is also inserted by Shift+F3 into an empty window of its
 // kind, into one of its kind with less room than the file's size, and into
 // an empty window of the other kind, which takes it converted.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -126,11 +124,7 @@ void LoadAndCheck(MemoryPlatform& platform, const uint8_t* data, size_t size, bo
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MemoryPlatform platform;
-    static bool moved = false;
-    if (!moved) {
-        char scratch[] = "/tmp/wyn-fuzz-load-XXXXXX";
-        if (mkdtemp(scratch) != nullptr && chdir(scratch) == 0) moved = true;
-    }
+    if (!MoveToScratchDir("wyn-fuzz-load-")) std::abort();
     InstallPlatform(&platform);
     for (const bool keepBytes : {false, true}) {
         if (!WriteInput("in.txt", data, size)) std::abort();

@@ -1,7 +1,30 @@
 #include "FuzzSupport.h"
 
+#include <unistd.h>
+
+#include <string>
+
+#include "TempDir.h"
 #include "TextRecount.h"
 #include "buffer/Window.h"
+
+namespace {
+
+std::string Scratch;  // the scratch directory, empty until the first input
+
+void RemoveScratch() {
+    if (chdir(TempDir().c_str()) == 0) (void)RemoveTree(Scratch);
+}
+
+}  // namespace
+
+bool MoveToScratchDir(const char* prefix) {
+    if (!Scratch.empty()) return true;
+    Scratch = MakeScratchDir(prefix);
+    if (Scratch.empty()) return false;
+    std::atexit(RemoveScratch);
+    return chdir(Scratch.c_str()) == 0;
+}
 
 TextPos RecountPosition(uint16_t offset) { return RecountPosition(Cur(), offset); }
 

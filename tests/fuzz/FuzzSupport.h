@@ -18,6 +18,9 @@
         }                                                                                 \
     } while (0)
 
+// Moves to a scratch directory "<TMPDIR>/<prefix>XXXXXX" on the first call,
+// removed when the process exits; false when there is none.
+bool MoveToScratchDir(const char* prefix);
 // Line and column of offset counted from the start of the current text.
 TextPos RecountPosition(uint16_t offset);
 // length within 1..65,534, final byte 26, cursor and screen top consistent,

@@ -4,7 +4,9 @@
 // picture built from the incremental frames must equal a repaint from scratch;
 // and no file outside the scratch directory may be written.
 //
-//   wyn_soak [--keys N] [--seed S] [--fixtures DIR]
+// The three files are texts of the shared fixtures (see FixtureTexts.h).
+//
+//   wyn_soak [--keys N] [--seed S]
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "FixtureTexts.h"
 #include "FuzzSupport.h"
+#include "TempDir.h"
 #include "VtScreen.h"
 #include "buffer/Window.h"
 #include "files/Load.h"
@@ -213,17 +217,6 @@ public:
     }
 };
 
-std::string ReadWhole(const std::string& path) {
-    std::string s;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return s;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
 void WriteWhole(const std::string& path, const std::string& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return;
@@ -247,32 +240,27 @@ bool SameAsRepaint(const SoakPlatform& p) {
 
 int main(int argc, char** argv) {
     uint64_t keys = 100000, seed = 1;
-    std::string fixtures = WYN_FIXTURES_DIR;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--keys") == 0) keys = std::strtoull(argv[i + 1], nullptr, 10);
         else if (std::strcmp(argv[i], "--seed") == 0)
             seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (std::strcmp(argv[i], "--fixtures") == 0) fixtures = argv[i + 1];
     }
-    char scratch[] = "/tmp/wyn-soak-XXXXXX";
-    if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) return 2;
+    const std::string scratch = MakeScratchDir("wyn-soak-");
+    if (scratch.empty() || chdir(scratch.c_str()) != 0) return 2;
     SoakPlatform platform;
     platform.rng.seed(seed);
     platform.keysLeft = keys;
-    platform.root = std::string(scratch) + "/";
+    platform.root = scratch + "/";
     platform.env["COMSPEC"] = "/bin/true";
     // Journals of unsaved changes stay in the scratch directory too.
-    platform.env["XDG_STATE_HOME"] = std::string(scratch) + "/.state";
-    setenv("HOME", scratch, 1);
+    platform.env["XDG_STATE_HOME"] = scratch + "/.state";
+    setenv("HOME", scratch.c_str(), 1);
     setenv("WYN_PRINTER", (platform.root + "printer.out").c_str(), 1);
 
     const char* names[] = {"DOSMES.ASM", "README.DOC", "FASTOPEN.TXT"};
     for (const char* name : names) {
-        std::string bytes = ReadWhole(fixtures + "/" + name);
-        if (bytes.empty()) {
-            for (int i = 0; i < 200; ++i)
-                bytes += "generated line " + std::to_string(i) + " (text)\r\n";
-        }
+        const std::string bytes = ReadFixture(name);
+        if (bytes.empty()) return 2;
         WriteWhole(platform.root + name, bytes);
     }
 
@@ -312,8 +300,10 @@ int main(int argc, char** argv) {
     for (const std::string& name : platform.outsideNames)
         std::printf("  refused: %s\n", name.c_str());
     InstallPlatform(nullptr);
-    std::string cleanup = std::string("rm -rf '") + scratch + "'";
-    if (system(cleanup.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", scratch);
+    if (chdir(TempDir().c_str()) != 0 || !RemoveTree(scratch)) {
+        std::fprintf(stderr, "cannot remove %s\n", scratch.c_str());
+        return 1;
+    }
     if (!platform.failure.empty()) {
         std::printf("FAILED: %s\n", platform.failure.c_str());
         return 1;

@@ -17,7 +17,8 @@ std::vector<KeyCode> Keys(bool withUndo) {
         KeyF9,      KeyShiftF9,   KeyAltA,      KeyAltZ,     KeyEsc,     KeyF1,       KeyAltI,
         KeyPaste,   KeyAlt1,      KeyAlt2,      KeyAlt3,     KeyAlt4,    KeyAlt5,     KeyAlt6,
         KeyAlt7,    KeyAlt8,      KeyAlt9,      KeyAlt0};
-    if (withUndo) keys.insert(keys.end(), {KeyAltU, KeyAltO, KeyAltBackspace, KeyAltU});
+    // Each key once: undo already comes twice as often as redo, being two keys.
+    if (withUndo) keys.insert(keys.end(), {KeyAltU, KeyAltO, KeyAltBackspace});
     return keys;
 }
 

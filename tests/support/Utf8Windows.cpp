@@ -1,24 +1,24 @@
 #include "Utf8Windows.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstdlib>
 
+#include "FixtureTexts.h"
 #include "buffer/Characters.h"
 #include "platform/Unicode.h"
-
-#ifndef WYN_FIXTURES_DIR
-#error "WYN_FIXTURES_DIR names tests/fixtures"
-#endif
 
 const char* const MultilingualPaste =
     "pasted \xE2\x80\x9Cq\xE2\x80\x9D \xD0\x96 \xE4\xB8\xAD\xE6\x96\x87\r\n"
     "\xF0\x9F\x91\x8D e\xCC\x81 \xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\r\n";
 
 std::string MultilingualText(size_t minBytes) {
-    std::ifstream f(std::string(WYN_FIXTURES_DIR) + "/multilingual.txt", std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    const std::string file = s.str();
+    const std::string file = ReadRepositoryFixture("multilingual.txt");
+    if (file.empty()) {
+        // The text is part of the repository: without it every test of UTF-8
+        // windows would edit an empty window and pass for nothing.
+        std::fprintf(stderr, "tests/fixtures/multilingual.txt is missing or empty\n");
+        std::abort();
+    }
     std::string once;
     for (char c : file) {
         if (c == '\n') once += '\r';

@@ -68,7 +68,7 @@ TEST_F(CharSetRefusalTest, CharactersWithoutAByteAreRefusedWithoutWaiting) {
 TEST_F(CharSetRefusalTest, WithTheBellOffOnlyTheMessageShows) {
     Settings.bell = false;
     SetText("abc");
-    Press({KeyNotInCharSet});
+    Press("<NotInCharSet>");
     EXPECT_EQ(platform.bells, 0);
     EXPECT_EQ(MessageRow(), Refusal);
 }
@@ -120,15 +120,17 @@ TEST_F(CharSetRefusalTest, EachKindOfWindowTakesATypedCharacterItsWay) {
 }
 
 TEST_F(CharSetRefusalTest, APromptOfEachKindTakesTheCharacterItsWay) {
-    const KeyCode heart = Decode("\xE2\x99\xA5"), zhong = Decode("\xE4\xB8\xAD");
+    // The notation names ♥ and 中 by the keys the terminal's bytes decode to.
+    ASSERT_EQ(KeysOf("\xE2\x99\xA5\xE4\xB8\xAD"),
+              (std::vector<KeyCode>{Decode("\xE2\x99\xA5"), Decode("\xE4\xB8\xAD")}));
     SetText("x\x03y");
-    Press({KeyF4, heart, KeyEnter, KeyEnter});
+    Press("<F4>\xE2\x99\xA5<Enter><Enter>");
     EXPECT_EQ(Search.FindString, "\x03");
     EXPECT_EQ(Cur().cursor.offset, 2);
     ResetState();
     SetText("x\xE2\x99\xA5\xE4\xB8\xAD");
     Cur().format.utf8 = true;
-    Press({KeyF4, zhong, KeyEnter, KeyEnter});
+    Press("<F4>\xE4\xB8\xAD<Enter><Enter>");
     EXPECT_EQ(Search.FindString, "\xE4\xB8\xAD");
     EXPECT_EQ(Cur().cursor.offset, 5);
 }

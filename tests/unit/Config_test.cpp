@@ -342,7 +342,7 @@ TEST_F(ConfigKeysTest, InsModeReachesTheSavedSetup) {
     } rows[] = {{"first Ins: overwrite", 0}, {"second Ins: insert again", 1}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        Press({KeyIns, KeyShiftF1, KeyEsc, 'y'});
+        Press("<Ins><S-F1><Esc>y");
         const std::string saved = ReadFile("WYN.DAT");
         ASSERT_EQ(saved.size(), ConfigBlockSize);
         EXPECT_EQ(saved[17], r.insertByte);
@@ -370,7 +370,7 @@ TEST_F(ConfigKeysTest, ColourSetSavedOnColourLoadsAndSavesAsOneOnMonochrome) {
         platform.monochrome = r.monochrome;
         Startup("");
         EXPECT_EQ(Settings.colorSet, r.stored);
-        Press({KeyShiftF1, KeyEsc, 'y'});
+        Press("<S-F1><Esc>y");
         const std::string saved = ReadFile("WYN.DAT");
         ASSERT_EQ(saved.size(), ConfigBlockSize);
         EXPECT_EQ(saved[2], r.stored);

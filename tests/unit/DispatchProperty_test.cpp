@@ -1,13 +1,15 @@
 // Random key codes from the command table driven through the key reader and
 // the dispatcher on a real text, with the text's invariants checked after
-// every command; the same on UTF-8 windows of multilingual text, whose text
-// must stay valid UTF-8 with every position on a character. Prompts, menus and
-// errors read their answers from the same random stream. WYN_PROPERTY_KEYS
-// changes the number of keys (default 200,000, and a fifth of it in UTF-8).
+// every command, and each command's changes read back from the window's undo
+// history and replayed onto the text before the key; the same on UTF-8
+// windows of multilingual text, whose text must stay valid UTF-8 with every
+// position on a character. Prompts, menus and errors read their answers from
+// the same random stream. WYN_PROPERTY_KEYS changes the number of keys
+// (default 200,000, and a fifth of it in UTF-8 windows).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -15,10 +17,13 @@
 
 #include "CommandKeys.h"
 #include "Fixture.h"
+#include "FixtureTexts.h"
 #include "TextRecount.h"
 #include "Utf8Windows.h"
 #include "buffer/Buffer.h"
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
+#include "input/KeyNames.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "screen/Menu.h"
@@ -31,41 +36,141 @@ namespace {
 constexpr long DefaultKeyCount = 200000;
 constexpr uint32_t Seeds[] = {1, 29, 4711, 90125};
 constexpr int BatchKeys = 400;  // keys queued at once, so that prompts find their answers
+// History bytes below the bound at which the test starts a history afresh:
+// more than any one key here adds.
+constexpr uint32_t HistoryMargin = 256u << 10;
 
 long KeyCount() { return PropertyKeyCount(DefaultKeyCount); }
 
+// DOSMES.ASM up to its end-of-file byte (or the stand-in text without the shared fixtures).
 std::string FixtureText() {
-    std::string here = __FILE__;
-    const std::string tail = "tests/unit/DispatchProperty_test.cpp";
-    if (here.size() >= tail.size() &&
-        here.compare(here.size() - tail.size(), tail.size(), tail) == 0) {
-        std::ifstream f(
-            here.substr(0, here.size() - tail.size()) + "../shared/fixtures/dos/DOSMES.ASM",
-            std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        std::string t = s.str();
-        const size_t end = t.find('\x1A');
-        if (end != std::string::npos) t.resize(end);
-        if (!t.empty()) return t.substr(0, 30000);
-    }
-    // Without the fixture: assembly-like lines with tabs, brackets, lone CRs and long lines.
-    std::string t;
-    for (int i = 0; i < 400; ++i) {
-        t += "label" + std::to_string(i) + ":\tmov ax, [bx+" + std::to_string(i * 3) +
-             "]\t; (load) {w}";
-        if (i % 17 == 0) t += std::string(120, 'x');
-        t += (i % 11 == 5) ? "\r" : "\r\n";
-    }
-    return t;
+    std::string t = ReadFixture("DOSMES.ASM");
+    t.resize(std::min(t.find('\x1A'), t.size()));
+    return t.substr(0, 30000);
 }
 
-// The edits each window's history was handed after the last key, as the
-// dispatcher's hand-over shows them.
-std::vector<Edit> HandedOver[MaxWindows + 1];
+// Where a window's undo history stood before a key: enough to tell what the
+// key did to it. The log is read as buffer/Undo.h lays it out: per edit the
+// offset, the bytes removed and the bytes inserted as three 16-bit numbers,
+// then the removed bytes, then the inserted ones.
+struct HistoryPlace {
+    size_t steps = 0;                // steps kept
+    int32_t done = 0;                // steps applied
+    uint32_t used = 0;               // log bytes in use
+    uint32_t logHead = 0;            // log bytes of dropped steps
+    uint32_t stepHead = 0;           // dropped steps not yet given back
+    uint32_t capacity = 0;           // log bytes allocated (0 once it starts afresh)
+    uint32_t lastRecord = NoRecord;  // the record typing on would lengthen
+    uint16_t lastInserted = 0;       // bytes that record inserted
+    uint32_t redoStart = 0;          // where the first step that could be redone starts
+};
 
-void CollectEdits(int window, const std::vector<Edit>& edits) {
-    HandedOver[window].insert(HandedOver[window].end(), edits.begin(), edits.end());
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+size_t StepCount(const UndoHistory& h) { return h.steps.size() - h.stepHead; }
+uint32_t StepStart(const UndoHistory& h, size_t k) { return h.steps[h.stepHead + k].start; }
+uint32_t StepEnd(const UndoHistory& h, size_t k) {
+    return k + 1 < StepCount(h) ? StepStart(h, k + 1) : h.log.used;
+}
+
+HistoryPlace PlaceOf(const UndoHistory& h) {
+    HistoryPlace p;
+    p.steps = StepCount(h);
+    p.done = h.done;
+    p.used = h.log.used;
+    p.logHead = h.logHead;
+    p.stepHead = h.stepHead;
+    p.capacity = h.log.capacity;
+    p.lastRecord = h.lastRecord;
+    if (h.lastRecord != NoRecord) p.lastInserted = Get16(h.log.data() + h.lastRecord + 4);
+    if (static_cast<size_t>(h.done) < p.steps)
+        p.redoStart = StepStart(h, static_cast<size_t>(h.done));
+    return p;
+}
+
+// Replaces `removed` at the 1-based offset of t with `inserted`; false when t
+// does not hold those bytes there.
+bool Replace(std::string& t, uint16_t offset, const uint8_t* removed, size_t nRemoved,
+             const uint8_t* inserted, size_t nInserted) {
+    if (offset < 1 || offset - 1u + nRemoved > t.size() ||
+        t.compare(offset - 1u, nRemoved, reinterpret_cast<const char*>(removed), nRemoved) != 0)
+        return false;
+    t.replace(offset - 1u, nRemoved, reinterpret_cast<const char*>(inserted), nInserted);
+    return true;
+}
+
+// The records of h's log in [from, to) applied to t, or taken back newest
+// first; false at the first that does not fit.
+bool ApplyLog(const UndoHistory& h, uint32_t from, uint32_t to, bool back, std::string& t) {
+    std::vector<uint32_t> at;
+    for (uint32_t i = from; i < to;) {
+        at.push_back(i);
+        const uint8_t* r = h.log.data() + i;
+        i += 6u + Get16(r + 2) + Get16(r + 4);
+    }
+    if (back) std::reverse(at.begin(), at.end());
+    for (uint32_t i : at) {
+        const uint8_t* r = h.log.data() + i;
+        const uint16_t removed = Get16(r + 2), inserted = Get16(r + 4);
+        const uint8_t* removedBytes = r + 6;
+        const uint8_t* insertedBytes = removedBytes + removed;
+        const bool fits =
+            back ? Replace(t, Get16(r), insertedBytes, inserted, removedBytes, removed)
+                 : Replace(t, Get16(r), removedBytes, removed, insertedBytes, inserted);
+        if (!fits) return false;
+    }
+    return true;
+}
+
+enum class Told {
+    Replayed,  // t is now what the history says the key made of it
+    Afresh,    // steps were dropped at the bound or the history started anew: it cannot tell
+    Misfit,    // a record does not fit the text it was made on
+};
+
+// What the key did to a window, read from its history h (`b` before the
+// key) and applied to t, the text before the key.
+Told ReplayKey(const UndoHistory& h, const HistoryPlace& b, std::string& t) {
+    const size_t steps = StepCount(h);
+    if (h.lost || h.stepHead != b.stepHead || h.logHead != b.logHead || h.log.capacity < b.capacity)
+        return Told::Afresh;
+    if (steps == b.steps && h.log.used == b.used) {
+        // Nothing recorded: an undo takes back the step before the position,
+        // a redo applies the one after it.
+        bool fits = true;
+        if (h.done == b.done - 1) {
+            const auto k = static_cast<size_t>(h.done);
+            fits = ApplyLog(h, StepStart(h, k), StepEnd(h, k), true, t);
+        } else if (h.done == b.done + 1) {
+            const auto k = static_cast<size_t>(b.done);
+            fits = ApplyLog(h, StepStart(h, k), StepEnd(h, k), false, t);
+        } else if (h.done != b.done) {
+            return Told::Afresh;
+        }
+        return fits ? Told::Replayed : Told::Misfit;
+    }
+    uint32_t from = b.used;
+    if (static_cast<size_t>(b.done) < b.steps) {
+        // A new step took the place of the steps that could have been redone.
+        from = b.redoStart;
+        if (steps < static_cast<size_t>(b.done)) return Told::Afresh;
+    } else {
+        if (steps < b.steps) return Told::Afresh;
+        if (b.lastRecord != NoRecord && b.lastRecord < h.log.used) {
+            // Typing on lengthens the last record: its new bytes come first.
+            const uint8_t* last = h.log.data() + b.lastRecord;
+            const uint16_t grown = Get16(last + 4);
+            if (grown > b.lastInserted) {
+                const auto n = static_cast<uint16_t>(grown - b.lastInserted);
+                const auto at = static_cast<uint16_t>(Get16(last) + b.lastInserted);
+                const uint8_t* added = h.log.data() + b.used;
+                if (!Replace(t, at, added, 0, added, n)) return Told::Misfit;
+                from = b.used + n;
+            }
+        }
+    }
+    if (h.log.used < from) return Told::Afresh;
+    return ApplyLog(h, from, h.log.used, false, t) ? Told::Replayed : Told::Misfit;
 }
 
 class DispatchPropertyTest : public EditorTest {
@@ -118,31 +223,45 @@ protected:
             }
     }
 
-    // Each window's text as its recorded edits say it is: the edits handed
-    // over after every key, applied in order to the text it started from,
-    // must give the text it has.
+    // Each window's text as its undo history says it is: what every key
+    // added to the history (or undid and redid there), applied to the text
+    // before the key, must give the text after it.
     std::string replayed[MaxWindows + 1];
+    HistoryPlace before[MaxWindows + 1];
+    long changesReplayed = 0;  // keys whose change to a text the history accounted for
+    long changesUntold = 0;    // keys after which the history could not tell (dropped, afresh)
 
-    void CheckEdits(int windowIndex, long step, KeyCode key) {
-        VaviWindow& w = Windows.windows[windowIndex];
-        std::string& t = replayed[windowIndex];
-        std::vector<Edit> edits;
-        edits.swap(HandedOver[windowIndex]);
-        for (const Edit& e : edits) {
-            if (e.offset < 1 || e.offset - 1 + e.removed.size() > t.size() ||
-                t.compare(e.offset - 1, e.removed.size(), e.removed) != 0) {
-                failure = "window " + std::to_string(windowIndex) + " after key " +
-                          std::to_string(key) + " (step " + std::to_string(step) +
-                          "): an edit at " + std::to_string(e.offset) +
-                          " removes bytes the text did not hold";
-                return;
-            }
-            t.replace(e.offset - 1, e.removed.size(), e.inserted);
+    // Before each key. Steps dropped at the bound shift the log, after which
+    // what a key added can no longer be told from it: a history near its
+    // bound starts afresh here (the bound itself is the undo tests' concern).
+    void NoteHistories() {
+        for (int i = 1; i <= Windows.windowCount; ++i) {
+            if (HistoryBytes(i) > MaxHistoryBytes - HistoryMargin) ResetHistory(i);
+            before[i] = PlaceOf(Histories.windows[i]);
         }
-        if (t != std::string(reinterpret_cast<const char*>(w.text + 1), w.length))
-            failure = "window " + std::to_string(windowIndex) + " after key " +
-                      std::to_string(key) + " (step " + std::to_string(step) +
-                      "): the edits replayed differ from the text";
+    }
+
+    void CheckHistory(int windowIndex, long step, KeyCode key) {
+        const VaviWindow& w = Windows.windows[windowIndex];
+        std::string& t = replayed[windowIndex];
+        const std::string text(reinterpret_cast<const char*>(w.text + 1), w.length);
+        const UndoHistory& h = Histories.windows[windowIndex];
+        const Told told = ReplayKey(h, before[windowIndex], t);
+        const std::string where = "window " + std::to_string(windowIndex) + " after key " +
+                                  KeyName(key) + " (step " + std::to_string(step) + "): ";
+        const bool changed = t != text;
+        // A clear or a load starts the history afresh at the text it leaves.
+        const bool startedAfresh = StepCount(h) == 0 && h.log.used == 0 && !w.modified;
+        if (told == Told::Afresh || (changed && startedAfresh)) {
+            ++changesUntold;
+        } else if (told == Told::Misfit) {
+            failure = where + "a record of the undo history does not fit the text before the key";
+        } else if (changed) {
+            failure = where + "the undo history replayed differs from the text";
+        } else if (before[windowIndex].used != h.log.used || before[windowIndex].done != h.done) {
+            ++changesReplayed;
+        }
+        t = text;
     }
 
     void LoadTexts(const std::string& text, bool utf8) {
@@ -168,8 +287,6 @@ protected:
         platform.input.clear();
         Windows.windowCount = 3;
         PrepareMenus();
-        WatchEdits = CollectEdits;
-        for (std::vector<Edit>& e : HandedOver) e.clear();
         std::mt19937 rng(seed);
         Settings.wrapLength = static_cast<uint16_t>(seed % 3 == 0 ? 0 : 20 + rng() % 60);
         Settings.tabSpacing = static_cast<uint16_t>(rng() % 3 == 0 ? 0 : 1 + rng() % 8);
@@ -203,15 +320,16 @@ protected:
                 if (++turns > 50L * BatchKeys) Macros.PlayDepth = 0;
                 // Only the current window's text changes; a command may switch
                 // windows, so the window before and the one after are checked.
-                const int before = Windows.currentWindow;
+                const int current = Windows.currentWindow;
                 KeyCode key = ReadKeyCode();
+                NoteHistories();
                 Dispatch(key);
                 ++step;
-                Check(before, step, key);
-                if (Windows.currentWindow != before && failure.empty())
+                Check(current, step, key);
+                if (Windows.currentWindow != current && failure.empty())
                     Check(Windows.currentWindow, step, key);
                 for (int i = 1; i <= Windows.windowCount && failure.empty(); ++i)
-                    CheckEdits(i, step, key);
+                    CheckHistory(i, step, key);
             }
             // A prompt that ran out of keys saw the terminal go; the next batch
             // starts with a keyboard again.
@@ -231,6 +349,9 @@ TEST_F(DispatchPropertyTest, InvariantsHoldAfterEveryKey) {
         ASSERT_TRUE(failure.empty()) << failure;
     }
     EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
+    // Most changes must have been checked against the history, not passed over.
+    EXPECT_GT(changesReplayed, dispatched / 4);
+    EXPECT_LT(changesUntold, changesReplayed / 10);
 }
 
 TEST_F(DispatchPropertyTest, InvariantsHoldAfterEveryKeyInUtf8Windows) {
@@ -241,6 +362,8 @@ TEST_F(DispatchPropertyTest, InvariantsHoldAfterEveryKeyInUtf8Windows) {
         ASSERT_TRUE(failure.empty()) << failure;
     }
     EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
+    EXPECT_GT(changesReplayed, dispatched / 4);
+    EXPECT_LT(changesUntold, changesReplayed / 10);
 }
 
 TEST_F(DispatchPropertyTest, FixtureOrFallbackTextIsSubstantial) {

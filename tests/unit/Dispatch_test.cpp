@@ -70,7 +70,7 @@ TEST_F(DispatchTest, UnassignedKeysBeepAndSayNoFunction) {
 TEST_F(DispatchTest, UnassignedKeyWithBellOffIsSilent) {
     Settings.bell = false;
     SetText("x");
-    Press({KeyEsc});
+    Press("<Esc>");
     EXPECT_EQ(platform.bells, 0);
     EXPECT_EQ(MessageRow(), NoFunction);
 }
@@ -85,7 +85,7 @@ TEST_F(DispatchTest, HelpAndTableKeysPlayedFromAMacroReachTheDispatcher) {
         Macros.keys[3][1] = code;
         Macros.lengths[3] = 1;
         const int bells = platform.bells;
-        Press({KeyAlt3});
+        Press("<M-3>");
         EXPECT_EQ(platform.bells, bells + 1);
         EXPECT_EQ(MessageRow(), NoFunction);
         EXPECT_EQ(Text(), "abc");
@@ -115,13 +115,13 @@ TEST_F(DispatchTest, ControlKeysAreTypedAsTheirBytes) {
 TEST_F(DispatchTest, CopyThenPasteAndInsertToggle) {
     Settings.insertMode = true;
     SetText("|word rest", true);
-    Press({KeyF5, KeyCtrlRight, KeyF7, KeyCtrlPgDn, KeyF8});
+    Press("<F5><C-Right><F7><C-PgDn><F8>");
     EXPECT_EQ(Text(), "word restword ");
-    Press({KeyIns});
+    Press("<Ins>");
     EXPECT_FALSE(Settings.insertMode);
-    Press({KeyCtrlPgUp, 'W'});
+    Press("<C-PgUp>W");
     EXPECT_EQ(Text(), "Word restword ");
-    Press({KeyIns});
+    Press("<Ins>");
     EXPECT_TRUE(Settings.insertMode);
 }
 
@@ -135,7 +135,7 @@ TEST_F(DispatchTest, PasteKeyInsertsThePastedText) {
 
 TEST_F(DispatchTest, AboutLineOnAltZ) {
     SetText("text");
-    Press({KeyAltZ});
+    Press("<M-z>");
     EXPECT_EQ(MessageRow(), AboutLine);
     EXPECT_NE(std::string(AboutLine).find("1.2"), std::string::npos);
     EXPECT_EQ(Text(), "text");
@@ -147,23 +147,23 @@ TEST_F(DispatchTest, PageDownOverAShortLineWalksBackOutToTheWantedColumn) {
     std::vector<int> lengths(50, 12);
     lengths[23] = 2;
     SetText(Lines(lengths));
-    Press({KeyEnd, KeyLeft, KeyLeft});  // column 11 of line 1
+    Press("<End><Left><Left>");  // column 11 of line 1
     ASSERT_EQ(Cur().cursor.column, 11);
     EXPECT_EQ(Cur().wantedColumn, 11);
 
-    Press({KeyPgDn});
+    Press("<PgDn>");
     EXPECT_EQ(Cur().cursor.line, 24);
     EXPECT_EQ(Cur().cursor.column, 3);  // the end of "xx"
     EXPECT_EQ(Cur().wantedColumn, 11);
 
-    Press({KeyPgDn});
+    Press("<PgDn>");
     EXPECT_EQ(Cur().cursor.line, 47);
     EXPECT_EQ(Cur().cursor.column, 11);
 
-    Press({KeyPgUp});
+    Press("<PgUp>");
     EXPECT_EQ(Cur().cursor.line, 24);
     EXPECT_EQ(Cur().cursor.column, 3);
-    Press({KeyPgUp});
+    Press("<PgUp>");
     EXPECT_EQ(Cur().cursor, PosAt(11));
 }
 
@@ -180,13 +180,13 @@ TEST_F(DispatchTest, AnyOtherCommandResetsTheWantedColumn) {
         SCOPED_TRACE(r.name);
         ResetState();
         SetText(Lines(lengths));
-        Press({KeyEnd, KeyLeft, KeyDown});  // column 12 wanted, line 2 holds two letters
+        Press("<End><Left><Down>");  // column 12 wanted, line 2 holds two letters
         ASSERT_EQ(Cur().cursor.line, 2);
         ASSERT_EQ(Cur().wantedColumn, 12);
         Press({r.key});
         EXPECT_EQ(Cur().wantedColumn, Cur().cursor.column);
         const uint16_t column = Cur().cursor.column;
-        Press({KeyDown});
+        Press("<Down>");
         EXPECT_EQ(Cur().cursor.line, 3);
         EXPECT_EQ(Cur().cursor.column, column);
     }
@@ -194,7 +194,7 @@ TEST_F(DispatchTest, AnyOtherCommandResetsTheWantedColumn) {
 
 TEST_F(DispatchTest, WantedColumnStopsAtTheFinalByte) {
     SetText("abcdefgh\r\nab");
-    Press({KeyEnd, KeyDown});
+    Press("<End><Down>");
     EXPECT_EQ(Cur().cursor.offset, Cur().length);  // on the final 26
     EXPECT_EQ(Cur().cursor, PosAt(Cur().length));
     EXPECT_EQ(Cur().wantedColumn, 9);
@@ -207,7 +207,7 @@ TEST_F(DispatchTest, WantedColumnRuleActsOnTheWindowTheKeyWasFor) {
     SetText("abc|def", true);
     Cur().wantedColumn = 9;
     Windows.windows[2].wantedColumn = 7;
-    Press({KeyF9});
+    Press("<F9>");
     EXPECT_EQ(Windows.currentWindow, 2);
     EXPECT_EQ(Windows.windows[1].wantedColumn, 4);
     EXPECT_EQ(Windows.windows[2].wantedColumn, 7);
@@ -230,12 +230,12 @@ TEST_F(DispatchTest, ExitFromTheMainMenuActsLikeAltX) {
     struct Row {
         const char* name;
         bool modified;
-        std::vector<KeyCode> answers;
+        const char* answers;  // key notation
         KeyCode key;
     };
-    const Row rows[] = {{"nothing changed", false, {}, KeyAltX},
-                        {"changed, Esc at the question", true, {KeyEsc}, 0},
-                        {"changed, Exit at the question", true, {KeyDown, KeyEnter}, KeyAltX}};
+    const Row rows[] = {{"nothing changed", false, "", KeyAltX},
+                        {"changed, Esc at the question", true, "<Esc>", 0},
+                        {"changed, Exit at the question", true, "<Down><Enter>", KeyAltX}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ResetState();
@@ -243,8 +243,8 @@ TEST_F(DispatchTest, ExitFromTheMainMenuActsLikeAltX) {
         PrepareMenus();
         SetText("text");
         Cur().modified = r.modified;
-        platform.PushKeys({KeyEnd, KeyEnter});
-        platform.PushKeys(r.answers);
+        Queue("<End><Enter>");
+        Queue(r.answers);
         KeyCode key = KeyShiftF10;
         Dispatch(key);
         EXPECT_EQ(key, r.key);
@@ -255,7 +255,7 @@ TEST_F(DispatchTest, ExitFromTheMainMenuActsLikeAltX) {
 
 TEST_F(DispatchTest, MainLoopEndsOnExitWithNothingChanged) {
     SetText("hello\r\nworld");
-    platform.PushKeys({KeyDown, KeyEnd, KeyAltX, 'z'});
+    Queue("<Down><End><M-x>z");
     MainLoop();
     EXPECT_FALSE(Prog.Hangup);
     EXPECT_EQ(Cur().cursor, PosAt(13));
@@ -267,7 +267,7 @@ TEST_F(DispatchTest, MainLoopEndsOnExitWithNothingChanged) {
 
 TEST_F(DispatchTest, MainLoopGoesOnAfterACancelledExitAndEndsOnHangup) {
     SetText("x");
-    platform.PushKeys({'a', KeyAltX, KeyEsc, 'b'});
+    Queue("a<M-x><Esc>b");
     MainLoop();
     EXPECT_TRUE(Prog.Hangup);
     EXPECT_EQ(Text(), "abx");
@@ -276,7 +276,7 @@ TEST_F(DispatchTest, MainLoopGoesOnAfterACancelledExitAndEndsOnHangup) {
 
 TEST_F(DispatchTest, MainLoopShowsTheScreenBeforeWaiting) {
     SetText("first line");
-    platform.PushKeys({KeyEnd});
+    Queue("<End>");
     MainLoop();  // ends when the keys run dry
     EXPECT_EQ(platform.FrameRow(1).substr(0, 10), "first line");
 }

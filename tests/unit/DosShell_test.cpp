@@ -31,7 +31,7 @@ TEST_F(DosShellTest, ProgramComesFromComspecThenShell) {
         platform.shellRuns.clear();
         if (c.comspec) platform.env["COMSPEC"] = c.comspec;
         if (c.shell) platform.env["SHELL"] = c.shell;
-        Press({KeyF10});
+        Press("<F10>");
         EXPECT_EQ(platform.shellRuns, std::vector<std::string>{c.program});
     }
 }
@@ -108,7 +108,7 @@ TEST_F(DosShellTest, NewBufferAfterAFailedSaveEmptiesAllTheSame) {
     Cur().fileName = dir + "/f";
     Cur().modified = true;
     platform.writeError = 101;
-    Press({KeyAltN, 'y', ' '});  // the space answers the error
+    Press("<M-n>y ");  // the space answers the error
     EXPECT_EQ(Text(), "");
     EXPECT_FALSE(Cur().modified);
 }

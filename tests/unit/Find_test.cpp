@@ -144,9 +144,9 @@ TEST_F(FindTest, FindDirectionsAndCase) {
     EXPECT_FALSE(Search.ReverseFlag);
     EXPECT_EQ(Search.LastSearchMode, 1);
     // A second F4 with the offered text steps to the next occurrence.
-    Press({KeyF4, KeyEnter, KeyEnter});
+    Press("<F4><Enter><Enter>");
     EXPECT_EQ(Cur().cursor.offset, 7);
-    Press({KeyAltR});
+    Press("<M-r>");
     EXPECT_EQ(Cur().cursor.offset, 11);
     EXPECT_TRUE(CursorConsistent());
 
@@ -154,7 +154,7 @@ TEST_F(FindTest, FindDirectionsAndCase) {
     SetCursor(14);
     Press("<F4>abc<Enter>b");
     EXPECT_EQ(Cur().cursor.offset, 11);
-    Press({KeyAltR});
+    Press("<M-r>");
     EXPECT_EQ(Cur().cursor.offset, 3) << "the upper-case ABC is passed over";
     EXPECT_EQ(Search.SearchOptions, "R");
     EXPECT_FALSE(Search.IgnoreCaseFlag);
@@ -170,7 +170,7 @@ TEST_F(FindTest, NotFoundRestoresTheCursorAndRemovesTheMark) {
     EXPECT_EQ(Cur().cursor, before);
     EXPECT_EQ(Cur().mark, 0);
     // Alt+R repeats and fails the same way; the error waits for a key.
-    Press({KeyAltR});
+    Press("<M-r>");
     EXPECT_EQ(platform.FrameRow(25).substr(0, 33), "String not found (Press any key) ");
     EXPECT_EQ(platform.bells, 2);
     EXPECT_EQ(Cur().cursor, before);
@@ -178,7 +178,7 @@ TEST_F(FindTest, NotFoundRestoresTheCursorAndRemovesTheMark) {
 
 TEST_F(FindTest, RepeatBeforeAnySearchFindsNothing) {
     SetText("ab|c", true);
-    Press({KeyAltR});
+    Press("<M-r>");
     EXPECT_EQ(platform.FrameRow(25).substr(0, 16), "String not found");
     EXPECT_EQ(Cur().cursor.offset, 3);
 }
@@ -202,7 +202,7 @@ TEST_F(FindTest, BlockOffersTheSearchText) {
         SetCursor(2);
         Cur().mark = static_cast<uint16_t>(2 + c.blockLength);
         // Accept the offered text, then leave the direction menu with Esc.
-        Press({KeyF4, KeyEnter, KeyEsc});
+        Press("<F4><Enter><Esc>");
         EXPECT_EQ(Search.FindString, c.offered ? body.substr(1, c.blockLength) : "previous");
         EXPECT_TRUE(Prog.CancelFlag);
         EXPECT_EQ(Cur().mark, 2 + c.blockLength) << "a cancelled find keeps the block";
@@ -213,12 +213,12 @@ TEST_F(FindTest, BlockOffersTheSearchText) {
 TEST_F(FindTest, SuccessfulFindRemovesTheMark) {
     SetText("|a-b-a-", true);
     Cur().mark = 3;  // block "a-": offered and searched for
-    Press({KeyF4, KeyEnter, KeyEnter});
+    Press("<F4><Enter><Enter>");
     EXPECT_EQ(Search.FindString, "a-");
     EXPECT_EQ(Cur().cursor.offset, 5) << "the occurrence under the cursor is not found";
     EXPECT_EQ(Cur().mark, 0);
     Cur().mark = 6;  // block "a", replaced by typing
-    Press({KeyF4, 'b', KeyEnter, 'B'});
+    Press("<F4>b<Enter>B");
     EXPECT_EQ(Cur().cursor.offset, 3);
     EXPECT_EQ(Cur().mark, 0);
 }
@@ -232,7 +232,7 @@ TEST_F(FindTest, EscapePaths) {
     Cur().mark = 3;
 
     // Esc at "Find: " (after typing) gives back the offered block text.
-    Press({KeyF4, 'q', KeyEsc});
+    Press("<F4>q<Esc>");
     EXPECT_EQ(Search.FindString, "x-");
     EXPECT_EQ(Cur().mark, 3);
     EXPECT_EQ(Search.LastSearchMode, 1);
@@ -255,7 +255,7 @@ TEST_F(FindTest, EscapePaths) {
     EXPECT_EQ(Cur().cursor.offset, 1);
 
     // Esc at the direction menu: options unchanged, mode 1.
-    Press({KeyF4, KeyEnter, KeyEsc});
+    Press("<F4><Enter><Esc>");
     EXPECT_EQ(Search.SearchOptions, "N");
     EXPECT_EQ(Search.LastSearchMode, 1);
     EXPECT_EQ(Cur().cursor.offset, 1);
@@ -267,10 +267,10 @@ TEST_F(FindTest, RepeatAfterReplaceRunsTheLoopAgain) {
     EXPECT_EQ(Text(), "x bb a a");
     EXPECT_EQ(Cur().cursor.offset, 3);
     // Another command's prompt left with Esc does not stop the repeat.
-    Press({KeyF4, KeyEsc});
+    Press("<F4><Esc>");
     EXPECT_TRUE(Prog.CancelFlag);
     SetCursor(5);
-    Press({KeyAltR, 'n', 'y'});
+    Press("<M-r>ny");
     EXPECT_EQ(Text(), "x bb a bb");
     EXPECT_EQ(Cur().cursor.offset, 8);
     EXPECT_EQ(ScreenRow(25).substr(0, 21), "1 replacement(s) made");
@@ -279,10 +279,10 @@ TEST_F(FindTest, RepeatAfterReplaceRunsTheLoopAgain) {
 TEST_F(FindTest, CrLfInTheSearchText) {
     SetText("|one\r\ntwo\r\none\r\ntwo", true);
     // Ctrl+Enter enters a CR LF pair in the prompt.
-    Press({KeyF4, 'e', KeyCtrlEnter, 't', KeyEnter, KeyEnter});
+    Press("<F4>e<C-Enter>t<Enter><Enter>");
     EXPECT_EQ(Search.FindString, "e\r\nt");
     EXPECT_EQ(Cur().cursor.offset, 3);
-    Press({KeyShiftF4, KeyEnter, '+', KeyEnter, 'n', KeyEnter});
+    Press("<S-F4><Enter>+<Enter>n<Enter>");
     EXPECT_EQ(Text(), "one\r\ntwo\r\non+wo");
     EXPECT_EQ(Cur().cursor.offset, 13);
     EXPECT_EQ(Cur().cursor.line, 3);
@@ -318,7 +318,7 @@ TEST_F(FindTest, ReplacementAtALineEndKeepsTheCursorColumnExact) {
         Search.ReverseFlag = options.find('R') != std::string::npos;
         Search.IgnoreCaseFlag = false;
         Search.LastSearchMode = 2;
-        Press({KeyAltR});
+        Press("<M-r>");
         EXPECT_EQ(Text(), c.result);
         EXPECT_EQ(Cur().cursor.offset, 3);
         EXPECT_TRUE(CursorConsistent())
@@ -350,7 +350,7 @@ TEST_F(FindTest, EveryReplacementMarksTheWindowModified) {
         Search.NoQueryFlag = true;
         Search.ReverseFlag = Search.IgnoreCaseFlag = false;
         Search.LastSearchMode = 2;
-        Press({KeyAltR});
+        Press("<M-r>");
         EXPECT_EQ(Text(), r.result);
         EXPECT_TRUE(Cur().modified);
     }

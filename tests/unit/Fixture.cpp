@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TempDir.h"
 #include "TextRecount.h"
 #include "buffer/Motion.h"
 #include "buffer/Undo.h"
@@ -22,9 +23,8 @@
 #include "shell/State.h"
 
 void EditorTest::SetUp() {
-    char scratch[] = "/tmp/wyn-test-XXXXXX";
-    ASSERT_NE(mkdtemp(scratch), nullptr);
-    dir = scratch;
+    dir = MakeScratchDir("wyn-test-");
+    ASSERT_FALSE(dir.empty()) << "no scratch directory in " << TempDir();
     ASSERT_EQ(chdir(dir.c_str()), 0);
     InstallPlatform(&platform);
     // Journals of unsaved changes go to the scratch directory, never the user's.
@@ -37,9 +37,8 @@ void EditorTest::TearDown() {
     // still there: what they hold must not reach the next test's.
     ReleaseJournals();
     InstallPlatform(nullptr);
-    if (chdir("/tmp") != 0) return;
-    std::string cleanup = "rm -rf '" + dir + "'";
-    if (system(cleanup.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+    if (dir.empty()) return;
+    if (chdir(TempDir().c_str()) != 0 || !RemoveTree(dir)) ADD_FAILURE() << "cannot remove " << dir;
 }
 
 TextPos EditorTest::PosAt(uint16_t offset) const { return RecountPosition(Cur(), offset); }
@@ -101,6 +100,8 @@ std::string Literal(const std::string& text) {
 
 void EditorTest::Press(std::string_view notation) { Press(KeysOf(notation)); }
 
+void EditorTest::Queue(std::string_view notation) { platform.PushKeys(KeysOf(notation)); }
+
 void EditorTest::Type(const std::string& text) {
     std::vector<KeyCode> keys;
     for (unsigned char c : text) keys.push_back(c);
@@ -149,6 +150,8 @@ void EditorTest::Loop(const std::vector<KeyCode>& keys) {
         Dispatch(key);
     }
 }
+
+void EditorTest::Loop(std::string_view notation) { Loop(KeysOf(notation)); }
 
 void EditorTest::WriteFile(const std::string& name, const std::string& bytes) const {
     std::ofstream f(name, std::ios::binary);

@@ -43,6 +43,9 @@ protected:
     // The same for keys in the key notation ("b.txt<Enter>", "<S-F4>ab<Esc>").
     void Press(std::string_view notation);
     void Type(const std::string& text);
+    // Queues keys in the key notation without reading them: for a routine
+    // under test that reads its keys itself.
+    void Queue(std::string_view notation);
     // Row r of the editor's own screen grid as characters.
     std::string ScreenRow(int r) const;
     // The same without trailing blanks.
@@ -56,6 +59,8 @@ protected:
     // the keys run dry, so the frame holds what the terminal showed at that
     // wait; a wait inside a command that finds nothing is the terminal gone.
     void Loop(const std::vector<KeyCode>& keys);
+    void Loop(std::initializer_list<KeyCode> keys) { Loop(std::vector<KeyCode>(keys)); }
+    void Loop(std::string_view notation);
     // Runs the command the dispatcher's table binds to key (a motion key's
     // motion), without the wanted-column rule; a character key does nothing.
     void RunMotionCommand(KeyCode key) const;

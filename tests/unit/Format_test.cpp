@@ -305,7 +305,7 @@ TEST_F(FormatTest, TypedControlBytesInALinuxWindow) {
     WriteFile("f", "ab\n");
     LoadFileIntoWindow("f");
     SetCursor(2);
-    Press({EndOfTextByte, Cr});
+    Press("<C-z><C-m>");  // the bytes 26 and 13
     SaveWindow(1);
     EXPECT_EQ(ReadFile("f"), "a\x1a\nb\n");
 }
@@ -314,7 +314,7 @@ TEST_F(FormatTest, DeletingAUtf8CharacterRemovesAllOfIt) {
     WriteFile("f", "caf" + EAcute + "!\n");
     LoadFileIntoWindow("f");
     SetCursor(4);
-    Press({KeyDel});
+    Press("<Del>");
     SaveWindow(1);
     EXPECT_EQ(ReadFile("f"), "caf!\n");
 }
@@ -325,7 +325,7 @@ TEST_F(FormatTest, ShiftF2KeepsTheFormatAndSaveAsWritesTheBackupUntouched) {
     WriteFile("f.txt", file);
     LoadFileIntoWindow("f.txt");
     Type("z");
-    Press({KeyShiftF2, 'g', '.', 't', 'x', 't', KeyEnter});
+    Press("<S-F2>g.txt<Enter>");
     EXPECT_EQ(ReadFile("g.txt"), "za" + EAcute + "\nb\n");
     EXPECT_EQ(ReadFile("f.txt"), file);
     SaveWindow(1);  // g.txt again: its backup is the old g.txt as it stood
@@ -399,7 +399,7 @@ TEST_F(FormatTest, NewFilesTakeTheSetting) {
         SaveWindow(1);
         EXPECT_EQ(ReadFile("new.txt"), c.saved);
         // Alt+N starts another new file in the same format.
-        Press({KeyAltN});
+        Press("<M-n>");
         EXPECT_EQ(Describe(Cur().format), Describe(c.setting && !c.keepBytes ? Utf8Linux : Own));
         ASSERT_EQ(std::remove("new.txt"), 0);
     }
@@ -409,7 +409,7 @@ TEST_F(FormatTest, AltNAndANewNameForgetTheFormat) {
     WriteFile("f", "a\n");
     LoadFileIntoWindow("f");
     EXPECT_EQ(Describe(Cur().format), Describe(Utf8Linux));
-    Press({KeyAltN});
+    Press("<M-n>");
     EXPECT_EQ(Describe(Cur().format), Describe(Own));
     LoadFileIntoWindow("f");
     LoadFileIntoWindow("missing.txt");

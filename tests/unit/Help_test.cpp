@@ -134,19 +134,19 @@ TEST_F(HelpTest, PagesHoldTheKeyTables) {
 TEST_F(HelpTest, EachPageIsShownOverRowsOneToTwentyFour) {
     struct Case {
         const char* name;
-        std::vector<KeyCode> turns;  // keys before the page is looked at
+        const char* turns;  // keys before the page is looked at
         const std::vector<std::string>* page;
     };
     const Case cases[] = {
-        {"first", {}, &Page1},
-        {"second", {'a'}, &Page2},
-        {"third", {'a', 'b'}, &Page3},
+        {"first", "", &Page1},
+        {"second", "a", &Page2},
+        {"third", "ab", &Page3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetState();
         platform.input.clear();
-        platform.PushKeys(c.turns);
+        Queue(c.turns);
         platform.PushTimeout();  // the page is shown while the reader waits here
         platform.PushKey(KeyEsc);
         ShowHelp();
@@ -161,7 +161,7 @@ TEST_F(HelpTest, EachPageIsShownOverRowsOneToTwentyFour) {
 TEST_F(HelpTest, AnyKeyTurnsAndTheScreenComesBack) {
     FillPattern();
     PlaceCursor(30, 12);
-    platform.PushKeys({'a', 'b', 'c', 'q'});
+    Queue("abcq");
     ShowHelp();
     EXPECT_FALSE(Prog.CancelFlag);
     EXPECT_TRUE(ScreenIsPattern());
@@ -172,7 +172,7 @@ TEST_F(HelpTest, AnyKeyTurnsAndTheScreenComesBack) {
 
 TEST_F(HelpTest, EscOnTheFirstPageEndsAtOnce) {
     FillPattern();
-    platform.PushKeys({KeyEsc, 'q'});
+    Queue("<Esc>q");
     ShowHelp();
     EXPECT_TRUE(Prog.CancelFlag);
     EXPECT_TRUE(ScreenIsPattern());
@@ -180,9 +180,9 @@ TEST_F(HelpTest, EscOnTheFirstPageEndsAtOnce) {
 }
 
 TEST_F(HelpTest, HelpInsideAPromptLeavesTheAnswerAlone) {
-    platform.PushKeys({'a', KeyF1, KeyEsc});
+    Queue("a<F1><Esc>");
     platform.PushTimeout();
-    platform.PushKeys({'b', KeyEnter});
+    Queue("b<Enter>");
     std::string answer;
     InputLine(answer, "Find: ", 255, false, false);
     EXPECT_EQ(answer, "ab");
@@ -191,38 +191,34 @@ TEST_F(HelpTest, HelpInsideAPromptLeavesTheAnswerAlone) {
 
 struct MoveCase {
     const char* name;
-    std::vector<KeyCode> keys;
+    std::string keys;  // key notation
     uint16_t expected;
     int beeps;
 };
 
 TEST_F(HelpTest, CharacterTableMoves) {
-    std::vector<KeyCode> to250(6, KeyLeft);
-    std::vector<KeyCode> to31 = {KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyRight, KeyRight,
-                                 KeyRight,     KeyRight,     KeyRight,     KeyRight, KeyRight};
-    auto with = [](std::vector<KeyCode> k, std::vector<KeyCode> more) {
-        k.insert(k.end(), more.begin(), more.end());
-        return k;
-    };
+    const std::string to250 = "<Left><Left><Left><Left><Left><Left>";
+    const std::string to31 =
+        "<C-Right><C-Right><C-Right><Right><Right><Right><Right><Right><Right><Right>";
     const MoveCase cases[] = {
-        {"Enter at once", {KeyEnter}, 0, 0},
-        {"two right", {KeyRight, KeyRight, KeyEnter}, 2, 0},
-        {"three down one right", {KeyDown, KeyDown, KeyDown, KeyRight, KeyEnter}, 97, 0},
-        {"up from 0", {KeyUp, KeyEnter}, 224, 0},
-        {"ctrl+left from 3", {KeyRight, KeyRight, KeyRight, KeyCtrlLeft, KeyEnter}, 251, 0},
-        {"left from 0", {KeyLeft, KeyEnter}, 255, 0},
-        {"up from 5", {KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyUp, KeyEnter}, 229, 0},
-        {"down from 250", with(to250, {KeyDown, KeyEnter}), 26, 0},
-        {"right from 31", with(to31, {KeyRight, KeyEnter}), 32, 0},
-        {"ctrl+right", {KeyCtrlRight, KeyEnter}, 8, 0},
-        {"other keys beep", {'x', KeyHome, KeyRight, KeyEnter}, 1, 2},
-        {"Esc", {KeyRight, KeyEsc}, KeyAltI, 0},
+        {"Enter at once", "<Enter>", 0, 0},
+        {"two right", "<Right><Right><Enter>", 2, 0},
+        {"three down one right", "<Down><Down><Down><Right><Enter>", 97, 0},
+        {"up from 0", "<Up><Enter>", 224, 0},
+        {"ctrl+left from 3", "<Right><Right><Right><C-Left><Enter>", 251, 0},
+        {"left from 0", "<Left><Enter>", 255, 0},
+        {"up from 5", "<Right><Right><Right><Right><Right><Up><Enter>", 229, 0},
+        {"down from 250", to250 + "<Down><Enter>", 26, 0},
+        {"right from 31", to31 + "<Right><Enter>", 32, 0},
+        {"ctrl+right", "<C-Right><Enter>", 8, 0},
+        {"other keys beep", "x<Home><Right><Enter>", 1, 2},
+        {"Esc", "<Right><Esc>", KeyAltI, 0},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
         platform.input.clear();
         platform.bells = 0;
-        platform.PushKeys(c.keys);
+        Queue(c.keys);
         EXPECT_EQ(PickCharacter(), c.expected);
         EXPECT_EQ(platform.bells, c.beeps);
         EXPECT_TRUE(platform.input.empty());
@@ -253,7 +249,7 @@ TEST_F(HelpTest, CharacterTableLayout) {
 TEST_F(HelpTest, CharacterTableLeavesTheScreenAsItWas) {
     FillPattern();
     PlaceCursor(40, 10);
-    platform.PushKeys({KeyDown, KeyEsc});
+    Queue("<Down><Esc>");
     EXPECT_EQ(PickCharacter(), KeyAltI);
     EXPECT_TRUE(ScreenIsPattern());
     EXPECT_EQ(Screen.cursorCol, 40);
@@ -261,7 +257,7 @@ TEST_F(HelpTest, CharacterTableLeavesTheScreenAsItWas) {
 }
 
 TEST_F(HelpTest, CharacterChosenInsideAPromptGoesIntoTheAnswer) {
-    platform.PushKeys({'x', KeyAltI, KeyDown, KeyDown, KeyDown, KeyRight, KeyEnter, KeyEnter});
+    Queue("x<M-i><Down><Down><Down><Right><Enter><Enter>");
     std::string answer;
     InputLine(answer, "Find: ", 255, false, false);
     EXPECT_EQ(answer, "xa");
@@ -299,12 +295,12 @@ TEST_F(HelpTest, CharacterTableTypesIntoEitherKindOfWindow) {
 TEST_F(HelpTest, PaintedCursorCellIsNotLeftBehind) {
     struct Case {
         const char* name;
-        std::vector<KeyCode> keys;
+        const char* keys;  // key notation
         bool table;
     };
     const Case cases[] = {
-        {"character table over the cursor", {KeyDown, KeyEsc}, true},
-        {"help pages", {KeyEsc}, false},
+        {"character table over the cursor", "<Down><Esc>", true},
+        {"help pages", "<Esc>", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,7 +312,7 @@ TEST_F(HelpTest, PaintedCursorCellIsNotLeftBehind) {
         PlaceCursor(40, 10);
         SetCursorShape(CursorAttribute);
         ASSERT_EQ(CellAt(40, 10).attr, Colors().cursorAttr);
-        platform.PushKeys(c.keys);
+        Queue(c.keys);
         if (c.table) EXPECT_EQ(PickCharacter(), KeyAltI);
         else ShowHelp();
         EXPECT_EQ(CellAt(40, 10).attr, Colors().cursorAttr);

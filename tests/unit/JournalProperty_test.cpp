@@ -7,17 +7,18 @@
 // per text (default 1,500).
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CommandKeys.h"
 #include "Fixture.h"
+#include "FixtureTexts.h"
+#include "JournalReplay.h"
 #include "Utf8Windows.h"
 #include "buffer/Window.h"
 #include "files/Journal.h"
+#include "files/JournalRecovery.h"
 #include "files/Load.h"
 #include "input/KeyNames.h"
 #include "input/KeyReader.h"
@@ -35,33 +36,24 @@ constexpr int WindowReplays = 12;  // cuts also replayed through the window's pr
 
 long KeyCount() { return PropertyKeyCount(DefaultKeys); }
 
+// The text of a shared fixture up to its end-of-file byte: a file read in
+// part is not what this is about.
 std::string Fixture(const std::string& name) {
-    std::string here = __FILE__;
-    const std::string tail = "tests/unit/JournalProperty_test.cpp";
-    if (here.size() < tail.size() || here.compare(here.size() - tail.size(), tail.size(), tail))
-        return {};
-    std::ifstream f(here.substr(0, here.size() - tail.size()) + "../shared/fixtures/dos/" + name,
-                    std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    // The text up to its end-of-file byte: a file read in part is not what this is about.
-    std::string text = s.str();
+    std::string text = ReadFixture(name);
     text.resize(std::min(text.find('\x1A'), text.size()));
     return text.substr(0, 24000);
 }
 
 // Editing commands and motions that ask nothing (errors wait for one key).
 const std::vector<KeyCode>& EditingKeys() {
-    static const std::vector<KeyCode> keys = {
-        KeyLeft,     KeyRight,    KeyUp,        KeyDown,      KeyHome,     KeyEnd,     KeyPgUp,
-        KeyPgDn,     KeyCtrlLeft, KeyCtrlRight, KeyCtrlPgUp,  KeyCtrlPgDn, KeyEnter,   KeyTab,
-        KeyShiftTab, KeyIns,      KeyDel,       KeyBackspace, KeyAltW,     KeyAltY,    KeyAltC,
-        KeyAltJ,     KeyAltF,     KeyF5,        KeyShiftF5,   KeyF6,       KeyShiftF6, KeyF7,
-        KeyF8,       KeyAltS,     KeyAltG};
+    static const std::vector<KeyCode> keys = KeysOf(
+        "<Left><Right><Up><Down><Home><End><PgUp><PgDn><C-Left><C-Right><C-PgUp><C-PgDn>"
+        "<Enter><Tab><S-Tab><Ins><Del><BS><M-w><M-y><M-c><M-j><M-f><F5><S-F5><F6><S-F6><F7>"
+        "<F8><M-s><M-g>");
     return keys;
 }
 
-uint16_t RandomKey(std::mt19937& rng) {
+KeyCode RandomKey(std::mt19937& rng) {
     const uint32_t pick = rng() % 100;
     if (pick < 55) return static_cast<uint16_t>(pick < 50 ? 'a' + rng() % 26 : ' ');
     if (pick < 58) return static_cast<uint16_t>(128 + rng() % 128);
@@ -215,7 +207,7 @@ TEST_F(JournalPropertyTest, AUtf8WindowsJournalReplaysToTheLastWholeCommand) {
     const std::string bytes = ReadFile(Journal.windows[1].path);
     const DecodedJournal whole = DecodeJournal(bytes);
     ASSERT_TRUE(whole.valid);
-    EXPECT_EQ(whole.header.format & 2, 2) << "the header records a UTF-8 window";
+    EXPECT_TRUE(JournalFileFormat(whole.header.format).utf8) << "the header records a UTF-8 window";
     ASSERT_EQ(whole.records.size(), ends.size());
     std::string replayed = read;
     for (size_t k = 0; k < ends.size(); ++k) {

@@ -205,7 +205,7 @@ TEST_F(KeyReaderTest, RecordingStopsWithErrorSixAtTheHundredAndFirstKey) {
 
 TEST_F(KeyReaderTest, AltDIsNeitherRecordedNorCounted) {
     Macros.RecordingMacro = 1;
-    platform.PushKeys({'a', KeyAltD});
+    Queue("a<M-d>");
     EXPECT_EQ(ReadKeyCode(), 'a');
     EXPECT_EQ(ReadKeyCode(), KeyAltD);
     EXPECT_EQ(Macros.lengths[1], 1);
@@ -214,30 +214,30 @@ TEST_F(KeyReaderTest, AltDIsNeitherRecordedNorCounted) {
 TEST_F(KeyReaderTest, HelpAndCharacterTableNeverReachTheCaller) {
     struct Case {
         const char* name;
-        std::vector<KeyCode> keys;
+        const char* keys;  // key notation
         uint16_t expected;
-        std::vector<KeyCode> recorded;
+        const char* recorded;  // key notation
     };
     const Case cases[] = {
-        {"F1, Esc on the first page", {KeyF1, KeyEsc, 'q'}, 'q', {'q'}},
-        {"F1 through three pages", {KeyF1, 'x', 'y', 'z', 'q'}, 'q', {'q'}},
-        {"F1 twice", {KeyF1, KeyEsc, KeyF1, KeyEsc, KeyHome}, KeyHome, {KeyHome}},
-        {"table, the letter a", {KeyAltI, KeyDown, KeyDown, KeyDown, KeyRight, KeyEnter}, 97, {97}},
-        {"table left with Esc", {KeyAltI, KeyEsc, 'b'}, 'b', {'b'}},
-        {"table at once", {KeyAltI, KeyEnter}, 0, {0}},
-        {"help then table", {KeyF1, KeyEsc, KeyAltI, KeyRight, KeyEnter}, 1, {1}},
-        {"table then help", {KeyAltI, KeyEsc, KeyF1, KeyEsc, 'c'}, 'c', {'c'}},
+        {"F1, Esc on the first page", "<F1><Esc>q", 'q', "q"},
+        {"F1 through three pages", "<F1>xyzq", 'q', "q"},
+        {"F1 twice", "<F1><Esc><F1><Esc><Home>", KeyHome, "<Home>"},
+        {"table, the letter a", "<M-i><Down><Down><Down><Right><Enter>", 97, "a"},
+        {"table left with Esc", "<M-i><Esc>b", 'b', "b"},
+        {"table at once", "<M-i><Enter>", 0, "<C-@>"},
+        {"help then table", "<F1><Esc><M-i><Right><Enter>", 1, "<C-a>"},
+        {"table then help", "<M-i><Esc><F1><Esc>c", 'c', "c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetState();
         platform.input.clear();
         Macros.RecordingMacro = 1;
-        platform.PushKeys(c.keys);
+        Queue(c.keys);
         EXPECT_EQ(ReadKeyCode(), c.expected);
         EXPECT_TRUE(platform.input.empty());
         std::vector<KeyCode> recorded(Macros.keys[1] + 1, Macros.keys[1] + 1 + Macros.lengths[1]);
-        EXPECT_EQ(recorded, c.recorded);
+        EXPECT_EQ(recorded, KeysOf(c.recorded));
     }
 }
 
@@ -274,7 +274,7 @@ TEST_F(KeyReaderTest, ScreenIsShownBeforeWaiting) {
 }
 
 TEST_F(KeyReaderTest, FlushKeyboardDiscardsWaitingKeysOnly) {
-    platform.PushKeys({'a', 'b', 'c'});
+    Queue("abc");
     platform.PushTimeout();
     platform.PushKey('d');
     FlushKeyboard();

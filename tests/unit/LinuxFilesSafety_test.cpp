@@ -5,7 +5,6 @@
 // another user, a second file system or a tracer run in forked children.
 #include <fcntl.h>
 #include <grp.h>
-#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
@@ -183,6 +182,9 @@ TEST_F(LinuxFilesSafetyTest, BackupThatCannotBeMadeIsToldApartAndChangesNothing)
 TEST_F(LinuxFilesSafetyTest, BackupsRefusedByPermissionsAreToldApart) {
     // Another user's backup in a sticky directory, and a directory the saver
     // may not write (where the file itself is rewritten in place).
+    if (geteuid() != 0)
+        GTEST_SKIP()
+            << "needs root: the backup must be another user's, and the saver dropped to one";
     ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
     ASSERT_EQ(mkdir("sticky", 01777), 0);
     ASSERT_EQ(chmod("sticky", 01777), 0);
@@ -216,7 +218,7 @@ TEST_F(LinuxFilesSafetyTest, BackupOfAFileOnAnotherFileSystemIsACopy) {
     // stands beside the link, so it cannot be a hard link of the file.
     ASSERT_EQ(mkdir("other", 0700), 0);
     const int code = InChild([&]() -> int {
-        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return 97;
+        if (!OwnMountNamespace()) return 97;
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 97;
         if (mount("tmpfs", (dir + "/other").c_str(), "tmpfs", 0, "size=1m") != 0) return 97;
         FILE* f = std::fopen((dir + "/other/real.txt").c_str(), "wb");

@@ -3,7 +3,6 @@
 // forked children.
 #include <fcntl.h>
 #include <grp.h>
-#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
@@ -198,10 +197,7 @@ TEST_F(LinuxFilesTest, FullDiskLeavesTheOldFileAlone) {
     ASSERT_EQ(mkdir("small", 0700), 0);
     const std::string name = dir + "/small/notes.txt";
     const int code = InChild([&]() -> int {
-        if (unshare(CLONE_NEWNS) != 0) {
-            // Without the right to mount as root, a user namespace may give it.
-            if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return 97;
-        }
+        if (!OwnMountNamespace()) return 97;
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 97;
         if (mount("tmpfs", (dir + "/small").c_str(), "tmpfs", 0, "size=64k") != 0) return 97;
         const std::string old(20000, 'o');

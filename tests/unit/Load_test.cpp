@@ -39,6 +39,12 @@ TEST_F(LoadTest, FileBytesBecomeTheText) {
          "ab", true},
         {"empty", "", "", false},
         {"every byte value", every, every.substr(0, 26), true},
+        // DOS programs padded a file with 26s up to a whole 128-byte record.
+        {"padded with 26s to its record", "one\r\ntwo" + std::string(128 - 8, '\x1a'), "one\r\ntwo",
+         false},
+        {"padded, then another byte", "one\r\ntwo" + std::string(119, '\x1a') + "x", "one\r\ntwo",
+         true},
+        {"a 26 and something else, then 26s", std::string("ab\x1a\x1a\r\x1a\x1a", 7), "ab", true},
         {"lone LF and NUL bytes beside a CR", std::string("a\nb\0c\r", 6),
          std::string("a\nb\0c\r", 6), false},
         {"LF line ends and NUL bytes", std::string("a\nb\0c", 5), std::string("a\r\nb\0c", 6),
@@ -304,7 +310,7 @@ TEST_F(LoadTest, F3YesSavesFirst) {
 TEST_F(LoadTest, F3EscAndEmptyAnswer) {
     SetText("stay");
     Cur().fileName = dir + "/s";
-    Press({KeyF3, KeyEsc});
+    Press("<F3><Esc>");
     EXPECT_EQ(Text(), "stay");
     EXPECT_EQ(Cur().fileName, dir + "/s");
     // Erase the default answer, then Enter on nothing.
@@ -328,7 +334,7 @@ TEST_F(LoadTest, ShiftF3InsertsAtTheCursor) {
 TEST_F(LoadTest, ShiftF3WithAWildcardUsesThePicker) {
     WriteFile("only.txt", "picked");
     SetText("|", true);
-    Press({KeyShiftF3, KeyEnter, KeyEnter});  // "*.*" as offered, then the one entry
+    Press("<S-F3><Enter><Enter>");  // "*.*" as offered, then the one entry
     EXPECT_EQ(Text(), "picked");
     EXPECT_EQ(Loading.LoadName, dir + "/only.txt");
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Fixture.h"
@@ -30,6 +31,7 @@ protected:
         for (size_t i = 0; i < keys.size(); ++i) Macros.keys[n][i + 1] = keys[i];
         Macros.lengths[n] = static_cast<uint16_t>(keys.size());
     }
+    void SetMacro(int n, std::string_view notation) { SetMacro(n, KeysOf(notation)); }
     std::vector<KeyCode> MacroKeys(int n) const {
         return {Macros.keys[n] + 1, Macros.keys[n] + 1 + Macros.lengths[n]};
     }
@@ -51,29 +53,30 @@ protected:
         }
         FAIL() << "playback did not end";
     }
+    void Run(std::string_view notation) { Run(KeysOf(notation)); }
 };
 
 }  // namespace
 
 TEST_F(MacroTest, RecordsAndPlaysThreeLetters) {
-    Run({KeyAltD, '3', KeyEnter, 'a', 'b', 'c', KeyAltD});
+    Run("<M-d>3<Enter>abc<M-d>");
     EXPECT_EQ(Macros.RecordingMacro, 0);
     EXPECT_EQ(MacroKeys(3), KeysOf("abc"));
     delivered.clear();
-    Run({AltKey(3)});
+    Run("<M-3>");
     EXPECT_EQ(delivered, KeysOf("abc"));
     EXPECT_EQ(deepest, 1);
 }
 
 TEST_F(MacroTest, PromptKeysAreNotRecorded) {
     SetMacro(5, KeysOf("old"));
-    Run({KeyAltD, KeyEnd, KeyBackspace, '5', KeyEnter, 'n', 'e', 'w', KeyAltD});
+    Run("<M-d><End><BS>5<Enter>new<M-d>");
     EXPECT_EQ(MacroKeys(5), KeysOf("new"));
 }
 
 TEST_F(MacroTest, EscAtTheNumberPromptChangesNothing) {
     SetMacro(1, KeysOf("keep"));
-    Run({KeyAltD, '7', KeyEsc, 'x'});
+    Run("<M-d>7<Esc>x");
     EXPECT_TRUE(Prog.CancelFlag);
     EXPECT_EQ(Macros.RecordingMacro, 0);
     EXPECT_EQ(MacroKeys(1), KeysOf("keep"));
@@ -82,7 +85,7 @@ TEST_F(MacroTest, EscAtTheNumberPromptChangesNothing) {
 }
 
 TEST_F(MacroTest, NumberOutsideOneToTenIsAskedAgain) {
-    Run({KeyAltD, '0', KeyEnter, KeyEnd, KeyBackspace, '1', '0', KeyEnter, 'q', KeyAltD});
+    Run("<M-d>0<Enter><End><BS>10<Enter>q<M-d>");
     EXPECT_EQ(MacroKeys(10), KeysOf("q"));
 }
 
@@ -95,8 +98,8 @@ TEST_F(MacroTest, CallingTheMacroBeingRecordedIsRefused) {
 }
 
 TEST_F(MacroTest, CycleThroughAnotherMacroIsRefusedAndCancelled) {
-    SetMacro(2, {AltKey(1), 'x'});
-    Run({KeyAltD, KeyEnter, AltKey(2), 'z'});
+    SetMacro(2, "<M-1>x");
+    Run("<M-d><Enter><M-2>z");
     EXPECT_EQ(Macros.RecordingMacro, 1);
     EXPECT_EQ(Macros.lengths[1], 0);  // the Alt+2 is taken out again
     EXPECT_EQ(Macros.PlayDepth, 0);
@@ -106,16 +109,16 @@ TEST_F(MacroTest, CycleThroughAnotherMacroIsRefusedAndCancelled) {
 
 TEST_F(MacroTest, PlayingAnotherMacroWhileRecordingStoresOnlyTheCall) {
     SetMacro(2, KeysOf("pq"));
-    Run({KeyAltD, KeyEnter, AltKey(2), KeyAltD});
-    EXPECT_EQ(MacroKeys(1), std::vector<KeyCode>{AltKey(2)});
+    Run("<M-d><Enter><M-2><M-d>");
+    EXPECT_EQ(MacroKeys(1), KeysOf("<M-2>"));
     EXPECT_EQ(delivered, KeysOf("pq"));
 }
 
 TEST_F(MacroTest, CallInLastPositionIsAJump) {
-    Run({KeyAltD, KeyEnter, AltKey(2), KeyAltD, KeyAltD, '2', KeyEnter, 'y', KeyAltD});
+    Run("<M-d><Enter><M-2><M-d><M-d>2<Enter>y<M-d>");
     delivered.clear();
     deepest = 0;
-    Run({AltKey(1)});
+    Run("<M-1>");
     EXPECT_EQ(delivered, KeysOf("y"));
     EXPECT_EQ(deepest, 1);
 }
@@ -123,7 +126,7 @@ TEST_F(MacroTest, CallInLastPositionIsAJump) {
 TEST_F(MacroTest, TenLevelsPlayAndReturnToTheKeyAfterEachCall) {
     for (int n = 1; n <= 9; ++n) SetMacro(n, {AltKey(n + 1), static_cast<uint16_t>('a' + n - 1)});
     SetMacro(10, KeysOf("j"));
-    Run({AltKey(1)});
+    Run("<M-1>");
     EXPECT_EQ(delivered, KeysOf("jihgfedcba"));
     EXPECT_EQ(deepest, 10);
     EXPECT_EQ(platform.bells, 0);
@@ -131,8 +134,8 @@ TEST_F(MacroTest, TenLevelsPlayAndReturnToTheKeyAfterEachCall) {
 
 TEST_F(MacroTest, EleventhLevelStopsAllPlayback) {
     for (int n = 1; n <= 9; ++n) SetMacro(n, {AltKey(n + 1), static_cast<uint16_t>('a' + n - 1)});
-    SetMacro(10, {AltKey(1), 'j'});
-    Run({AltKey(1), 'z'});
+    SetMacro(10, "<M-1>j");
+    Run("<M-1>z");
     EXPECT_EQ(Macros.PlayDepth, 0);
     EXPECT_TRUE(delivered.empty());
     EXPECT_GT(platform.bells, 0);
@@ -140,21 +143,21 @@ TEST_F(MacroTest, EleventhLevelStopsAllPlayback) {
 }
 
 TEST_F(MacroTest, EmptyMacroDoesNothing) {
-    Run({AltKey(5), 'a'});
+    Run("<M-5>a");
     EXPECT_EQ(delivered, KeysOf("a"));
     EXPECT_EQ(platform.bells, 0);
     EXPECT_EQ(deepest, 0);
 }
 
 TEST_F(MacroTest, HundredKeysFitTheHundredAndFirstDoesNot) {
-    std::vector<KeyCode> keys = {KeyAltD, '6', KeyEnter};
+    std::vector<KeyCode> keys = KeysOf("<M-d>6<Enter>");
     keys.insert(keys.end(), MacroMaxKeys, 'k');
     keys.push_back(KeyAltD);
     Run(keys);
     EXPECT_EQ(Macros.lengths[6], MacroMaxKeys);
     EXPECT_EQ(platform.bells, 0);
 
-    keys = {KeyAltD, '6', KeyEnter};
+    keys = KeysOf("<M-d>6<Enter>");
     keys.insert(keys.end(), MacroMaxKeys + 1, 'k');
     keys.push_back('z');  // acknowledges error 6
     delivered.clear();
@@ -168,14 +171,14 @@ TEST_F(MacroTest, HundredKeysFitTheHundredAndFirstDoesNot) {
 TEST_F(MacroTest, LengthAboveHundredIsNeverReadBeyondTheHundredKeys) {
     SetMacro(1, std::vector<KeyCode>(MacroMaxKeys, 'k'));
     Macros.lengths[1] = 150;  // only a damaged configuration holds this
-    Run({AltKey(1)});
+    Run("<M-1>");
     EXPECT_EQ(delivered, std::vector<KeyCode>(MacroMaxKeys, 'k'));
 }
 
 TEST_F(MacroTest, EndlessTailCycleStopsOnAQueuedEscAndKeepsOtherKeys) {
-    SetMacro(1, {'a', AltKey(2)});
-    SetMacro(2, {'b', AltKey(1)});
-    Run({AltKey(1), 'x', KeyEsc, 'y'});
+    SetMacro(1, "a<M-2>");
+    SetMacro(2, "b<M-1>");
+    Run("<M-1>x<Esc>y");
     EXPECT_EQ(Macros.PlayDepth, 0);
     ASSERT_GE(delivered.size(), 4u);
     // Playback ended long before the bound, and the typed keys came after it.
@@ -188,7 +191,7 @@ TEST_F(MacroTest, EndlessTailCycleStopsOnAQueuedEscAndKeepsOtherKeys) {
 }
 
 TEST_F(MacroTest, EndlessCycleShowsTheCancelMessageWhileWaitingForTheNextKey) {
-    SetMacro(1, {'a', AltKey(1)});
+    SetMacro(1, "a<M-1>");
     platform.PushKey(AltKey(1));
     CmdPlayMacro(ReadKeyCode());
     platform.PushKey(KeyEsc);
@@ -207,11 +210,11 @@ TEST_F(MacroTest, EndlessCycleShowsTheCancelMessageWhileWaitingForTheNextKey) {
 }
 
 TEST_F(MacroTest, HangupDuringEndlessPlaybackStopsIt) {
-    SetMacro(1, {'a', AltKey(2)});
-    SetMacro(2, {'b', AltKey(1)});
+    SetMacro(1, "a<M-2>");
+    SetMacro(2, "b<M-1>");
     platform.PushKey(AltKey(1));
     platform.input.push_back({InputKind::Hangup, 0, {}});
-    Run({});
+    Run("");
     EXPECT_EQ(Macros.PlayDepth, 0);
     EXPECT_TRUE(Prog.Hangup);
     EXPECT_EQ(ReadKeyCode(), KeyEsc);
@@ -219,9 +222,9 @@ TEST_F(MacroTest, HangupDuringEndlessPlaybackStopsIt) {
 
 TEST_F(MacroTest, TypedMacroReallyTypesThroughTheDispatcher) {
     SetText("|", true);
-    Press({KeyAltD, '3', KeyEnter, 'a', 'b', 'c', KeyAltD});
+    Press("<M-d>3<Enter>abc<M-d>");
     EXPECT_EQ(Text(), "abc");
-    Press({AltKey(3)});
+    Press("<M-3>");
     EXPECT_EQ(Text(), "abcabc");
     EXPECT_EQ(Cur().cursor.offset, 7);
 }
@@ -233,7 +236,7 @@ TEST_F(MacroLoopTest, PlayedKeysAreShownOnlyOnceThePlaybackEnds) {
     // A prompt reached from inside the macro waits on the keyboard: the text
     // rows there are still those drawn before the playback began.
     SetText("");
-    SetMacro(3, {'a', 'b', KeyAltD});
+    SetMacro(3, "ab<M-d>");
     platform.PushKey(AltKey(3));
     MainLoop();
     EXPECT_EQ(Text(), "ab");
@@ -243,7 +246,7 @@ TEST_F(MacroLoopTest, PlayedKeysAreShownOnlyOnceThePlaybackEnds) {
     // Without a wait inside, the playback's end brings one refresh.
     ResetState();
     SetText("");
-    SetMacro(3, {'a', 'b', 'c'});
+    SetMacro(3, "abc");
     platform.PushKey(AltKey(3));
     MainLoop();
     EXPECT_EQ(FrameRow(1), "abc");
@@ -252,9 +255,9 @@ TEST_F(MacroLoopTest, PlayedKeysAreShownOnlyOnceThePlaybackEnds) {
 
 TEST_F(MacroLoopTest, CycleThroughAnotherMacroWhileRecording) {
     SetText("");
-    SetMacro(2, {AltKey(1), 'x'});
+    SetMacro(2, "<M-1>x");
     const int bells = platform.bells;
-    Loop({KeyAltD, KeyEnter, AltKey(2)});
+    Loop("<M-d><Enter><M-2>");
     // The error waited with its text on the screen.
     EXPECT_EQ(ErrorShown(), "Cyclic macro definition. Key ignored (Press any key)");
     EXPECT_GT(platform.bells, bells);
@@ -263,8 +266,8 @@ TEST_F(MacroLoopTest, CycleThroughAnotherMacroWhileRecording) {
 
     ResetState();
     SetText("");
-    SetMacro(2, {AltKey(1), 'x'});
-    platform.PushKeys({KeyAltD, KeyEnter, AltKey(2)});
+    SetMacro(2, "<M-1>x");
+    Queue("<M-d><Enter><M-2>");
     QueueErrorAnswer();
     Loop({});
     EXPECT_EQ(Text(), "") << "the x after the refused call is not typed";
@@ -274,19 +277,19 @@ TEST_F(MacroLoopTest, CycleThroughAnotherMacroWhileRecording) {
     EXPECT_EQ(FrameRow(25), "Macro execution canceled");
 
     // The next key brings the status line back, with "Def" as recording goes on.
-    Loop({'q'});
-    EXPECT_EQ(MacroKeys(1), std::vector<KeyCode>{'q'});
+    Loop("q");
+    EXPECT_EQ(MacroKeys(1), KeysOf("q"));
     EXPECT_EQ(Text(), "q");
     EXPECT_EQ(platform.FrameRow(25).substr(72, 3), "Def");
 }
 
 TEST_F(MacroLoopTest, CallRecordedIntoAnEmptyMacroLaterPlaysIt) {
     SetText("");
-    Loop({KeyAltD, KeyEnter, AltKey(2), KeyAltD});
-    EXPECT_EQ(MacroKeys(1), std::vector<KeyCode>{AltKey(2)});
-    Loop({KeyAltD, KeyEnd, KeyBackspace, '2', KeyEnter, 'y', KeyAltD});
+    Loop("<M-d><Enter><M-2><M-d>");
+    EXPECT_EQ(MacroKeys(1), KeysOf("<M-2>"));
+    Loop("<M-d><End><BS>2<Enter>y<M-d>");
     EXPECT_EQ(Text(), "y");
-    Loop({AltKey(1)});
+    Loop("<M-1>");
     EXPECT_EQ(Text(), "yy");
     EXPECT_EQ(Macros.PlayDepth, 0);
     EXPECT_EQ(platform.bells, 0);
@@ -294,7 +297,7 @@ TEST_F(MacroLoopTest, CallRecordedIntoAnEmptyMacroLaterPlaysIt) {
 
 TEST_F(MacroLoopTest, EmptyMacroDoesNothingAndSaysNothing) {
     SetText("ab|c", true);
-    Loop({AltKey(5)});
+    Loop("<M-5>");
     EXPECT_EQ(Text(), "abc");
     EXPECT_FALSE(Cur().modified);
     EXPECT_EQ(platform.bells, 0);
@@ -303,7 +306,7 @@ TEST_F(MacroLoopTest, EmptyMacroDoesNothingAndSaysNothing) {
 
 TEST_F(MacroLoopTest, HundredKeysThroughTheEditor) {
     SetText("");
-    std::vector<KeyCode> keys = {KeyAltD, '4', KeyEnter};
+    std::vector<KeyCode> keys = KeysOf("<M-d>4<Enter>");
     keys.insert(keys.end(), MacroMaxKeys, 'k');
     keys.push_back(KeyAltD);
     Loop(keys);
@@ -316,7 +319,7 @@ TEST_F(MacroLoopTest, HundredKeysThroughTheEditor) {
     // A 101st key: error 6, recording ends, the key is still typed.
     ResetState();
     SetText("");
-    keys = {KeyAltD, '4', KeyEnter};
+    keys = KeysOf("<M-d>4<Enter>");
     keys.insert(keys.end(), MacroMaxKeys + 1, 'k');
     platform.PushKeys(keys);
     QueueErrorAnswer();
@@ -328,7 +331,7 @@ TEST_F(MacroLoopTest, HundredKeysThroughTheEditor) {
 
     ResetState();
     SetText("");
-    keys = {KeyAltD, '4', KeyEnter};
+    keys = KeysOf("<M-d>4<Enter>");
     keys.insert(keys.end(), MacroMaxKeys + 1, 'k');
     Loop(keys);
     EXPECT_EQ(ErrorShown(), "Maximum macro length reached. End of define mode (Press any key)");
@@ -337,32 +340,28 @@ TEST_F(MacroLoopTest, HundredKeysThroughTheEditor) {
 TEST_F(MacroLoopTest, MacroNumberPromptAnswers) {
     struct Row {
         const char* name;
-        std::vector<KeyCode> typed;  // the answer, replacing the default 1
-        int recording;               // 0: refused, then left with Esc
+        const char* typed;  // the answer in key notation, replacing the default 1
+        int recording;      // 0: refused, then left with Esc
     };
     const Row rows[] = {
-        {"0", {'0'}, 0},
-        {"11", {'1', '1'}, 0},
-        {"1a", {'1', 'a'}, 0},
-        {"70000", {'7', '0', '0', '0', '0'}, 0},
-        {"empty", {KeyEnd, KeyBackspace}, 0},
-        {"a minus sign", {'-', '1'}, 0},
-        {"blank then 7", {' ', '7'}, 7},
-        {"$A", {'$', 'A'}, 10},
-        {"$a", {'$', 'a'}, 10},
-        {"+3", {'+', '3'}, 3},
-        {"Enter keeps 1", {}, 1},
+        {"0", "0", 0},
+        {"11", "11", 0},
+        {"1a", "1a", 0},
+        {"70000", "70000", 0},
+        {"empty", "<End><BS>", 0},
+        {"a minus sign", "-1", 0},
+        {"blank then 7", " 7", 7},
+        {"$A", "$A", 10},
+        {"$a", "$a", 10},
+        {"+3", "+3", 3},
+        {"Enter keeps 1", "", 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ResetState();
         SetText("");
-        std::vector<KeyCode> keys = {KeyAltD};
-        keys.insert(keys.end(), r.typed.begin(), r.typed.end());
-        keys.push_back(KeyEnter);
-        if (r.recording == 0) keys.push_back(KeyEsc);
         const int bells = platform.bells;
-        Loop(keys);
+        Loop("<M-d>" + std::string(r.typed) + "<Enter>" + (r.recording == 0 ? "<Esc>" : ""));
         EXPECT_EQ(Macros.RecordingMacro, r.recording);
         EXPECT_EQ(platform.bells - bells, r.recording == 0 ? 1 : 0);
         EXPECT_EQ(Text(), "") << "no answer key reached the text";
@@ -371,24 +370,23 @@ TEST_F(MacroLoopTest, MacroNumberPromptAnswers) {
 
 TEST_F(MacroLoopTest, ErrorDuringPlaybackLeavesTheCancelNoticeUntilTheNextKey) {
     SetText("ab|c", true);
-    SetMacro(4, {KeyF6, 'x'});  // F6 without a block: error 5
-    platform.PushKeys({AltKey(4)});
+    SetMacro(4, "<F6>x");  // F6 without a block: error 5
+    Queue("<M-4>");
     QueueErrorAnswer();
     Loop({});
     EXPECT_EQ(Text(), "abc");
     EXPECT_EQ(Macros.PlayDepth, 0);
     EXPECT_EQ(FrameRow(25), "Macro execution canceled");
-    Loop({KeyHome});
+    Loop("<Home>");
     EXPECT_EQ(FrameRow(25).substr(0, 1), "A");
 }
 
 TEST_F(MacroLoopTest, CharacterChosenInTheTableIsTypedAndRecorded) {
     // The table opens on character 0; three rows down and one right is 97.
     SetText("");
-    Loop({KeyAltD, KeyEnter, KeyAltI, KeyDown, KeyDown, KeyDown, KeyRight, KeyEnter, KeyAltI,
-          KeyEsc, KeyF1, KeyEsc, 'b', KeyAltD});
+    Loop("<M-d><Enter><M-i><Down><Down><Down><Right><Enter><M-i><Esc><F1><Esc>b<M-d>");
     EXPECT_EQ(Text(), "ab");
-    EXPECT_EQ(MacroKeys(1), (std::vector<KeyCode>{'a', 'b'}));
+    EXPECT_EQ(MacroKeys(1), KeysOf("ab"));
     EXPECT_EQ(platform.bells, 0) << "neither F1 nor Alt+I reached the dispatcher";
 }
 
@@ -415,22 +413,22 @@ protected:
 TEST_F(LoadedMacroKeysTest, PastePseudoKeysInALoadedMacroInsertNothing) {
     struct Case {
         const char* name;
-        std::vector<KeyCode> keys;
+        const char* keys;      // key notation
         std::string expected;  // the text after a paste of "pq" and Alt+1
     };
     const Case cases[] = {
-        {"only paste keys", {KeyPaste, KeyPaste, KeyPaste}, "pq"},
-        {"paste keys between letters", {'a', KeyPaste, 'b', KeyPaste}, "pqab"},
-        {"a paste key last", {'x', KeyPaste}, "pqx"},
+        {"only paste keys", "<Paste><Paste><Paste>", "pq"},
+        {"paste keys between letters", "a<Paste>b<Paste>", "pqab"},
+        {"a paste key last", "x<Paste>", "pqx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetState();
-        const std::vector<uint8_t> image = ImageWithMacro1(c.keys);
+        const std::vector<uint8_t> image = ImageWithMacro1(KeysOf(c.keys));
         ASSERT_EQ(DecodeConfig(image.data(), image.size()), "");
         SetText("|", true);
         platform.PushPaste("pq");
-        Press({KeyAlt1});  // plays macro 1
+        Press("<M-1>");  // plays macro 1
         EXPECT_EQ(Text(), c.expected);
         EXPECT_EQ(Cur().cursor.offset, c.expected.size() + 1);
         EXPECT_EQ(Macros.PlayDepth, 0);
@@ -438,10 +436,10 @@ TEST_F(LoadedMacroKeysTest, PastePseudoKeysInALoadedMacroInsertNothing) {
 }
 
 TEST_F(LoadedMacroKeysTest, AKeyTypedAfterAnAllPasteMacroStillArrives) {
-    const std::vector<uint8_t> image = ImageWithMacro1({KeyPaste, KeyPaste});
+    const std::vector<uint8_t> image = ImageWithMacro1(KeysOf("<Paste><Paste>"));
     ASSERT_EQ(DecodeConfig(image.data(), image.size()), "");
     SetText("|", true);
-    Press({KeyAlt1, 'z'});
+    Press("<M-1>z");
     EXPECT_EQ(Text(), "z");
 }
 

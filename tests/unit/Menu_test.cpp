@@ -9,6 +9,7 @@
 #include "screen/Menu.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
+#include "shell/Dispatch.h"
 #include "shell/State.h"
 #include "vavi/Blocks.h"
 
@@ -88,27 +89,27 @@ TEST_F(MenuTest, ResetAndFillSettings) {
 TEST_F(MenuTest, PopupKeys) {
     struct Row {
         const char* name;
-        std::vector<KeyCode> keys;
+        const char* keys;  // key notation
         uint8_t pick, result;
     };
     const Row rows[] = {
-        {"C on Colors picks Colors", {'C'}, 1, 0},
-        {"C on CursorType picks CursorType", {KeyDown, 'C'}, 2, 0},
-        {"lower-case c counts as C", {KeyDown, 'c'}, 2, 0},
-        {"C on the last item wraps to Colors", {KeyEnd, 'C'}, 1, 0},
-        {"D picks the only D", {'d'}, 3, 0},
-        {"a letter without an item is ignored", {'Z', KeyDown, KeyEnter}, 2, 0},
-        {"Enter takes the highlight", {KeyEnter}, 1, 0},
-        {"Up from the first wraps to the last", {KeyUp, KeyEnter}, 3, 0},
-        {"Down from the last wraps to the first", {KeyEnd, KeyDown, KeyEnter}, 1, 0},
-        {"Home goes back", {KeyDown, KeyDown, KeyHome, KeyEnter}, 1, 0},
-        {"Esc keeps the highlighted item", {KeyDown, KeyEsc}, 2, 1},
-        {"Esc at once", {KeyEsc}, 1, 1},
-        {"function keys are ignored", {KeyF2, KeyDown, KeyEnter}, 2, 0},
+        {"C on Colors picks Colors", "C", 1, 0},
+        {"C on CursorType picks CursorType", "<Down>C", 2, 0},
+        {"lower-case c counts as C", "<Down>c", 2, 0},
+        {"C on the last item wraps to Colors", "<End>C", 1, 0},
+        {"D picks the only D", "d", 3, 0},
+        {"a letter without an item is ignored", "Z<Down><Enter>", 2, 0},
+        {"Enter takes the highlight", "<Enter>", 1, 0},
+        {"Up from the first wraps to the last", "<Up><Enter>", 3, 0},
+        {"Down from the last wraps to the first", "<End><Down><Enter>", 1, 0},
+        {"Home goes back", "<Down><Down><Home><Enter>", 1, 0},
+        {"Esc keeps the highlighted item", "<Down><Esc>", 2, 1},
+        {"Esc at once", "<Esc>", 1, 1},
+        {"function keys are ignored", "<F2><Down><Enter>", 2, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        platform.PushKeys(r.keys);
+        Queue(r.keys);
         uint8_t pick = 1, result = 9;
         ShowPopupMenu(menu, true, pick, result);
         EXPECT_EQ(pick, r.pick);
@@ -119,7 +120,7 @@ TEST_F(MenuTest, PopupKeys) {
 
 TEST_F(MenuTest, EscRefusedWhenNotAllowedUnlessTheTerminalIsGone) {
     menu.escAllowed = false;
-    platform.PushKeys({KeyEsc, KeyDown, KeyEnter});
+    Queue("<Esc><Down><Enter>");
     uint8_t pick = 1, result = 9;
     ShowPopupMenu(menu, true, pick, result);
     EXPECT_EQ(pick, 2);
@@ -135,11 +136,11 @@ TEST_F(MenuTest, EscRefusedWhenNotAllowedUnlessTheTerminalIsGone) {
 TEST_F(MenuTest, PopupHotkeySearchStartsAtTheHighlight) {
     FillPopupMenu(menu, "Printer", {"Page-Length", "Left-Margine", "Top-Margine", "Page-Numbers"},
                   4);
-    const std::vector<std::pair<std::vector<KeyCode>, uint8_t>> rows = {
-        {{'P'}, 1}, {{KeyDown, 'P'}, 4}, {{KeyEnd, 'P'}, 4}, {{KeyEnd, 'l'}, 2}, {{'T'}, 3}};
+    const std::vector<std::pair<const char*, uint8_t>> rows = {
+        {"P", 1}, {"<Down>P", 4}, {"<End>P", 4}, {"<End>l", 2}, {"T", 3}};
     for (const auto& [keys, pick] : rows) {
         SCOPED_TRACE(pick);
-        platform.PushKeys(keys);
+        Queue(keys);
         uint8_t p = 1, result = 1;
         ShowPopupMenu(menu, true, p, result);
         EXPECT_EQ(p, pick);
@@ -150,12 +151,12 @@ TEST_F(MenuTest, PopupHotkeySearchStartsAtTheHighlight) {
 TEST_F(MenuTest, EraseRestoresTheScreenAndNoEraseLeavesTheMenu) {
     Scenery();
     const std::vector<Cell> before = Grid();
-    platform.PushKeys({KeyEnter});
+    Queue("<Enter>");
     uint8_t pick = 1, result = 1;
     ShowPopupMenu(menu, true, pick, result);
     EXPECT_TRUE(GridIs(before));
 
-    platform.PushKeys({KeyEnter});
+    Queue("<Enter>");
     ShowPopupMenu(Menus.ExitQuestion.itemCount ? Menus.ExitQuestion : menu, false, pick, result);
     EXPECT_FALSE(GridIs(before));
     bool titleShown = false;
@@ -167,7 +168,7 @@ TEST_F(MenuTest, EraseRestoresTheScreenAndNoEraseLeavesTheMenu) {
 TEST_F(MenuTest, PopupIsACentredDoubleFrameWithShadow) {
     PrepareMenus();
     Scenery();
-    platform.PushKeys({KeyEnter});
+    Queue("<Enter>");
     uint8_t pick = 1, result = 1;
     ShowPopupMenu(Menus.ExitQuestion, false, pick, result);
     // Items of four letters and margins of 6: the box is as wide as the title
@@ -213,7 +214,7 @@ TEST_F(MenuTest, PopupIsACentredDoubleFrameWithShadow) {
 TEST_F(MenuTest, MonochromeColours) {
     Screen.ColorScreen = false;
     FillPopupMenu(menu, "Display", {"Colors", "CursorType"}, 4);
-    platform.PushKeys({KeyEnter});
+    Queue("<Enter>");
     uint8_t pick = 1, result = 1;
     ShowPopupMenu(menu, false, pick, result);
     bool greyItem = false, whiteBar = false;
@@ -231,34 +232,34 @@ TEST_F(MenuTest, PullDownPicks) {
     struct Row {
         const char* name;
         uint8_t mainIn, subIn;
-        std::vector<KeyCode> keys;
+        const char* keys;  // key notation
         uint8_t mainOut, subOut;
     };
     const Row rows[] = {
-        {"Enter on the kept pick", 1, 1, {KeyEnter}, 1, 1},
-        {"reopens on Print", 1, 5, {KeyEnter}, 1, 5},
-        {"hotkey P", 1, 1, {'p'}, 1, 5},
-        {"hotkey A of save As", 1, 1, {'A'}, 1, 4},
-        {"hotkey E is Exit", 1, 1, {'e'}, 1, 7},
-        {"Down moves the highlight", 1, 1, {KeyDown, KeyDown, KeyEnter}, 1, 3},
-        {"Up wraps to the last", 1, 1, {KeyUp, KeyEnter}, 1, 7},
-        {"End and Home", 1, 3, {KeyEnd, KeyEnter}, 1, 7},
-        {"Right to Vavi", 1, 1, {KeyRight, KeyEnter}, 2, 1},
-        {"Left wraps to Vavi", 1, 1, {KeyLeft, KeyDown, KeyEnter}, 2, 2},
-        {"C in Vavi is always Cut", 2, 3, {'C'}, 2, 1},
-        {"L is cLear", 2, 1, {'l'}, 2, 4},
-        {"Esc gives main pick 0", 1, 4, {KeyDown, KeyEsc}, 0, 5},
-        {"main pick 0 counts as 1", 0, 2, {KeyEnter}, 1, 2},
-        {"item 0: the bar only, Enter opens", 2, 0, {KeyEnter, KeyEnter}, 2, 1},
-        {"item 0: Down opens", 1, 0, {KeyDown, KeyDown, KeyEnter}, 1, 2},
-        {"title letter opens its pick", 1, 0, {'V', KeyEnter}, 2, 1},
-        {"a sub pick past the items is clamped", 2, 7, {KeyEnter}, 2, 4},
+        {"Enter on the kept pick", 1, 1, "<Enter>", 1, 1},
+        {"reopens on Print", 1, 5, "<Enter>", 1, 5},
+        {"hotkey P", 1, 1, "p", 1, 5},
+        {"hotkey A of save As", 1, 1, "A", 1, 4},
+        {"hotkey E is Exit", 1, 1, "e", 1, 7},
+        {"Down moves the highlight", 1, 1, "<Down><Down><Enter>", 1, 3},
+        {"Up wraps to the last", 1, 1, "<Up><Enter>", 1, 7},
+        {"End and Home", 1, 3, "<End><Enter>", 1, 7},
+        {"Right to Vavi", 1, 1, "<Right><Enter>", 2, 1},
+        {"Left wraps to Vavi", 1, 1, "<Left><Down><Enter>", 2, 2},
+        {"C in Vavi is always Cut", 2, 3, "C", 2, 1},
+        {"L is cLear", 2, 1, "l", 2, 4},
+        {"Esc gives main pick 0", 1, 4, "<Down><Esc>", 0, 5},
+        {"main pick 0 counts as 1", 0, 2, "<Enter>", 1, 2},
+        {"item 0: the bar only, Enter opens", 2, 0, "<Enter><Enter>", 2, 1},
+        {"item 0: Down opens", 1, 0, "<Down><Down><Enter>", 1, 2},
+        {"title letter opens its pick", 1, 0, "V<Enter>", 2, 1},
+        {"a sub pick past the items is clamped", 2, 7, "<Enter>", 2, 4},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Scenery();
         const std::vector<Cell> before = Grid();
-        platform.PushKeys(r.keys);
+        Queue(r.keys);
         uint8_t mainPick = r.mainIn, subPick = r.subIn;
         PullDownMenu(MenuDefinition, mainPick, subPick);
         EXPECT_EQ(mainPick, r.mainOut);
@@ -271,7 +272,7 @@ TEST_F(MenuTest, PullDownPicks) {
 TEST_F(MenuTest, PullDownDrawsTheBarAndTheDropDown) {
     Scenery();
     platform.PushTimeout();  // the menu reaches the screen before the key
-    platform.PushKeys({KeyEsc});
+    Queue("<Esc>");
     uint8_t mainPick = 1, subPick = 2;
     PullDownMenu(MenuDefinition, mainPick, subPick);
     const std::string bar = platform.FrameRow(1);
@@ -305,7 +306,7 @@ TEST_F(MainMenuTest, EscLeavesEverythingAndRestoresTheCursor) {
         SetText("abc|def", true);
         Settings.insertMode = r.insert;
         Settings.cursorType = r.cursorType;
-        platform.PushKeys({KeyEsc});
+        Queue("<Esc>");
         KeyCode key = KeyShiftF10;
         CmdMainMenu(key);
         EXPECT_EQ(key, KeyShiftF10);
@@ -319,7 +320,7 @@ TEST_F(MainMenuTest, EscLeavesEverythingAndRestoresTheCursor) {
 TEST_F(MainMenuTest, ExitOnAnUnchangedTextIsAltX) {
     SetText("abc");
     PrepareMenus();
-    platform.PushKeys({'E'});
+    Queue("E");
     KeyCode key = KeyShiftF10;
     CmdMainMenu(key);
     EXPECT_EQ(key, KeyAltX);
@@ -330,7 +331,7 @@ TEST_F(MainMenuTest, VavisItemsAreTheBlockCommands) {
     SetText("0123456789", false);
     Cur().mark = 3;
     SetCursor(7);
-    platform.PushKeys({KeyRight, KeyDown, KeyEnter});  // Copy
+    Queue("<Right><Down><Enter>");  // Copy
     KeyCode key = KeyShiftF10;
     CmdMainMenu(key);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(Paste.bytes), Paste.length), "2345");
@@ -338,7 +339,7 @@ TEST_F(MainMenuTest, VavisItemsAreTheBlockCommands) {
 
     Cur().mark = 1;
     SetCursor(3);
-    platform.PushKeys({'c'});  // the menu reopens on Vavi: C is Cut
+    Queue("c");  // the menu reopens on Vavi: C is Cut
     key = KeyShiftF10;
     CmdMainMenu(key);
     EXPECT_EQ(Text(), "23456789");
@@ -352,7 +353,7 @@ TEST_F(MainMenuTest, SaveWritesTheCurrentWindow) {
     SetText("saved text");
     Cur().fileName = dir + "/out.txt";
     Cur().modified = true;
-    platform.PushKeys({'s'});
+    Queue("s");
     KeyCode key = KeyShiftF10;
     CmdMainMenu(key);
     EXPECT_EQ(ReadFile("out.txt"), std::string("saved text") + '\x1a')
@@ -364,12 +365,12 @@ TEST_F(MenuTest, MainMenuReopensOnThePrintItemLastChosen) {
     PrepareMenus();
     SetText("text");
     // P picks "Print"; Esc answers its question.
-    Loop({KeyShiftF10, 'p', KeyEsc});
+    Loop("<S-F10>p<Esc>");
     EXPECT_EQ(Menus.MainPick, 1);
     EXPECT_EQ(Menus.SubPick, 5);
     EXPECT_TRUE(platform.printed.empty());
     // Enter at once takes the highlighted item: the question comes again.
-    Loop({KeyShiftF10, KeyEnter});
+    Loop("<S-F10><Enter>");
     EXPECT_EQ(FrameRow(25), "Print entire file buffer? (Y/N)");
     EXPECT_EQ(Text(), "text");
 }

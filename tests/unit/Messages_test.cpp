@@ -113,7 +113,7 @@ TEST_F(MessagesTest, ErrorTable) {
 
 TEST_F(MessagesTest, ShowErrorBellsWaitsAndDiscardsTypedAhead) {
     Settings.bell = true;
-    platform.PushKeys({'a', 'b', KeyF2, 'c'});
+    Queue("ab<F2>c");
     ShowError(ErrNotFound);
     EXPECT_EQ(platform.bells, 1);
     EXPECT_TRUE(platform.input.empty()) << "every key typed ahead is discarded";
@@ -133,7 +133,7 @@ TEST_F(MessagesTest, ShowErrorShowsTheTextWhileItWaits) {
 TEST_F(MessagesTest, FileNotFoundIsOnlyTheBell) {
     Settings.bell = true;
     WriteMessageLine("untouched");
-    platform.PushKeys({'x'});
+    Queue("x");
     SetIOResult(2);
     CheckIO();
     EXPECT_EQ(IOResult.LastIOResult, 2);
@@ -174,7 +174,7 @@ TEST_F(MessagesTest, ChildErrorShowsItsCode) {
 
 TEST_F(MessagesTest, ErrorDuringPlaybackEndsItWithAMessage) {
     Macros.PlayDepth = 3;
-    platform.PushKeys({' '});
+    Queue(" ");
     ShowError(ErrStackEmpty);
     EXPECT_EQ(Macros.PlayDepth, 0);
     EXPECT_EQ(Row25(), Padded("Macro execution canceled"));

@@ -436,28 +436,22 @@ TEST_F(MotionTest, KeysThroughTheDispatcher) {
     struct Case {
         const char* name;
         const char* text;
-        std::vector<KeyCode> keys;
+        const char* keys;  // key notation
         TextPos want;
     };
     const Case cases[] = {
         {"Up over a short line and back",
          "a much longer line\r\nab\r\nanother line|",
-         {KeyUp, KeyUp},
+         "<Up><Up>",
          {13, 1, 13}},
         {"Down then Up keeps the column",
          "abcdef|\r\nxy\rabcdefgh",
-         {KeyDown, KeyDown, KeyUp},
+         "<Down><Down><Up>",
          {11, 2, 3}},
-        {"End sets a new wanted column",
-         "abcdef\r\nxy\rabc|defgh",
-         {KeyEnd, KeyUp, KeyUp},
-         {7, 1, 7}},
-        {"Left and Right over CR LF", "ab|\r\ncd", {KeyRight, KeyRight, KeyLeft}, {5, 2, 1}},
-        {"Ctrl+Right then Ctrl+Left",
-         "|alpha, beta",
-         {KeyCtrlRight, KeyCtrlRight, KeyCtrlLeft},
-         {8, 1, 8}},
-        {"Ctrl+PgDn then Ctrl+PgUp", "a\rb|\r\nc", {KeyCtrlPgDn, KeyCtrlPgUp}, {1, 1, 1}},
+        {"End sets a new wanted column", "abcdef\r\nxy\rabc|defgh", "<End><Up><Up>", {7, 1, 7}},
+        {"Left and Right over CR LF", "ab|\r\ncd", "<Right><Right><Left>", {5, 2, 1}},
+        {"Ctrl+Right then Ctrl+Left", "|alpha, beta", "<C-Right><C-Right><C-Left>", {8, 1, 8}},
+        {"Ctrl+PgDn then Ctrl+PgUp", "a\rb|\r\nc", "<C-PgDn><C-PgUp>", {1, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

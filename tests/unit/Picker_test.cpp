@@ -37,8 +37,9 @@ protected:
             }
         return "";
     }
-    std::string Pick(const std::string& pattern, const std::vector<KeyCode>& keys) {
-        platform.PushKeys(keys);
+    // The file picker on pattern, with keys in the key notation waiting.
+    std::string Pick(const std::string& pattern, std::string_view keys) {
+        Queue(keys);
         return PickFile(pattern);
     }
     void Dir(const std::string& name) { ASSERT_EQ(mkdir(name.c_str(), 0755), 0); }
@@ -89,7 +90,7 @@ TEST_F(PickerTest, FilesSortedThenParentThenDirectories) {
     Dir("zeta");
     Dir("SUB");
     Dir(".cache");
-    const std::string result = Pick("*.*", {});
+    const std::string result = Pick("*.*", "");
     EXPECT_EQ(result, "*.*");  // the keys ran out: as after Esc
     EXPECT_TRUE(Prog.CancelFlag);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"A.TXT", "a.txt", "b.txt", "notes", "[..]",
@@ -101,7 +102,7 @@ TEST_F(PickerTest, MaskSelectsFilesButNotDirectories) {
     WriteFile("a.c", "");
     WriteFile("b.h", "");
     Dir("src.d");
-    (void)Pick("*.c", {});
+    (void)Pick("*.c", "");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"a.c", "[..]", "[src.d]"}));
 }
 
@@ -114,21 +115,21 @@ TEST_F(PickerTest, LongAndOddNamesAreCutButReturnedWhole) {
         6);
     WriteFile(odd, "");
     Dir("directory-with-a-long-name");
-    (void)Pick("*.*", {});
+    (void)Pick("*.*", "");
     // Byte 1 sorts first; the cells hold the name's bytes, the terminal shows their glyphs.
     EXPECT_EQ(Shown(),
               (std::vector<std::string>{odd, "a-rather-long-~", "[..]", "[directory-wit~"}));
     Prog.Hangup = false;
-    EXPECT_EQ(Pick("*.*", {KeyDown, KeyEnter}), dir + "/" + longName);
+    EXPECT_EQ(Pick("*.*", "<Down><Enter>"), dir + "/" + longName);
     Prog.Hangup = false;
-    EXPECT_EQ(Pick("*.*", {KeyEnter}), dir + "/" + odd);
+    EXPECT_EQ(Pick("*.*", "<Enter>"), dir + "/" + odd);
 }
 
 TEST_F(PickerTest, EnterReturnsTheFullNameAndTheDirectoryStays) {
     WriteFile("A.TXT", "");
     WriteFile("B.TXT", "");
     Dir("SUB");
-    EXPECT_EQ(Pick("*.*", {KeyDown, KeyEnter}), dir + "/B.TXT");
+    EXPECT_EQ(Pick("*.*", "<Down><Enter>"), dir + "/B.TXT");
     EXPECT_FALSE(Prog.CancelFlag);
     EXPECT_EQ(platform.CurrentDir(), dir);
 }
@@ -137,7 +138,7 @@ TEST_F(PickerTest, PatternWithADirectoryListsThatDirectory) {
     Dir("SUB");
     WriteFile("SUB/in.txt", "");
     WriteFile("out.txt", "");
-    EXPECT_EQ(Pick("SUB/*.txt", {KeyEnter}), dir + "/SUB/in.txt");
+    EXPECT_EQ(Pick("SUB/*.txt", "<Enter>"), dir + "/SUB/in.txt");
     EXPECT_EQ(platform.CurrentDir(), dir);
 }
 
@@ -146,13 +147,12 @@ TEST_F(PickerTest, DirectoriesAreEnteredAndLeft) {
     Dir("SUB");
     WriteFile("SUB/inner.txt", "");
     // Into SUB (third entry), then [..] (second there), then top.txt.
-    EXPECT_EQ(Pick("*.txt", {KeyDown, KeyDown, KeyEnter, KeyDown, KeyEnter, KeyEnter}),
-              dir + "/top.txt");
+    EXPECT_EQ(Pick("*.txt", "<Down><Down><Enter><Down><Enter><Enter>"), dir + "/top.txt");
     Prog.Hangup = false;
-    EXPECT_EQ(Pick("*.txt", {KeyCtrlPgDn, KeyEnter, KeyEnter}), dir + "/SUB/inner.txt");
+    EXPECT_EQ(Pick("*.txt", "<C-PgDn><Enter><Enter>"), dir + "/SUB/inner.txt");
     EXPECT_EQ(platform.CurrentDir(), dir);
     Prog.Hangup = false;
-    (void)Pick("*.txt", {KeyCtrlPgDn, KeyEnter});
+    (void)Pick("*.txt", "<C-PgDn><Enter>");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"inner.txt", "[..]"}));
     EXPECT_EQ(platform.CurrentDir(), dir);
 }
@@ -166,17 +166,17 @@ TEST_F(PickerTest, FirstLetterSearchGoesForwardWithoutWrapping) {
     // The list: Beta, alpha, bravo (byte order), [..], [SUB], [sys].
     const struct {
         const char* what;
-        std::vector<KeyCode> keys;
+        const char* keys;  // key notation
         const char* selected;
     } cases[] = {
-        {"a letter in the other case", {'A'}, "alpha"},
-        {"the search starts after the selection", {'b'}, "bravo"},
-        {"no later match keeps the selection", {'b', 'B'}, "bravo"},
-        {"a directory by its first letter inside the bracket", {'s'}, "[SUB]"},
-        {"then the next directory", {'s', 's'}, "[sys]"},
-        {"no wrap to an earlier entry", {KeyCtrlPgDn, 'a'}, "[sys]"},
-        {"the parent by its dot", {'.'}, "[..]"},
-        {"no match at all", {'q'}, "Beta"},
+        {"a letter in the other case", "A", "alpha"},
+        {"the search starts after the selection", "b", "bravo"},
+        {"no later match keeps the selection", "bB", "bravo"},
+        {"a directory by its first letter inside the bracket", "s", "[SUB]"},
+        {"then the next directory", "ss", "[sys]"},
+        {"no wrap to an earlier entry", "<C-PgDn>a", "[sys]"},
+        {"the parent by its dot", ".", "[..]"},
+        {"no match at all", "q", "Beta"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,17 +195,17 @@ TEST_F(PickerTest, PagingThroughFortyFiveEntries) {
     }
     const struct {
         const char* what;
-        std::vector<KeyCode> keys;
+        const char* keys;  // key notation
         const char* selected;
     } cases[] = {
-        {"PgDn", {KeyPgDn}, "f20"},
-        {"PgDn twice", {KeyPgDn, KeyPgDn}, "f39"},
-        {"PgDn three times", {KeyPgDn, KeyPgDn, KeyPgDn}, "[..]"},
-        {"PgUp from the last", {KeyCtrlPgDn, KeyPgUp}, "f26"},
-        {"PgUp near the top", {KeyDown, KeyDown, KeyPgUp}, "f01"},
-        {"Up at the top", {KeyUp}, "f01"},
-        {"Down at the bottom", {KeyCtrlPgDn, KeyDown}, "[..]"},
-        {"Ctrl+PgUp", {KeyPgDn, KeyCtrlPgUp}, "f01"},
+        {"PgDn", "<PgDn>", "f20"},
+        {"PgDn twice", "<PgDn><PgDn>", "f39"},
+        {"PgDn three times", "<PgDn><PgDn><PgDn>", "[..]"},
+        {"PgUp from the last", "<C-PgDn><PgUp>", "f26"},
+        {"PgUp near the top", "<Down><Down><PgUp>", "f01"},
+        {"Up at the top", "<Up>", "f01"},
+        {"Down at the bottom", "<C-PgDn><Down>", "[..]"},
+        {"Ctrl+PgUp", "<PgDn><C-PgUp>", "f01"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,7 +215,7 @@ TEST_F(PickerTest, PagingThroughFortyFiveEntries) {
     }
     // The window follows the selection: the last entry at the bottom row.
     Prog = ProgramState{};
-    (void)Pick("*.*", {KeyCtrlPgDn});
+    (void)Pick("*.*", "<C-PgDn>");
     EXPECT_EQ(Shown().front(), "f26");
     EXPECT_EQ(Shown().back(), "[..]");
 }
@@ -227,7 +227,7 @@ TEST_F(PickerTest, EscLeavesThePatternAndTheScreen) {
             CellAt(c, r) = Cell{static_cast<uint8_t>('A' + (r + c) % 26), 0x1e};
     std::vector<Cell> before(Screen.cells, Screen.cells + ScreenRows * ScreenCols);
     const uint8_t attr = Screen.CurrentAttribute;
-    EXPECT_EQ(Pick("*.txt", {KeyDown, KeyEsc}), "*.txt");
+    EXPECT_EQ(Pick("*.txt", "<Down><Esc>"), "*.txt");
     EXPECT_TRUE(Prog.CancelFlag);
     EXPECT_FALSE(Prog.Hangup);
     // Row 25 belongs to the status line afterwards; the rest is as it was.
@@ -243,17 +243,17 @@ TEST_F(PickerTest, EscLeavesThePatternAndTheScreen) {
 TEST_F(PickerTest, OtherKeysBeep) {
     WriteFile("x.txt", "");
     platform.bells = 0;
-    (void)Pick("*.*", {KeyF5, KeyLeft});
+    (void)Pick("*.*", "<F5><Left>");
     EXPECT_EQ(platform.bells, 2);
 }
 
 TEST_F(PickerTest, MissingDirectoryReportsAndListsTheCurrentOne) {
     WriteFile("here.txt", "");
     // One key answers the error; the list then waits in the current directory.
-    (void)Pick("nowhere/*.txt", {' '});
+    (void)Pick("nowhere/*.txt", " ");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"here.txt", "[..]"}));
     Prog = ProgramState{};
-    (void)Pick("nowhere/*.txt", {});
+    (void)Pick("nowhere/*.txt", "");
     std::string row = platform.FrameRow(25);
     EXPECT_EQ(row.substr(0, 31), "Path not found (Press any key) ");
 }
@@ -262,7 +262,7 @@ TEST_F(PickerTest, ReadOnlyFilesAreListedByThePicker) {
     WriteFile("a.txt", "a");
     WriteFile("ro.txt", "r");
     ASSERT_EQ(chmod("ro.txt", 0444), 0);
-    platform.PushKeys({KeyDown, KeyEnter});
+    Queue("<Down><Enter>");
     const std::string chosen = PickFile("*.txt");
     EXPECT_EQ(chosen, dir + "/ro.txt");
     EXPECT_FALSE(Prog.CancelFlag);

@@ -117,17 +117,17 @@ TEST_F(PrintTest, EmptyRangesSendNothing) {
 
     SetText("abc|def", true);
     Cur().mark = Cur().cursor.offset;  // a block of no bytes
-    Press({KeyShiftF8});
+    Press("<S-F8>");
     EXPECT_EQ(platform.printed, "");
     EXPECT_EQ(Row25(), "Printing completed");
 }
 
 TEST_F(PrintTest, PrintFileAsksFirst) {
     SetText("ab\r\ncd");
-    Press({KeyAltP, 'n'});
+    Press("<M-p>n");
     EXPECT_EQ(platform.printed, "");
     EXPECT_EQ(platform.printerJobs, 0);
-    Press({KeyAltP, 'y'});
+    Press("<M-p>y");
     EXPECT_EQ(platform.printed, "ab\r\ncd") << "every byte but the final 26";
     EXPECT_EQ(platform.printerJobs, 1);
     EXPECT_EQ(Row25(), "Printing completed");
@@ -143,7 +143,7 @@ TEST_F(PrintTest, PrintBlockEitherWayRound) {
         platform.printed.clear();
         SetCursor(c.cursor);
         Cur().mark = c.mark;
-        Press({KeyShiftF8});
+        Press("<S-F8>");
         EXPECT_EQ(platform.printed, "2345");
         EXPECT_EQ(Cur().mark, c.mark) << "printing keeps the block";
     }
@@ -151,7 +151,7 @@ TEST_F(PrintTest, PrintBlockEitherWayRound) {
 
 TEST_F(PrintTest, PrintBlockWithoutMark) {
     SetText("abc");
-    Press({KeyShiftF8});
+    Press("<S-F8>");
     EXPECT_EQ(platform.FrameRow(25).substr(0, 32), "No block defined (Press any key)");
     EXPECT_EQ(platform.printed, "");
     EXPECT_EQ(platform.printerJobs, 0);
@@ -159,7 +159,7 @@ TEST_F(PrintTest, PrintBlockWithoutMark) {
 
 TEST_F(PrintTest, EjectSendsOneFormFeed) {
     Paging(66, true, 5, 5);
-    Press({KeyAltE});
+    Press("<M-e>");
     EXPECT_EQ(platform.printed, "\f");
     EXPECT_EQ(platform.printerJobs, 1);
 }
@@ -187,7 +187,7 @@ TEST_F(PrintTest, PrinterErrorsStopTheJob) {
         SetText("x\r\ny");
         Paging(66, true, 0, 0);
         // No key is left to answer the error display, so the frame shows it.
-        Press({KeyAltP, 'y'});
+        Press("<M-p>y");
         EXPECT_EQ(platform.FrameRow(25).substr(0, std::string(c.text).size()), c.text);
         EXPECT_EQ(Row25(), "Printing aborted");
         EXPECT_EQ(IOResult.LastIOResult, c.openError + c.writeError + c.endError);
@@ -199,7 +199,7 @@ TEST_F(PrintTest, PrinterErrorsStopTheJob) {
     platform.printerEndError = 0;
     platform.printerWriteError = 160;
     platform.bells = 0;
-    Press({KeyAltE});
+    Press("<M-e>");
     EXPECT_EQ(platform.FrameRow(25).substr(0, 18), "Device write fault");
     EXPECT_EQ(IOResult.LastIOResult, 160);
 }
@@ -207,15 +207,15 @@ TEST_F(PrintTest, PrinterErrorsStopTheJob) {
 TEST_F(PrintTest, KeyDuringPrintingAsksToAbort) {
     struct Case {
         const char* name;
-        std::vector<KeyCode> answer;  // keys for the question
+        const char* answer;  // keys for the question, in key notation
         bool stops;
     };
     const std::vector<Case> cases = {
-        {"Esc with Yes highlighted", {KeyEsc}, true},
-        {"Enter on Yes", {KeyEnter}, true},
-        {"Y", {'y'}, true},
-        {"down to No and Enter", {KeyDown, KeyEnter}, false},
-        {"N", {'N'}, false},
+        {"Esc with Yes highlighted", "<Esc>", true},
+        {"Enter on Yes", "<Enter>", true},
+        {"Y", "y", true},
+        {"down to No and Enter", "<Down><Enter>", false},
+        {"N", "N", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,9 +226,9 @@ TEST_F(PrintTest, KeyDuringPrintingAsksToAbort) {
         Paging(5, true, 0, 0);
         // 'q' is waiting when the first byte has gone out; FlushKeyboard
         // discards it and stops at the pause, so the question reads the rest.
-        platform.PushKeys({KeyAltP, 'y', 'q'});
+        Queue("<M-p>yq");
         platform.PushTimeout();
-        platform.PushKeys(c.answer);
+        Queue(c.answer);
         Press({});
         const std::string footer = "Pag  1\f";
         if (c.stops) {
@@ -254,16 +254,16 @@ TEST_F(PrintTest, ClosingFooterSkippedWhenAKeyIsWaiting) {
     Paging(5, true, 0, 0);
     // The key at the only byte brings the question; No goes on, and the key
     // typed after it is waiting when the closing footer is due.
-    platform.PushKeys({KeyAltP, 'y', 'q'});
+    Queue("<M-p>yq");
     platform.PushTimeout();
-    platform.PushKeys({'n', KeyEnd});
+    Queue("n<End>");
     Press({});
     EXPECT_EQ(platform.printed, "a");
     EXPECT_EQ(Row25(), "Printing completed");
 
     // The same job with nothing waiting fills the page.
     platform.printed.clear();
-    Press({KeyAltP, 'y'});
+    Press("<M-p>y");
     EXPECT_EQ(platform.printed, "a" + Repeat("\r\n", 4) + "Pag  1\f");
 }
 

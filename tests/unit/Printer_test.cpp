@@ -3,7 +3,6 @@
 // printer that takes nothing gives way to a signal. Cases that change the
 // mount table or the signal handlers run in forked children.
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
@@ -22,15 +21,26 @@
 
 namespace {
 
+// A command's grace periods are short here (100 ms, then 50 ms after SIGTERM)
+// and are put back for the next test.
 class PrinterJobTest : public EditorTest {
 protected:
     KeptEnv printer{"WYN_PRINTER"};
+    const PrinterGracePeriods kept = PrinterGrace;
+    void SetUp() override {
+        EditorTest::SetUp();
+        PrinterGrace = {.commandMs = 100, .termMs = 50};
+    }
+    void TearDown() override {
+        PrinterGrace = kept;
+        EditorTest::TearDown();
+    }
 };
 
 TEST_F(PrinterJobTest, MissingDefaultDeviceIsNotReadyAndNotCreated) {
     // An empty /dev of the child's own: the default printer is not there.
     const int code = InChild([]() -> int {
-        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return 97;
+        if (!OwnMountNamespace()) return 97;
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 97;
         if (mount("tmpfs", "/dev", "tmpfs", 0, "size=64k") != 0) return 97;
         unsetenv("WYN_PRINTER");
@@ -56,9 +66,10 @@ TEST_F(PrinterJobTest, CommandThatDoesNotEndIsStopped) {
     const struct {
         const char* name;
         const char* command;
+        bool killed;  // ends only on SIGKILL, after both grace periods
     } rows[] = {
-        {"ends on SIGTERM", "|sleep 100"},
-        {"ignores SIGTERM", "|trap '' TERM; sleep 100; sleep 100"},
+        {"ends on SIGTERM", "|sleep 100", false},
+        {"ignores SIGTERM", "|trap '' TERM; sleep 100; sleep 100", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -69,13 +80,17 @@ TEST_F(PrinterJobTest, CommandThatDoesNotEndIsStopped) {
         EXPECT_EQ(sent, 4u);
         const uint64_t start = MonotonicMs();
         EXPECT_EQ(PrinterJobEnd(), PrinterCommandStopped);
+        // The command had its grace periods before it was stopped, the ones
+        // set here rather than the editor's own.
         const uint64_t took = MonotonicMs() - start;
-        EXPECT_GE(took, 2000u);
-        EXPECT_LT(took, 5000u);
+        EXPECT_GE(took, static_cast<uint64_t>(PrinterGrace.commandMs +
+                                              (row.killed ? PrinterGrace.termMs : 0)));
+        EXPECT_LT(took, static_cast<uint64_t>(PrinterGracePeriods{}.commandMs));
     }
 }
 
 TEST_F(PrinterJobTest, CommandThatEndsInTimeIsWaitedFor) {
+    PrinterGrace = PrinterGracePeriods{};  // the editor's own: time enough for the sleep
     setenv("WYN_PRINTER", ("|sleep 0.3; cat > '" + dir + "/out'").c_str(), 1);
     ASSERT_EQ(PrinterJobBegin(), 0);
     size_t sent = 0;

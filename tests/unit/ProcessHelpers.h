@@ -1,12 +1,15 @@
 // Helpers of the tests that run the Linux platform for real: forked children,
-// another user, a child's terminal, the names in a directory.
+// another user, a mount namespace of a child's own, a child's terminal, the
+// names in a directory.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +40,25 @@ inline int InChild(const std::function<int()>& body) {
 inline bool BecomeUnprivileged() {
     if (geteuid() != 0) return true;
     return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+}
+
+// Gives the calling (forked) process a mount namespace of its own: as root
+// directly, else in a new user namespace in which it keeps its own user and
+// group (unmapped, the files it made would belong to no one it could name).
+// False when neither can be made here.
+inline bool OwnMountNamespace() {
+    if (unshare(CLONE_NEWNS) == 0) return true;
+    const std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    const auto put = [](const char* path, const std::string& line) {
+        const int fd = open(path, O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        return close(fd) == 0 && ok;
+    };
+    return put("/proc/self/setgroups", "deny") &&
+           put("/proc/self/gid_map", gid + " " + gid + " 1") &&
+           put("/proc/self/uid_map", uid + " " + uid + " 1");
 }
 
 // Names in the directory other than "." and "..", sorted: leftovers of a

@@ -21,10 +21,11 @@ struct LineCase {
 
 class PromptTest : public EditorTest {
 protected:
-    // Prepares the keys; the answer is read by the caller's prompt call.
-    void Queue(const std::vector<KeyCode>& keys) {
+    // Queues the keys (key notation) alone, without bells or a hang-up from
+    // before; the prompt the caller opens reads them.
+    void Answer(std::string_view notation) {
         platform.input.clear();
-        platform.PushKeys(keys);
+        Queue(notation);
         platform.bells = 0;
         Prog.Hangup = false;
     }
@@ -227,7 +228,7 @@ TEST_F(PromptTest, InputLineEditing) {
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(KeysOf(c.keys));
+        Answer(c.keys);
         Prog.CancelFlag = !c.cancelled;
         std::string answer = c.initial;
         InputLine(answer, "Find: ", c.maxLength, c.upperCase, c.noControl);
@@ -261,7 +262,7 @@ TEST_F(PromptTest, PasteGoesInAsTyped) {
 }
 
 TEST_F(PromptTest, DefaultAndMarkAreShown) {
-    Queue({KeyEnd});
+    Answer("<End>");
     platform.PushTimeout();  // the reader shows the screen while waiting here
     platform.PushKey(KeyEnter);
     std::string answer = "one\r\ntwo";
@@ -290,7 +291,7 @@ TEST_F(PromptTest, LongAnswerScrollsWithinColumnEighty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(KeysOf(Literal(typed) + c.keys));
+        Answer(Literal(typed) + c.keys);
         platform.PushTimeout();
         platform.PushKey(KeyEnter);
         std::string answer;
@@ -303,7 +304,7 @@ TEST_F(PromptTest, LongAnswerScrollsWithinColumnEighty) {
 
 TEST_F(PromptTest, CursorComesBack) {
     PlaceCursor(12, 7);
-    Queue({'x', KeyEnter});
+    Answer("x<Enter>");
     std::string answer;
     InputFileName(answer, "Load file: ");
     EXPECT_EQ(Screen.cursorCol, 12);
@@ -313,7 +314,7 @@ TEST_F(PromptTest, CursorComesBack) {
 TEST_F(PromptTest, FileNamesKeepTheirCaseAndTakeLongNames) {
     std::string name(250, 'a');
     name += "B.txt";  // 255 characters
-    Queue(KeysOf(Literal(name + "x") + "<Enter>"));
+    Answer(Literal(name + "x") + "<Enter>");
     std::string answer = "*.*";
     InputFileName(answer, "Load file: ");
     EXPECT_EQ(answer, name);
@@ -397,7 +398,7 @@ TEST_F(PromptTest, InputNumberAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(KeysOf(c.keys));
+        Answer(c.keys);
         uint16_t value = c.initial;
         InputNumber(value, "Define keyboard Macro nr. (1-10): ", 1, 10);
         EXPECT_EQ(value, c.expected);
@@ -408,7 +409,7 @@ TEST_F(PromptTest, InputNumberAnswers) {
 }
 
 TEST_F(PromptTest, InputNumberAsksAgainWithTheTypedText) {
-    Queue({'1', '2', KeyEnter, KeyEnd, KeyBackspace, KeyEnter});
+    Answer("12<Enter><End><BS><Enter>");
     uint16_t value = 3;
     InputNumber(value, "Tab spacing (0 = align): ", 0, 10);
     EXPECT_EQ(value, 1);  // "12" refused, then "12" less its last digit
@@ -416,7 +417,7 @@ TEST_F(PromptTest, InputNumberAsksAgainWithTheTypedText) {
 }
 
 TEST_F(PromptTest, InputNumberWideRange) {
-    Queue(KeysOf("1000<Enter>"));
+    Answer("1000<Enter>");
     uint16_t value = 0;
     InputNumber(value, "Top margin: ", 0, 1000);
     EXPECT_EQ(value, 1000);
@@ -454,7 +455,7 @@ TEST_F(PromptTest, PickYesNo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(KeysOf(c.keys));
+        Answer(c.keys);
         bool answer = c.initial;
         PickYesNo(answer, "Keyclick on?");
         EXPECT_EQ(answer, c.expected);
@@ -465,7 +466,7 @@ TEST_F(PromptTest, PickYesNo) {
 }
 
 TEST_F(PromptTest, PickYesNoShowsTheAnswer) {
-    Queue({' '});
+    Answer(" ");
     platform.PushTimeout();
     platform.PushKey(KeyEnter);
     bool answer = true;
@@ -489,7 +490,7 @@ TEST_F(PromptTest, AskYesNo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(KeysOf(c.keys));
+        Answer(c.keys);
         EXPECT_EQ(AskYesNo("Save current setup?"), c.expected);
         EXPECT_EQ(Prog.CancelFlag, c.cancelled);
         EXPECT_EQ(platform.bells, 0);
@@ -500,7 +501,7 @@ TEST_F(PromptTest, AskYesNo) {
 }
 
 TEST_F(PromptTest, AskYesNoPlacesTheCursorAfterTheQuestion) {
-    Queue({});
+    Answer("");
     platform.PushTimeout();
     platform.PushKey('n');
     EXPECT_FALSE(AskYesNo("Print entire file buffer?"));
@@ -526,7 +527,7 @@ TEST_F(PromptTest, AskLetterTakesOnlyThePromptsCapitals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(KeysOf(c.keys));
+        Answer(c.keys);
         EXPECT_EQ(AskLetter("Y = replace   N = do not replace"), c.expected);
         EXPECT_EQ(Prog.CancelFlag, c.cancelled);
         EXPECT_EQ(platform.bells, c.beeps);
@@ -583,7 +584,7 @@ TEST_F(Utf8PromptTest, TheAnswerIsEditedByWholeCharacters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Queue(KeysOf(c.keys));
+        Answer(c.keys);
         std::string answer = "old";
         InputLine(answer, "Find: ", 255, false, false);
         EXPECT_EQ(answer, c.expected);
@@ -596,7 +597,7 @@ TEST_F(Utf8PromptTest, TheAnswerIsShownInItsCellsAndScrollsByScreenColumns) {
     // The prompt "Find: " leaves columns 7..79: 73 cells for the answer.
     std::string typed, answer;
     for (int i = 0; i < 40; ++i) typed += Zhong;  // 80 cells
-    Queue(KeysOf(typed));
+    Answer(typed);
     InputLine(answer, "Find: ", 255, false, false);
     EXPECT_TRUE(Prog.CancelFlag) << "the keys ran out before Enter";
     // The frame shown while it waited: the cursor in view after the last
@@ -606,11 +607,11 @@ TEST_F(Utf8PromptTest, TheAnswerIsShownInItsCellsAndScrollsByScreenColumns) {
     for (int i = 0; i < 36; ++i) view += Zhong;
     EXPECT_EQ(Shown(), view);
     EXPECT_EQ(platform.frameCol, 80);
-    Queue(KeysOf(typed.substr(0, 3 * 10) + "a<Home>"));
+    Answer(typed.substr(0, 3 * 10) + "a<Home>");
     answer.clear();
     InputLine(answer, "Find: ", 255, false, false);
     EXPECT_EQ(platform.frameCol, 7);
-    Queue(KeysOf(Zhong + "x" + Thumb + "<Left>"));
+    Answer(Zhong + "x" + Thumb + "<Left>");
     answer.clear();
     InputLine(answer, "Find: ", 255, false, false);
     EXPECT_EQ(platform.frameCol, 7 + 3);
@@ -618,17 +619,16 @@ TEST_F(Utf8PromptTest, TheAnswerIsShownInItsCellsAndScrollsByScreenColumns) {
 }
 
 TEST_F(Utf8PromptTest, APasteGoesInWholeAndAByteWindowsPasteAsItsBytes) {
-    Queue({});
+    Answer("");
     platform.PushPaste(Zhong + "\xC3\xA9");
-    platform.PushKey(KeyBackspace);
-    platform.PushKey(KeyEnter);
+    Queue("<BS><Enter>");
     std::string answer;
     InputLine(answer, "Find: ", 255, false, false);
     EXPECT_EQ(answer, Zhong);
     Cur().format.utf8 = false;
-    Queue({});
+    Answer("");
     platform.PushPaste(Zhong + "\xC3\xA9");
-    platform.PushKey(KeyEnter);
+    Queue("<Enter>");
     answer.clear();
     InputLine(answer, "Find: ", 255, false, false);
     EXPECT_EQ(answer, "?\x82");

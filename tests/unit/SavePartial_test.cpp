@@ -42,7 +42,7 @@ protected:
 
     // A window read in part is full: its first line gives way to an "X".
     void Edit() {
-        Press({KeyAltY});
+        Press("<M-y>");
         Type("X");
         ASSERT_EQ(Text().substr(0, 7), "Xline 1");
     }
@@ -52,9 +52,9 @@ TEST_F(SavePartialTest, TooLargeFileAsksAndOnlyYesWrites) {
     const std::string log = BigLog();
     const struct {
         const char* what;
-        std::vector<KeyCode> answer;
+        const char* answer;  // key notation
         bool written;
-    } cases[] = {{"N", {'n'}, false}, {"Esc", {KeyEsc}, false}, {"Y", {'y'}, true}};
+    } cases[] = {{"N", "n", false}, {"Esc", "<Esc>", false}, {"Y", "y", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ResetState();
@@ -65,9 +65,7 @@ TEST_F(SavePartialTest, TooLargeFileAsksAndOnlyYesWrites) {
         Load("big.log");
         ASSERT_TRUE(Cur().partiallyRead);
         Edit();
-        std::vector<KeyCode> keys = {KeyF2};
-        keys.insert(keys.end(), c.answer.begin(), c.answer.end());
-        Press(keys);
+        Press("<F2>" + std::string(c.answer));
         EXPECT_EQ(Cur().modified, !c.written);
         EXPECT_EQ(Cur().partiallyRead, !c.written);
         EXPECT_EQ(Prog.CancelFlag, !c.written);
@@ -104,9 +102,9 @@ TEST_F(SavePartialTest, ByteTwentySixInsideSaysSoAndF2Asks) {
     ExpectErrorShown(bells, "File has an end-of-file byte inside: only partially read");
     EXPECT_EQ(Text(), std::string(100, 'a'));
     EXPECT_TRUE(Cur().partiallyRead);
-    Press({KeyF2, 'n'});
+    Press("<F2>n");
     EXPECT_EQ(ReadFile("f"), file);
-    Press({KeyF2, 'y'});
+    Press("<F2>y");
     EXPECT_EQ(ReadFile("f"), std::string(100, 'a') + '\x1a');
     EXPECT_FALSE(Cur().partiallyRead);
 }
@@ -118,16 +116,29 @@ TEST_F(SavePartialTest, ATwentySixAsTheLastByteIsNoPart) {
     EXPECT_EQ(ErrorShown(), "");
 }
 
+TEST_F(SavePartialTest, APaddedFileIsWholeAndF2WritesItWithOneTwentySix) {
+    // Every byte after the first 26 is a 26: the padding of a DOS record.
+    const std::string text = "TITLE  padded\r\n\tdb 0\r\n";
+    WriteFile("f.asm", text + std::string(128 - text.size(), '\x1a'));
+    LoadFileIntoWindow("f.asm");
+    EXPECT_EQ(ErrorShown(), "");
+    EXPECT_FALSE(Cur().partiallyRead);
+    EXPECT_EQ(Text(), text);
+    Press("<C-PgDn>;<F2>");
+    EXPECT_EQ(ReadFile("f.asm"), text + ";\x1a") << "no question, the text and its one 26";
+    EXPECT_FALSE(Cur().modified);
+}
+
 TEST_F(SavePartialTest, ShiftF2UnderANewNameWritesWithoutAQuestion) {
     WriteFile("big.log", BigLog());
     Load("big.log");
-    Press({KeyShiftF2, 'p', 'a', 'r', 't', KeyEnter});
+    Press("<S-F2>part<Enter>");
     EXPECT_FALSE(Cur().partiallyRead);
     EXPECT_EQ(ReadFile("part").substr(0, 7), "line 0 ");
     EXPECT_EQ(ReadFile("big.log"), BigLog());
     // Under its own name again, the question comes as for F2.
     Load("big.log");
-    Press({KeyShiftF2, KeyEnter, 'n'});
+    Press("<S-F2><Enter>n");
     EXPECT_TRUE(Cur().partiallyRead);
     EXPECT_EQ(ReadFile("big.log"), BigLog());
 }
@@ -138,7 +149,7 @@ TEST_F(SavePartialTest, ExitSaveAnsweredNoCancelsTheExit) {
     Edit();
     Windows.windowCount = 3;
     PrepareMenus();
-    platform.PushKeys({KeyEnter, 'n'});  // "Save", then No to the question
+    Queue("<Enter>n");  // "Save", then No to the question
     KeyCode key = KeyAltX;
     Dispatch(key);
     EXPECT_EQ(key, 0);

@@ -271,7 +271,7 @@ TEST_F(SaveTest, F2SavesTheCurrentWindow) {
     SetText("f2");
     Name("k");
     Cur().modified = true;
-    Press({KeyF2});
+    Press("<F2>");
     EXPECT_EQ(ReadFile("k"), "f2\x1a");
     EXPECT_FALSE(Cur().modified);
 }

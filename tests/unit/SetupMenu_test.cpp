@@ -36,7 +36,7 @@ protected:
 
 TEST_F(SetupMenuTest, EscAtOnceOnlyAsksToSave) {
     const std::string before = RecordBytes();
-    platform.PushKeys({KeyShiftF1, KeyEsc});
+    Queue("<S-F1><Esc>");
     // Run dry at the question so its frame is kept.
     Press({});
     EXPECT_EQ(platform.FrameRow(25).substr(0, 25), "Save current setup? (Y/N)");
@@ -173,7 +173,7 @@ TEST_F(SetupMenuTest, ColorsCycleOnColourDisplays) {
         SetText("coloured text");
         Settings.colorSet = static_cast<uint8_t>(set == 1 ? 8 : set - 1);
         // Display, Colors, then the keys run out in the top menu shown again.
-        Press({KeyShiftF1, 'd', 'c'});
+        Press("<S-F1>dc");
         EXPECT_EQ(Settings.colorSet, set);
         EXPECT_EQ(Screen.CurrentAttribute, ColorSetTable[set].textAttr);
         // The text behind the menu was redrawn in the new colours.
@@ -222,7 +222,7 @@ TEST_F(SetupMenuTest, CursorTypeCyclesAndShowsOnLeaving) {
 TEST_F(SetupMenuTest, InsertOffSetsTheBlockCursorAndIsSaved) {
     Settings.insertMode = true;
     Settings.cursorType = 1;
-    Press({KeyShiftF1, 'e', 'i', 'n', KeyEsc, 'y'});
+    Press("<S-F1>ein<Esc>y");
     EXPECT_FALSE(Settings.insertMode);
     EXPECT_EQ(Settings.cursorType, 3);
     EXPECT_EQ(ReadCursorShape(), CursorBlock);
@@ -233,7 +233,7 @@ TEST_F(SetupMenuTest, InsertOffSetsTheBlockCursorAndIsSaved) {
     EXPECT_EQ(ScreenRow(25).substr(0, 43), "Setup saved as WYN.DAT in current directory");
 
     // Answering yes turns insert on and leaves the cursor type alone.
-    Press({KeyShiftF1, 'e', 'i', 'y', KeyEsc, 'n'});
+    Press("<S-F1>eiy<Esc>n");
     EXPECT_TRUE(Settings.insertMode);
     EXPECT_EQ(Settings.cursorType, 3);
     // Esc at the question changes nothing.
@@ -265,7 +265,7 @@ TEST_F(SetupMenuTest, SaveWritesSettingsAndMacros) {
     Macros.lengths[2] = 2;
     Macros.keys[2][1] = 'h';
     Macros.keys[2][2] = KeyEnter;
-    Press({KeyShiftF1, 'e', 'w', '6', '0', KeyEnter, KeyEsc, 'y'});
+    Press("<S-F1>ew60<Enter><Esc>y");
     const std::string saved = ReadFile("WYN.DAT");
     ASSERT_EQ(saved.size(), ConfigBlockSize);
     EXPECT_EQ(static_cast<uint8_t>(saved[11]), 60);
@@ -275,7 +275,7 @@ TEST_F(SetupMenuTest, SaveWritesSettingsAndMacros) {
 
 TEST_F(SetupMenuTest, SaveOnAWriteProtectedDisk) {
     platform.writeError = 150;
-    Press({KeyShiftF1, KeyEsc, 'y'});
+    Press("<S-F1><Esc>y");
     EXPECT_EQ(platform.FrameRow(25).substr(0, 39), "Disk is write-protected (Press any key)");
     EXPECT_EQ(ScreenRow(25).find("Setup saved"), std::string::npos);
     EXPECT_FALSE(platform.FileExists("WYN.DAT"));

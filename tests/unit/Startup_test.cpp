@@ -2,6 +2,7 @@
 // the monochrome rule and the cursor; shutdown's plain screen.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Fixture.h"
@@ -64,7 +65,7 @@ TEST_F(StartupTest, NoArgumentShowsTheTitle) {
 }
 
 TEST_F(StartupTest, TypeAheadIsDiscarded) {
-    platform.PushKeys({'a', 'b', KeyF2});
+    Queue("ab<F2>");
     Startup("");
     EXPECT_TRUE(platform.input.empty());
     EXPECT_FALSE(Prog.Hangup);
@@ -144,7 +145,7 @@ TEST_F(StartupTest, MacrosComeWithTheConfiguration) {
     });
     Startup("");
     EXPECT_EQ(Macros.lengths[2], 2);
-    Press({static_cast<uint16_t>(KeyAlt1 + 1)});
+    Press("<M-2>");
     EXPECT_EQ(Text(), "hi");
 }
 
@@ -222,7 +223,7 @@ TEST_F(StartupTest, TitleStaysUntilTheFirstKey) {
     EXPECT_EQ(FrameRow(25), "WynVavi Version 1.2\xE0. Press F1 for help or Shift+F1 for setup");
     EXPECT_TRUE(Cur().fileName.empty());
     EXPECT_FALSE(Cur().modified);
-    Loop({KeyEnd});
+    Loop("<End>");
     EXPECT_EQ(FrameRow(25).substr(0, 9), "A  L 1   ");
 }
 
@@ -238,7 +239,8 @@ TEST_F(StartupTest, ANewFileNamedAtStartUpLeavesRowTwentyFiveBlankUntilTheFirstK
 
     Type("x");
     RefreshDisplay();
-    EXPECT_EQ(Row(25).substr(21, full.size()), full.substr(0, 34));
+    // The name field holds 34 columns of the path.
+    EXPECT_EQ(Row(25).substr(21, std::min<size_t>(full.size(), 34)), full.substr(0, 34));
     EXPECT_EQ(Row(25)[19], '*');
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "TempDir.h"
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     int devnull = open("/dev/null", O_RDWR);
@@ -13,12 +15,11 @@ int main(int argc, char** argv) {
         dup2(devnull, STDIN_FILENO);
         close(devnull);
     }
-    char scratch[] = "/tmp/wyn-unit-XXXXXX";
-    if (mkdtemp(scratch) == nullptr) return 2;
-    setenv("HOME", scratch, 1);
-    if (chdir(scratch) != 0) return 2;
+    const std::string scratch = MakeScratchDir("wyn-unit-");
+    if (scratch.empty()) return 2;
+    setenv("HOME", scratch.c_str(), 1);
+    if (chdir(scratch.c_str()) != 0) return 2;
     int rc = RUN_ALL_TESTS();
-    std::string cleanup = std::string("rm -rf '") + scratch + "'";
-    if (system(cleanup.c_str()) != 0) return rc == 0 ? 3 : rc;
+    if (chdir(TempDir().c_str()) != 0 || !RemoveTree(scratch)) return rc == 0 ? 3 : rc;
     return rc;
 }

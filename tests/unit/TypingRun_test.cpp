@@ -1,13 +1,14 @@
 // The typed-run path against typing key by key: the same random key streams
-// (typing mixed with every other command that stays inside the editor, word
-// wrap on and off, overwrite mode, a text near the buffer's limit) are played
-// through MainLoopTurn once with typed runs and once without. Wherever both
-// have read the same keys, everything a user or a later command can see must
-// be the same: the texts, cursors, marks, saved positions, `modified`, the
-// screen grid and the frame shown, the bells, messages, the paste buffer and
-// the macros. The same in UTF-8 windows of multilingual text, where only
-// ASCII runs and every other character goes key by key, and where every turn
-// leaves the text valid UTF-8 with every position on a character.
+// (typing mixed with every other command that stays inside the editor, undo
+// and redo among them; word wrap on and off, overwrite mode, a text near the
+// buffer's limit) are played through MainLoopTurn once with typed runs and
+// once without. Wherever both have read the same keys, everything a user or a
+// later command can see must be the same: the texts, cursors, marks, saved
+// positions, `modified`, the screen grid and the frame shown, the bells,
+// messages, the paste buffer and the macros. The same in UTF-8 windows of
+// multilingual text, where only ASCII runs and every other character goes key
+// by key, and where every turn leaves the text valid UTF-8 with every
+// position on a character.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CommandKeys.h"
 #include "Fixture.h"
 #include "Utf8Windows.h"
 #include "buffer/Undo.h"
@@ -34,21 +36,6 @@ namespace {
 
 constexpr uint32_t Seeds[] = {3, 77, 2024, 65521};
 constexpr int EventsPerStream = 3000;
-
-// Every command key except those that leave the editor or reach the file
-// system, the printer, the shell or the setup file.
-const std::vector<KeyCode>& CommandKeys() {
-    static const std::vector<KeyCode> keys = {
-        KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
-        KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
-        KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
-        KeyAltW,    KeyAltY,      KeyAltC,      KeyAltJ,     KeyAltF,    KeyAltT,     KeyF5,
-        KeyShiftF5, KeyF6,        KeyShiftF6,   KeyF7,       KeyShiftF7, KeyF8,       KeyF4,
-        KeyShiftF4, KeyAltR,      KeyAltS,      KeyAltG,     KeyAltM,    KeyAltD,     KeyF9,
-        KeyShiftF9, KeyAltA,      KeyAltZ,      KeyEsc,      KeyF1,      KeyAltI,     KeyPaste,
-        376,        377,          378,          385};
-    return keys;
-}
 
 struct Variant {
     const char* name;
@@ -97,7 +84,7 @@ std::vector<ScriptEvent> MakeStream(uint32_t seed) {
         } else if (r < 70) {
             s.push_back({ScriptEvent::Key, KeyEnter, {}});
         } else if (r < 88) {
-            const auto& keys = CommandKeys();
+            const auto& keys = EditorCommandKeys();
             s.push_back({ScriptEvent::Key,
                          keys[static_cast<size_t>(pick(static_cast<int>(keys.size())))],
                          {}});

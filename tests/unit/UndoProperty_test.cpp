@@ -7,16 +7,16 @@
 // multilingual text, whose text must stay valid UTF-8 with every position on a
 // character after every key. WYN_PROPERTY_KEYS sets the number of keys per
 // run (default 60,000, and a fifth of it in UTF-8 windows).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CommandKeys.h"
 #include "Fixture.h"
+#include "FixtureTexts.h"
 #include "Utf8Windows.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
@@ -39,36 +39,16 @@ constexpr uint32_t BoundMargin = 70000;
 
 long KeyCount() { return PropertyKeyCount(DefaultKeyCount); }
 
-std::string ReadFixture(const std::string& name) {
-    std::string here = __FILE__;
-    const std::string tail = "tests/unit/UndoProperty_test.cpp";
-    if (here.size() < tail.size() || here.compare(here.size() - tail.size(), tail.size(), tail))
-        return "";
-    std::ifstream f(here.substr(0, here.size() - tail.size()) + "../shared/fixtures/dos/" + name,
-                    std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    std::string t = s.str();
-    const size_t end = t.find('\x1A');
-    if (end != std::string::npos) t.resize(end);
-    return t.substr(0, 40000);
-}
-
+// The fixture texts up to their end-of-file byte, at most 40,000 bytes each;
+// without the shared fixtures, the stand-in text once.
 std::vector<std::string> Texts() {
     std::vector<std::string> texts;
     for (const char* name : {"DOSMES.ASM", "FASTOPEN.TXT", "MSDATA.ASM", "README.DOC"}) {
         std::string t = ReadFixture(name);
-        if (!t.empty()) texts.push_back(t);
-    }
-    if (texts.empty()) {
-        // Without the fixtures: lines with tabs, brackets, lone CRs and long lines.
-        std::string t;
-        for (int i = 0; i < 300; ++i) {
-            t += "label" + std::to_string(i) + ":\tmov ax, [bx+" + std::to_string(i) + "] ; (x)";
-            if (i % 17 == 0) t += std::string(100, 'x');
-            t += (i % 11 == 5) ? "\r" : "\r\n";
-        }
-        texts.push_back(t);
+        EXPECT_FALSE(t.empty()) << "no text for " << name;
+        t.resize(std::min(t.find('\x1A'), t.size()));
+        texts.push_back(t.substr(0, 40000));
+        if (!SharedFixturesFound()) break;  // the stand-in is the same for every name
     }
     return texts;
 }

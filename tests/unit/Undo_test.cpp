@@ -41,66 +41,49 @@ protected:
         EXPECT_EQ(got.modified, want.modified);
     }
 
-    void Undo() { Press({KeyAltU}); }
-    void Redo() { Press({KeyAltO}); }
-
-    static std::vector<KeyCode> Keys(const std::string& text) {
-        std::vector<KeyCode> keys;
-        for (unsigned char c : text) keys.push_back(c);
-        return keys;
-    }
+    void Undo() { Press("<M-u>"); }
+    void Redo() { Press("<M-o>"); }
 };
 
 struct CommandRow {
     const char* name;
     std::string text;  // '|' marks the cursor
     uint16_t mark;     // 0 = no block
-    std::vector<KeyCode> keys;
+    const char* keys;  // key notation
     uint16_t wrapLength = 0;
     bool overwrite = false;
     std::string pasteBuffer = {};    // F8's bytes
     std::string terminalPaste = {};  // pasted by the terminal after the keys
 };
 
-std::vector<KeyCode> Cat(std::vector<KeyCode> a, const std::string& typed,
-                         std::vector<KeyCode> b = {}) {
-    for (unsigned char c : typed) a.push_back(c);
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 TEST_F(UndoTest, EveryChangingCommandUndoesAndRedoes) {
     WriteFile("ins.txt", "inserted\r\nfile");
     const std::vector<CommandRow> rows = {
-        {"typed character", "ab|c\r\n", 0, {'x'}},
-        {"typed character overwriting", "ab|c\r\n", 0, {'x'}, 0, true},
-        {"Ctrl+Z types byte 26", "ab|c", 0, {26}},
-        {"typed character wrapping", "aaaa bbbbb|", 0, {'b'}, 10},
-        {"Enter", "  ab|cd\r\nxy", 0, {KeyEnter}},
-        {"Tab", "one two\r\nab|cd", 0, {KeyTab}},
-        {"Del of a CR LF", "ab|\r\ncd", 0, {KeyDel}},
-        {"Backspace over a CR LF", "ab\r\n|cd", 0, {KeyBackspace}},
-        {"Alt+W", "one |two three", 0, {KeyAltW}},
-        {"Alt+Y", "one\r\ntw|o\r\nthree", 0, {KeyAltY}},
-        {"Alt+Y with the mark in the line", "one\r\ntw|o\r\nthree", 7, {KeyAltY}},
-        {"Alt+C", "  centre| me  \r\nnext", 0, {KeyAltC}, 30},
-        {"Alt+J", "right| \r\nnext", 0, {KeyAltJ}, 30},
-        {"Alt+F",
-         "|a paragraph of words\r\nthat is formatted again\r\nby Alt+F\r\n\r\nend",
-         0,
-         {KeyAltF},
-         12},
-        {"Alt+T", "Mixed| Case", 1, {KeyAltT}},
-        {"F6 cut", "abc|def", 2, {KeyF6}},
-        {"Shift+F6 delete block", "abc|def", 6, {KeyShiftF6}},
-        {"F8 paste", "ab|cd", 0, {KeyF8}, 0, false, "PASTE\r\n"},
-        {"F8 paste between CR and LF", "ab\r|\ncd", 0, {KeyF8}, 0, false, "xy"},
+        {"typed character", "ab|c\r\n", 0, "x"},
+        {"typed character overwriting", "ab|c\r\n", 0, "x", 0, true},
+        {"Ctrl+Z types byte 26", "ab|c", 0, "<C-z>"},
+        {"typed character wrapping", "aaaa bbbbb|", 0, "b", 10},
+        {"Enter", "  ab|cd\r\nxy", 0, "<Enter>"},
+        {"Tab", "one two\r\nab|cd", 0, "<Tab>"},
+        {"Del of a CR LF", "ab|\r\ncd", 0, "<Del>"},
+        {"Backspace over a CR LF", "ab\r\n|cd", 0, "<BS>"},
+        {"Alt+W", "one |two three", 0, "<M-w>"},
+        {"Alt+Y", "one\r\ntw|o\r\nthree", 0, "<M-y>"},
+        {"Alt+Y with the mark in the line", "one\r\ntw|o\r\nthree", 7, "<M-y>"},
+        {"Alt+C", "  centre| me  \r\nnext", 0, "<M-c>", 30},
+        {"Alt+J", "right| \r\nnext", 0, "<M-j>", 30},
+        {"Alt+F", "|a paragraph of words\r\nthat is formatted again\r\nby Alt+F\r\n\r\nend", 0,
+         "<M-f>", 12},
+        {"Alt+T", "Mixed| Case", 1, "<M-t>"},
+        {"F6 cut", "abc|def", 2, "<F6>"},
+        {"Shift+F6 delete block", "abc|def", 6, "<S-F6>"},
+        {"F8 paste", "ab|cd", 0, "<F8>", 0, false, "PASTE\r\n"},
+        {"F8 paste between CR and LF", "ab\r|\ncd", 0, "<F8>", 0, false, "xy"},
         {"Shift+F4 with query, one of two found", "|foo foo foo", 0,
-         Cat(Cat({KeyShiftF4}, "foo", {KeyEnter}), "barbaz", {KeyEnter, KeyEnter, 'Y', 'N'})},
-        {"Shift+F4 no query", "|foo x foo\r\nfoo", 0,
-         Cat(Cat(Cat({KeyShiftF4}, "foo", {KeyEnter}), "b", {KeyEnter}), "N", {KeyEnter})},
-        {"Shift+F3 insert file", "ab|cd", 0, Cat({KeyShiftF3}, "ins.txt", {KeyEnter})},
-        {"terminal paste", "ab|cd", 0, {}, 0, false, "", "pasted\r\ntext"},
+         "<S-F4>foo<Enter>barbaz<Enter><Enter>YN"},
+        {"Shift+F4 no query", "|foo x foo\r\nfoo", 0, "<S-F4>foo<Enter>b<Enter>N<Enter>"},
+        {"Shift+F3 insert file", "ab|cd", 0, "<S-F3>ins.txt<Enter>"},
+        {"terminal paste", "ab|cd", 0, "", 0, false, "", "pasted\r\ntext"},
     };
     for (const CommandRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -161,13 +144,13 @@ TEST_F(UndoTest, TypedLineBreakEndsTheRunAndBelongsToIt) {
 }
 
 TEST_F(UndoTest, AnyOtherCommandEndsTheRun) {
-    const std::vector<std::pair<const char*, std::vector<KeyCode>>> between = {
-        {"Enter", {KeyEnter}},
-        {"Left", {KeyLeft}},
-        {"Right at the end", {KeyRight}},
-        {"F5", {KeyF5}},
-        {"Alt+L to the same line", {KeyAltL, KeyEnter}},
-        {"an unassigned key", {KeyEsc}},
+    const std::vector<std::pair<const char*, const char*>> between = {
+        {"Enter", "<Enter>"},
+        {"Left", "<Left>"},
+        {"Right at the end", "<Right>"},
+        {"F5", "<F5>"},
+        {"Alt+L to the same line", "<M-l><Enter>"},
+        {"an unassigned key", "<Esc>"},
     };
     for (const auto& [name, keys] : between) {
         SCOPED_TRACE(name);
@@ -198,12 +181,10 @@ TEST_F(UndoTest, WordWrapBelongsToTheTypedCharactersStep) {
 TEST_F(UndoTest, MacroPlaybackIsOneStep) {
     SetText("first\r\nsecond|\r\nthird", true);
     const State before = Now();
-    const std::vector<KeyCode> macro = {'x',         'y',   ' ',     'z',     KeyEnter,
-                                        KeyHome,     KeyUp, KeyAltY, KeyDown, KeyDel,
-                                        KeyCtrlPgDn, 'e',   'n',     'd'};
+    const std::vector<KeyCode> macro = KeysOf("xy z<Enter><Home><Up><M-y><Down><Del><C-PgDn>end");
     for (size_t i = 0; i < macro.size(); ++i) Macros.keys[3][i + 1] = macro[i];
     Macros.lengths[3] = static_cast<uint16_t>(macro.size());
-    Press({KeyAlt1 + 2});
+    Press("<M-3>");
     const State after = Now();
     ASSERT_NE(after.text, before.text);
     Undo();
@@ -221,7 +202,7 @@ TEST_F(UndoTest, MacroPlaybackIsOneStep) {
 TEST_F(UndoTest, ReplaceAllWithoutQueryIsOneStep) {
     SetText("|a foo b foo\r\nfoo foo", true);
     const State before = Now();
-    Press(Cat(Cat(Cat({KeyShiftF4}, "foo", {KeyEnter}), "barbar", {KeyEnter}), "N", {KeyEnter}));
+    Press("<S-F4>foo<Enter>barbar<Enter>N<Enter>");
     ASSERT_EQ(Text(), "a barbar b barbar\r\nbarbar barbar");
     const State after = Now();
     Undo();
@@ -234,11 +215,11 @@ TEST_F(UndoTest, ReplaceAllWithoutQueryIsOneStep) {
 
 TEST_F(UndoTest, ModifiedFollowsTheSavedText) {
     WriteFile("a.txt", "base");
-    Press(Cat({KeyF3}, "a.txt", {KeyEnter}));
+    Press("<F3>a.txt<Enter>");
     ASSERT_EQ(Text(), "base");
     Cur().cursor = PosAt(5);
     Type("1");
-    Press({KeyF2});
+    Press("<F2>");
     ASSERT_FALSE(Cur().modified);
     ASSERT_EQ(ReadFile("a.txt").substr(0, 5), "base1");
     Type("2");  // a run of its own: the save ended the one before
@@ -271,21 +252,22 @@ TEST_F(UndoTest, SaveInsideAMacroPlayback) {
     // the middle of it is a text no undo or redo comes back to.
     struct Row {
         const char* name;
-        std::vector<KeyCode> macro;
+        const char* macro;  // key notation
         bool modifiedAfterRedo;
     };
     const std::vector<Row> rows = {
-        {"saved last", {'a', 'b', KeyF2}, false},
-        {"saved in the middle", {'a', 'b', KeyF2, 'c'}, true},
+        {"saved last", "ab<F2>", false},
+        {"saved in the middle", "ab<F2>c", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ResetState();
         WriteFile("m.txt", "");
-        Press(Cat({KeyF3}, "m.txt", {KeyEnter}));
-        for (size_t i = 0; i < row.macro.size(); ++i) Macros.keys[1][i + 1] = row.macro[i];
-        Macros.lengths[1] = static_cast<uint16_t>(row.macro.size());
-        Press({KeyAlt1});
+        Press("<F3>m.txt<Enter>");
+        const std::vector<KeyCode> macro = KeysOf(row.macro);
+        for (size_t i = 0; i < macro.size(); ++i) Macros.keys[1][i + 1] = macro[i];
+        Macros.lengths[1] = static_cast<uint16_t>(macro.size());
+        Press("<M-1>");
         ASSERT_EQ(ReadFile("m.txt").substr(0, 2), "ab");
         Undo();
         EXPECT_EQ(Text(), "");
@@ -298,7 +280,7 @@ TEST_F(UndoTest, SaveInsideAMacroPlayback) {
 TEST_F(UndoTest, UndoBackToTheLoadedTextIsUnmodified) {
     SetText("abc|", true);
     Type("d");
-    Press({KeyBackspace});
+    Press("<BS>");
     ASSERT_EQ(Text(), "abc");
     EXPECT_TRUE(Cur().modified);
     Undo();
@@ -323,15 +305,15 @@ TEST_F(UndoTest, LoadAndNewStartAfresh) {
     WriteFile("a.txt", "file text");
     SetText("");
     Type("typed");
-    Press(Cat({KeyF2}, "b.txt", {KeyEnter}));  // unnamed: asks for a name
+    Press("<F2>b.txt<Enter>");  // unnamed: asks for a name
     ASSERT_FALSE(Cur().modified);
-    Press(Cat({KeyF3}, "a.txt", {KeyEnter}));
+    Press("<F3>a.txt<Enter>");
     ASSERT_EQ(Text(), "file text");
     Undo();
     ExpectMessage("Nothing to undo");
     EXPECT_EQ(Text(), "file text");
     Type("x");
-    Press({KeyF2, KeyAltN});
+    Press("<F2><M-n>");
     ASSERT_EQ(Text(), "");
     Undo();
     ExpectMessage("Nothing to undo");
@@ -340,10 +322,10 @@ TEST_F(UndoTest, LoadAndNewStartAfresh) {
 TEST_F(UndoTest, EachWindowHasItsOwnHistory) {
     SetText("");
     Type("one");
-    Press({KeyF9});
+    Press("<F9>");
     SetText("");
     Type("two");
-    Press({KeyF9, KeyF9});  // back to window 1
+    Press("<F9><F9>");  // back to window 1
     ASSERT_EQ(Windows.currentWindow, 1);
     Undo();
     EXPECT_EQ(Text(), "");
@@ -355,7 +337,7 @@ TEST_F(UndoTest, EachWindowHasItsOwnHistory) {
 TEST_F(UndoTest, AltBackspaceUndoes) {
     SetText("");
     Type("word");
-    Press({KeyAltBackspace});
+    Press("<M-BS>");
     EXPECT_EQ(Text(), "");
     Redo();
     EXPECT_EQ(Text(), "word");
@@ -363,8 +345,8 @@ TEST_F(UndoTest, AltBackspaceUndoes) {
 
 TEST_F(UndoTest, PositionStackFollowsTheTextNotTheHistory) {
     SetText("abcdef|", true);
-    Press({KeyAltS});  // saved at 7
-    Press({KeyCtrlPgUp});
+    Press("<M-s>");  // saved at 7
+    Press("<C-PgUp>");
     Type("xy");
     ASSERT_EQ(Cur().savedPositions[1], 9);
     Undo();
@@ -374,7 +356,7 @@ TEST_F(UndoTest, PositionStackFollowsTheTextNotTheHistory) {
 
 TEST_F(UndoTest, UndoThatCannotFitChangesNothing) {
     SetText("one |two three", true);
-    Press({KeyAltW});
+    Press("<M-w>");
     ASSERT_EQ(Text(), "one three");
     // The text grows behind the history's back until the removed bytes no
     // longer fit.
@@ -401,7 +383,7 @@ TEST_F(UndoTest, HistoryDropsTheOldestStepsPastItsBound) {
     for (int i = 0; i < Pairs; ++i) {
         platform.PushPaste(content(i));
         Press({});
-        Press({KeyCtrlPgUp, KeyF5, KeyCtrlPgDn, KeyShiftF6});
+        Press("<C-PgUp><F5><C-PgDn><S-F6>");
         ASSERT_EQ(Text(), "");
         ASSERT_LE(HistoryBytes(1), MaxHistoryBytes);
     }
@@ -434,14 +416,14 @@ TEST_F(UndoTest, TopLineIsCountedAgainWhenTheTextAboveItChanges) {
     for (int i = 1; i <= 100; ++i)
         text += "line " + std::to_string(i) + std::string(i >= 10 && i < 60 ? 30 : 0, '-') + "\r\n";
     SetText(text);
-    Press(Cat({KeyAltL}, "10", {KeyEnter, KeyF5}));
-    Press(Cat({KeyAltL}, "60", {KeyEnter}));
+    Press("<M-l>10<Enter><F5>");
+    Press("<M-l>60<Enter>");
     RefreshDisplay();
     ASSERT_GT(Cur().screenTop.line, 10);
-    Press({KeyShiftF6});  // lines 10 to 59 go
+    Press("<S-F6>");  // lines 10 to 59 go
     RefreshDisplay();
     const TextPos topAfterCut = Cur().screenTop;
-    Press({KeyPgDn, KeyPgDn});
+    Press("<PgDn><PgDn>");
     RefreshDisplay();
     ASSERT_GT(Cur().screenTop.offset, topAfterCut.offset);
     Undo();
@@ -458,16 +440,16 @@ TEST_F(UndoTest, GoToLine) {
     SetText("l1\r\nl2\r\n|l3\r\nl4\r\nl5", true);
     struct Row {
         const char* name;
-        std::vector<KeyCode> keys;
-        uint16_t line;  // 0: the cursor stays
+        const char* keys;  // key notation
+        uint16_t line;     // 0: the cursor stays
     };
     const std::vector<Row> rows = {
-        {"a line", Cat({KeyAltL}, "4", {KeyEnter}), 4},
-        {"the current line as the default", {KeyAltL, KeyEnter}, 4},
-        {"past the last line", Cat({KeyAltL}, "99", {KeyEnter}), 5},
-        {"the first", Cat({KeyAltL}, "1", {KeyEnter}), 1},
-        {"Esc stays", Cat({KeyAltL}, "3", {KeyEsc}), 0},
-        {"0 is refused, then Esc", Cat(Cat({KeyAltL}, "0", {KeyEnter}), "2", {KeyEsc}), 0},
+        {"a line", "<M-l>4<Enter>", 4},
+        {"the current line as the default", "<M-l><Enter>", 4},
+        {"past the last line", "<M-l>99<Enter>", 5},
+        {"the first", "<M-l>1<Enter>", 1},
+        {"Esc stays", "<M-l>3<Esc>", 0},
+        {"0 is refused, then Esc", "<M-l>0<Enter>2<Esc>", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

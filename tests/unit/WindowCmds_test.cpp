@@ -14,9 +14,9 @@
 namespace {
 
 // Answers to the exit question: the pop-up opens on "Save".
-const std::vector<KeyCode> AnswerSave = {KeyEnter};
-const std::vector<KeyCode> AnswerExit = {KeyDown, KeyEnter};
-const std::vector<KeyCode> AnswerEsc = {KeyEsc};
+const std::string AnswerSave = "<Enter>";
+const std::string AnswerExit = "<Down><Enter>";
+const std::string AnswerEsc = "<Esc>";
 // A key that must still be waiting when the exit asked nothing.
 constexpr uint16_t Sentinel = 'z';
 
@@ -46,9 +46,9 @@ protected:
         Windows.currentWindow = keep;
     }
 
-    // Runs the exit command with the given answers queued; returns the key it left.
-    uint16_t Exit(const std::vector<std::vector<KeyCode>>& answers) {
-        for (const auto& a : answers) platform.PushKeys(a);
+    // Runs the exit command with the answers (key notation) queued; returns the key it left.
+    uint16_t Exit(const std::string& answers) {
+        Queue(answers);
         platform.PushKey(Sentinel);
         KeyCode key = KeyAltX;
         Dispatch(key);
@@ -71,22 +71,21 @@ protected:
 TEST_F(WindowCmdsTest, SwitchingWithOneTwoAndThreeWindows) {
     struct Row {
         int count;
-        std::vector<KeyCode> keys;
+        const char* keys;          // key notation
         std::vector<int> current;  // current window after each key
     };
     const Row rows[] = {
-        {1, {KeyF9, KeyShiftF9, KeyAltA, KeyF9}, {1, 1, 1, 1}},
-        {2, {KeyF9, KeyF9, KeyShiftF9, KeyShiftF9, KeyF9, KeyAltA}, {2, 1, 2, 1, 2, 1}},
-        {3,
-         {KeyF9, KeyF9, KeyF9, KeyShiftF9, KeyShiftF9, KeyF9, KeyAltA, KeyAltA},
-         {2, 3, 1, 3, 2, 3, 1, 1}},
+        {1, "<F9><S-F9><M-a><F9>", {1, 1, 1, 1}},
+        {2, "<F9><F9><S-F9><S-F9><F9><M-a>", {2, 1, 2, 1, 2, 1}},
+        {3, "<F9><F9><F9><S-F9><S-F9><F9><M-a><M-a>", {2, 3, 1, 3, 2, 3, 1, 1}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.count);
         ResetState();
         Windows.windowCount = static_cast<uint8_t>(r.count);
-        for (size_t k = 0; k < r.keys.size(); ++k) {
-            Press({r.keys[k]});
+        const std::vector<KeyCode> keys = KeysOf(r.keys);
+        for (size_t k = 0; k < keys.size(); ++k) {
+            Press({keys[k]});
             EXPECT_EQ(Windows.currentWindow, r.current[k]) << "after key " << k;
         }
     }
@@ -97,14 +96,14 @@ TEST_F(WindowCmdsTest, EachWindowKeepsItsOwnState) {
     Prepare(2, "second\r\ntext", "two.txt", true);
     SetCursor(4);
     Cur().mark = 2;
-    Press({KeyF9, KeyEnd});  // window 2: cursor to the end of "second"
+    Press("<F9><End>");  // window 2: cursor to the end of "second"
     const TextPos two = Cur().cursor;
-    Press({KeyF9, KeyF9});  // through 3 back to 1
+    Press("<F9><F9>");  // through 3 back to 1
     EXPECT_EQ(Windows.currentWindow, 1);
     EXPECT_EQ(Text(), "first text");
     EXPECT_EQ(Cur().cursor, PosAt(4));
     EXPECT_EQ(Cur().mark, 2);
-    Press({KeyF9});
+    Press("<F9>");
     EXPECT_EQ(Text(), "second\r\ntext");
     EXPECT_EQ(Cur().cursor, two);
     EXPECT_EQ(Cur().fileName, dir + "/two.txt");
@@ -114,7 +113,7 @@ TEST_F(WindowCmdsTest, EachWindowKeepsItsOwnState) {
 TEST_F(WindowCmdsTest, NothingChangedEndsAtOnce) {
     Prepare(1, "a", "a.txt", false);
     Prepare(2, "b", "", false);
-    EXPECT_EQ(Exit({}), KeyAltX);
+    EXPECT_EQ(Exit(""), KeyAltX);
     EXPECT_TRUE(SentinelStillWaiting());
     EXPECT_FALSE(ScreenShows("Lose Chainges?"));
 }
@@ -122,7 +121,7 @@ TEST_F(WindowCmdsTest, NothingChangedEndsAtOnce) {
 TEST_F(WindowCmdsTest, EscAtTheFirstQuestionStillAsksTheSecond) {
     Prepare(1, "one", "one.txt", true);
     Prepare(2, "two", "two.txt", true);
-    EXPECT_EQ(Exit({AnswerEsc, AnswerSave}), 0);
+    EXPECT_EQ(Exit(AnswerEsc + AnswerSave), 0);
     EXPECT_TRUE(SentinelStillWaiting());
     EXPECT_TRUE(Windows.windows[1].modified);
     EXPECT_FALSE(Windows.windows[2].modified);
@@ -134,7 +133,7 @@ TEST_F(WindowCmdsTest, ExitEverywhereEndsWithoutSaving) {
     Prepare(1, "one", "one.txt", true);
     Prepare(2, "two", "", true);
     Prepare(3, "three", "three.txt", true);
-    EXPECT_EQ(Exit({AnswerExit, AnswerExit, AnswerExit}), KeyAltX);
+    EXPECT_EQ(Exit(AnswerExit + AnswerExit + AnswerExit), KeyAltX);
     EXPECT_TRUE(SentinelStillWaiting());
     EXPECT_FALSE(Exists("one.txt"));
     EXPECT_FALSE(Exists("three.txt"));
@@ -147,7 +146,7 @@ TEST_F(WindowCmdsTest, QuestionsTakeWindowsInOrderWhicheverIsCurrent) {
     Prepare(1, "one", "one.txt", true);
     Prepare(3, "three", "three.txt", true);
     Windows.currentWindow = 3;
-    EXPECT_EQ(Exit({AnswerExit, AnswerSave}), KeyAltX);
+    EXPECT_EQ(Exit(AnswerExit + AnswerSave), KeyAltX);
     EXPECT_TRUE(SentinelStillWaiting());
     EXPECT_FALSE(Exists("one.txt"));
     EXPECT_EQ(ReadFile("three.txt"), std::string("three") + '\x1A');
@@ -159,7 +158,7 @@ TEST_F(WindowCmdsTest, ExitAutoSaveSavesNamedWindowsWithoutAsking) {
     Prepare(1, "one", "one.txt", true);
     Prepare(2, "same", "two.txt", false);
     Prepare(3, "three\r\n", "three.txt", true);
-    EXPECT_EQ(Exit({}), KeyAltX);
+    EXPECT_EQ(Exit(""), KeyAltX);
     EXPECT_TRUE(SentinelStillWaiting());
     EXPECT_EQ(ReadFile("one.txt"), std::string("one") + '\x1A');
     EXPECT_FALSE(Exists("two.txt"));
@@ -170,17 +169,16 @@ TEST_F(WindowCmdsTest, ExitAutoSaveSavesNamedWindowsWithoutAsking) {
 TEST_F(WindowCmdsTest, ExitAutoSaveOnAnUnnamedWindowAsksForAName) {
     struct Row {
         const char* name;
-        std::vector<KeyCode> answer;
+        const char* answer;  // key notation
     };
-    const Row rows[] = {
-        {"Esc", {KeyEsc}}, {"empty name", {KeyEnter}}, {"typed then Esc", {'x', KeyEsc}}};
+    const Row rows[] = {{"Esc", "<Esc>"}, {"empty name", "<Enter>"}, {"typed then Esc", "x<Esc>"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Restart();
         Settings.exitAutoSave = true;
         Prepare(1, "unnamed", "", true);
         Prepare(2, "two", "two.txt", true);
-        EXPECT_EQ(Exit({r.answer}), 0);
+        EXPECT_EQ(Exit(r.answer), 0);
         EXPECT_TRUE(Windows.windows[1].modified);
         // The exit stopped at window 1: window 2 was not saved.
         EXPECT_TRUE(Windows.windows[2].modified);
@@ -193,10 +191,7 @@ TEST_F(WindowCmdsTest, ExitAutoSaveWithANameTypedSavesAndGoesOn) {
     Settings.exitAutoSave = true;
     Prepare(1, "unnamed", "", true);
     Prepare(2, "two", "two.txt", true);
-    std::vector<KeyCode> answer;
-    for (char c : std::string("new.txt")) answer.push_back(static_cast<uint8_t>(c));
-    answer.push_back(KeyEnter);
-    EXPECT_EQ(Exit({answer}), KeyAltX);
+    EXPECT_EQ(Exit("new.txt<Enter>"), KeyAltX);
     EXPECT_EQ(ReadFile("new.txt"), std::string("unnamed") + '\x1A');
     EXPECT_EQ(ReadFile("two.txt"), std::string("two") + '\x1A');
 }
@@ -208,7 +203,7 @@ TEST_F(WindowCmdsTest, WriteErrorCancelsAndLaterWindowsAreNotSaved) {
     const int bells = platform.bells;
     // One key answers the error's "(Press any key)"; the error display then
     // discards the keys typed ahead.
-    EXPECT_EQ(Exit({{'k'}}), 0);
+    EXPECT_EQ(Exit("k"), 0);
     EXPECT_TRUE(platform.input.empty());
     EXPECT_GT(platform.bells, bells);
     EXPECT_TRUE(Windows.windows[1].modified);
@@ -219,7 +214,7 @@ TEST_F(WindowCmdsTest, WriteErrorCancelsAndLaterWindowsAreNotSaved) {
 TEST_F(WindowCmdsTest, SaveAnswerThatFailsCancelsTheExit) {
     Prepare(1, "one", dir + "/no-such-dir/one.txt", true);
     Prepare(2, "two", "two.txt", true);
-    EXPECT_EQ(Exit({AnswerSave, {'k'}}), 0);
+    EXPECT_EQ(Exit(AnswerSave + "k"), 0);
     EXPECT_TRUE(Windows.windows[1].modified);
     EXPECT_TRUE(Windows.windows[2].modified);
     EXPECT_FALSE(Exists("two.txt"));
@@ -229,14 +224,12 @@ TEST_F(WindowCmdsTest, PartlyReadWindowIsAskedEvenWithExitAutoSave) {
     // Saving such a window silently would cut its file to what was read.
     struct Row {
         const char* name;
-        std::vector<KeyCode> answer;
+        std::string answer;  // key notation
         KeyCode key;
         bool written;
     };
     // "Save" then asks whether the part may replace the whole file.
-    std::vector<KeyCode> saveYes = AnswerSave;
-    saveYes.push_back('y');
-    const Row rows[] = {{"Save", saveYes, KeyAltX, true},
+    const Row rows[] = {{"Save", AnswerSave + "y", KeyAltX, true},
                         {"Exit", AnswerExit, KeyAltX, false},
                         {"Esc", AnswerEsc, 0, false}};
     for (const Row& r : rows) {
@@ -247,7 +240,7 @@ TEST_F(WindowCmdsTest, PartlyReadWindowIsAskedEvenWithExitAutoSave) {
         Prepare(1, "the start", "big.txt", true);
         Windows.windows[1].partiallyRead = true;
         Prepare(2, "two", "two.txt", true);
-        EXPECT_EQ(Exit({r.answer}), r.key);
+        EXPECT_EQ(Exit(r.answer), r.key);
         EXPECT_TRUE(SentinelStillWaiting());
         EXPECT_TRUE(ScreenShows("Lose Chainges?"));
         EXPECT_EQ(ReadFile("big.txt"), r.written
