@@ -4,7 +4,7 @@
 // written back as it was: a UTF-8 window's byte for byte (line ends,
 // byte-order mark and a final 26 as read), a byte window's byte for byte with
 // Linux line ends, else with the one final 26 the editor's own line ends
-// carry. The file is also inserted by Shift+F3 into an empty window of its
+// carry; 26s that padded the file after its first are not written back. The file is also inserted by Shift+F3 into an empty window of its
 // kind, into one of its kind with less room than the file's size, and into
 // an empty window of the other kind, which takes it converted.
 #include <cstddef>
@@ -63,12 +63,15 @@ void LoadAndCheck(MemoryPlatform& platform, const uint8_t* data, size_t size, bo
     if (w.format.utf8) FUZZ_CHECK(IsValidUtf8(w.text + 1, w.length - 1u));
     if (w.partiallyRead || Prog.Hangup) return;
     const std::string input(reinterpret_cast<const char*>(data), size);
-    std::string expected = input;
+    // A file read whole ends at its first 26: any 26s after it padded a DOS
+    // record, and the one 26 is written back.
+    const size_t eof = input.find(static_cast<char>(EndOfTextByte));
+    std::string expected = eof == std::string::npos ? input : input.substr(0, eof + 1);
     const bool endByte = !w.format.linuxLines && (!w.format.utf8 || w.format.hadEofByte);
     if (endByte && (expected.empty() || expected.back() != EndOfTextByte))
         expected += static_cast<char>(EndOfTextByte);
-    // A UTF-8 file read whole comes back exactly as it was.
-    if (w.format.utf8) FUZZ_CHECK(expected == input);
+    // A UTF-8 file read whole comes back exactly as it was, but for such padding.
+    if (w.format.utf8) FUZZ_CHECK(input.compare(0, expected.size(), expected) == 0);
     SaveWindow(1);
     FUZZ_CHECK(!w.modified);
     FUZZ_CHECK(ReadBack("in.txt") == expected);
