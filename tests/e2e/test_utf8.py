@@ -6,7 +6,7 @@ written back as UTF-8, byte for byte."""
 import unicodedata
 import unittest
 
-from tmuxharness import Editor, main
+from tmuxharness import Editor, format_letter, main
 
 README = ("wyn \u00a9 2024 \u201cquoted\u201d \u2014 a dash\n"
           "\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440!\n"
@@ -17,11 +17,6 @@ README = ("wyn \u00a9 2024 \u201cquoted\u201d \u2014 a dash\n"
 def cells(text):
     """Screen cells of text as a terminal counts them: two for a wide character."""
     return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
-
-
-def format_letter(ed):
-    """Status line position 56."""
-    return ed.row(25)[55:56]
 
 
 def column(ed):

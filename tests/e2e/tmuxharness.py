@@ -466,6 +466,13 @@ def modified_mark(ed):
     return status_field(ed.row(25), 20, 1)
 
 
+def format_letter(ed):
+    """The status line's format letter in column 56: blank for the editor's own
+    format, "U" or "8" for a UTF-8 window with LF or CR LF lines, "L" for a
+    byte window with LF lines."""
+    return ed.row(25)[55:56]
+
+
 def is_status(row, name=None):
     """Row 25 is the status line (naming `name`, as far as the field holds,
     when given), not a prompt or a message that happens to hold the same text."""
