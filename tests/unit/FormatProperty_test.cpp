@@ -87,13 +87,10 @@ LinuxText RandomLinuxText(std::mt19937& rng, size_t textBytes) {
 // Editing keys that type no control character: printable characters, the
 // code page's upper half, and the commands that change or move in the text.
 const std::vector<KeyCode>& EditingKeys() {
-    static const std::vector<KeyCode> keys = {
-        KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
-        KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
-        KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
-        KeyAltW,    KeyAltY,      KeyAltC,      KeyAltJ,     KeyAltF,    KeyAltT,     KeyF5,
-        KeyShiftF5, KeyF6,        KeyShiftF6,   KeyF7,       KeyF8,      KeyAltS,     KeyAltG,
-        KeyAltM,    KeyEsc};
+    static const std::vector<KeyCode> keys = KeysOf(
+        "<Left><Right><Up><Down><Home><End><PgUp><PgDn><C-Left><C-Right><C-Home><C-End>"
+        "<C-PgUp><C-PgDn><Enter><C-Enter><Tab><S-Tab><Ins><Del><BS><M-w><M-y><M-c><M-j><M-f>"
+        "<M-t><F5><S-F5><F6><S-F6><F7><F8><M-s><M-g><M-m><Esc>");
     return keys;
 }
 
