@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/KeyCodes.h"
+
 constexpr int HelpPageCount = 3;
 
 // Shows the help pages in turn; CancelFlag tells whether one was left with Esc.
@@ -15,4 +17,4 @@ std::vector<std::string> HelpPage(int page);
 // from the common keys' table (input/CommonKeys.h).
 std::vector<std::string> CommonKeysPage();
 // The chosen character 0..255, or 279 (Alt+I) when the table was left with Esc.
-uint16_t PickCharacter();
+KeyCode PickCharacter();

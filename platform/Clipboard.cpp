@@ -38,7 +38,7 @@ std::string Base64(std::string_view bytes) {
 
 }  // namespace
 
-std::string ClipboardText(const uint8_t* bytes, size_t length) {
+std::string ClipboardText(const uint8_t* bytes, size_t length, bool utf8) {
     std::string out;
     out.reserve(length);
     for (size_t i = 0; i < length; ++i) {
@@ -46,7 +46,7 @@ std::string ClipboardText(const uint8_t* bytes, size_t length) {
         if (b == '\r') {
             out += '\n';
             if (i + 1 < length && bytes[i + 1] == '\n') ++i;
-        } else if (b >= 0x80) {
+        } else if (b >= 0x80 && !utf8) {
             char glyph[4];
             out.append(glyph, static_cast<size_t>(GlyphUtf8(b, glyph)));
         } else {

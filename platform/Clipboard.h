@@ -12,9 +12,10 @@
 // or cut longer ones.
 constexpr size_t MaxClipboardBase64 = size_t{100} * 1024;
 
-// Text of the code page as a desktop takes it: every line end (CR LF, or a CR
-// alone) an LF, every byte 80h-FFh its UTF-8 character; bytes 00h-7Fh stay.
-std::string ClipboardText(const uint8_t* bytes, size_t length);
+// Text as a desktop takes it: every line end (CR LF, or a CR alone) an LF.
+// UTF-8 text (`utf8`) keeps its bytes otherwise; in text of the code page
+// every byte 80h-FFh becomes its UTF-8 character, and bytes 00h-7Fh stay.
+std::string ClipboardText(const uint8_t* bytes, size_t length, bool utf8);
 
 // Appends ESC ] 52 ; c ; <base64 of utf8> BEL to out. Inside GNU screen
 // (`screenPassthrough`), which keeps OSC 52 to itself, the sequence goes out

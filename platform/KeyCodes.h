@@ -1,10 +1,12 @@
 // KeyCode values: 0..255 characters as typed, 256 + scan code for keys without
-// a character, and the five dedicated keys Backspace, Tab, Ctrl+Enter, Enter, Esc.
+// a character, the five dedicated keys Backspace, Tab, Ctrl+Enter, Enter, Esc,
+// the Shift cursor keys (400-413), three pseudo keys (FFF0h, FFFEh, FFFFh),
+// and KeyUnicode + a code point for the other characters.
 #pragma once
 
 #include <cstdint>
 
-using KeyCode = uint16_t;
+using KeyCode = uint32_t;
 
 constexpr KeyCode KeyBackspace = 264, KeyTab = 265, KeyCtrlEnter = 266, KeyEnter = 269,
                   KeyShiftTab = 271, KeyEsc = 283;
@@ -65,3 +67,13 @@ constexpr KeyCode KeyWithoutShift(KeyCode key) {
                                  KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn};
     return IsShiftMotionKey(key) ? Plain[key - KeyShiftUp] : key;
 }
+
+// A typed character that is neither ASCII nor one of the code page's upper
+// half: KeyUnicode | its code point. Only a UTF-8 window takes it as it is;
+// for a byte window the key reader makes it the code page byte whose glyph
+// it is (a heart is 03h), or KeyNotInCharSet. Keyboard macros never hold one:
+// they keep the 16-bit codes of WYN.DAT.
+constexpr KeyCode KeyUnicode = 0x01000000;
+constexpr uint32_t CodePointBits = 0x001FFFFF;  // the code point's part of such a key
+inline bool IsUnicodeKey(KeyCode key) { return (key & ~CodePointBits) == KeyUnicode; }
+inline uint32_t KeyCodePoint(KeyCode key) { return key & CodePointBits; }

@@ -6,9 +6,9 @@
 #include "platform/Platform.h"
 #include "setup/Options.h"
 
-void OfferToClipboard(const uint8_t* bytes, size_t length) {
+void OfferToClipboard(const uint8_t* bytes, size_t length, bool utf8) {
     if (!OptionIs(Opt("clipboard", "osc52"))) return;
-    Clipboard.pending = ClipboardText(bytes, length);
+    Clipboard.pending = ClipboardText(bytes, length, utf8);
     Clipboard.due = true;
 }
 

@@ -13,10 +13,11 @@ struct ClipboardState {
 
 extern ClipboardState Clipboard;
 
-// A block just copied into the paste buffer (code page bytes, CR LF line
-// ends): its text as the desktop takes it waits for the next frame; the last
-// copy before a frame is the one sent. Nothing with `clipboard = off`.
-void OfferToClipboard(const uint8_t* bytes, size_t length);
+// A block just copied into the paste buffer (CR LF line ends; UTF-8 when
+// `utf8`, else code page bytes): its text as the desktop takes it waits for
+// the next frame; the last copy before a frame is the one sent. Nothing with
+// `clipboard = off`.
+void OfferToClipboard(const uint8_t* bytes, size_t length, bool utf8);
 
 // Called with every frame: hands a pending text to the platform, which
 // writes it with the frame.

@@ -56,13 +56,14 @@ void RecordAs(const KeyCode* keys, int count) {
         Macros.RecordingMacro = 0;
         return;
     }
-    for (int i = 0; i < count; ++i) Macros.keys[m][++Macros.lengths[m]] = keys[i];
+    for (int i = 0; i < count; ++i)
+        Macros.keys[m][++Macros.lengths[m]] = static_cast<uint16_t>(keys[i]);
 }
 
 }  // namespace
 
-uint16_t RunNextKey(bool typedRuns) {
-    uint16_t key = ReadCommandKey();
+KeyCode RunNextKey(bool typedRuns) {
+    KeyCode key = ReadCommandKey();
     // The Esc that stands for a vanished terminal runs nothing.
     if (Prog.Hangup) return key;
     // Played keys are commands already: the recording took down what they meant.
@@ -99,7 +100,7 @@ uint16_t RunNextKey(bool typedRuns) {
     return key;
 }
 
-void CmdSelect(uint16_t& key) {
+void CmdSelect(KeyCode& key) {
     VaviWindow& w = Cur();
     if (w.mark == 0) w.mark = w.cursor.offset;
     key = KeyWithoutShift(key);

@@ -20,11 +20,11 @@
 // commands as they stand. typedRuns: a typed character may take the plain
 // characters waiting behind it along (DispatchTypedRun). Returns the key
 // dispatched, as the command left it (Alt+X when the editor is to end).
-uint16_t RunNextKey(bool typedRuns);
+KeyCode RunNextKey(bool typedRuns);
 
 // The selecting Shift keys' command: the mark goes to the cursor when there
 // is none, then the key without Shift moves; `key` becomes that key.
-void CmdSelect(uint16_t& key);
+void CmdSelect(KeyCode& key);
 // The whole text selected: the mark at its start, the cursor at its end.
 void CmdSelectAll();
 

@@ -25,7 +25,7 @@ constexpr uint8_t OptionsMenuMargin = 2;
 
 bool SameFormat(const FileFormat& a, const FileFormat& b) {
     return a.linuxLines == b.linuxLines && a.utf8 == b.utf8 && a.byteOrderMark == b.byteOrderMark &&
-           a.endedWithEndByte == b.endedWithEndByte && a.endedWithLineEnd == b.endedWithLineEnd;
+           a.hadEofByte == b.hadEofByte && a.endedWithLineEnd == b.endedWithLineEnd;
 }
 
 // "keys           common": the names in one column, the values in the next.

@@ -8,8 +8,8 @@
 
 namespace {
 
-std::vector<uint16_t> Keys(bool withUndo) {
-    std::vector<uint16_t> keys = {
+std::vector<KeyCode> Keys(bool withUndo) {
+    std::vector<KeyCode> keys = {
         KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
         KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
         KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
@@ -27,35 +27,35 @@ std::vector<uint16_t> Keys(bool withUndo) {
 // A common key whose command the random tests may run: one of the editor's
 // keys they draw from, or the whole text selected.
 bool Drawable(const CommonKey& k, bool withUndo) {
-    const std::vector<uint16_t>& own = EditorCommandKeys(withUndo);
+    const std::vector<KeyCode>& own = EditorCommandKeys(withUndo);
     return k.command == KeySelectAll || IsShiftMotionKey(k.command) ||
            std::find(own.begin(), own.end(), k.command) != own.end();
 }
 
-std::vector<uint16_t> CommonKeys(bool withUndo) {
-    std::vector<uint16_t> keys = EditorCommandKeys(withUndo);
+std::vector<KeyCode> CommonKeys(bool withUndo) {
+    std::vector<KeyCode> keys = EditorCommandKeys(withUndo);
     for (const CommonKey& k : CommonKeyTable())
         if (Drawable(k, withUndo)) keys.push_back(k.key);
-    for (uint16_t k = KeyShiftUp; k <= KeyShiftCtrlPgDn; ++k) keys.push_back(k);
+    for (KeyCode k = KeyShiftUp; k <= KeyShiftCtrlPgDn; ++k) keys.push_back(k);
     return keys;
 }
 
 }  // namespace
 
-const std::vector<uint16_t>& CommonCommandKeys(bool withUndo) {
-    static const std::vector<uint16_t> with = CommonKeys(true), without = CommonKeys(false);
+const std::vector<KeyCode>& CommonCommandKeys(bool withUndo) {
+    static const std::vector<KeyCode> with = CommonKeys(true), without = CommonKeys(false);
     return withUndo ? with : without;
 }
 
-uint16_t TypedKey(uint8_t byte, bool commonKeys, bool withUndo) {
+KeyCode TypedKey(uint8_t byte, bool commonKeys, bool withUndo) {
     if (!commonKeys) return byte;
     for (const CommonKey& k : CommonKeyTable())
         if (k.key == byte && !Drawable(k, withUndo)) return 'x';
     return byte;
 }
 
-const std::vector<uint16_t>& EditorCommandKeys(bool withUndo) {
-    static const std::vector<uint16_t> with = Keys(true), without = Keys(false);
+const std::vector<KeyCode>& EditorCommandKeys(bool withUndo) {
+    static const std::vector<KeyCode> with = Keys(true), without = Keys(false);
     return withUndo ? with : without;
 }
 

@@ -13,27 +13,35 @@
 
 namespace {
 
-std::string Text(const std::string& cp437) {
-    return ClipboardText(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size());
+std::string Text(const std::string& text, bool utf8) {
+    return ClipboardText(reinterpret_cast<const uint8_t*>(text.data()), text.size(), utf8);
 }
 
 TEST(ClipboardText, LineEndsBecomeLFAndTheCodePageUTF8) {
     const struct {
         const char* name;
-        std::string text, desktop;
+        std::string text;
+        bool utf8;  // the paste buffer holds UTF-8 (a UTF-8 window's block)
+        std::string desktop;
     } rows[] = {
-        {"CR LF", "one\r\ntwo\r\n", "one\ntwo\n"},
-        {"a CR alone", "one\rtwo", "one\ntwo"},
-        {"an LF alone", "one\ntwo", "one\ntwo"},
-        {"CR CR LF", "a\r\r\nb", "a\n\nb"},
-        {"the code page's upper half", "Caf\x82 \xB3\xC4\xAB\xF8",
+        {"CR LF", "one\r\ntwo\r\n", false, "one\ntwo\n"},
+        {"a CR alone", "one\rtwo", false, "one\ntwo"},
+        {"an LF alone", "one\ntwo", false, "one\ntwo"},
+        {"CR CR LF", "a\r\r\nb", false, "a\n\nb"},
+        {"the code page's upper half", "Caf\x82 \xB3\xC4\xAB\xF8", false,
          "Caf\xC3\xA9 \xE2\x94\x82\xE2\x94\x80\xC2\xBD\xC2\xB0"},
-        {"controls stay themselves", "\t\x01\x1a", "\t\x01\x1a"},
-        {"nothing", "", ""},
+        {"controls stay themselves", "\t\x01\x1a", false, "\t\x01\x1a"},
+        {"nothing", "", false, ""},
+        // UTF-8 goes as it is: only its line ends change.
+        {"UTF-8 with CR LF", "Caf\xC3\xA9 \xE4\xB8\xAD\r\n\xF0\x9F\x91\x8D\r\n", true,
+         "Caf\xC3\xA9 \xE4\xB8\xAD\n\xF0\x9F\x91\x8D\n"},
+        {"UTF-8 with a CR alone", "\xC3\xA9\r\xC3\xA9", true, "\xC3\xA9\n\xC3\xA9"},
+        {"UTF-8 controls stay themselves", "\t\x01", true, "\t\x01"},
+        {"UTF-8 nothing", "", true, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Text(row.text), row.desktop);
+        EXPECT_EQ(Text(row.text, row.utf8), row.desktop);
     }
 }
 
@@ -96,6 +104,33 @@ TEST_F(ClipboardTest, ACopyGoesOutWithTheNextFrame) {
     // The next frame has nothing more to carry.
     Frame();
     EXPECT_EQ(platform.clipboardSent.size(), 1u);
+}
+
+// The paste buffer's kind tells how its text goes out: a UTF-8 window's block
+// as its UTF-8, a byte window's converted, and neither one twice.
+TEST_F(ClipboardTest, AUtf8WindowsCopyGoesAsItsUtf8) {
+    SetOption(Opt("clipboard", "osc52"));
+    const struct {
+        const char* name;
+        bool utf8;
+        std::string text, desktop;
+    } rows[] = {
+        {"a UTF-8 window", true, "Caf\xC3\xA9 \xE4\xB8\xAD\r\n\xF0\x9F\x91\x8D|",
+         "Caf\xC3\xA9 \xE4\xB8\xAD\n\xF0\x9F\x91\x8D"},
+        {"a byte window", false, "Caf\x82\r\n\xC4|", "Caf\xC3\xA9\n\xE2\x94\x80"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform.clipboardSent.clear();
+        SetText(row.text, true);
+        Cur().format.utf8 = row.utf8;
+        Cur().mark = 1;
+        Press("<F7>");
+        Frame();
+        std::string expected;
+        ASSERT_TRUE(AppendClipboardSequence(expected, row.desktop, false));
+        EXPECT_EQ(platform.clipboardSent, std::vector<std::string>{expected});
+    }
 }
 
 TEST_F(ClipboardTest, TheLastCopyBeforeAFrameIsTheOneSent) {

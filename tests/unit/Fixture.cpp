@@ -81,13 +81,13 @@ void EditorTest::SetOption(OptionChoice choice) {
     Options.source[choice.option] = OptionSource::CommandLine;
 }
 
-void EditorTest::Press(const std::vector<uint16_t>& keys) {
+void EditorTest::Press(const std::vector<KeyCode>& keys) {
     platform.PushKeys(keys);
     while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && !Prog.Hangup) (void)RunNextKey(false);
 }
 
-std::vector<uint16_t> KeysOf(std::string_view notation) {
-    std::optional<std::vector<uint16_t>> keys = ParseKeys(notation);
+std::vector<KeyCode> KeysOf(std::string_view notation) {
+    std::optional<std::vector<KeyCode>> keys = ParseKeys(notation);
     if (!keys) {
         ADD_FAILURE() << "not a key notation: " << notation;
         return {};
@@ -106,7 +106,7 @@ void EditorTest::Press(std::string_view notation) { Press(KeysOf(notation)); }
 void EditorTest::Queue(std::string_view notation) { platform.PushKeys(KeysOf(notation)); }
 
 void EditorTest::Type(const std::string& text) {
-    std::vector<uint16_t> keys;
+    std::vector<KeyCode> keys;
     for (unsigned char c : text) keys.push_back(c);
     Press(keys);
 }
@@ -136,7 +136,7 @@ std::string EditorTest::MarkedText() const {
     return t;
 }
 
-void EditorTest::Loop(const std::vector<uint16_t>& keys) {
+void EditorTest::Loop(const std::vector<KeyCode>& keys) {
     Prog.Hangup = false;
     platform.PushKeys(keys);
     for (;;) {
@@ -189,7 +189,7 @@ std::string EditorTest::ErrorShown() const {
     return row;
 }
 
-void EditorTest::RunMotionCommand(uint16_t key) const {
+void EditorTest::RunMotionCommand(KeyCode key) const {
     if (key <= 255) return;  // a character would be typed
     RunCommand(key);
 }

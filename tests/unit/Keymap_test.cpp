@@ -32,7 +32,7 @@ struct Outcome {
     std::string text;
     uint16_t cursor = 0, mark = 0;
     std::string row25, paste, printed, file;
-    uint16_t key = 0;  // the key RunNextKey dispatched last
+    KeyCode key = 0;  // the key RunNextKey dispatched last
     bool modified = false;
     bool operator==(const Outcome&) const = default;
 };
@@ -50,7 +50,7 @@ protected:
     // given, then `key` read from the keyboard (with `tail` waiting behind it
     // for its prompts); with `direct` the key's command is dispatched as it
     // stands instead. Key 0: nothing after `before`.
-    Outcome Run(bool common, const std::string& before, uint16_t key, const std::string& tail,
+    Outcome Run(bool common, const std::string& before, KeyCode key, const std::string& tail,
                 bool withMark, bool direct = false) {
         ResetState();
         PrepareMenus();
@@ -67,7 +67,7 @@ protected:
         Press(before);
         if (withMark) Cur().mark = 5;
         if (key == 0) return Capture(0);  // nothing more: the state the key starts from
-        uint16_t dispatched = key;
+        KeyCode dispatched = key;
         if (direct) {
             Queue(tail);
             Dispatch(dispatched);
@@ -80,7 +80,7 @@ protected:
         return Capture(dispatched);
     }
 
-    Outcome Capture(uint16_t key) const {
+    Outcome Capture(KeyCode key) const {
         Outcome o;
         o.text = Text();
         o.cursor = Cur().cursor.offset;
@@ -331,7 +331,7 @@ TEST_F(KeymapTest, AMacroRecordedWithCommonKeysPlaysTheSameWithTheEditorsKeys) {
     const std::string recordedPaste(reinterpret_cast<const char*>(Paste.bytes), Paste.length);
     ASSERT_NE(recordedText, start);
     // The macro holds the editor's keys: no Ctrl+C, no Ctrl+A among them.
-    const std::vector<uint16_t> macro(Macros.keys[1] + 1, Macros.keys[1] + 1 + Macros.lengths[1]);
+    const std::vector<KeyCode> macro(Macros.keys[1] + 1, Macros.keys[1] + 1 + Macros.lengths[1]);
     EXPECT_EQ(std::count(macro.begin(), macro.end(), KeysOf("<C-c>")[0]), 0) << KeyNames(macro);
     EXPECT_EQ(std::count(macro.begin(), macro.end(), KeysOf("<F7>")[0]), 1) << KeyNames(macro);
 
