@@ -39,9 +39,11 @@ bool IsPlainMotion(KeyCode key) {
 }
 
 // Keys that put something in the text where they stand: with a selection
-// they replace it.
+// they replace it. A character beyond the code page is one of them (only a
+// UTF-8 window receives it).
 bool ReplacesSelection(KeyCode key) {
-    return key <= 255 || key == KeyEnter || key == KeyCtrlEnter || key == KeyTab;
+    return key <= 255 || IsUnicodeKey(key) || key == KeyEnter || key == KeyCtrlEnter ||
+           key == KeyTab;
 }
 
 // The key just recorded into the macro being recorded becomes `keys`, the

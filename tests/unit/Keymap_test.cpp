@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "Utf8Windows.h"
 #include "buffer/Search.h"
 #include "buffer/Undo.h"
 #include "help/Help.h"
@@ -280,6 +281,111 @@ TEST_F(KeymapTest, TypingOverASelectionReplacesItAsOneUndoStep) {
         Press("<C-y>");
         EXPECT_EQ(Marked(), row.after);
     }
+}
+
+// In a UTF-8 window (text with e + U+0301, CJK and an emoji): the Shift keys
+// step by whole characters and screen columns, and every character typed
+// replaces a selection, a code page one as its UTF-8 and one beyond the code
+// page (a KeyUnicode) alike, as one undo step.
+const std::string EAcuteMark = "e\xCC\x81", Zhong = "\xE4\xB8\xAD", ThumbsUp = "\xF0\x9F\x91\x8D";
+
+TEST_F(KeymapTest, ShiftKeysSelectWholeCharactersInAUtf8Window) {
+    const std::string text = "a" + EAcuteMark + Zhong + ThumbsUp + "\r\n" + Zhong + Zhong + "x\r\n";
+    const struct {
+        const char* keys;
+        std::string marked;
+    } rows[] = {
+        {"<S-Right>",
+         "a[" + EAcuteMark + "|" + Zhong + ThumbsUp + "\r\n" + Zhong + Zhong + "x\r\n"},
+        {"<S-Right><S-Right><S-Right>",
+         "a[" + EAcuteMark + Zhong + ThumbsUp + "|\r\n" + Zhong + Zhong + "x\r\n"},
+        {"<S-End><S-Left>",
+         "a[" + EAcuteMark + Zhong + "|" + ThumbsUp + "\r\n" + Zhong + Zhong + "x\r\n"},
+        // Screen column 5 (a, e + mark, then the two cells of the CJK
+        // character) is after the two CJK characters of the next line.
+        {"<S-Right><S-Right><S-Down>",
+         "a[" + EAcuteMark + Zhong + ThumbsUp + "\r\n" + Zhong + Zhong + "|x\r\n"},
+        {"<S-Down><S-End><S-Up>",
+         "a[" + EAcuteMark + Zhong + "|" + ThumbsUp + "\r\n" + Zhong + Zhong + "x\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keys);
+        ResetState();
+        SetOption(Opt("keys", "common"));
+        SetText(text);
+        Cur().format.utf8 = true;
+        SetCursor(2);
+        Press(row.keys);
+        EXPECT_EQ(Marked(), row.marked);
+        EXPECT_EQ(Utf8WindowFault(Cur()), "");
+    }
+}
+
+TEST_F(KeymapTest, TypingOverASelectionInAUtf8WindowReplacesItAsOneUndoStep) {
+    const std::string before = "one [tw" + EAcuteMark + Zhong + "| three";
+    const struct {
+        const char* name;
+        std::string keys, after;
+    } rows[] = {
+        {"a character beyond the code page", Zhong, "one " + Zhong + "| three"},
+        {"an emoji", ThumbsUp, "one " + ThumbsUp + "| three"},
+        {"a code page character", "\xC3\xA9", "one \xC3\xA9| three"},
+        {"a character from the table", "<M-i><Left><Enter>", "one \xC2\xA0| three"},
+        {"Enter", "<Enter>", "one \r\n| three"},
+        {"Del", "<Del>", "one | three"},
+        {"Backspace", "<BS>", "one | three"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResetState();
+        SetOption(Opt("keys", "common"));
+        SetMarked(before);
+        Cur().format.utf8 = true;
+        Press(row.keys);
+        EXPECT_EQ(Marked(), row.after);
+        EXPECT_EQ(Utf8WindowFault(Cur()), "");
+        Press("<C-z>");
+        EXPECT_EQ(Marked(), before);
+        EXPECT_FALSE(Cur().modified);
+        Press("<C-y>");
+        EXPECT_EQ(Marked(), row.after);
+    }
+}
+
+TEST_F(KeymapTest, CopyCutPasteAndSelectAllInAUtf8Window) {
+    SetOption(Opt("keys", "common"));
+    const std::string text = Zhong + ThumbsUp + "\r\n" + EAcuteMark + "x";
+    SetText(text);
+    Cur().format.utf8 = true;
+    SetCursor(1);
+    Press("<S-Right><C-c><C-End><C-v>");
+    EXPECT_EQ(Text(), text + Zhong);
+    EXPECT_TRUE(Paste.utf8);
+    Press("<C-a><C-x>");
+    EXPECT_EQ(Text(), "");
+    Press("<C-v><C-v>");
+    EXPECT_EQ(Text(), text + Zhong + text + Zhong);
+    EXPECT_EQ(Utf8WindowFault(Cur()), "");
+}
+
+// While a macro is recorded a character beyond the code page is refused, as
+// it is without a selection: the selection stays for the next key, and the
+// macro holds no KeyUnicode (WYN.DAT keeps 16-bit codes).
+TEST_F(KeymapTest, AMacroBeingRecordedRefusesACharacterBeyondTheCodePageOverASelection) {
+    SetOption(Opt("keys", "common"));
+    SetMarked("a[b|c");
+    Cur().format.utf8 = true;
+    Press("<M-d>1<Enter>");
+    const int bells = platform.bells;
+    Press(Zhong + "\xC3\xA9<M-d>");
+    EXPECT_EQ(Text(),
+              "a\xC3\xA9"
+              "c");
+    EXPECT_GT(platform.bells, bells);
+    // The refusal is recorded as the refusal, as it is without a selection.
+    const std::vector<KeyCode> macro(Macros.keys[1] + 1, Macros.keys[1] + 1 + Macros.lengths[1]);
+    const std::vector<KeyCode> expected = {KeyNotInCharSet, KeyShiftF6, 0x82};
+    EXPECT_EQ(macro, expected) << KeyNames(macro);
 }
 
 TEST_F(KeymapTest, WordsTypedOverASelectionGoOnAsTyping) {
