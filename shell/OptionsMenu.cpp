@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/Format.h"
 #include "files/Load.h"
@@ -54,10 +55,15 @@ void ApplyOptions() {
     const std::string setting =
         OptionIs(Opt("new-files", "linux")) ? "linux" : Plat().GetEnv("WYN_NEWFILE");
     Windows.newFileFormat = NewFileFormat(Loading.keepBytes ? "" : setting);
-    // A window whose file is not on disk yet becomes what new files are now.
+    // A window whose file is not on disk yet becomes what new files are now,
+    // while it holds nothing: its text, and the bytes its history could put
+    // back, are of the kind (code page or UTF-8) they were typed in, and a
+    // window of text keeps the whole format it was typed in.
     for (int i = 1; i <= MaxWindows; ++i) {
         VaviWindow& w = Windows.windows[i];
-        if (!w.diskStamp.exists && SameFormat(w.format, before)) w.format = Windows.newFileFormat;
+        if (!w.diskStamp.exists && SameFormat(w.format, before) &&
+            (w.format.utf8 == Windows.newFileFormat.utf8 || (w.length == 1 && !HasHistory(i))))
+            w.format = Windows.newFileFormat;
     }
 }
 

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "Utf8Windows.h"
 #include "buffer/Window.h"
 #include "files/Load.h"
 #include "screen/Menu.h"
 #include "setup/OptionFile.h"
 #include "setup/Options.h"
+#include "setup/Settings.h"
 #include "shell/OptionsMenu.h"
 #include "shell/State.h"
 
@@ -98,6 +100,42 @@ TEST_F(OptionsMenuTest, NewFilesActsOnTheWindowsNotOnDiskYet) {
     Loading.keepBytes = true;
     ApplyOptions();
     EXPECT_FALSE(Windows.windows[2].format.linuxLines);
+}
+
+// The kind of text (byte or UTF-8) goes with new-files too: a window not on
+// disk yet takes it only while it holds nothing, text or steps to undo, since
+// its bytes are of the kind they were typed in; one with text keeps its
+// whole format.
+TEST_F(OptionsMenuTest, AWindowWithTextKeepsTheKindItWasTypedIn) {
+    Settings.backupFile = false;
+    Windows.currentWindow = 2;
+    Press("caf\xC3\xA9");  // a byte window: its code page 82h
+    Windows.currentWindow = 3;
+    Press("\xC3\xA9<BS>");  // nothing left, but 82h to redo
+    Windows.currentWindow = 1;
+    const FileFormat own = Windows.windows[2].format;
+    SetOption(Opt("new-files", "linux"));
+    ApplyOptions();
+    EXPECT_TRUE(Windows.windows[1].format.utf8);
+    EXPECT_TRUE(Windows.windows[1].format.linuxLines);
+    for (int i : {2, 3}) {
+        SCOPED_TRACE("window " + std::to_string(i));
+        EXPECT_FALSE(Windows.windows[i].format.utf8);
+        EXPECT_EQ(Windows.windows[i].format.linuxLines, own.linuxLines);
+        EXPECT_EQ(Windows.windows[i].format.hadEofByte, own.hadEofByte);
+    }
+    // The typed text goes to disk as it was typed, in the editor's own format.
+    Windows.currentWindow = 2;
+    Press("<F2>caf.txt<Enter>");
+    EXPECT_EQ(ReadFile("caf.txt"), "caf\x82\x1a");
+    // And back: the empty window becomes a byte window again, the UTF-8 text
+    // typed into it meanwhile keeps it UTF-8.
+    Windows.currentWindow = 1;
+    Press("\xE4\xB8\xAD");
+    SetOption(Opt("new-files", "dos"));
+    ApplyOptions();
+    EXPECT_TRUE(Windows.windows[1].format.utf8);
+    EXPECT_EQ(Utf8WindowFault(Windows.windows[1]), "");
 }
 
 }  // namespace
