@@ -309,6 +309,32 @@ const std::vector<KeyRow> ShiftRows = {
     {"rxvt Ctrl+Shift+End", "\x1b[8@", {KeyShiftCtrlEnd}},
 };
 
+// Characters in the modifier forms (kitty's CSI u with Shift, lock states
+// and event types, its keypad, xterm's modifyOtherKeys with Shift) are keys
+// as the same character typed plainly is: ASCII, the code page byte of one of
+// its upper half, else KeyUnicode with the code point; nothing for a C1
+// control or for Alt with a character the PC has no Alt key for.
+const std::vector<KeyRow> CharacterRows = {
+    {"kitty e acute with Num Lock", "\x1b[233;129u", {0x82}},
+    {"kitty Shift+E acute", "\x1b[201;2u", {0x90}},
+    {"kitty euro with Caps Lock and an event type",
+     "\x1b[8364;65:1u",
+     {static_cast<int>(KeyUnicode | 0x20AC)}},
+    {"kitty heart", "\x1b[9829u", {static_cast<int>(KeyUnicode | 0x2665)}},
+    {"kitty Shift+O slash", "\x1b[216;2u", {static_cast<int>(KeyUnicode | 0xD8)}},
+    {"kitty Alt+e acute", "\x1b[233;3u", {}},
+    {"kitty keypad 5 with Shift and Num Lock", "\x1b[57404;130u", {'5'}},
+    {"mOK Shift+E acute", "\x1b[27;2;201~", {0x90}},
+    {"mOK Shift+O slash", "\x1b[27;2;216~", {static_cast<int>(KeyUnicode | 0xD8)}},
+    {"mOK Shift+euro", "\x1b[27;2;8364~", {static_cast<int>(KeyUnicode | 0x20AC)}},
+    {"mOK Shift+C1 control", "\x1b[27;2;133~", {}},
+};
+
+TEST(KeyDecoder, CharactersInModifierForms) {
+    CheckRows(CharacterRows, KeyFamily::Xterm);
+    CheckRows(CharacterRows, KeyFamily::Rxvt);
+}
+
 TEST(KeyDecoder, XtermFamilyTable) { CheckRows(XtermRows, KeyFamily::Xterm); }
 
 TEST(KeyDecoder, ShiftKeysInEveryForm) {

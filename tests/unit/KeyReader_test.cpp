@@ -356,3 +356,39 @@ TEST_F(KeyReaderTest, ShiftKeysArriveAsTheKeysWithoutShiftWhereTheyDoNotSelect) 
     Queue("<S-Right>");
     EXPECT_EQ(KeyName(ReadBiosKey()), "<Right>");
 }
+
+// The two turnings of the key reader hold together, whichever comes first and
+// also for the key read after the help: Shift keys become the keys without
+// Shift where they do not select, and a character beyond the code page
+// becomes for a byte window the code page byte of its glyph (a heart is 03h)
+// or KeyNotInCharSet.
+TEST_F(KeyReaderTest, ShiftKeysAndCharactersBeyondTheCodePageInEitherOrder) {
+    const KeyCode heart = KeyUnicode | 0x2665, zhong = KeyUnicode | 0x4E2D;
+    const struct {
+        const char* name;
+        bool common, utf8;
+        std::vector<KeyCode> expected;  // for <S-Left>, a heart, <S-Right>, a CJK character
+    } rows[] = {
+        {"editor's keys, byte window", false, false, {KeyLeft, 3, KeyRight, KeyNotInCharSet}},
+        {"common keys, byte window",
+         true,
+         false,
+         {KeyShiftLeft, 3, KeyShiftRight, KeyNotInCharSet}},
+        {"editor's keys, UTF-8 window", false, true, {KeyLeft, heart, KeyRight, zhong}},
+        {"common keys, UTF-8 window", true, true, {KeyShiftLeft, heart, KeyShiftRight, zhong}},
+    };
+    for (const auto& row : rows)
+        for (const std::string before : {"", "<F1><Esc>"}) {
+            SCOPED_TRACE(std::string(row.name) + (before.empty() ? "" : ", after the help"));
+            ResetState();
+            platform.input.clear();
+            if (row.common) SetOption(Opt("keys", "common"));
+            Cur().format.utf8 = row.utf8;
+            Queue(before + "<S-Left>" + before + "\xE2\x99\xA5" + before + "<S-Right>" + before +
+                  "\xE4\xB8\xAD");
+            std::vector<KeyCode> got;
+            for (size_t i = 0; i < row.expected.size(); ++i) got.push_back(ReadCommandKey());
+            EXPECT_EQ(KeyNames(got), KeyNames(row.expected));
+            EXPECT_TRUE(platform.input.empty());
+        }
+}
