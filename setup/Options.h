@@ -39,7 +39,7 @@ inline constexpr OptionSpec OptionTable[] = {
     {"keys", {"dos", "common"}, 0, 1, "the editor's own keys, or Ctrl+S, Ctrl+C, Shift+arrows..."},
     {"clipboard", {"off", "osc52"}, 0, 1, "copies and cuts also reach the desktop's clipboard"},
     {"new-files", {"dos", "linux"}, 0, 1, "a new file: CR LF and a byte 26, or LF and UTF-8"},
-    {"eof-byte", {"always", "as-read"}, 0, 1, "the final byte 26: always, or where the file had one"},
+    {"eof-byte", {"always", "as-read"}, 0, 1, "the final byte 26: always in a byte window, or where the file had one"},
     {"final-newline", {"as-typed", "keep"}, 0, 1, "a Linux file that ended with a line end keeps one"},
 };
 // clang-format on
