@@ -500,4 +500,6 @@ UndoResult RedoStepForward(int index) {
     return UndoResult::Done;
 }
 
+bool HasHistory(int index) { return StepCount(Histories.windows[index]) > 0; }
+
 uint32_t HistoryBytes(int index) { return LiveBytes(Histories.windows[index]); }

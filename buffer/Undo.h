@@ -125,6 +125,8 @@ enum class UndoResult : uint8_t {
 // primitives and are marked as the history's own.
 UndoResult UndoStepBack(int index);
 UndoResult RedoStepForward(int index);
+// Whether window index's history holds any step, to undo or to redo.
+bool HasHistory(int index);
 // Bytes window index's history holds (records and steps): the measure the
 // bound MaxHistoryBytes is kept by. The editor itself never asks; it is here
 // for the tests, which check the bound and stay clear of it with the very

@@ -44,10 +44,13 @@ struct FileFormat {
     bool utf8 = false;           // the text is UTF-8, as on disk (else code page bytes)
     bool byteOrderMark = false;  // the file starts with EF BB BF (only with utf8)
     // The file as read ended with a byte 26 (the text's own final 26 stood on
-    // disk). A UTF-8 window with the editor's line ends writes its 26 only
-    // then; a choice to write every file's end as it was read would apply it
-    // to every window.
+    // disk); a new file of the editor's own format counts as one. A UTF-8
+    // window with the editor's line ends writes its 26 only then, and so does
+    // every window with eof-byte = as-read.
     bool hadEofByte = false;
+    // The file as read ended with a line end (a new Linux file too), for
+    // final-newline = keep.
+    bool endedWithLineEnd = false;
 };
 
 struct VaviWindow {

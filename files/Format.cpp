@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Cp437.h"
+#include "setup/Options.h"
 
 namespace {
 
@@ -188,10 +189,20 @@ void EncodeText(const uint8_t* text, size_t n, const FileFormat& f, std::string&
     }
 }
 
+bool AddsFinalLineEnd(const VaviWindow& w) {
+    // An empty text stays an empty file.
+    if (!w.format.linuxLines || !w.format.endedWithLineEnd || w.length < 2) return false;
+    const uint8_t last = w.text[w.length - 1];
+    return last != Cr && last != Lf && OptionIs(Opt("final-newline", "keep"));
+}
+
 const uint8_t* WindowFileBytes(const VaviWindow& w, std::string& converted, size_t& len) {
     const FileFormat& f = w.format;
-    // The editor's own line ends keep their 26, except in a UTF-8 file that had none.
-    const bool endByte = !f.linuxLines && (!f.utf8 || f.hadEofByte);
+    // Linux lines end where the last line ends. The editor's own line ends
+    // keep their 26, except in a UTF-8 file that had none, and with
+    // eof-byte = as-read in any file that had none.
+    const bool endByte =
+        !f.linuxLines && (f.hadEofByte || (!f.utf8 && OptionIs(Opt("eof-byte", "always"))));
     if (!f.linuxLines && !f.byteOrderMark) {
         len = endByte ? w.length : w.length - 1u;
         return w.text + 1;
@@ -199,6 +210,7 @@ const uint8_t* WindowFileBytes(const VaviWindow& w, std::string& converted, size
     converted.clear();
     if (f.byteOrderMark) converted.append(reinterpret_cast<const char*>(ByteOrderMark), 3);
     EncodeText(w.text + 1, static_cast<size_t>(w.length - 1), f, converted);
+    if (AddsFinalLineEnd(w)) converted += static_cast<char>(Lf);
     if (endByte) converted += static_cast<char>(EndOfTextByte);
     len = converted.size();
     return reinterpret_cast<const uint8_t*>(converted.data());
@@ -209,6 +221,9 @@ FileFormat NewFileFormat(const std::string& setting) {
     if (setting == "linux") {
         f.linuxLines = true;
         f.utf8 = true;
+        f.endedWithLineEnd = true;
+    } else {
+        f.hadEofByte = true;
     }
     return f;
 }

@@ -15,7 +15,7 @@
 // they are only the file's start (a character cut off at their end is then no
 // fault). Linux lines: at least one LF, no CR and no byte 26. UTF-8 (a UTF-8
 // window): valid UTF-8 with Linux lines, at least one multi-byte character or
-// a byte-order mark. hadEofByte is left to the reading.
+// a byte-order mark. hadEofByte and endedWithLineEnd are left to the reading.
 FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole);
 
 struct DecodeResult {
@@ -42,9 +42,17 @@ void EncodeText(const uint8_t* text, size_t n, const FileFormat& f, std::string&
 
 // The bytes that make window w's file, final 26 and byte-order mark as the
 // format wants them: the text itself where the file holds it as it stands (no
-// copy is made), else its conversion, built in `converted`. len receives the count.
+// copy is made), else its conversion, built in `converted`. len receives the
+// count. The final 26 is left out of a UTF-8 window's file, and with
+// eof-byte = as-read of every window's, where the file as read had none; a
+// line end is added where final-newline = keep and the Linux file as read
+// ended with one that the text no longer has (AddsFinalLineEnd).
 const uint8_t* WindowFileBytes(const VaviWindow& w, std::string& converted, size_t& len);
 
-// The format of new files for a setting of WYN_NEWFILE: "linux" gives Linux
-// lines in a UTF-8 window, anything else the editor's own format.
+// Whether WindowFileBytes adds a line end after window w's text.
+bool AddsFinalLineEnd(const VaviWindow& w);
+
+// The format of new files for a setting of WYN_NEWFILE (or new-files):
+// "linux" gives Linux lines in a UTF-8 window, anything else the editor's own
+// format. Either counts as ending as its kind of file ends.
 FileFormat NewFileFormat(const std::string& setting);

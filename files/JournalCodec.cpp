@@ -253,7 +253,8 @@ DecodedJournal DecodeJournal(const std::string& bytes) {
 
 uint8_t JournalFormatBits(const FileFormat& f) {
     return static_cast<uint8_t>((f.linuxLines ? 1 : 0) | (f.utf8 ? 2 : 0) |
-                                (f.byteOrderMark ? 4 : 0) | (f.hadEofByte ? 8 : 0));
+                                (f.byteOrderMark ? 4 : 0) | (f.hadEofByte ? 8 : 0) |
+                                (f.endedWithLineEnd ? 16 : 0));
 }
 
 FileFormat JournalFileFormat(uint8_t bits) {
@@ -262,6 +263,7 @@ FileFormat JournalFileFormat(uint8_t bits) {
     f.utf8 = (bits & 2) != 0;
     f.byteOrderMark = f.utf8 && (bits & 4) != 0;
     f.hadEofByte = (bits & 8) != 0;
+    f.endedWithLineEnd = (bits & 16) != 0;
     return f;
 }
 

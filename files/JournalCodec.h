@@ -55,8 +55,8 @@ uint32_t Checksum(const uint8_t* data, size_t n);
 // The checksum of the window's text without its final 26.
 uint32_t TextChecksum(const VaviWindow& w);
 // The header's format byte: bit 0 Linux line ends, bit 1 a UTF-8 window,
-// bit 2 a byte-order mark, bit 3 a final 26 read from the file; 0 is the
-// editor's own format. JournalFileFormat reads it back (bits it does not
+// bit 2 a byte-order mark, bit 3 a final 26 read from the file, bit 4 a final
+// line end read from it (final-newline = keep); 0 is the editor's own format. JournalFileFormat reads it back (bits it does not
 // know are ignored).
 uint8_t JournalFormatBits(const FileFormat& f);
 FileFormat JournalFileFormat(uint8_t bits);

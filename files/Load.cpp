@@ -134,6 +134,7 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format,
         r.endByte && got == size &&
         std::all_of(file + r.consumed, file + got, [](uint8_t b) { return b == EndOfTextByte; });
     const auto count = static_cast<uint16_t>(r.written);
+    format.endedWithLineEnd = count > 0 && w.text[at + count - 1] == Lf;
     DeleteBytes(static_cast<uint16_t>(at + count), static_cast<uint16_t>(room - count));
     SetIOResult(result);
     CheckIO();

@@ -7,6 +7,7 @@
 #include "buffer/Window.h"
 #include "files/Format.h"
 #include "files/Journal.h"
+#include "files/JournalCodec.h"
 #include "files/Load.h"
 #include "input/Prompts.h"
 #include "platform/Platform.h"
@@ -46,6 +47,16 @@ bool AskForName(VaviWindow& w) {
     w.fileName = full;
     Prog.CancelFlag = false;
     return true;
+}
+
+// The file got a line end the text lacks (final-newline = keep): read back it
+// gives the text with CR LF after it, which is what a journal of the changes
+// made from now on must start from.
+void NoteFinalLineEnd(VaviWindow& w) {
+    std::string read(reinterpret_cast<const char*>(w.text + 1), w.length - 1u);
+    read += "\r\n";
+    w.readChecksum = Checksum(reinterpret_cast<const uint8_t*>(read.data()), read.size());
+    w.readLength = static_cast<uint16_t>(read.size());
 }
 
 // A window that holds only part of its file would cut the file down to that
@@ -105,6 +116,7 @@ void SaveWindow(int i) {
         w.partiallyRead = false;  // the file now holds exactly this text
         RememberDiskFile(w);
         JournalSaved(i);
+        if (AddsFinalLineEnd(w)) NoteFinalLineEnd(w);
         NoteSaved(i);
     }
     RenewSaveTime(w);

@@ -1,13 +1,16 @@
 // The F1 help pages: three fixed key tables drawn with the code page's
-// single-line box characters, one page per key, Esc ends at once.
+// single-line box characters, one page per key, Esc ends at once; with
+// keys = common a page of those keys comes first.
 #include <string>
 #include <vector>
 
 #include "buffer/ProgramState.h"
 #include "help/Help.h"
+#include "input/CommonKeys.h"
 #include "platform/Cell.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
+#include "setup/Options.h"
 
 namespace {
 
@@ -125,6 +128,7 @@ std::vector<std::string> AltKeysPage() {
         {"G", "GET SAVED POSITION"},
         {"I", "IBM CHAR.SET (ASCII TABLE)"},
         {"J", "JUSTIFY LINE RIGHT"},
+        {"K", "OPTIONS (WYN.CONF)"},
         {"M", "MATCH BRACKETS ({[<>]})"},
         {"N", "NEW (CLEAR BUFFER)"},
         {"P", "PRINT ENTIRE FILE"},
@@ -142,6 +146,21 @@ std::vector<std::string> AltKeysPage() {
 
 }  // namespace
 
+std::vector<std::string> CommonKeysPage() {
+    const Widths widths{11, 27};
+    std::vector<std::string> page;
+    page.push_back(FrameLine(widths, BoxTopLeft, BoxTopJoint, BoxTopRight));
+    page.push_back(CellLine(widths, {"KEY", "ACTION (KEYS = COMMON)"}));
+    page.push_back(FrameLine(widths, BoxLeftJoint, BoxCross, BoxRightJoint));
+    for (const CommonKey& k : CommonKeyTable())
+        if (k.name != nullptr) page.push_back(CellLine(widths, {k.name, k.action}));
+    page.push_back(CellLine(widths, {"Shift+", "SELECT: ANY CURSOR KEY"}));
+    page.push_back(FrameLine(widths, BoxBottomLeft, BoxBottomJoint, BoxBottomRight));
+    page.emplace_back(" TYPING, ENTER OR TAB REPLACE THE SELECTION, DEL AND BACKSPACE");
+    page.emplace_back(" DELETE IT; A CURSOR KEY WITHOUT SHIFT ENDS IT.");
+    return page;
+}
+
 std::vector<std::string> HelpPage(int page) {
     switch (page) {
         case 1: return CursorKeysPage();
@@ -156,9 +175,11 @@ void ShowHelp() {
     const uint8_t savedMode = ReadCursorShape();
     SetCursorShape(CursorHidden);
     SavedArea screen = SaveScreenArea(1, 1, ScreenCols, ScreenRows);
-    for (int page = 1; page <= HelpPageCount; ++page) {
+    // Page 0 is the page of the common keys.
+    const int first = OptionIs(Opt("keys", "common")) ? 0 : 1;
+    for (int page = first; page <= HelpPageCount; ++page) {
         ClearArea(1, 1, ScreenCols, TextRows);
-        for (const std::string& line : HelpPage(page)) {
+        for (const std::string& line : page == 0 ? CommonKeysPage() : HelpPage(page)) {
             WriteAtCursor(line);
             WriteLineEnd();
         }

@@ -13,5 +13,8 @@ constexpr int HelpPageCount = 3;
 void ShowHelp();
 // The lines of help page 1..HelpPageCount, code page 437 bytes, top row first.
 std::vector<std::string> HelpPage(int page);
+// The page of the common keys, which comes first with keys = common: made
+// from the common keys' table (input/CommonKeys.h).
+std::vector<std::string> CommonKeysPage();
 // The chosen character 0..255, or 279 (Alt+I) when the table was left with Esc.
 KeyCode PickCharacter();

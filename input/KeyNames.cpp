@@ -51,6 +51,18 @@ constexpr NamedKey NamedKeys[] = {
     {KeyPaste, "Paste"},     {KeyNotInCharSet, "NotInCharSet"},
 };
 
+// The selecting Shift keys and the whole text selected.
+constexpr NamedKey SelectionKeys[] = {
+    {KeyShiftUp, "S-Up"},           {KeyShiftDown, "S-Down"},
+    {KeyShiftLeft, "S-Left"},       {KeyShiftRight, "S-Right"},
+    {KeyShiftHome, "S-Home"},       {KeyShiftEnd, "S-End"},
+    {KeyShiftPgUp, "S-PgUp"},       {KeyShiftPgDn, "S-PgDn"},
+    {KeyShiftCtrlLeft, "S-C-Left"}, {KeyShiftCtrlRight, "S-C-Right"},
+    {KeyShiftCtrlHome, "S-C-Home"}, {KeyShiftCtrlEnd, "S-C-End"},
+    {KeyShiftCtrlPgUp, "S-C-PgUp"}, {KeyShiftCtrlPgDn, "S-C-PgDn"},
+    {KeySelectAll, "SelectAll"},
+};
+
 // F1..F10 plain, with Shift, Ctrl and Alt: four runs of ten consecutive codes.
 struct FunctionRun {
     KeyCode first;       // code of F1 in this run
@@ -75,6 +87,8 @@ std::optional<KeyCode> UnicodeKeyOfName(std::string_view name) {
 // The code of a name between angle brackets; nothing when it names no key.
 std::optional<KeyCode> CodeOfName(std::string_view name) {
     for (const NamedKey& k : NamedKeys)
+        if (name == k.name) return k.code;
+    for (const NamedKey& k : SelectionKeys)
         if (name == k.name) return k.code;
     for (const FunctionRun& run : FunctionRuns) {
         const std::string_view prefix = run.prefix;
@@ -136,6 +150,8 @@ std::string KeyName(KeyCode code) {
     if (code == 0) return "<C-@>";
     if (code >= 27 && code <= 31) return std::string("<C-") + CtrlSymbols[code - 27] + ">";
     for (const NamedKey& k : NamedKeys)
+        if (k.code == code) return std::string("<") + k.name + ">";
+    for (const NamedKey& k : SelectionKeys)
         if (k.code == code) return std::string("<") + k.name + ">";
     for (const FunctionRun& run : FunctionRuns)
         if (code >= run.first && code < run.first + 10)

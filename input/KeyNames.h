@@ -13,7 +13,9 @@
 // with the prefixes S- (Shift), C- (Ctrl) and M- (Alt): <S-F4>, <C-Left>,
 // <M-r>, <M-1>. Control characters are <C-a>..<C-z>, <C-@>, <C-[>, <C-\>,
 // <C-]>, <C-^>, <C-_>; 127 (Ctrl+Backspace) is <C-BS>; the paste pseudo key is
-// <Paste>. A code without a name is written <#N> with N in decimal.
+// <Paste>. The selecting Shift keys are <S-Left>, <S-PgDn>, <S-C-Right>,
+// <S-C-Home> and so on, the whole text selected <SelectAll>. A code without a
+// name is written <#N> with N in decimal.
 #pragma once
 
 #include <cstdint>

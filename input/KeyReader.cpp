@@ -17,6 +17,7 @@
 #include "platform/Cp437.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 
 namespace {
@@ -168,6 +169,15 @@ void PasteForCurrentWindow() {
 // error bell, so the click is silent.
 void KeyClick() {}
 
+// The selecting Shift keys select only where the main loop reads them (a
+// command key): with keys = common, or played from a macro, which recorded
+// them selecting. Everywhere else they are the keys without Shift.
+KeyCode ShiftAsUsed(KeyCode key, bool commandKey, bool played) {
+    if (!IsShiftMotionKey(key)) return key;
+    if (commandKey && (played || OptionIs(Opt("keys", "common")))) return key;
+    return KeyWithoutShift(key);
+}
+
 void RecordKey(KeyCode key) {
     uint8_t m = Macros.RecordingMacro;
     if (m == 0 || m > MacroCount || key == KeyAltD) return;
@@ -179,6 +189,7 @@ void RecordKey(KeyCode key) {
     ++Macros.lengths[m];
     // Every code reaching here is one of WYN.DAT's 16-bit codes (ForCurrentWindow).
     Macros.keys[m][Macros.lengths[m]] = static_cast<uint16_t>(key);
+    Input.keyRecorded = true;
 }
 
 }  // namespace
@@ -188,7 +199,10 @@ bool KeyWaiting() {
     return !Macros.pendingInput.empty() || Plat().KeyWaiting();
 }
 
-KeyCode ReadBiosKey() {
+namespace {
+
+// The raw reader's key, a selecting Shift key as the keyboard sent it.
+KeyCode ReadRawKey() {
     if (Prog.Hangup) return KeyEsc;
     KeyCode key = 0;
     if (TakePending(key, false)) return key;
@@ -207,6 +221,10 @@ KeyCode ReadBiosKey() {
     }
 }
 
+}  // namespace
+
+KeyCode ReadBiosKey() { return KeyWithoutShift(ReadRawKey()); }
+
 void FlushKeyboard() {
     Macros.pendingInput.clear();
     while (!Prog.Hangup && Plat().KeyWaiting()) {
@@ -216,8 +234,12 @@ void FlushKeyboard() {
     }
 }
 
-KeyCode ReadKeyCode() {
+namespace {
+
+KeyCode ReadKey(bool commandKey) {
     Input.keyFromKeyboard = false;
+    Input.keyPicked = false;
+    Input.keyRecorded = false;
     if (Prog.Hangup) return KeyEsc;
 
     // Entries can be used up before their turn (a macro emptied by Alt+D
@@ -235,7 +257,7 @@ KeyCode ReadKeyCode() {
             while (key == KeyPaste && Macros.PlayDepth > 0) key = NextMacroKey();
             if (key != KeyPaste) {
                 Screen.StatusLineDue = true;
-                return key;
+                return ShiftAsUsed(key, commandKey, true);
             }
         } else {
             if (Prog.Hangup) return KeyEsc;
@@ -256,18 +278,31 @@ KeyCode ReadKeyCode() {
         Screen.StatusLineDue = true;
         return key;
     }
+    bool picked = false;
     while (key == KeyF1 || key == KeyAltI) {
         fromKeyboard = false;
+        picked = key == KeyAltI;
         if (key == KeyF1) ShowHelp();
         else key = PickCharacter();
-        if (key == KeyF1 || key == KeyAltI) key = ForCurrentWindow(ReadBiosKey());
+        if (key == KeyF1 || key == KeyAltI) {
+            key = ForCurrentWindow(ReadRawKey());
+            picked = false;
+        }
     }
+    key = ShiftAsUsed(key, commandKey, false);
     if (Settings.keyClick) KeyClick();
     RecordKey(key);
     Screen.StatusLineDue = true;
     Input.keyFromKeyboard = fromKeyboard;
+    Input.keyPicked = picked;
     return key;
 }
+
+}  // namespace
+
+KeyCode ReadKeyCode() { return ReadKey(false); }
+
+KeyCode ReadCommandKey() { return ReadKey(true); }
 
 size_t PeekTypedCharacters(uint8_t* out, size_t max, KeyCode first, KeyCode last) {
     if (Prog.Hangup || Macros.PlayDepth > 0 || Macros.RecordingMacro != 0 ||

@@ -12,11 +12,20 @@ struct KeyInputState {
     bool PasteReplaced = false;    // some of its characters had no code page byte and became "?"
     bool keyFromKeyboard = false;  // the key ReadKeyCode gave last came straight from the
                                    // keyboard: not played, read ahead or picked from a table
+    bool keyPicked = false;        // the key ReadKeyCode gave last was picked from the
+                                   // character table (Alt+I)
+    bool keyRecorded = false;      // the key ReadKeyCode gave last went into the macro
+                                   // being recorded, as its last key
 };
 
 extern KeyInputState Input;
 
 KeyCode ReadKeyCode();
+// ReadKeyCode for the main loop, which reads the keys of commands: there the
+// selecting Shift keys stay themselves with keys = common, and in either
+// keymap when a macro plays them. Every other reader gets the keys without
+// Shift, as it always has.
+KeyCode ReadCommandKey();
 KeyCode ReadBiosKey();
 // The keys already decoded behind the one ReadKeyCode gave last, for typing a
 // run of characters as one insertion: those that are the characters

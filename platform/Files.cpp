@@ -301,7 +301,7 @@ int FsReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, 
 }
 
 int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
-                      const std::string& backupPath) {
+                      const std::string& backupPath, bool privateNew) {
     KeptCopyName.clear();
     std::string path;
     if (!ResolveLinks(name, path)) return Fail();
@@ -336,7 +336,7 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
     if (!FsWriteAll(fd, data, len)) result = Fail();
     if (result == 0 && fsync(fd) != 0) result = Fail();
     if (result == 0) {
-        const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
+        const mode_t mode = exists ? (old.st_mode & 07777) : privateNew ? 0600 : NewFileMode();
         if (fchmod(fd, mode) != 0) result = Fail();
         // Only root can give the file back to its owner; others keep their
         // own name but may keep the group when they belong to it.

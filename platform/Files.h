@@ -15,8 +15,9 @@ bool FsWriteAll(int fd, const uint8_t* data, size_t len);
 // Puts a directory's entries on the disk (after a rename or link in it).
 void FsSyncDirectory(const std::string& dir);
 int FsReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, uint64_t& size);
+// privateNew: a file made new gets mode 0600 instead of the one the umask gives.
 int FsWriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
-                      const std::string& backupPath);
+                      const std::string& backupPath, bool privateNew = false);
 // Platform's ResolveDirectory.
 bool FsResolveDirectory(const std::string& path, std::string& out);
 // The copy of the old file kept by the last FsWriteFileSafely whose in-place

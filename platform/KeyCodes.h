@@ -1,6 +1,7 @@
 // KeyCode values: 0..255 characters as typed, 256 + scan code for keys without
 // a character, the five dedicated keys Backspace, Tab, Ctrl+Enter, Enter, Esc,
-// two pseudo keys, and KeyUnicode + a code point for the other characters.
+// the Shift cursor keys (400-413), three pseudo keys (FFF0h, FFFEh, FFFFh),
+// and KeyUnicode + a code point for the other characters.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,31 @@ constexpr KeyCode KeyAltF1 = 360, KeyAltF2 = 361, KeyAltF3 = 362, KeyAltF4 = 363
 constexpr KeyCode KeyPaste = 0xFFFF;
 // Not a key of the keyboard: a character was typed that the code page has no byte for.
 constexpr KeyCode KeyNotInCharSet = 0xFFFE;
+
+// Shift with the cursor keys, which the keys of other programs (keys = common)
+// select with. The PC keyboard service has no codes of its own for them:
+// they are numbered here after the others, and with the editor's own keys the
+// key reader hands on the keys without Shift (KeyWithoutShift).
+constexpr KeyCode KeyShiftUp = 400, KeyShiftDown = 401, KeyShiftLeft = 402, KeyShiftRight = 403,
+                  KeyShiftHome = 404, KeyShiftEnd = 405, KeyShiftPgUp = 406, KeyShiftPgDn = 407,
+                  KeyShiftCtrlLeft = 408, KeyShiftCtrlRight = 409, KeyShiftCtrlHome = 410,
+                  KeyShiftCtrlEnd = 411, KeyShiftCtrlPgUp = 412, KeyShiftCtrlPgDn = 413;
+// Not a key of the keyboard: the whole text selected (Ctrl+A of the common keys).
+constexpr KeyCode KeySelectAll = 0xFFF0;
+
+// A selecting Shift key: Shift with a cursor key, alone or with Ctrl.
+constexpr bool IsShiftMotionKey(KeyCode key) {
+    return key >= KeyShiftUp && key <= KeyShiftCtrlPgDn;
+}
+
+// The key without its Shift: Shift+Left is Left, Shift+Ctrl+Home is Ctrl+Home;
+// any other key is itself.
+constexpr KeyCode KeyWithoutShift(KeyCode key) {
+    constexpr KeyCode Plain[] = {KeyUp,       KeyDown,    KeyLeft,     KeyRight,    KeyHome,
+                                 KeyEnd,      KeyPgUp,    KeyPgDn,     KeyCtrlLeft, KeyCtrlRight,
+                                 KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn};
+    return IsShiftMotionKey(key) ? Plain[key - KeyShiftUp] : key;
+}
 
 // A typed character that is neither ASCII nor one of the code page's upper
 // half: KeyUnicode | its code point. Only a UTF-8 window takes it as it is;

@@ -22,20 +22,22 @@ constexpr int ModShift = 1, ModAlt = 2, ModCtrl = 4;
 constexpr int ModOther = 8 | 16 | 32;  // Super, Hyper, Meta: no PC key has them
 constexpr int ModLocks = 64 | 128;     // Caps Lock and Num Lock states: not modifiers
 
-// Keys without a character, with the codes the PC keyboard service gives them
-// plain, with Shift, with Ctrl and with Alt (0: that combination gives nothing).
+// Keys without a character, with the codes they get plain, with Shift, with
+// Ctrl, with Alt and with Ctrl and Shift (0: that combination gives nothing).
+// The Shift forms of the cursor keys are the selection keys; the key reader
+// hands on the keys without Shift where they do not select.
 enum Named { Up, Down, Right, Left, Home, End, PgUp, PgDn, Ins, Del, F1, NoNamed = F1 + 10 };
-constexpr uint16_t NamedCodes[F1][4] = {
-    {KeyUp, KeyUp, 0, 0},
-    {KeyDown, KeyDown, 0, 0},
-    {KeyRight, KeyRight, KeyCtrlRight, 0},
-    {KeyLeft, KeyLeft, KeyCtrlLeft, 0},
-    {KeyHome, KeyHome, KeyCtrlHome, 0},
-    {KeyEnd, KeyEnd, KeyCtrlEnd, 0},
-    {KeyPgUp, KeyPgUp, KeyCtrlPgUp, 0},
-    {KeyPgDn, KeyPgDn, KeyCtrlPgDn, 0},
-    {KeyIns, KeyIns, 0, 0},
-    {KeyDel, KeyDel, 0, 0},
+constexpr uint16_t NamedCodes[F1][5] = {
+    {KeyUp, KeyShiftUp, 0, 0, 0},
+    {KeyDown, KeyShiftDown, 0, 0, 0},
+    {KeyRight, KeyShiftRight, KeyCtrlRight, 0, KeyShiftCtrlRight},
+    {KeyLeft, KeyShiftLeft, KeyCtrlLeft, 0, KeyShiftCtrlLeft},
+    {KeyHome, KeyShiftHome, KeyCtrlHome, 0, KeyShiftCtrlHome},
+    {KeyEnd, KeyShiftEnd, KeyCtrlEnd, 0, KeyShiftCtrlEnd},
+    {KeyPgUp, KeyShiftPgUp, KeyCtrlPgUp, 0, KeyShiftCtrlPgUp},
+    {KeyPgDn, KeyShiftPgDn, KeyCtrlPgDn, 0, KeyShiftCtrlPgDn},
+    {KeyIns, KeyIns, 0, 0, 0},
+    {KeyDel, KeyDel, 0, 0, 0},
 };
 
 // Alt with the letters a..z: 256 + the letter's PC scan code, which follows
@@ -69,7 +71,10 @@ int NamedKey(int named, int mods) {
                : (mods & ModShift) ? KeyShiftF1 + i
                                    : KeyF1 + i;
     } else {
-        const int column = (mods & ModAlt) ? 3 : (mods & ModCtrl) ? 2 : (mods & ModShift) ? 1 : 0;
+        const int column = (mods & ModAlt)     ? 3
+                           : (mods & ModCtrl)  ? ((mods & ModShift) ? 4 : 2)
+                           : (mods & ModShift) ? 1
+                                               : 0;
         code = NamedCodes[named][column];
     }
     return code == 0 ? -1 : code;
@@ -175,9 +180,10 @@ int LinuxConsoleFilter(const Sequence& s) {
 // rxvt (urxvt). F1-F4 send CSI 11~..14~, Home/End CSI 7~/8~, Shift+F1..F10
 // CSI 23~..34~ (F11/F12 send the same bytes as Shift+F1/F2, so F11 and F12
 // read as those), and modifiers change the final byte instead of adding a
-// parameter: ^ Ctrl, $ Shift, @ Ctrl+Shift; Ctrl+arrows are SS3 a..d. The
-// forms unique to rxvt are read for every TERM (screen passes them through
-// from an rxvt outside); this filter settles the shared 23~/24~.
+// parameter: ^ Ctrl, $ Shift, @ Ctrl+Shift; Ctrl+arrows are SS3 a..d and
+// Shift+arrows CSI a..d. The forms unique to rxvt are read for every TERM
+// (screen passes them through from an rxvt outside); this filter settles the
+// shared 23~/24~.
 int RxvtFilter(const Sequence& s) { return LinuxConsoleFilter(s); }
 
 int TildeKey(const Sequence& s, KeyFamily family) {
@@ -239,6 +245,11 @@ int LetterFinalKey(uint8_t final, int mods) {
         case 'R': return NamedKey(F1 + 2, mods);
         case 'S': return NamedKey(F1 + 3, mods);
         case 'Z': return KeyShiftTab;
+        // rxvt's Shift with the arrows: CSI a..d (its Ctrl forms are SS3 a..d).
+        case 'a': return NamedKey(Up, mods | ModShift);
+        case 'b': return NamedKey(Down, mods | ModShift);
+        case 'c': return NamedKey(Right, mods | ModShift);
+        case 'd': return NamedKey(Left, mods | ModShift);
         default: return -1;
     }
 }

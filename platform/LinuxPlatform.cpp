@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/Cell.h"
+#include "platform/Clipboard.h"
 #include "platform/Cp437.h"
 #include "platform/Files.h"
 #include "platform/KeyCodes.h"
@@ -45,6 +46,7 @@ public:
     bool KeyWaiting() override;
     InputEvent ReadInput(int timeoutMs) override;
     void Bell() override { Write("\a", 1); }
+    void SetClipboard(const std::string& utf8) override;
     TimeOfDay Now() override;
 
     int ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
@@ -54,6 +56,9 @@ public:
     int WriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
                         const std::string& backupPath) override {
         return FsWriteFileSafely(path, data, len, backupPath);
+    }
+    int WritePrivateFileSafely(const std::string& path, const uint8_t* data, size_t len) override {
+        return FsWriteFileSafely(path, data, len, "", true);
     }
     int CreateNewFile(const std::string& path, const uint8_t* data, size_t len) override {
         return FsCreateNewFile(path, data, len);
@@ -157,6 +162,8 @@ private:
     bool pasteReplaced_ = false;  // some byte of the paste was no UTF-8 and became "?"
     bool pasteHeld_ = false;      // KeyPaste waits in the ring: no second paste is decoded
     std::string frame_;           // output of one frame, kept to reuse its storage
+    std::string clipboard_;       // the OSC 52 sequence the next frame carries, empty = none
+    bool screenPassthrough_ = false;  // inside GNU screen: OSC 52 goes through its DCS passthrough
 };
 
 LinuxPlatform Instance;
@@ -192,6 +199,8 @@ bool LinuxPlatform::Start() {
     // screen (TERM=screen outside tmux, or STY set), whose bce is off by default.
     caps_.eraseInPen = std::getenv("STY") == nullptr &&
                        (std::getenv("TMUX") != nullptr || !StartsWith(term, "screen"));
+    // GNU screen keeps OSC 52 to itself; tmux (even inside screen) takes it.
+    screenPassthrough_ = std::getenv("STY") != nullptr && std::getenv("TMUX") == nullptr;
     InstallSignalHandlers();
     SetRestoreModes(modes_);
     WriteModes();
@@ -424,7 +433,15 @@ void LinuxPlatform::DrawFrame() {
     frameHeld_ = false;
     frame_.clear();
     PresentFrame(shown_, last_, lastCol_, lastRow_, lastMode_, caps_, frame_);
+    // A copy for the desktop's clipboard goes out in the same write as the frame.
+    frame_ += clipboard_;
+    clipboard_.clear();
     if (!frame_.empty()) Write(frame_.data(), frame_.size());
+}
+
+void LinuxPlatform::SetClipboard(const std::string& utf8) {
+    clipboard_.clear();
+    if (!AppendClipboardSequence(clipboard_, utf8, screenPassthrough_)) clipboard_.clear();
 }
 
 bool LinuxPlatform::KeyWaiting() {

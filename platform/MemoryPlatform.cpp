@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Cell.h"
+#include "platform/Clipboard.h"
 #include "platform/Files.h"
 #include "platform/SettingsFiles.h"
 
@@ -34,6 +35,14 @@ void MemoryPlatform::Present(const Cell* cells, int col, int row, int cursorMode
     frameRow = row;
     frameCursorMode = cursorMode;
     ++presents;
+    // The frame carries the clipboard's sequence, as the terminal's does.
+    if (!clipboardPending.empty()) clipboardSent.push_back(std::move(clipboardPending));
+    clipboardPending.clear();
+}
+
+void MemoryPlatform::SetClipboard(const std::string& utf8) {
+    clipboardPending.clear();
+    if (!AppendClipboardSequence(clipboardPending, utf8, false)) clipboardPending.clear();
 }
 
 bool MemoryPlatform::KeyWaiting() {
@@ -69,6 +78,12 @@ int MemoryPlatform::WriteFileSafely(const std::string& path, const uint8_t* data
                                     const std::string& backupPath) {
     if (writeError != 0) return writeError;
     return FsWriteFileSafely(path, data, len, backupPath);
+}
+
+int MemoryPlatform::WritePrivateFileSafely(const std::string& path, const uint8_t* data,
+                                           size_t len) {
+    if (writeError != 0) return writeError;
+    return FsWriteFileSafely(path, data, len, "", true);
 }
 
 int MemoryPlatform::CreateNewFile(const std::string& path, const uint8_t* data, size_t len) {

@@ -44,6 +44,9 @@ public:
     int journalSyncs = 0;        // SyncFileData calls
     int journalSyncError = 0;    // SyncFileData fails with this code when non-zero
 
+    std::string clipboardPending;            // the OSC 52 sequence the next frame carries
+    std::vector<std::string> clipboardSent;  // the OSC 52 sequences frames carried, in order
+
     void PushKey(KeyCode key);
     void PushKeys(const std::vector<KeyCode>& keys);
     void PushText(const std::string& typed);  // one key per byte
@@ -56,12 +59,14 @@ public:
     bool KeyWaiting() override;
     InputEvent ReadInput(int timeoutMs) override;
     void Bell() override { ++bells; }
+    void SetClipboard(const std::string& utf8) override;
     bool IsMonochrome() override { return monochrome; }
     TimeOfDay Now() override { return clock; }
     int ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
                  uint64_t& size) override;
     int WriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
                         const std::string& backupPath) override;
+    int WritePrivateFileSafely(const std::string& path, const uint8_t* data, size_t len) override;
     int CreateNewFile(const std::string& path, const uint8_t* data, size_t len) override;
     bool FileExists(const std::string& path) override;
     int StatFile(const std::string& path, FileStamp& out) override;

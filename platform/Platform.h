@@ -75,6 +75,9 @@ public:
     virtual bool KeyWaiting() = 0;
     // Waits up to timeoutMs (negative: without limit) for the next input.
     virtual InputEvent ReadInput(int timeoutMs) = 0;
+    // UTF-8 text for the terminal to put on the desktop's clipboard, sent
+    // with the next frame: a second call before it replaces the first.
+    virtual void SetClipboard(const std::string& utf8) { (void)utf8; }
     // The error bell and the beep (the terminal has one bell for both).
     virtual void Bell() = 0;
     virtual bool IsMonochrome() { return false; }
@@ -90,6 +93,10 @@ public:
     // damaged. A non-empty backupPath receives the old version once the new text is safe.
     virtual int WriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
                                 const std::string& backupPath) = 0;
+    // WriteFileSafely without a backup for a file of the user's own settings:
+    // a file made new gets mode 0600.
+    virtual int WritePrivateFileSafely(const std::string& path, const uint8_t* data,
+                                       size_t len) = 0;
     // Creates `path` with data only if no such name exists (for emergency saves).
     virtual int CreateNewFile(const std::string& path, const uint8_t* data, size_t len) = 0;
     virtual bool FileExists(const std::string& path) = 0;

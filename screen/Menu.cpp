@@ -308,6 +308,7 @@ void ResetPopupMenu(PopupMenu& menu) {
     }
     menu.margin = 5;
     menu.escAllowed = true;
+    menu.spaceChooses = false;
 }
 
 void FillPopupMenu(PopupMenu& menu, const std::string& title, const std::vector<std::string>& items,
@@ -354,7 +355,7 @@ void ShowPopupMenu(PopupMenu& menu, bool erase, uint8_t& pick, uint8_t& result) 
             current = 1;
         } else if (key == KeyEnd) {
             current = count;
-        } else if (key == KeyEnter) {
+        } else if (key == KeyEnter || (key == ' ' && menu.spaceChooses)) {
             result = 0;
             break;
         } else if (const char letter = TypedLetter(key); letter != 0) {

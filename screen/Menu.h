@@ -18,6 +18,7 @@ struct PopupMenu {
             frameColor = 12;
     uint8_t margin = 5;
     bool escAllowed = true;
+    bool spaceChooses = false;  // Space chooses the highlighted item as Enter does
 };
 
 struct MenuState {

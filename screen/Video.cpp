@@ -6,6 +6,7 @@
 
 #include "platform/Cell.h"
 #include "platform/Platform.h"
+#include "screen/Clipboard.h"
 #include "setup/Settings.h"
 
 // Attributes: low nibble foreground, bits 4-6 background, bit 7 blink.
@@ -193,5 +194,6 @@ void ClearScreen(uint8_t attr) {
 }
 
 void FlushScreen() {
+    HandOverClipboard();
     Plat().Present(Screen.cells, Screen.cursorCol, Screen.cursorRow, ReadCursorShape());
 }

@@ -135,6 +135,10 @@ void SaveForUser(const uint8_t* block) {
 
 }  // namespace
 
+std::string ConfigPath(const std::string& dir, const char* name) { return JoinPath(dir, name); }
+
+std::string HomeShortName(const std::string& path) { return ShortName(path); }
+
 void EncodeConfig(uint8_t* out) {
     EncodeRecord(Settings, out);
     for (int m = 1; m <= MacroCount; ++m) {

@@ -25,6 +25,10 @@ void EncodeConfig(uint8_t* out);
 // The image into Setup and Macros. Returns an empty string for a sound block,
 // otherwise a short note of what was damaged and what was used instead.
 std::string DecodeConfig(const uint8_t* data, size_t size);
+// name in dir ("dir/name"); name alone when dir is empty.
+std::string ConfigPath(const std::string& dir, const char* name);
+// The name as the user knows it: the home directory shown as "~".
+std::string HomeShortName(const std::string& path);
 // The user's own settings directory: $XDG_CONFIG_HOME/wyn, else
 // $HOME/.config/wyn; empty when neither is known.
 std::string UserConfigDir();

@@ -24,6 +24,8 @@
 #include "screen/Video.h"
 #include "setup/Settings.h"
 #include "setup/SetupMenu.h"
+#include "shell/Keymap.h"
+#include "shell/OptionsMenu.h"
 #include "shell/Startup.h"
 #include "shell/State.h"
 #include "shell/WindowCmds.h"
@@ -159,6 +161,24 @@ constexpr CommandEntry CommandTable[] = {
     {KeyShiftF10, CmdMainMenu},
     // about: this file
     {KeyAltZ, Plain<CmdAbout>},
+    // selection with Shift and the whole text selected: shell/Keymap.cpp
+    {KeyShiftUp, CmdSelect},
+    {KeyShiftDown, CmdSelect},
+    {KeyShiftLeft, CmdSelect},
+    {KeyShiftRight, CmdSelect},
+    {KeyShiftHome, CmdSelect},
+    {KeyShiftEnd, CmdSelect},
+    {KeyShiftPgUp, CmdSelect},
+    {KeyShiftPgDn, CmdSelect},
+    {KeyShiftCtrlLeft, CmdSelect},
+    {KeyShiftCtrlRight, CmdSelect},
+    {KeyShiftCtrlHome, CmdSelect},
+    {KeyShiftCtrlEnd, CmdSelect},
+    {KeyShiftCtrlPgUp, CmdSelect},
+    {KeyShiftCtrlPgDn, CmdSelect},
+    {KeySelectAll, Plain<CmdSelectAll>},
+    // the options pop-up: shell/OptionsMenu.cpp
+    {KeyAltK, Plain<CmdOptions>},
     // a typed character with no byte in the code page: refused as a key without a command is
     {KeyNotInCharSet, Plain<CmdNotInCharSet>},
     // F1 (315) and Alt+I (279) are taken by the key reader; Esc (283) and every
@@ -203,7 +223,7 @@ int LastTypedByte(KeyCode key) {
 // those keys would be; Save is F2's save without its key.
 void CmdMainMenu(KeyCode& key) {
     SetCursorShape(CursorHidden);
-    PullDownMenu(MenuDefinition, Menus.MainPick, Menus.SubPick);
+    PullDownMenu(MenuWithKeys(MenuDefinition), Menus.MainPick, Menus.SubPick);
     if (Menus.MainPick == 1) {
         static constexpr KeyCode FileCommands[8] = {0,          KeyAltN, KeyF3,  0,
                                                     KeyShiftF2, KeyAltP, KeyF10, KeyAltX};
@@ -264,13 +284,14 @@ void RunCommand(KeyCode& key) {
     }
 }
 
-void Dispatch(KeyCode& key) {
+void Dispatch(KeyCode& key, void (*prelude)()) {
     // The command may switch windows; the wanted-column rule stays with the
     // window the key was meant for.
     VaviWindow& w = Cur();
     const KeyCode code = key;  // the exit and the main menu may change key
     const bool fromPlayback = Macros.playedKeys > 0;
     NoteCommandStart();
+    if (prelude != nullptr) prelude();
     RunCommand(key);
     KeepOnCharBoundaries(w);
     if (&Cur() != &w) KeepOnCharBoundaries(Cur());
@@ -292,8 +313,8 @@ bool DispatchTypedRun(KeyCode key) {
 
 bool MainLoopTurn(bool typedRuns) {
     if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
-    KeyCode key = ReadKeyCode();
-    if (!typedRuns || !DispatchTypedRun(key)) Dispatch(key);
+    // The key read, taken to its command by the keymap (shell/Keymap.cpp) and run.
+    const KeyCode key = RunNextKey(typedRuns);
     return key != KeyAltX && !Prog.Hangup;
 }
 

@@ -12,8 +12,9 @@ bool MainLoopTurn(bool typedRuns);
 // command, any other code beeps. No wanted-column rule, no FinishCommand.
 void RunCommand(KeyCode& key);
 // RunCommand, then the wanted-column rule on the window the key came to, then
-// FinishCommand.
-void Dispatch(KeyCode& key);
+// FinishCommand. A `prelude` runs first, as part of the same command (its
+// edits join the command's undo step).
+void Dispatch(KeyCode& key, void (*prelude)() = nullptr);
 // The typed-run path: `key`, just read from the keyboard, and the plain
 // characters already waiting behind it typed as one insertion, the same as
 // dispatching them one by one (FinishCommand included). False (nothing done)

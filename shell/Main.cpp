@@ -1,6 +1,6 @@
 // The program: options, then start-up, the main loop and shutdown. Exit codes:
 // 0 after Alt+X, 1 when the terminal went away or no terminal was there, 2 for
-// a refused option.
+// a refused option (an -o value too).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +9,8 @@
 #include "files/Journal.h"
 #include "files/JournalRecovery.h"
 #include "platform/LinuxPlatform.h"
+#include "setup/OptionFile.h"
+#include "setup/Options.h"
 #include "shell/Dispatch.h"
 #include "shell/Startup.h"
 #include "shell/State.h"
@@ -16,7 +18,8 @@
 namespace {
 
 constexpr const char* UsageLine =
-    "usage: wyn [--help | --version | --recover [FILE]] [--bytes] [--] [FILE | PATTERN]... (up to three)";
+    "usage: wyn [--help | --version | --options | --recover [FILE]] [--bytes] [-o NAME=VALUE]... "
+    "[--] [FILE | PATTERN]... (up to three)";
 
 // A file name as it may go to the terminal: control bytes, DEL and bytes
 // that are not ASCII are written as \xNN, so no name can send the terminal a sequence.
@@ -46,12 +49,24 @@ void PrintHelp() {
     std::printf("  --recover  list the journals of unsaved changes and exit;\n");
     std::printf("             with FILE, open it and recover its unsaved changes; with the\n");
     std::printf("             name of an unnamed window's journal, recover that\n");
+    std::printf("  -o NAME=VALUE, --option NAME=VALUE\n");
+    std::printf("             an option for this run, over the one of wyn.conf (repeatable)\n");
+    std::printf("  --options  show every option, its value and where it came from, and exit\n");
     std::printf("  --         end of options: the next argument is a file name\n\n");
-    std::printf("In the editor F1 shows the keys, Shift+F1 the setup and Alt+X ends it.\n");
+    std::printf("Options:\n");
+    for (const OptionSpec& spec : OptionTable) {
+        std::string values;
+        for (uint8_t v = 0; v < spec.ValueCount(); ++v)
+            values += (v > 0 ? " | " : "") + std::string(spec.values[v]);
+        std::printf("  %-13s %s\n  %-13s %s\n", spec.name, values.c_str(), "", spec.description);
+    }
+    std::printf("\nIn the editor F1 shows the keys, Shift+F1 the setup, Alt+K the options and\n");
+    std::printf("Alt+X ends it. profile = linux in ~/.config/wyn/wyn.conf makes an everyday\n");
+    std::printf("Linux editor of it (the keys of other programs, LF line ends, UTF-8).\n");
 }
 
 // What the command line asks for: run with a file argument, or leave at once.
-struct Options {
+struct CommandLine {
     bool run = true;
     int exitCode = 0;
     std::vector<std::string> files;  // windows A, B, C in order; empty when none
@@ -59,7 +74,7 @@ struct Options {
 };
 
 // The usage line for a refused command line; exit status 2.
-Options Refused(Options o) {
+CommandLine Refused(CommandLine o) {
     o.run = false;
     o.exitCode = 2;
     return o;
@@ -88,7 +103,7 @@ bool TakeBytesOption(int& argc, char** argv) {
 
 // `--recover` alone lists the user's journals and ends the run; with a file
 // the file is opened and its journal replayed without a question.
-void RecoverOption(int argc, char** argv, Options& o) {
+void RecoverOption(int argc, char** argv, CommandLine& o) {
     if (argc > 2) {
         o.files = {argv[2]};
         o.recover = true;
@@ -102,8 +117,19 @@ void RecoverOption(int argc, char** argv, Options& o) {
     o.run = false;
 }
 
-Options ParseOptions(int argc, char** argv) {
-    Options o;
+// `--options`: every option with its value and where it came from, then
+// what is wrong with wyn.conf, if anything.
+void ListOptions(const std::vector<OptionAssignment>& commandLine) {
+    InstallPlatform(LinuxPlatformInstance());
+    LoadOptions(commandLine);
+    for (const std::string& line : OptionListing(Options)) std::printf("%s\n", line.c_str());
+    if (!Options.note.empty())
+        std::fprintf(stderr, "wyn: %s\n", PrintableName(Options.note).c_str());
+    InstallPlatform(nullptr);
+}
+
+CommandLine ParseOptions(int argc, char** argv, const std::vector<OptionAssignment>& options) {
+    CommandLine o;
     if (argc < 2) return o;
     const std::string first = argv[1];
     int names = 1;
@@ -113,6 +139,10 @@ Options ParseOptions(int argc, char** argv) {
         return o;
     } else if (first == "--version") {
         std::printf("wyn 1.2\n");
+        o.run = false;
+        return o;
+    } else if (first == "--options") {
+        ListOptions(options);
         o.run = false;
         return o;
     } else if (first == "--recover") {
@@ -138,14 +168,20 @@ Options ParseOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const bool keepBytes = TakeBytesOption(argc, argv);
-    const Options options = ParseOptions(argc, argv);
+    std::vector<OptionAssignment> optionValues;
+    std::string refused;
+    if (!TakeOptionArguments(argc, argv, optionValues, refused)) {
+        std::fprintf(stderr, "wyn: %s\n%s\n", PrintableName(refused).c_str(), UsageLine);
+        return 2;
+    }
+    const CommandLine options = ParseOptions(argc, argv, optionValues);
     if (!options.run) return options.exitCode;
     if (!StartLinuxPlatform()) {
         std::fprintf(stderr, "wyn: standard input and output must be a terminal\n");
         return 1;
     }
     InstallPlatform(LinuxPlatformInstance());
-    Startup(options.files, keepBytes, options.recover);
+    Startup(options.files, keepBytes, options.recover, optionValues);
     MainLoop();
     if (Prog.Hangup) {
         // The terminal is gone or we were told to stop: keep every change in a

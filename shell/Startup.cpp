@@ -18,7 +18,9 @@
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Config.h"
+#include "setup/OptionFile.h"
 #include "setup/Settings.h"
+#include "shell/OptionsMenu.h"
 #include "shell/State.h"
 #include "vavi/Blocks.h"
 
@@ -60,11 +62,11 @@ void OpenWindows() {
     Windows.currentWindow = 1;
 }
 
-// --bytes keeps every file's bytes as they are; otherwise WYN_NEWFILE may give
-// files not yet on disk a Linux format.
+// --bytes keeps every file's bytes as they are; otherwise new-files or
+// WYN_NEWFILE may give files not yet on disk a Linux format.
 void ChooseFileFormats(bool keepBytes) {
     Loading.keepBytes = keepBytes;
-    Windows.newFileFormat = keepBytes ? FileFormat{} : NewFileFormat(Plat().GetEnv("WYN_NEWFILE"));
+    ApplyOptions();
 }
 
 void OpenCommandLineFile(const std::string& argument) {
@@ -89,8 +91,10 @@ void Startup(const std::string& argument, bool keepBytes) {
     Startup(std::vector<std::string>{argument}, keepBytes);
 }
 
-void Startup(const std::vector<std::string>& names, bool keepBytes, bool recover) {
+void Startup(const std::vector<std::string>& names, bool keepBytes, bool recover,
+             const std::vector<OptionAssignment>& options) {
     ResetState();
+    LoadOptions(options);
     ChooseFileFormats(keepBytes);
     Journal.recoverWithoutAsking = recover;
     // Row 25 belongs to no one until a message or the first key claims it.
@@ -120,8 +124,11 @@ void Startup(const std::vector<std::string>& names, bool keepBytes, bool recover
     if (!opened) ShowMessage(TitleMessage);
     Windows.currentWindow = 1;
     // A damaged WYN.DAT is reported after the file step so that nothing the
-    // file step writes on row 25 hides it; it stays until the first key.
-    if (!ConfigLoad.ConfigWarning.empty()) ShowMessage(ConfigLoad.ConfigWarning);
+    // file step writes on row 25 hides it; it stays until the first key. What
+    // wyn.conf has to say follows it on the same row.
+    std::string note = ConfigLoad.ConfigWarning;
+    if (!Options.note.empty()) note += (note.empty() ? "" : "; ") + Options.note;
+    if (!note.empty()) ShowMessage(note);
     PrepareMenus();
 }
 

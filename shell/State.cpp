@@ -8,10 +8,12 @@
 #include "files/Load.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
+#include "screen/Clipboard.h"
 #include "screen/Menu.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Config.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "vavi/Blocks.h"
 
@@ -29,6 +31,8 @@ KeyInputState Input;
 ConfigLoadState ConfigLoad;
 ProgramState Prog;
 JournalState Journal;
+OptionState Options = DefaultOptions();
+ClipboardState Clipboard;
 
 void ResetState() {
     // Open journals are closed first, while the windows they describe are
@@ -48,5 +52,7 @@ void ResetState() {
     ConfigLoad = ConfigLoadState{};
     Prog = ProgramState{};
     Journal = JournalState{};
+    Options = DefaultOptions();
+    Clipboard = ClipboardState{};
     AllocateWindowBuffers();
 }

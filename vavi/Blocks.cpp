@@ -9,6 +9,7 @@
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
 #include "platform/Cp437.h"
+#include "screen/Clipboard.h"
 #include "screen/Messages.h"
 
 namespace {
@@ -51,6 +52,7 @@ bool CopyBlock() {
     std::memcpy(Paste.bytes, w.text + b.start, n);
     Paste.length = n;
     Paste.utf8 = IsUtf8Window(w);
+    OfferToClipboard(Paste.bytes, n, Paste.utf8);
     return true;
 }
 

@@ -57,7 +57,13 @@ _NAMED = {"Enter": "Enter", "C-Enter": "C-Enter", "Esc": "Escape", "BS": "BSpace
           "End": "End", "Up": "Up", "Down": "Down", "Left": "Left", "Right": "Right",
           "PgUp": "PPage", "PgDn": "NPage", "Ins": "IC", "Del": "DC", "C-Left": "C-Left",
           "C-Right": "C-Right", "C-Home": "C-Home", "C-End": "C-End", "C-PgUp": "C-PPage",
-          "C-PgDn": "C-NPage"}
+          "C-PgDn": "C-NPage",
+          # The selecting Shift keys: tmux sends them in xterm's modifier forms
+          # (S-Left is CSI 1;2D, C-S-Home CSI 1;6H).
+          "S-Up": "S-Up", "S-Down": "S-Down", "S-Left": "S-Left", "S-Right": "S-Right",
+          "S-Home": "S-Home", "S-End": "S-End", "S-PgUp": "S-PPage", "S-PgDn": "S-NPage",
+          "S-C-Left": "C-S-Left", "S-C-Right": "C-S-Right", "S-C-Home": "C-S-Home",
+          "S-C-End": "C-S-End", "S-C-PgUp": "C-S-PPage", "S-C-PgDn": "C-S-NPage"}
 
 
 def _tmux_key(name):
@@ -231,6 +237,22 @@ class Editor:
                 self.wait_rows([prompt + " " + (answer.upper() if prompt.startswith("Options")
                                                 else answer)], first=25)
             self.press("<Enter>")
+
+    def raw(self, data):
+        """Bytes sent to the editor as a terminal would send them (tmux reads
+        them as its own input first), e.g. b"\\x1b[1;2D" for Shift+Left."""
+        self._tmux("send-keys", "-t", "ed", "-H", *("%02x" % b for b in data))
+        self._sent()
+
+    def set_option(self, name, value):
+        """A tmux server option, e.g. set_option("set-clipboard", "on")."""
+        self._tmux("set-option", "-g", name, value)
+
+    def tmux_buffer(self):
+        """tmux's newest paste buffer as bytes; None when it has none."""
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "show-buffer"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+        return result.stdout if result.returncode == 0 else None
 
     def resize(self, width, height):
         self._tmux("resize-window", "-t", "ed", "-x", str(width), "-y", str(height))

@@ -200,6 +200,13 @@ public:
         }
         return FsWriteFileSafely(path, data, len, backupPath);
     }
+    int WritePrivateFileSafely(const std::string& path, const uint8_t* data, size_t len) override {
+        if (!Inside(path)) {
+            Refuse(path);
+            return 5;
+        }
+        return FsWriteFileSafely(path, data, len, "", true);
+    }
     int CreateNewFile(const std::string& path, const uint8_t* data, size_t len) override {
         if (!Inside(path)) {
             Refuse(path);

@@ -1,7 +1,9 @@
 #include "CommandKeys.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "input/CommonKeys.h"
 #include "platform/KeyCodes.h"
 
 namespace {
@@ -22,7 +24,35 @@ std::vector<KeyCode> Keys(bool withUndo) {
     return keys;
 }
 
+// A common key whose command the random tests may run: one of the editor's
+// keys they draw from, or the whole text selected.
+bool Drawable(const CommonKey& k, bool withUndo) {
+    const std::vector<KeyCode>& own = EditorCommandKeys(withUndo);
+    return k.command == KeySelectAll || IsShiftMotionKey(k.command) ||
+           std::find(own.begin(), own.end(), k.command) != own.end();
+}
+
+std::vector<KeyCode> CommonKeys(bool withUndo) {
+    std::vector<KeyCode> keys = EditorCommandKeys(withUndo);
+    for (const CommonKey& k : CommonKeyTable())
+        if (Drawable(k, withUndo)) keys.push_back(k.key);
+    for (KeyCode k = KeyShiftUp; k <= KeyShiftCtrlPgDn; ++k) keys.push_back(k);
+    return keys;
+}
+
 }  // namespace
+
+const std::vector<KeyCode>& CommonCommandKeys(bool withUndo) {
+    static const std::vector<KeyCode> with = CommonKeys(true), without = CommonKeys(false);
+    return withUndo ? with : without;
+}
+
+KeyCode TypedKey(uint8_t byte, bool commonKeys, bool withUndo) {
+    if (!commonKeys) return byte;
+    for (const CommonKey& k : CommonKeyTable())
+        if (k.key == byte && !Drawable(k, withUndo)) return 'x';
+    return byte;
+}
 
 const std::vector<KeyCode>& EditorCommandKeys(bool withUndo) {
     static const std::vector<KeyCode> with = Keys(true), without = Keys(false);

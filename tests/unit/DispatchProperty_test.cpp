@@ -3,9 +3,11 @@
 // every command, and each command's changes read back from the window's undo
 // history and replayed onto the text before the key; the same on UTF-8
 // windows of multilingual text, whose text must stay valid UTF-8 with every
-// position on a character. Prompts, menus and errors read their answers from
-// the same random stream. WYN_PROPERTY_KEYS changes the number of keys
-// (default 200,000, and a fifth of it in UTF-8 windows).
+// position on a character. Each runs once with the editor's own keys and once
+// with keys = common (the common keys and the selecting Shift keys drawn as
+// well). Prompts, menus and errors read their answers from the same random
+// stream. WYN_PROPERTY_KEYS changes the number of keys (default 200,000, and
+// a fifth of it in UTF-8 windows) per keymap.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include "screen/Menu.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
+#include "shell/Keymap.h"
 #include "shell/State.h"
 
 namespace {
@@ -173,7 +176,8 @@ Told ReplayKey(const UndoHistory& h, const HistoryPlace& b, std::string& t) {
     return ApplyLog(h, from, h.log.used, false, t) ? Told::Replayed : Told::Misfit;
 }
 
-class DispatchPropertyTest : public EditorTest {
+// The keymap a run uses: true for keys = common.
+class DispatchPropertyTest : public EditorTest, public ::testing::WithParamInterface<bool> {
 protected:
     std::string failure;  // the first broken invariant, empty while all hold
     long dispatched = 0;  // keys dispatched over all runs
@@ -282,8 +286,9 @@ protected:
 
     // One run of `keys` random codes under settings chosen by the seed, in
     // UTF-8 windows when utf8.
-    void Run(uint32_t seed, long keys, bool utf8 = false) {
+    void Run(uint32_t seed, long keys, bool commonKeys, bool utf8 = false) {
         ResetState();
+        if (commonKeys) SetOption(Opt("keys", "common"));
         platform.input.clear();
         Windows.windowCount = 3;
         PrepareMenus();
@@ -294,7 +299,7 @@ protected:
         Settings.insertMode = (rng() & 3) != 0;
         Settings.dotsForSpaces = (rng() & 1) != 0;
         LoadTexts(utf8 ? MultilingualText(30000) : FixtureText(), utf8);
-        const std::vector<KeyCode>& table = EditorCommandKeys();
+        const std::vector<KeyCode>& table = commonKeys ? CommonCommandKeys() : EditorCommandKeys();
 
         // An error display discards the keys typed ahead, so the count is of
         // keys dispatched, not of keys queued.
@@ -304,8 +309,12 @@ protected:
                 // About a third typed characters, the rest commands.
                 const uint32_t r = rng();
                 if (r % 3 == 0) {
-                    platform.PushKey(utf8 ? RandomCharacterKey(r >> 8)
-                                          : static_cast<KeyCode>((r >> 8) % 256));
+                    // A byte that keys = common reads as a command is one
+                    // of the commands drawn, or typed as 'x'.
+                    const KeyCode typed =
+                        utf8 ? RandomCharacterKey(r >> 8) : static_cast<KeyCode>((r >> 8) % 256);
+                    platform.PushKey(
+                        typed <= 0xFF ? TypedKey(static_cast<uint8_t>(typed), commonKeys) : typed);
                 } else {
                     const KeyCode code = table[(r >> 8) % table.size()];
                     if (code == KeyPaste)
@@ -321,9 +330,10 @@ protected:
                 // Only the current window's text changes; a command may switch
                 // windows, so the window before and the one after are checked.
                 const int current = Windows.currentWindow;
-                KeyCode key = ReadKeyCode();
+                // Reading a key changes no history: the places noted before
+                // it are those the key's command starts from.
                 NoteHistories();
-                Dispatch(key);
+                const KeyCode key = RunNextKey(false);
                 ++step;
                 Check(current, step, key);
                 if (Windows.currentWindow != current && failure.empty())
@@ -340,12 +350,12 @@ protected:
     }
 };
 
-TEST_F(DispatchPropertyTest, InvariantsHoldAfterEveryKey) {
+TEST_P(DispatchPropertyTest, InvariantsHoldAfterEveryKey) {
     const long total = KeyCount();
     const long perSeed = total / static_cast<long>(std::size(Seeds));
     for (uint32_t seed : Seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        Run(seed, perSeed);
+        Run(seed, perSeed, GetParam());
         ASSERT_TRUE(failure.empty()) << failure;
     }
     EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
@@ -354,17 +364,22 @@ TEST_F(DispatchPropertyTest, InvariantsHoldAfterEveryKey) {
     EXPECT_LT(changesUntold, changesReplayed / 10);
 }
 
-TEST_F(DispatchPropertyTest, InvariantsHoldAfterEveryKeyInUtf8Windows) {
+TEST_P(DispatchPropertyTest, InvariantsHoldAfterEveryKeyInUtf8Windows) {
     const long perSeed = KeyCount() / 5 / static_cast<long>(std::size(Seeds));
     for (uint32_t seed : Seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        Run(seed, perSeed, true);
+        Run(seed, perSeed, GetParam(), true);
         ASSERT_TRUE(failure.empty()) << failure;
     }
     EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
     EXPECT_GT(changesReplayed, dispatched / 4);
     EXPECT_LT(changesUntold, changesReplayed / 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keymaps, DispatchPropertyTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "common" : "dos";
+                         });
 
 TEST_F(DispatchPropertyTest, FixtureOrFallbackTextIsSubstantial) {
     // The run above is only worth its time on a text with many lines.

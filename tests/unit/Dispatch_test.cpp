@@ -44,7 +44,7 @@ TEST_F(DispatchTest, UnassignedKeysBeepAndSayNoFunction) {
     };
     const Row rows[] = {
         {"Esc", KeyEsc},        {"F1 delivered", KeyF1},   {"Alt+I delivered", KeyAltI},
-        {"Alt+Q", KeyAltQ},     {"Alt+K", KeyAltK},        {"Ctrl+F1", KeyCtrlF1},
+        {"Alt+Q", KeyAltQ},     {"Alt+H", KeyAltH},        {"Ctrl+F1", KeyCtrlF1},
         {"Alt+F10", KeyAltF10}, {"code 256", 256},         {"code 999", 999},
         {"Alt+B", KeyAltB},     {"Alt+Tab-like 421", 421},
     };

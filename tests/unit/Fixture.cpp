@@ -20,6 +20,7 @@
 #include "screen/Display.h"
 #include "screen/Video.h"
 #include "shell/Dispatch.h"
+#include "shell/Keymap.h"
 #include "shell/State.h"
 
 void EditorTest::SetUp() {
@@ -75,12 +76,14 @@ std::string EditorTest::Text() const {
 
 void EditorTest::SetCursor(uint16_t offset) { Cur().cursor = PosAt(offset); }
 
+void EditorTest::SetOption(OptionChoice choice) {
+    Options.value[choice.option] = choice.value;
+    Options.source[choice.option] = OptionSource::CommandLine;
+}
+
 void EditorTest::Press(const std::vector<KeyCode>& keys) {
     platform.PushKeys(keys);
-    while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && !Prog.Hangup) {
-        KeyCode key = ReadKeyCode();
-        Dispatch(key);
-    }
+    while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && !Prog.Hangup) (void)RunNextKey(false);
 }
 
 std::vector<KeyCode> KeysOf(std::string_view notation) {
@@ -145,9 +148,7 @@ void EditorTest::Loop(const std::vector<KeyCode>& keys) {
                 return;
             }
         }
-        KeyCode key = ReadKeyCode();
-        if (Prog.Hangup) return;
-        Dispatch(key);
+        (void)RunNextKey(false);
     }
 }
 

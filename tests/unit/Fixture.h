@@ -12,6 +12,7 @@
 #include "buffer/Window.h"
 #include "platform/KeyCodes.h"
 #include "platform/MemoryPlatform.h"
+#include "setup/Options.h"
 
 // The key codes of a key notation ("ab<Enter><S-F4>"); a bad notation fails the test.
 std::vector<KeyCode> KeysOf(std::string_view notation);
@@ -35,6 +36,9 @@ protected:
     void SetCursor(uint16_t offset);
     // A full recount of line and column for offset in the current text.
     TextPos PosAt(uint16_t offset) const;
+    // An option's value for this test, as the command line would give it:
+    // SetOption(Opt("keys", "common")).
+    static void SetOption(OptionChoice choice);
     // Queues keys, then runs read-and-dispatch turns until they are used up.
     void Press(const std::vector<KeyCode>& keys);
     // Braced codes, Press({KeyF3, 'x'}) and Press({}), come here rather than to

@@ -13,6 +13,7 @@
 #include "files/Load.h"
 #include "files/Save.h"
 #include "screen/Display.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/Startup.h"
 #include "shell/State.h"
@@ -482,6 +483,97 @@ TEST_F(FormatTest, AnInsertedFileWithA26InsideSaysSo) {
               "in\nserted"
               "keep");                  // a 26 makes it no Linux file: read as bytes
     EXPECT_FALSE(Cur().partiallyRead);  // the window's own file is whole
+}
+
+// eof-byte: the final 26 always written in a byte window (as ever), or only
+// where the file as read had one, and for a new file of the editor's own format.
+TEST_F(FormatTest, TheFinalByte26AsTheOptionSays) {
+    const struct {
+        const char* name;
+        std::string file;     // as read; empty: the file is new
+        bool asRead;          // eof-byte = as-read
+        std::string written;  // after "x" typed at the start
+    } rows[] = {
+        {"a Windows file, always", "a\r\nb\r\n", false, "xa\r\nb\r\n\x1a"},
+        {"a Windows file, as read", "a\r\nb\r\n", true, "xa\r\nb\r\n"},
+        {"the editor's own, as read", "a\r\n\x1a", true, "xa\r\n\x1a"},
+        {"UTF-8 with CR LF, as read", "caf" + EAcute + "\r\n", true, "xcaf" + EAcute + "\r\n"},
+        // A UTF-8 window writes its 26 only where the file had one, either way.
+        {"UTF-8 with CR LF, always", "caf" + EAcute + "\r\n", false, "xcaf" + EAcute + "\r\n"},
+        {"UTF-8 with CR LF and a 26, as read", "caf" + EAcute + "\r\n\x1a", true,
+         "xcaf" + EAcute + "\r\n\x1a"},
+        {"a Linux file, always", "a\n", false, "xa\n"},
+        {"a new file, as read", "", true, "x\x1a"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::remove("f");
+        if (!row.file.empty()) WriteFile("f", row.file);
+        Startup("f");
+        Settings.backupFile = false;
+        if (row.asRead) SetOption(Opt("eof-byte", "as-read"));
+        Type("x");
+        SaveWindow(1);
+        EXPECT_EQ(ReadFile("f"), row.written);
+        // Unchanged, the file comes back byte for byte.
+        if (!row.file.empty() && row.asRead) {
+            WriteFile("f", row.file);
+            EXPECT_EQ(LoadAndSave("f"), row.file);
+        }
+    }
+}
+
+// final-newline = keep: a Linux file that ended with a line end gets one
+// back when the text has lost it; no other file changes.
+TEST_F(FormatTest, TheFinalLineEndKept) {
+    const struct {
+        const char* name;
+        std::string file;
+        const char* keys;  // from the end of the text
+        bool keep;
+        std::string written;
+    } rows[] = {
+        {"typed on the empty last line", "#!/bin/sh\necho hi\n", "ls", true,
+         "#!/bin/sh\necho hi\nls\n"},
+        {"the same as typed", "#!/bin/sh\necho hi\n", "ls", false, "#!/bin/sh\necho hi\nls"},
+        {"the last line end deleted", "a\nb\n", "<BS>", true, "a\nb\n"},
+        {"a file that had none", "a\nb", "c", true, "a\nbc"},
+        {"a text ending with its line end", "a\n", "b<Enter>", true, "a\nb\n"},
+        {"everything deleted", "a\n", "<BS><BS>", true, ""},
+        {"a Windows file", "a\r\n", "b", true, "a\r\nb\x1a"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResetState();
+        Settings.backupFile = false;
+        if (row.keep) SetOption(Opt("final-newline", "keep"));
+        WriteFile("f", row.file);
+        LoadFileIntoWindow("f");
+        Press("<C-PgDn>");
+        Press(row.keys);
+        SaveWindow(1);
+        EXPECT_EQ(ReadFile("f"), row.written);
+        EXPECT_FALSE(Cur().modified);
+    }
+}
+
+TEST_F(FormatTest, NewFilesOptionGivesNewFilesTheLinuxFormat) {
+    // On the command line, as -o new-files=linux; a new Linux file counts as
+    // one that ends with its line end.
+    OptionAssignment linux, keep;
+    std::string problem;
+    ASSERT_TRUE(ParseOptionAssignment("new-files=linux", linux, problem));
+    ASSERT_TRUE(ParseOptionAssignment("final-newline=keep", keep, problem));
+    linux.source = keep.source = OptionSource::CommandLine;
+    Startup({"new.sh"}, false, false, {linux, keep});
+    Settings.backupFile = false;
+    EXPECT_EQ(Describe(Cur().format), Describe(Utf8Linux));
+    Press("#!/bin/sh<Enter>echo caf\x82");
+    SaveWindow(1);
+    EXPECT_EQ(ReadFile("new.sh"), "#!/bin/sh\necho caf" + EAcute + "\n");
+    // --bytes keeps new files in the editor's own format.
+    Startup({"other.sh"}, true, false, {linux});
+    EXPECT_EQ(Describe(Cur().format), Describe(Own));
 }
 
 }  // namespace

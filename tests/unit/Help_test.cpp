@@ -75,6 +75,7 @@ const std::vector<std::string> Page3 = {
     V + " G       " + V + " GET SAVED POSITION        " + V,
     V + " I       " + V + " IBM CHAR.SET (ASCII TABLE)" + V,
     V + " J       " + V + " JUSTIFY LINE RIGHT        " + V,
+    V + " K       " + V + " OPTIONS (WYN.CONF)        " + V,
     V + " M       " + V + " MATCH BRACKETS ({[<>]})   " + V,
     V + " N       " + V + " NEW (CLEAR BUFFER)        " + V,
     V + " P       " + V + " PRINT ENTIRE FILE         " + V,

@@ -141,24 +141,28 @@ TEST(JournalEncoding, ADamagedRecordEndsTheJournal) {
 TEST(JournalEncoding, TheFormatFieldHoldsEveryFormat) {
     // Every combination a window can have, through the header's byte and back.
     const FileFormat formats[] = {
-        {false, false, false, false}, {true, false, false, false}, {false, true, false, false},
-        {true, true, false, false},   {false, true, true, false},  {true, true, true, false},
-        {false, true, false, true},   {false, true, true, true},
+        {false, false, false, false, false}, {true, false, false, false, false},
+        {false, true, false, false, false},  {true, true, false, false, false},
+        {false, true, true, false, false},   {true, true, true, false, false},
+        {false, true, false, true, false},   {false, true, true, true, false},
+        {true, true, false, false, true},    {false, false, false, true, true},
     };
     uint8_t seen = 0;
     for (const FileFormat& f : formats) {
         SCOPED_TRACE(std::to_string(f.linuxLines) + std::to_string(f.utf8) +
-                     std::to_string(f.byteOrderMark) + std::to_string(f.hadEofByte));
+                     std::to_string(f.byteOrderMark) + std::to_string(f.hadEofByte) +
+                     std::to_string(f.endedWithLineEnd));
         const uint8_t bits = JournalFormatBits(f);
         const FileFormat back = JournalFileFormat(bits);
         EXPECT_EQ(back.linuxLines, f.linuxLines);
         EXPECT_EQ(back.utf8, f.utf8);
         EXPECT_EQ(back.byteOrderMark, f.byteOrderMark);
         EXPECT_EQ(back.hadEofByte, f.hadEofByte);
+        EXPECT_EQ(back.endedWithLineEnd, f.endedWithLineEnd);
         seen = static_cast<uint8_t>(seen | bits);
     }
     EXPECT_EQ(JournalFormatBits(FileFormat{}), 0) << "the editor's own format is 0";
-    EXPECT_EQ(seen, 15);
+    EXPECT_EQ(seen, 31);
     // A mark without UTF-8 (a damaged byte) is no mark; bits it does not know are ignored.
     EXPECT_FALSE(JournalFileFormat(4).byteOrderMark);
     EXPECT_TRUE(JournalFileFormat(0xF9).linuxLines);

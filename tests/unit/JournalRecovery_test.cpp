@@ -16,8 +16,10 @@
 #include "JournalReplay.h"
 #include "buffer/Buffer.h"
 #include "buffer/Window.h"
+#include "files/Format.h"
 #include "files/Journal.h"
 #include "files/JournalRecovery.h"
+#include "setup/Options.h"
 #include "shell/State.h"
 
 TEST_F(JournalTest, KilledAndRecoveredWithYes) {
@@ -186,6 +188,23 @@ TEST_F(JournalTest, AnUnnamedWindowTakesTheFormatItsJournalRecorded) {
     EXPECT_FALSE(Cur().format.byteOrderMark);
     Keys("<F2>out.txt<Enter>");
     EXPECT_EQ(ReadFile("out.txt"), "scratch\npad");
+}
+
+TEST_F(JournalTest, AnUnnamedLinuxWindowKeepsItsFinalLineEndThroughARecovery) {
+    // A new Linux file counts as one that ends with its line end: with
+    // final-newline = keep its last line gets an LF, recovered or not.
+    const FileFormat linux = NewFileFormat("linux");
+    ASSERT_TRUE(linux.endedWithLineEnd);
+    Windows.currentWindow = 2;
+    Cur().format = linux;
+    Typed("echo hi");
+    const std::string name = UnnamedJournalName(2, getpid());
+    Kill();
+    SetOption(Opt("final-newline", "keep"));
+    ASSERT_TRUE(RecoverUnnamedJournal(name));
+    EXPECT_TRUE(Cur().format.endedWithLineEnd);
+    Keys("<F2>out.sh<Enter>");
+    EXPECT_EQ(ReadFile("out.sh"), "echo hi\n");
 }
 
 TEST_F(JournalTest, RecordsThatDoNotFitTheTextAreRefusedThroughTheWindow) {

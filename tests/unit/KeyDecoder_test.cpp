@@ -140,8 +140,8 @@ const std::vector<KeyRow> XtermRows = {
     {"Ctrl+End", "\x1b[1;5F", {373}},
     {"Ctrl+PgUp", "\x1b[5;5~", {388}},
     {"Ctrl+PgDn", "\x1b[6;5~", {374}},
-    {"Shift+Up is Up", "\x1b[1;2A", {328}},
-    {"Ctrl+Shift+Left", "\x1b[1;6D", {371}},
+    {"Shift+Up", "\x1b[1;2A", {KeyShiftUp}},
+    {"Ctrl+Shift+Left", "\x1b[1;6D", {KeyShiftCtrlLeft}},
     {"Ctrl+Up has no code", "\x1b[1;5A", {}},
     {"Alt+Left has no code", "\x1b[1;3D", {}},
     {"Shift+Tab", "\x1b[Z", {271}},
@@ -267,7 +267,81 @@ void CheckRows(const std::vector<KeyRow>& rows, KeyFamily family) {
     }
 }
 
+// Shift with the cursor keys, the selection keys: xterm's modifier forms
+// (tmux sends the same), its application-mode and tilde forms, kitty's
+// protocol and rxvt's own. Shift with Ins and Del stays the key itself.
+const std::vector<KeyRow> ShiftRows = {
+    {"xterm Shift+Up", "\x1b[1;2A", {KeyShiftUp}},
+    {"xterm Shift+Down", "\x1b[1;2B", {KeyShiftDown}},
+    {"xterm Shift+Right", "\x1b[1;2C", {KeyShiftRight}},
+    {"xterm Shift+Left", "\x1b[1;2D", {KeyShiftLeft}},
+    {"xterm Shift+Home", "\x1b[1;2H", {KeyShiftHome}},
+    {"xterm Shift+End", "\x1b[1;2F", {KeyShiftEnd}},
+    {"xterm Shift+PgUp", "\x1b[5;2~", {KeyShiftPgUp}},
+    {"xterm Shift+PgDn", "\x1b[6;2~", {KeyShiftPgDn}},
+    {"xterm Ctrl+Shift+Right", "\x1b[1;6C", {KeyShiftCtrlRight}},
+    {"xterm Ctrl+Shift+Left", "\x1b[1;6D", {KeyShiftCtrlLeft}},
+    {"xterm Ctrl+Shift+Home", "\x1b[1;6H", {KeyShiftCtrlHome}},
+    {"xterm Ctrl+Shift+End", "\x1b[1;6F", {KeyShiftCtrlEnd}},
+    {"xterm Ctrl+Shift+PgUp", "\x1b[5;6~", {KeyShiftCtrlPgUp}},
+    {"xterm Ctrl+Shift+PgDn", "\x1b[6;6~", {KeyShiftCtrlPgDn}},
+    {"xterm Ctrl+Shift+Up has no code", "\x1b[1;6A", {}},
+    {"xterm Alt+Shift+Left has no code", "\x1b[1;4D", {}},
+    {"xterm Shift+Ins", "\x1b[2;2~", {KeyIns}},
+    {"xterm Shift+Del", "\x1b[3;2~", {KeyDel}},
+    {"application mode Shift+Left", "\x1bO1;2D", {KeyShiftLeft}},
+    {"konsole Shift+End", "\x1bO2F", {KeyShiftEnd}},
+    {"tilde Shift+Home", "\x1b[1;2~", {KeyShiftHome}},
+    {"tilde Ctrl+Shift+End", "\x1b[4;6~", {KeyShiftCtrlEnd}},
+    {"kitty Shift+Right with event type", "\x1b[1;2:1C", {KeyShiftRight}},
+    {"kitty Shift+Left with Num Lock", "\x1b[1;130D", {KeyShiftLeft}},
+    {"kitty keypad Shift+Left", "\x1b[57417;2u", {KeyShiftLeft}},
+    {"kitty keypad Ctrl+Shift+Home", "\x1b[57423;6u", {KeyShiftCtrlHome}},
+    {"kitty keypad Shift+PgDn", "\x1b[57422;2u", {KeyShiftPgDn}},
+    {"rxvt Shift+Up", "\x1b[a", {KeyShiftUp}},
+    {"rxvt Shift+Down", "\x1b[b", {KeyShiftDown}},
+    {"rxvt Shift+Right", "\x1b[c", {KeyShiftRight}},
+    {"rxvt Shift+Left", "\x1b[d", {KeyShiftLeft}},
+    {"rxvt Shift+Home", "\x1b[7$", {KeyShiftHome}},
+    {"rxvt Shift+End", "\x1b[8$", {KeyShiftEnd}},
+    {"rxvt Shift+PgDn", "\x1b[6$", {KeyShiftPgDn}},
+    {"rxvt Ctrl+Shift+Home", "\x1b[7@", {KeyShiftCtrlHome}},
+    {"rxvt Ctrl+Shift+End", "\x1b[8@", {KeyShiftCtrlEnd}},
+};
+
+// Characters in the modifier forms (kitty's CSI u with Shift, lock states
+// and event types, its keypad, xterm's modifyOtherKeys with Shift) are keys
+// as the same character typed plainly is: ASCII, the code page byte of one of
+// its upper half, else KeyUnicode with the code point; nothing for a C1
+// control or for Alt with a character the PC has no Alt key for.
+const std::vector<KeyRow> CharacterRows = {
+    {"kitty e acute with Num Lock", "\x1b[233;129u", {0x82}},
+    {"kitty Shift+E acute", "\x1b[201;2u", {0x90}},
+    {"kitty euro with Caps Lock and an event type",
+     "\x1b[8364;65:1u",
+     {static_cast<int>(KeyUnicode | 0x20AC)}},
+    {"kitty heart", "\x1b[9829u", {static_cast<int>(KeyUnicode | 0x2665)}},
+    {"kitty Shift+O slash", "\x1b[216;2u", {static_cast<int>(KeyUnicode | 0xD8)}},
+    {"kitty Alt+e acute", "\x1b[233;3u", {}},
+    {"kitty keypad 5 with Shift and Num Lock", "\x1b[57404;130u", {'5'}},
+    {"mOK Shift+E acute", "\x1b[27;2;201~", {0x90}},
+    {"mOK Shift+O slash", "\x1b[27;2;216~", {static_cast<int>(KeyUnicode | 0xD8)}},
+    {"mOK Shift+euro", "\x1b[27;2;8364~", {static_cast<int>(KeyUnicode | 0x20AC)}},
+    {"mOK Shift+C1 control", "\x1b[27;2;133~", {}},
+};
+
+TEST(KeyDecoder, CharactersInModifierForms) {
+    CheckRows(CharacterRows, KeyFamily::Xterm);
+    CheckRows(CharacterRows, KeyFamily::Rxvt);
+}
+
 TEST(KeyDecoder, XtermFamilyTable) { CheckRows(XtermRows, KeyFamily::Xterm); }
+
+TEST(KeyDecoder, ShiftKeysInEveryForm) {
+    CheckRows(ShiftRows, KeyFamily::Xterm);
+    // rxvt's forms are read whatever TERM says; the others reach it through screen and tmux.
+    CheckRows(ShiftRows, KeyFamily::Rxvt);
+}
 
 TEST(KeyDecoder, LinuxConsoleTable) { CheckRows(ConsoleRows, KeyFamily::LinuxConsole); }
 

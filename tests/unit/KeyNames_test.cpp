@@ -105,6 +105,10 @@ TEST(KeyNames, NamesOfTheNotation) {
         {KeyAltMinus, "<M-->"},
         {KeyEsc, "<Esc>"},
         {KeyPaste, "<Paste>"},
+        {KeyShiftLeft, "<S-Left>"},
+        {KeyShiftPgDn, "<S-PgDn>"},
+        {KeyShiftCtrlHome, "<S-C-Home>"},
+        {KeySelectAll, "<SelectAll>"},
         {395, "<#395>"},
     };
     for (const Case& c : cases) {

@@ -4,10 +4,12 @@
 
 #include "Fixture.h"
 #include "buffer/Window.h"
+#include "input/KeyNames.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
 #include "screen/Video.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/State.h"
 
@@ -307,4 +309,86 @@ TEST_F(KeyReaderTest, KeyWaitingSeesTheKeyboard) {
     EXPECT_FALSE(KeyWaiting());
     platform.PushKey('a');
     EXPECT_TRUE(KeyWaiting());
+}
+
+// The selecting Shift keys reach only the main loop as themselves, and there
+// only with keys = common or from a macro, which recorded them selecting.
+TEST_F(KeyReaderTest, ShiftKeysArriveAsTheKeysWithoutShiftWhereTheyDoNotSelect) {
+    const struct {
+        const char* name;
+        bool common;
+        bool played;
+        bool command;          // read by ReadCommandKey, the main loop's reader
+        const char* expected;  // the key handed on for Shift+Ctrl+Home
+    } rows[] = {
+        {"typed, editor's keys, main loop", false, false, true, "<C-Home>"},
+        {"typed, editor's keys, prompt", false, false, false, "<C-Home>"},
+        {"typed, common keys, main loop", true, false, true, "<S-C-Home>"},
+        {"typed, common keys, prompt", true, false, false, "<C-Home>"},
+        {"played, editor's keys, main loop", false, true, true, "<S-C-Home>"},
+        {"played, editor's keys, prompt", false, true, false, "<C-Home>"},
+        {"played, common keys, prompt", true, true, false, "<C-Home>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResetState();
+        platform.input.clear();
+        if (row.common) SetOption(Opt("keys", "common"));
+        Macros.RecordingMacro = 3;
+        if (row.played) {
+            Macros.keys[1][1] = KeyShiftCtrlHome;
+            Macros.lengths[1] = 1;
+            Macros.PlayDepth = 1;
+            Macros.MacroPlayStack[1] = {1, 1};
+        } else {
+            Queue("<S-C-Home>");
+        }
+        EXPECT_EQ(KeyName(row.command ? ReadCommandKey() : ReadKeyCode()), row.expected);
+        // A key typed is recorded as it was handed on.
+        if (!row.played) {
+            ASSERT_EQ(Macros.lengths[3], 1);
+            EXPECT_EQ(KeyName(Macros.keys[3][1]), row.expected);
+            EXPECT_TRUE(Input.keyRecorded);
+        }
+    }
+    // The raw reader of the help pages and the table never hands one on.
+    SetOption(Opt("keys", "common"));
+    Queue("<S-Right>");
+    EXPECT_EQ(KeyName(ReadBiosKey()), "<Right>");
+}
+
+// The two turnings of the key reader hold together, whichever comes first and
+// also for the key read after the help: Shift keys become the keys without
+// Shift where they do not select, and a character beyond the code page
+// becomes for a byte window the code page byte of its glyph (a heart is 03h)
+// or KeyNotInCharSet.
+TEST_F(KeyReaderTest, ShiftKeysAndCharactersBeyondTheCodePageInEitherOrder) {
+    const KeyCode heart = KeyUnicode | 0x2665, zhong = KeyUnicode | 0x4E2D;
+    const struct {
+        const char* name;
+        bool common, utf8;
+        std::vector<KeyCode> expected;  // for <S-Left>, a heart, <S-Right>, a CJK character
+    } rows[] = {
+        {"editor's keys, byte window", false, false, {KeyLeft, 3, KeyRight, KeyNotInCharSet}},
+        {"common keys, byte window",
+         true,
+         false,
+         {KeyShiftLeft, 3, KeyShiftRight, KeyNotInCharSet}},
+        {"editor's keys, UTF-8 window", false, true, {KeyLeft, heart, KeyRight, zhong}},
+        {"common keys, UTF-8 window", true, true, {KeyShiftLeft, heart, KeyShiftRight, zhong}},
+    };
+    for (const auto& row : rows)
+        for (const std::string before : {"", "<F1><Esc>"}) {
+            SCOPED_TRACE(std::string(row.name) + (before.empty() ? "" : ", after the help"));
+            ResetState();
+            platform.input.clear();
+            if (row.common) SetOption(Opt("keys", "common"));
+            Cur().format.utf8 = row.utf8;
+            Queue(before + "<S-Left>" + before + "\xE2\x99\xA5" + before + "<S-Right>" + before +
+                  "\xE4\xB8\xAD");
+            std::vector<KeyCode> got;
+            for (size_t i = 0; i < row.expected.size(); ++i) got.push_back(ReadCommandKey());
+            EXPECT_EQ(KeyNames(got), KeyNames(row.expected));
+            EXPECT_TRUE(platform.input.empty());
+        }
 }

@@ -5,6 +5,7 @@
 
 #include "Fixture.h"
 #include "buffer/Window.h"
+#include "files/Journal.h"
 #include "files/Load.h"
 #include "files/Save.h"
 #include "screen/Messages.h"
@@ -308,6 +309,33 @@ TEST_F(SaveTest, ShiftF2RefusalsKeepTheName) {
         EXPECT_FALSE(FileExists("old.txt"));
         EXPECT_EQ(ErrorShown().empty(), !c.error);
     }
+}
+
+// A save that gave the file back its final line end (final-newline = keep)
+// leaves a file that reads back with one CR LF more than the window holds:
+// the journal of the changes after it must start from that text, so that a
+// killed editor's changes are offered back and put on the file as it stands.
+TEST_F(SaveTest, ChangesAfterASaveThatAddedTheFinalLineEndAreRecovered) {
+    SetOption(Opt("final-newline", "keep"));
+    Settings.backupFile = false;
+    WriteFile("s.sh", "echo a\n");
+    LoadFileIntoWindow("s.sh");
+    Press("<C-PgDn>ls");
+    SaveWindow(1);
+    ASSERT_EQ(ReadFile("s.sh"), "echo a\nls\n");
+    Press("<Home>x");
+    JournalWrite();
+    // Killed: the journal stays, nothing holds it.
+    ReleaseJournals();
+    ResetState();
+    SetOption(Opt("final-newline", "keep"));
+    Settings.backupFile = false;
+    platform.PushText("y");
+    LoadFileIntoWindow("s.sh");
+    EXPECT_EQ(Text(), "echo a\r\nxls\r\n");
+    EXPECT_TRUE(Cur().modified);
+    SaveWindow(1);
+    EXPECT_EQ(ReadFile("s.sh"), "echo a\nxls\n");
 }
 
 }  // namespace

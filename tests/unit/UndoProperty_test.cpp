@@ -5,8 +5,10 @@
 // give the round's final text again. A second run mixes undo and redo keys into
 // the random stream, macros included. Both again on UTF-8 windows of
 // multilingual text, whose text must stay valid UTF-8 with every position on a
-// character after every key. WYN_PROPERTY_KEYS sets the number of keys per
-// run (default 60,000, and a fifth of it in UTF-8 windows).
+// character after every key. Each runs with the editor's own keys and with
+// keys = common (the common keys and the selecting Shift keys drawn as well).
+// WYN_PROPERTY_KEYS sets the number of keys per run (default 60,000, and a
+// fifth of it in UTF-8 windows).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include "screen/Menu.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
+#include "shell/Keymap.h"
 #include "shell/State.h"
 
 namespace {
@@ -53,7 +56,8 @@ std::vector<std::string> Texts() {
     return texts;
 }
 
-class UndoPropertyTest : public EditorTest {
+// The keymap a run uses: true for keys = common.
+class UndoPropertyTest : public EditorTest, public ::testing::WithParamInterface<bool> {
 protected:
     std::string failure;  // the first broken property, empty while all hold
     long dispatched = 0;
@@ -116,6 +120,8 @@ protected:
 
     void Run(const std::string& text, uint32_t seed, long keys, bool withUndo, bool utf8) {
         ResetState();
+        const bool commonKeys = GetParam();
+        if (commonKeys) SetOption(Opt("keys", "common"));
         platform.input.clear();
         PrepareMenus();
         std::mt19937 rng(seed);
@@ -131,7 +137,8 @@ protected:
             Windows.windows[i].format.utf8 = utf8;
         }
         Windows.currentWindow = 1;
-        const std::vector<KeyCode> table = EditorCommandKeys(withUndo);
+        const std::vector<KeyCode> table =
+            commonKeys ? CommonCommandKeys(withUndo) : EditorCommandKeys(withUndo);
 
         long done = 0;
         int round = 0;
@@ -152,8 +159,13 @@ protected:
                 for (int k = 0; k < BatchKeys; ++k) {
                     const uint32_t r = rng();
                     if (r % 3 == 0) {
-                        platform.PushKey(utf8 ? RandomCharacterKey(r >> 8)
-                                              : static_cast<KeyCode>((r >> 8) % 256));
+                        // A byte that keys = common reads as a command is
+                        // one of the commands drawn, or typed as 'x'.
+                        const KeyCode typed = utf8 ? RandomCharacterKey(r >> 8)
+                                                   : static_cast<KeyCode>((r >> 8) % 256);
+                        platform.PushKey(typed <= 0xFF ? TypedKey(static_cast<uint8_t>(typed),
+                                                                  commonKeys, withUndo)
+                                                       : typed);
                     } else {
                         const KeyCode code = table[(r >> 8) % table.size()];
                         if (code == KeyPaste)
@@ -165,15 +177,16 @@ protected:
                 long turns = 0;
                 while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && inRound < RoundKeys) {
                     if (++turns > 20L * BatchKeys) Macros.PlayDepth = 0;
-                    KeyCode key = ReadKeyCode();
                     // Before the first change of a window its cursor may still
                     // move; a macro's keys belong to the playback that began
-                    // with a key from the keyboard.
-                    if (Macros.playedKeys == 0)
+                    // with a key from the keyboard (the next key is one when
+                    // no macro plays).
+                    if (Macros.PlayDepth == 0)
                         for (int i = 1; i <= Windows.windowCount; ++i)
                             if (Histories.windows[i].done == 0)
                                 cursorBefore[i] = Windows.windows[i].cursor.offset;
-                    Press1(key);
+                    (void)RunNextKey(false);
+                    ++dispatched;
                     ++inRound;
                     for (int i = 1; i <= Windows.windowCount; ++i) {
                         const uint32_t bytes = HistoryBytes(i);
@@ -227,12 +240,17 @@ protected:
     }
 };
 
-TEST_F(UndoPropertyTest, UndoingEveryStepGivesBackTheTextAndTheCursor) { RunAll(false); }
+TEST_P(UndoPropertyTest, UndoingEveryStepGivesBackTheTextAndTheCursor) { RunAll(false); }
 
-TEST_F(UndoPropertyTest, UndoAndRedoKeysAmongTheOthers) { RunAll(true); }
+TEST_P(UndoPropertyTest, UndoAndRedoKeysAmongTheOthers) { RunAll(true); }
 
-TEST_F(UndoPropertyTest, UndoingEveryStepInUtf8Windows) { RunAll(false, true); }
+TEST_P(UndoPropertyTest, UndoingEveryStepInUtf8Windows) { RunAll(false, true); }
 
-TEST_F(UndoPropertyTest, UndoAndRedoKeysInUtf8Windows) { RunAll(true, true); }
+TEST_P(UndoPropertyTest, UndoAndRedoKeysInUtf8Windows) { RunAll(true, true); }
+
+INSTANTIATE_TEST_SUITE_P(Keymaps, UndoPropertyTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "common" : "dos";
+                         });
 
 }  // namespace

@@ -1,0 +1,131 @@
+// The options of the user's own: one table of every option (its name, its
+// values, its default and the default `profile = linux` gives it, a line
+// that says what it does) and the record of the values in use, each with where
+// it came from. The file reader, `-o`, `wyn --options`, the Alt+K pop-up and
+// the README's table all work from the table; the editor reads a value
+// through OptionIs / OptionValue, which are an array look-up.
+//
+// Adding an option is one row here plus the code that reads it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr size_t MaxOptionValues = 4;
+
+struct OptionSpec {
+    const char* name;                                 // as written in wyn.conf, lower case
+    std::array<const char*, MaxOptionValues> values;  // in the order Enter steps through
+    uint8_t defaultValue;                             // index into values
+    uint8_t linuxValue;       // index into values: the default under profile = linux
+    const char* description;  // one line, for --help, the README and the pop-up's row 25
+    // The values given, 2..MaxOptionValues.
+    constexpr uint8_t ValueCount() const {
+        uint8_t n = 0;
+        while (n < MaxOptionValues && values[n] != nullptr) ++n;
+        return n;
+    }
+};
+
+// The table. The first row is the profile, whose value chooses the defaults
+// of all the others.
+// clang-format off
+inline constexpr OptionSpec OptionTable[] = {
+    {"profile", {"dos", "linux"}, 0, 1, "the defaults of the others: the editor's own, or Linux ones"},
+    {"keys", {"dos", "common"}, 0, 1, "the editor's own keys, or Ctrl+S, Ctrl+C, Shift+arrows..."},
+    {"clipboard", {"off", "osc52"}, 0, 1, "copies and cuts also reach the desktop's clipboard"},
+    {"new-files", {"dos", "linux"}, 0, 1, "a new file: CR LF and a byte 26, or LF and UTF-8"},
+    {"eof-byte", {"always", "as-read"}, 0, 1, "the final byte 26: always in a byte window, or where the file had one"},
+    {"final-newline", {"as-typed", "keep"}, 0, 1, "a Linux file that ended with a line end keeps one"},
+};
+// clang-format on
+
+constexpr size_t OptionCount = std::size(OptionTable);
+constexpr size_t ProfileOption = 0;  // the row of `profile`
+constexpr uint8_t ProfileLinux = 1;  // its value `linux`
+
+// Where a value in use came from.
+enum class OptionSource : uint8_t {
+    Default,      // the table's default
+    Profile,      // the default `profile = linux` gives
+    File,         // a line of wyn.conf (its number in OptionState::line)
+    CommandLine,  // -o / --option
+    Menu,         // changed in the Alt+K pop-up
+};
+
+struct OptionState {
+    std::array<uint8_t, OptionCount> value{};  // index into the row's values
+    std::array<OptionSource, OptionCount> source{};
+    std::array<uint32_t, OptionCount> line{};  // 1-based wyn.conf line of a File value, else 0
+    std::string
+        note;  // shown once at start-up: the bad lines of wyn.conf, or why it was passed over
+};
+
+extern OptionState Options;
+
+// An option and one of its values, both found by name while compiling:
+// Opt("keys", "common"). A name that is not in the table does not compile.
+struct OptionChoice {
+    uint8_t option;  // row of the table
+    uint8_t value;   // index into its values
+};
+
+consteval OptionChoice Opt(std::string_view name, std::string_view value) {
+    for (size_t i = 0; i < OptionCount; ++i) {
+        if (name != OptionTable[i].name) continue;
+        for (uint8_t v = 0; v < OptionTable[i].ValueCount(); ++v)
+            if (value == OptionTable[i].values[v]) return {static_cast<uint8_t>(i), v};
+    }
+    throw "no such option or value";  // not a constant expression: the call does not compile
+}
+
+inline bool OptionIs(OptionChoice c) { return Options.value[c.option] == c.value; }
+
+// The table's defaults, every one from its Default.
+OptionState DefaultOptions();
+
+// Every option that takes its value from the profile (a Default or Profile
+// value) gets the default the profile in `state` gives it.
+void ApplyProfile(OptionState& state);
+
+// The option's next value, the last one followed by the first, as a value
+// the user chose; after the profile the options it decides follow it.
+void StepOption(OptionState& state, size_t option);
+
+// One value given for an option, by a line of wyn.conf or on the command line.
+struct OptionAssignment {
+    uint8_t option = 0;
+    uint8_t value = 0;
+    OptionSource source = OptionSource::File;
+    uint32_t line = 0;  // the wyn.conf line, 0 on the command line
+};
+
+// "name = value" (or "name=value") read against the table: true with `out` set,
+// else false with `problem` saying what is wrong ("unknown option 'keyz'").
+// Names and values are compared without regard to case; blanks around them go.
+bool ParseOptionAssignment(std::string_view text, OptionAssignment& out, std::string& problem);
+
+// The values in use: the profile as given (the command line over the file,
+// a later line over an earlier one), then every other option as given, else
+// the profile's default for it. A line for a single option wins over the
+// profile wherever it stands.
+void ResolveOptions(const std::vector<OptionAssignment>& assignments, OptionState& out);
+
+// Takes every -o NAME=VALUE (also -oNAME=VALUE, --option NAME=VALUE and
+// --option=NAME=VALUE) out of the arguments before "--", leaving the others
+// in their order, and adds them to `out` as command-line values. False, with
+// `refused` saying which and why, for one that is not right.
+bool TakeOptionArguments(int& argc, char** argv, std::vector<OptionAssignment>& out,
+                         std::string& refused);
+
+// Where a value came from, as `wyn --options` says it: "default",
+// "profile linux", "wyn.conf line 3", "command line", "changed".
+std::string OptionSourceText(const OptionState& state, size_t option);
+
+// The lines `wyn --options` prints: each option, its value and where it came
+// from, as lines of wyn.conf ("keys          = common    # profile linux").
+std::vector<std::string> OptionListing(const OptionState& state);

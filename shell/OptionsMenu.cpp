@@ -1,0 +1,92 @@
+// The options pop-up: a menu of the kit's kind whose rows show each option's
+// value and step it on Enter or Space, and the question that saves the
+// changed options in wyn.conf.
+#include "shell/OptionsMenu.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "buffer/Undo.h"
+#include "buffer/Window.h"
+#include "files/Format.h"
+#include "files/Load.h"
+#include "input/Prompts.h"
+#include "platform/Platform.h"
+#include "screen/Display.h"
+#include "screen/Menu.h"
+#include "screen/Video.h"
+#include "setup/OptionFile.h"
+#include "setup/Options.h"
+#include "shell/State.h"
+
+namespace {
+
+constexpr uint8_t OptionsMenuMargin = 2;
+
+bool SameFormat(const FileFormat& a, const FileFormat& b) {
+    return a.linuxLines == b.linuxLines && a.utf8 == b.utf8 && a.byteOrderMark == b.byteOrderMark &&
+           a.hadEofByte == b.hadEofByte && a.endedWithLineEnd == b.endedWithLineEnd;
+}
+
+// "keys           common": the names in one column, the values in the next.
+std::vector<std::string> Rows() {
+    size_t nameWidth = 0, valueWidth = 0;
+    for (const OptionSpec& spec : OptionTable) {
+        nameWidth = std::max(nameWidth, std::string(spec.name).size());
+        for (uint8_t v = 0; v < spec.ValueCount(); ++v)
+            valueWidth = std::max(valueWidth, std::string(spec.values[v]).size());
+    }
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < OptionCount; ++i) {
+        std::string row = OptionTable[i].name;
+        row.resize(nameWidth + 3, ' ');
+        row += OptionTable[i].values[Options.value[i]];
+        row.resize(nameWidth + 3 + valueWidth, ' ');
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+void ApplyOptions() {
+    const FileFormat before = Windows.newFileFormat;
+    const std::string setting =
+        OptionIs(Opt("new-files", "linux")) ? "linux" : Plat().GetEnv("WYN_NEWFILE");
+    Windows.newFileFormat = NewFileFormat(Loading.keepBytes ? "" : setting);
+    // A window whose file is not on disk yet becomes what new files are now,
+    // while it holds nothing: its text, and the bytes its history could put
+    // back, are of the kind (code page or UTF-8) they were typed in, and a
+    // window of text keeps the whole format it was typed in.
+    for (int i = 1; i <= MaxWindows; ++i) {
+        VaviWindow& w = Windows.windows[i];
+        if (!w.diskStamp.exists && SameFormat(w.format, before) &&
+            (w.format.utf8 == Windows.newFileFormat.utf8 || (w.length == 1 && !HasHistory(i))))
+            w.format = Windows.newFileFormat;
+    }
+}
+
+void CmdOptions() {
+    const OptionState before = Options;
+    uint8_t pick = 1;
+    for (;;) {
+        PopupMenu menu;
+        FillPopupMenu(menu, "Options", Rows(), OptionsMenuMargin);
+        menu.spaceChooses = true;
+        uint8_t result = 1;
+        ShowPopupMenu(menu, true, pick, result);
+        if (result != 0 || Prog.Hangup) break;
+        StepOption(Options, static_cast<size_t>(pick - 1));
+        ApplyOptions();
+        // The text behind the pop-up shows what the change does.
+        RefreshDisplay();
+    }
+    std::vector<OptionAssignment> changes;
+    for (size_t i = 0; i < OptionCount; ++i)
+        if (Options.source[i] == OptionSource::Menu && Options.value[i] != before.value[i])
+            changes.push_back({static_cast<uint8_t>(i), Options.value[i], OptionSource::Menu, 0});
+    if (changes.empty()) return;
+    // N keeps the values for this run only.
+    if (AskYesNo("Save options in wyn.conf?")) (void)SaveOptions(changes);
+}
