@@ -350,7 +350,9 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
 
     // The new text goes to a temporary file beside the old one and replaces
     // it by rename, so at every moment the name holds a complete version.
-    std::string temp = dir + "/." + BaseOf(path).substr(0, LeftoverBaseBytes) + ".XXXXXX";
+    // ".NAME.wyn-XXXXXX": the marker keeps a file of the user's such as
+    // ".notes.txt.backup" from ever looking like a leftover of a killed save.
+    std::string temp = dir + "/." + BaseOf(path).substr(0, LeftoverBaseBytes) + ".wyn-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);  // O_EXCL, mode 0600
     if (fd < 0) return errno == ENOENT ? 3 : Fail();
     int result = 0;
@@ -463,7 +465,7 @@ void RemoveLeftoversIn(const std::string& dir, const std::string& base, bool tem
         close(d);
         return;
     }
-    const std::string temporary = "." + base + ".", kept = base + ".kept-";
+    const std::string temporary = "." + base + ".wyn-", kept = base + ".kept-";
     while (struct dirent* e = readdir(entries)) {
         const std::string name = e->d_name;
         const bool isTemporary =

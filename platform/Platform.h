@@ -123,7 +123,7 @@ public:
     // anyone but the file's owner or root writes it. 0 when every bit stayed.
     virtual unsigned LostModeBits() = 0;
     // Removes what saves of the file at path that were killed left behind:
-    // the hidden temporary files ".NAME.XXXXXX" beside it (NAME the last
+    // the hidden temporary files ".NAME.wyn-XXXXXX" beside it (NAME the last
     // component of the name its links lead to) and the copies
     // "NAME.kept-XXXXXX" beside it or in the cache directory that hold
     // nothing the file does not (its start or all of it). Each only when it is

@@ -290,12 +290,14 @@ class FailedWrites(unittest.TestCase):
         # What a save killed before its rename leaves beside the file, and
         # the copy an in-place rewrite killed while copying keeps in the cache.
         text = b"the file\r\n"
-        with Editor(args=["f.txt"], files={"f.txt": text, ".f.txt.Ab12Cd": b"new text",
+        with Editor(args=["f.txt"], files={"f.txt": text, ".f.txt.wyn-Ab12Cd": b"new text",
                                            ".home/.cache/wyn/f.txt.kept-Zz09Qq": text,
-                                           ".f.txt.kept": b"not one of the editor's"}) as ed:
+                                           ".f.txt.kept": b"not one of the editor's",
+                                           ".f.txt.backup": b"the user's own"}) as ed:
             ed.wait_text("Removed 2 copies left by an interrupted save", row=25)
             ed.wait_rows(["the file"])
-            self.assertEqual(sorted(os.listdir(ed.dir)), [".f.txt.kept", ".home", "f.txt"])
+            self.assertEqual(sorted(os.listdir(ed.dir)),
+                             [".f.txt.backup", ".f.txt.kept", ".home", "f.txt"])
             self.assertEqual(os.listdir(os.path.join(ed.home, ".cache", "wyn")), [])
             ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)

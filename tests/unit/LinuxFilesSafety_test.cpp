@@ -335,26 +335,27 @@ TEST_F(LinuxFilesSafetyTest, OnlyTheSavesOwnLeftoversAreRemoved) {
         return [this, bytes](const std::string& p) { WriteFile(p, bytes); };
     };
     const Row rows[] = {
-        {"a temporary file", ".f.txt.Ab3dE9", file("anything"), true},
+        {"a temporary file", ".f.txt.wyn-Ab3dE9", file("anything"), true},
         {"a copy that is the file", "f.txt.kept-Zz09aQ", file("the text of f"), true},
         {"a copy of the file's start", "f.txt.kept-Zz09aR", file("the text"), true},
         {"a copy in the cache", "cache/wyn/f.txt.kept-Zz09aS", file("the text of f"), true},
         {"a copy the file no longer holds", "f.txt.kept-Zz09aT", file("the old text"), false},
         {"a copy longer than the file", "f.txt.kept-Zz09aU", file("the text of f, and more"),
          false},
-        {"a temporary file in the cache", "cache/wyn/.f.txt.Ab3dE9", file("anything"), false},
-        {"five letters", ".f.txt.Ab3dE", file("x"), false},
-        {"seven letters", ".f.txt.Ab3dE90", file("x"), false},
-        {"a character mkostemp never uses", ".f.txt.Ab3-E9", file("x"), false},
-        {"another file's", ".g.txt.Ab3dE9", file("x"), false},
-        {"not hidden", "f.txt.Ab3dE9", file("x"), false},
-        {"a symbolic link", ".f.txt.Link01",
+        {"a temporary file in the cache", "cache/wyn/.f.txt.wyn-Ab3dE9", file("anything"), false},
+        {"five letters", ".f.txt.wyn-Ab3dE", file("x"), false},
+        {"seven letters", ".f.txt.wyn-Ab3dE90", file("x"), false},
+        {"a character mkostemp never uses", ".f.txt.wyn-Ab3-E9", file("x"), false},
+        {"a file of the user's with six letters", ".f.txt.backup", file("x"), false},
+        {"another file's", ".g.txt.wyn-Ab3dE9", file("x"), false},
+        {"not hidden", "f.txt.wyn-Ab3dE9", file("x"), false},
+        {"a symbolic link", ".f.txt.wyn-Link01",
          [](const std::string& p) { ASSERT_EQ(symlink("f.txt", p.c_str()), 0); }, false},
-        {"a directory", ".f.txt.Dir001",
+        {"a directory", ".f.txt.wyn-Dir001",
          [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }, false},
-        {"a FIFO", ".f.txt.Fifo01",
+        {"a FIFO", ".f.txt.wyn-Fifo01",
          [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, false},
-        {"a file with another link", ".f.txt.Links2",
+        {"a file with another link", ".f.txt.wyn-Links2",
          [this](const std::string& p) {
              WriteFile("linked", "x");
              ASSERT_EQ(link("linked", p.c_str()), 0);
@@ -377,7 +378,7 @@ TEST_F(LinuxFilesSafetyTest, OnlyTheSavesOwnLeftoversAreRemoved) {
     // Through a link to the file: what its saves leave stands beside the target.
     ASSERT_EQ(mkdir("real", 0700), 0);
     WriteFile("real/g.txt", "g");
-    WriteFile("real/.g.txt.Ab3dE9", "left");
+    WriteFile("real/.g.txt.wyn-Ab3dE9", "left");
     ASSERT_EQ(symlink("real/g.txt", "g-link.txt"), 0);
     ASSERT_EQ(FsRemoveSaveLeftovers("g-link.txt", INT64_MAX, removed), 0);
     EXPECT_EQ(removed, 1);
@@ -388,10 +389,10 @@ TEST_F(LinuxFilesSafetyTest, LeftoversOfARunningEditorStay) {
     // Another editor holds a journal it started 100 seconds ago: what it may
     // be writing now (anything newer) stays; what is older is nobody's.
     WriteFile("f.txt", "text");
-    WriteFile(".f.txt.Older1", "left by a killed editor");
-    Age(".f.txt.Older1", 200);
-    WriteFile(".f.txt.Newer1", "the running editor's save");
-    Age(".f.txt.Newer1", 10);
+    WriteFile(".f.txt.wyn-Older1", "left by a killed editor");
+    Age(".f.txt.wyn-Older1", 200);
+    WriteFile(".f.txt.wyn-Newer1", "the running editor's save");
+    Age(".f.txt.wyn-Newer1", 10);
     JournalHeader h;
     h.fileName = dir + "/other.txt";
     h.pid = 99999;
@@ -405,7 +406,7 @@ TEST_F(LinuxFilesSafetyTest, LeftoversOfARunningEditorStay) {
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     LoadFileIntoWindow("f.txt");
     ExpectMessage("Removed 1 copy left by an interrupted save");
-    EXPECT_EQ(Names("."), (std::vector<std::string>{".f.txt.Newer1", ".state", "f.txt"}));
+    EXPECT_EQ(Names("."), (std::vector<std::string>{".f.txt.wyn-Newer1", ".state", "f.txt"}));
     // Once it has gone, the rest goes too.
     close(held);
     ResetState();
@@ -413,23 +414,23 @@ TEST_F(LinuxFilesSafetyTest, LeftoversOfARunningEditorStay) {
     ExpectMessage("Removed 1 copy left by an interrupted save");
     EXPECT_EQ(Names("."), (std::vector<std::string>{".state", "f.txt"}));
     // Without a private state directory nobody can tell: nothing goes.
-    WriteFile(".f.txt.Older2", "left");
-    Age(".f.txt.Older2", 200);
+    WriteFile(".f.txt.wyn-Older2", "left");
+    Age(".f.txt.wyn-Older2", 200);
     ASSERT_EQ(chmod(".state/wyn", 0777), 0);
     ResetState();
     LoadFileIntoWindow("f.txt");
-    EXPECT_EQ(Names("."), (std::vector<std::string>{".f.txt.Older2", ".state", "f.txt"}));
+    EXPECT_EQ(Names("."), (std::vector<std::string>{".f.txt.wyn-Older2", ".state", "f.txt"}));
 }
 
 TEST_F(LinuxFilesSafetyTest, AnotherUsersLeftoversStay) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to make files of another user";
     WriteFile("f.txt", "text");
-    WriteFile(".f.txt.Ab3dE9", "theirs");
-    ASSERT_EQ(chown(".f.txt.Ab3dE9", 41002, 41002), 0);
+    WriteFile(".f.txt.wyn-Ab3dE9", "theirs");
+    ASSERT_EQ(chown(".f.txt.wyn-Ab3dE9", 41002, 41002), 0);
     int removed = -1;
     ASSERT_EQ(FsRemoveSaveLeftovers("f.txt", INT64_MAX, removed), 0);
     EXPECT_EQ(removed, 0);
-    EXPECT_EQ(Names("."), (std::vector<std::string>{".f.txt.Ab3dE9", "f.txt"}));
+    EXPECT_EQ(Names("."), (std::vector<std::string>{".f.txt.wyn-Ab3dE9", "f.txt"}));
 }
 
 // ---- the set-user-ID and set-group-ID bits
