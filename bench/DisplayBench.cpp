@@ -2,6 +2,8 @@
 // grid from a full 65,534-byte text, and the presenter turns it into output
 // against what the terminal already shows (kept in one ShownScreen, as the
 // Linux platform keeps it). Reports the time per frame and the bytes written.
+// The Utf8 cases do the same on a UTF-8 window of prose with a word in about
+// eight beyond ASCII (accents, Cyrillic, CJK, quotes and dashes).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -39,14 +41,44 @@ std::string Prose(size_t bytes) {
     return s;
 }
 
+// Prose with every eighth word or so one of UTF-8 beyond ASCII, cut at a
+// character; `bytes` long at most.
+std::string Utf8Prose(size_t bytes) {
+    static const char* const words[] = {"caf\xC3\xA9",
+                                        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+                                        "\xE4\xB8\xAD\xE6\x96\x87",
+                                        "\xE2\x80\x9Cq\xE2\x80\x9D",
+                                        "\xE2\x80\x94",
+                                        "gr\xC3\xB6\xC3\x9F"
+                                        "e"};
+    std::string s;
+    unsigned seed = 12345;
+    for (int line = 1; s.size() < bytes; ++line) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t width = 40 + (seed >> 16) % 33;
+        std::string text = "L" + std::to_string(line);
+        for (int word = 0; text.size() < width; ++word) {
+            seed = seed * 1103515245u + 12345u;
+            text += ' ';
+            text += (seed >> 16) % 8 == 0 ? words[(seed >> 20) % 6] : "quick";
+        }
+        s += text;
+        s += "\r\n";
+    }
+    s.resize(s.rfind("\r\n", bytes - 2) + 2);
+    return s;
+}
+
 // The start-up state with a text of `bodyBytes` bytes plus the final 26 in
-// window A, a long file name, and the status line due as after every key.
-void Load(size_t bodyBytes) {
+// window A, a long file name, and the status line due as after every key; a
+// UTF-8 window of Utf8Prose when utf8.
+void Load(size_t bodyBytes, bool utf8 = false) {
     static MemoryPlatform platform;
     InstallPlatform(&platform);
     ResetState();
     VaviWindow& w = Cur();
-    const std::string body = Prose(bodyBytes);
+    w.format.utf8 = utf8;
+    const std::string body = utf8 ? Utf8Prose(bodyBytes) : Prose(bodyBytes);
     std::memcpy(w.text + 1, body.data(), body.size());
     w.length = static_cast<uint16_t>(body.size() + 1);
     w.text[w.length] = EndOfTextByte;
@@ -173,6 +205,44 @@ void BM_DisplayPageDown(benchmark::State& state) {
     Report(state, f);
 }
 BENCHMARK(BM_DisplayPageDown)->ArgName("erase")->Arg(0)->Arg(1);
+
+void BM_DisplayUnchangedUtf8(benchmark::State& state) {
+    Load(MaxTextLength - 1, true);
+    Frames f = MakeFrames(state);
+    f.Frame();
+    f.Reset();
+    for (auto _ : state) f.Frame();
+    Report(state, f);
+}
+BENCHMARK(BM_DisplayUnchangedUtf8)->ArgName("erase")->Arg(1);
+
+void BM_DisplayPageDownUtf8(benchmark::State& state) {
+    Load(MaxTextLength - 1, true);
+    VaviWindow& w = Cur();
+    TextPos last = w.cursor;
+    CmdTextEnd();
+    const int lastLine = w.cursor.line;
+    w.cursor = last;
+    Frames f = MakeFrames(state);
+    CmdPageDown();
+    f.Frame();
+    f.Reset();
+    for (auto _ : state) {
+        if (w.cursor.line + PageLines > lastLine) {
+            state.PauseTiming();
+            const size_t bytes = f.bytes, frames = f.frames;
+            CmdTextStart();
+            CmdPageDown();
+            f.Frame();
+            f.bytes = bytes, f.frames = frames;
+            state.ResumeTiming();
+        }
+        CmdPageDown();
+        f.Frame();
+    }
+    Report(state, f);
+}
+BENCHMARK(BM_DisplayPageDownUtf8)->ArgName("erase")->Arg(1);
 
 // The terminal's contents unknown (start, resize, back from the shell): the
 // presenter clears and sends every cell with its colours.

@@ -51,7 +51,7 @@ void BM_DispatchTypedKey(benchmark::State& state) {
             state.ResumeTiming();
         }
         // A CR in the prose stands for Enter, which the keyboard sends as its own key.
-        uint16_t key = keys[next] == '\r' ? KeyEnter : static_cast<uint8_t>(keys[next]);
+        KeyCode key = keys[next] == '\r' ? KeyEnter : static_cast<uint8_t>(keys[next]);
         ++next;
         Dispatch(key);
     }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "buffer/Characters.h"
 #include "buffer/Window.h"
 #include "platform/KeyCodes.h"
 
@@ -29,6 +30,16 @@ void StepRight(const VaviWindow& w, TextPos& pos) {
         ++pos.column;
     }
     ++pos.offset;
+}
+
+// In a UTF-8 window, a position a byte scan left inside a character (a
+// separator with a mark on it) moves on to that character's end.
+void ToCharEnd(const VaviWindow& w, TextPos& pos) {
+    if (!IsUtf8Window(w) || pos.column == 0) return;
+    while (pos.offset < w.length && !IsCharStart(w, pos.offset)) {
+        ++pos.offset;
+        ++pos.column;
+    }
 }
 }  // namespace
 
@@ -140,6 +151,7 @@ void WordRight(TextPos& pos) {
         ++pos.offset;
     }
     while (IsWordSeparator(w.text[pos.offset]) && pos.offset < w.length) StepRight(w, pos);
+    ToCharEnd(w, pos);
 }
 
 void WordLeft(TextPos& pos) {
@@ -162,6 +174,7 @@ void WordLeft(TextPos& pos) {
     if (!overWord && text[pos.offset] == Cr) ++pos.line;
     ++pos.offset;
     ComputeColumn(pos);
+    ToCharEnd(Cur(), pos);
 }
 
 // ---------------------------------------------------------------- commands
@@ -170,14 +183,16 @@ void CmdCharLeft() {
     VaviWindow& w = Cur();
     uint16_t at = w.cursor.offset;
     bool crLfBefore = at >= 3 && w.text[at - 2] == Cr && w.text[at - 1] == Lf;
-    CharsLeft(w.cursor, crLfBefore ? 2 : 1);
+    if (crLfBefore || at <= 1) CharsLeft(w.cursor, crLfBefore ? 2 : 1);
+    else CharsLeft(w.cursor, static_cast<uint16_t>(at - CharStart(w, at)));
 }
 
 void CmdCharRight() {
     VaviWindow& w = Cur();
     uint16_t at = w.cursor.offset;
     bool crLfHere = w.text[at] == Cr && w.text[at + 1] == Lf;
-    CharsRight(w.cursor, crLfHere ? 2 : 1);
+    if (crLfHere || at >= w.length) CharsRight(w.cursor, crLfHere ? 2 : 1);
+    else CharsRight(w.cursor, static_cast<uint16_t>(CharEnd(w, at) - at));
 }
 
 void CmdLineUp() { PrevLineStart(Cur().cursor); }
@@ -231,10 +246,11 @@ void CmdWordLeft() { WordLeft(Cur().cursor); }
 
 void CmdWordRight() { WordRight(Cur().cursor); }
 
-void ApplyWantedColumn(VaviWindow& w, uint16_t key) {
+void ApplyWantedColumn(VaviWindow& w, KeyCode key) {
+    // Screen columns: what stands aligned on the screen is reached again.
     if (key == KeyUp || key == KeyDown || key == KeyPgUp || key == KeyPgDn) {
-        WalkToColumn(w, w.cursor, w.wantedColumn);
+        WalkToCellColumn(w, w.cursor, w.wantedColumn);
         return;
     }
-    w.wantedColumn = w.cursor.column;
+    w.wantedColumn = CellColumn(w, w.cursor);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "buffer/Window.h"
+#include "platform/KeyCodes.h"
 
 constexpr int PageLines = 23;
 
@@ -37,4 +38,4 @@ void CmdWordLeft();
 void CmdWordRight();
 
 // After every dispatch: vertical keys walk out to wantedColumn, others set it.
-void ApplyWantedColumn(VaviWindow& w, uint16_t key);
+void ApplyWantedColumn(VaviWindow& w, KeyCode key);

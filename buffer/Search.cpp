@@ -5,8 +5,10 @@
 
 #include <cstring>
 
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
+#include "platform/Unicode.h"
 
 namespace {
 
@@ -15,12 +17,88 @@ uint8_t TextByte(const uint8_t* text, uint32_t offset) {
     return Search.IgnoreCaseFlag ? FoldCase(text[offset]) : text[offset];
 }
 
+// The folded code point of the character byte at text[at] in bytes[0..n), with its length.
+uint32_t FoldedAt(const uint8_t* bytes, size_t n, size_t at, size_t& used) {
+    return FoldCodePoint(CodePointAt(bytes, n, at, used));
+}
+
+// MatchesAt in a UTF-8 window: the length of the occurrence of s at offset, 0 for none.
+uint32_t Utf8MatchLength(const VaviWindow& w, const std::string& s, uint32_t offset,
+                         uint32_t last) {
+    if (!IsCharStart(w, static_cast<uint16_t>(offset))) return 0;
+    uint32_t end = 0;
+    if (!Search.IgnoreCaseFlag) {
+        if (offset + s.size() - 1 > last || std::memcmp(w.text + offset, s.data(), s.size()) != 0)
+            return 0;
+        end = static_cast<uint32_t>(offset + s.size());
+    } else {
+        // Code point by code point, both folded; neither side is read past its end.
+        const auto* pattern = reinterpret_cast<const uint8_t*>(s.data());
+        const uint8_t* text = w.text + offset;
+        const size_t room = last + 1 - offset;
+        size_t t = 0;
+        for (size_t k = 0; k < s.size();) {
+            if (t >= room) return 0;
+            size_t usedText = 1, usedPattern = 1;
+            if (FoldedAt(text, room, t, usedText) != FoldedAt(pattern, s.size(), k, usedPattern))
+                return 0;
+            t += usedText;
+            k += usedPattern;
+        }
+        end = static_cast<uint32_t>(offset + t);
+    }
+    return end <= w.length && IsCharStart(w, static_cast<uint16_t>(end)) ? end - offset : 0;
+}
+
+// In a UTF-8 window under option I, whether the character at offset can
+// start an occurrence of a pattern whose first folded code point is `first`.
+bool Utf8Candidate(const VaviWindow& w, uint32_t offset, uint32_t first) {
+    size_t used = 1;
+    const uint8_t b = w.text[offset];
+    if (b < 0x80) return FoldCodePoint(b) == first;
+    if ((b & 0xC0) == 0x80) return false;  // inside a character
+    return FoldedAt(w.text + offset, size_t{w.length} + 1 - offset, 0, used) == first;
+}
+
+// What the scans compare: the pattern as the first candidate test needs it.
+struct Pattern {
+    std::string bytes;         // the pattern, upper-cased under option I in a byte window
+    uint8_t firstByte = 0;     // its first byte
+    uint32_t firstFolded = 0;  // its first code point folded (UTF-8 window, option I)
+    bool unicodeFold = false;  // candidates are tested by folded code point
+};
+
+Pattern MakePattern(const VaviWindow& w, const std::string& s) {
+    Pattern p;
+    p.unicodeFold = IsUtf8Window(w) && Search.IgnoreCaseFlag;
+    p.bytes = Search.IgnoreCaseFlag && !IsUtf8Window(w) ? UpperCaseString(s) : s;
+    p.firstByte = static_cast<uint8_t>(p.bytes[0]);
+    if (p.unicodeFold) {
+        size_t used = 1;
+        p.firstFolded = FoldedAt(reinterpret_cast<const uint8_t*>(s.data()), s.size(), 0, used);
+    }
+    return p;
+}
+
+bool IsCandidate(const VaviWindow& w, const Pattern& p, uint32_t offset) {
+    if (p.unicodeFold) return Utf8Candidate(w, offset, p.firstFolded);
+    return TextByte(w.text, offset) == p.firstByte;
+}
+
 }  // namespace
 
 uint8_t FoldCase(uint8_t b) { return b >= 'a' && b <= 'z' ? static_cast<uint8_t>(b - 32) : b; }
 
-bool MatchesAt(const VaviWindow& w, const std::string& s, uint32_t offset, uint32_t last) {
-    if (s.empty() || offset < 1 || offset + s.size() - 1 > last) return false;
+bool MatchesAt(const VaviWindow& w, const std::string& s, uint32_t offset, uint32_t last,
+               uint32_t* length) {
+    if (s.empty() || offset < 1 || offset > last) return false;
+    if (IsUtf8Window(w)) {
+        const uint32_t n = Utf8MatchLength(w, s, offset, last);
+        if (length != nullptr) *length = n;
+        return n != 0;
+    }
+    if (length != nullptr) *length = static_cast<uint32_t>(s.size());
+    if (offset + s.size() - 1 > last) return false;
     if (!Search.IgnoreCaseFlag)  // exact bytes: one block compare in place
         return std::memcmp(w.text + offset, s.data(), s.size()) == 0;
     for (size_t i = 0; i < s.size(); ++i)
@@ -47,8 +125,7 @@ void SearchForward(const std::string& s, TextPos& pos, uint16_t limit) {
     const VaviWindow& w = Cur();
     Search.FoundFlag = false;
     if (s.empty()) return;
-    const std::string pattern = Search.IgnoreCaseFlag ? UpperCaseString(s) : s;
-    const uint8_t first = static_cast<uint8_t>(pattern[0]);
+    const Pattern pattern = MakePattern(w, s);
     // No candidate may start beyond the end of the text.
     if (limit > w.length) limit = w.length;
     while (!Search.FoundFlag && pos.offset <= limit) {
@@ -57,10 +134,12 @@ void SearchForward(const std::string& s, TextPos& pos, uint16_t limit) {
         do {
             if (w.text[pos.offset] == Cr) ++pos.line;
             ++pos.offset;
-        } while (pos.offset <= limit && TextByte(w.text, pos.offset) != first);
+        } while (pos.offset <= limit && !IsCandidate(w, pattern, pos.offset));
         if (pos.offset > limit) break;
-        Search.FoundFlag =
-            MatchesAt(w, pattern, pos.offset, w.length) && pos.offset + pattern.size() - 1 <= limit;
+        uint32_t length = 0;
+        Search.FoundFlag = MatchesAt(w, pattern.bytes, pos.offset, w.length, &length) &&
+                           pos.offset + length - 1 <= limit;
+        Search.FoundLength = static_cast<uint16_t>(length);
     }
     ComputeColumn(pos);
 }
@@ -69,19 +148,20 @@ void SearchBackward(const std::string& s, TextPos& pos, uint16_t limit) {
     const VaviWindow& w = Cur();
     Search.FoundFlag = false;
     if (s.empty()) return;
-    const std::string pattern = Search.IgnoreCaseFlag ? UpperCaseString(s) : s;
-    const uint8_t first = static_cast<uint8_t>(pattern[0]);
+    const Pattern pattern = MakePattern(w, s);
     // Offset 0 is the only "below the text" value an unsigned offset can take.
     if (limit < 1) limit = 1;
     while (!Search.FoundFlag && pos.offset >= limit) {
         do {
             --pos.offset;
             if (pos.offset >= 1 && w.text[pos.offset] == Cr) --pos.line;
-        } while (pos.offset >= limit && TextByte(w.text, pos.offset) != first);
+        } while (pos.offset >= limit && !IsCandidate(w, pattern, pos.offset));
         if (pos.offset < limit) break;
         // The final 26 is never part of a match: replacing such a match
         // would overwrite the end of the text.
-        Search.FoundFlag = MatchesAt(w, pattern, pos.offset, w.length - 1u);
+        uint32_t length = 0;
+        Search.FoundFlag = MatchesAt(w, pattern.bytes, pos.offset, w.length - 1u, &length);
+        Search.FoundLength = static_cast<uint16_t>(length);
     }
     ComputeColumn(pos);
 }

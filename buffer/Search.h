@@ -14,6 +14,8 @@ struct SearchState {
     bool IgnoreCaseFlag = false;  // option I
     bool ReverseFlag = false;     // option R
     bool NoQueryFlag = false;     // option N
+    uint16_t FoundLength = 0;     // bytes of the text the last occurrence found covers
+    bool stringsUtf8 = false;     // FindString and ReplaceString are UTF-8 (a UTF-8 window's)
 };
 
 extern SearchState Search;
@@ -24,8 +26,13 @@ std::string UpperCaseString(const std::string& s);
 // True when s occurs in w's text starting at offset, reading no byte beyond
 // `last` (an occurrence that runs past it does not count); under option I
 // (Search.IgnoreCaseFlag) both sides are folded. The one match rule of find,
-// replace and repeat.
-bool MatchesAt(const VaviWindow& w, const std::string& s, uint32_t offset, uint32_t last);
+// replace and repeat. In a UTF-8 window an occurrence starts and ends on
+// character boundaries, and option I folds by Unicode's simple case folding,
+// so that it may cover other bytes than s has ("ẞ" for "ß"): `length`, when
+// not null, receives how many.
+bool MatchesAt(const VaviWindow& w, const std::string& s, uint32_t offset, uint32_t last,
+               uint32_t* length = nullptr);
+// The next occurrence in the direction option R gives; its length in Search.FoundLength.
 void FindNext(const std::string& s, TextPos& pos);
 void SearchForward(const std::string& s, TextPos& pos, uint16_t limit);
 void SearchBackward(const std::string& s, TextPos& pos, uint16_t limit);

@@ -336,7 +336,7 @@ void AddTypedPiece(UndoHistory& h, const TypedPiece& p) {
 // A typed run, inserted at the cursor as one edit, split where the same keys
 // typed one by one would end a step. Near the bound (where a step may be
 // dropped or lost part way) each key goes on its own, as it would have.
-void AddTypedRun(UndoHistory& h, const Edit& e) {
+void AddTypedRun(UndoHistory& h, const Edit& e, bool utf8) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(e.inserted.data());
     const size_t n = e.inserted.size();
     const bool markMoves = h.startMark != 0 && h.startMark >= e.offset;
@@ -350,6 +350,9 @@ void AddTypedRun(UndoHistory& h, const Edit& e) {
     // on over the spaces after it.
     for (size_t from = 0; from < n;) {
         size_t to = from + 1;
+        // A key of a UTF-8 window may have typed several bytes: its character's.
+        if (utf8)
+            while (to < n && (bytes[to] & 0xC0) == 0x80) ++to;
         if (!keyByKey && bytes[from] != Space) {
             const void* space = std::memchr(bytes + to, Space, n - to);
             to = space == nullptr ? n
@@ -380,7 +383,7 @@ void AddToHistory(int index, const std::vector<Edit>& edits, const CommandFacts&
     }
     if (facts.typedRun && !facts.fromPlayback && !facts.playbackGoesOn && edits.size() == 1 &&
         edits[0].removed.empty() && !edits[0].inserted.empty()) {
-        AddTypedRun(h, edits[0]);
+        AddTypedRun(h, edits[0], w.format.utf8);
         return;
     }
     if (TypedOn(h, w, edits, facts)) return;

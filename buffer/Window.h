@@ -34,12 +34,20 @@ struct Edit {
 };
 
 // How a window's file stands on disk, where it differs from the text in the
-// window (code page bytes, CR LF line ends, a final 26). All false is the
-// editor's own format, in which the file holds the text's bytes as they are.
+// window (CR LF line ends, a final 26), and what kind of text the window
+// holds. All false is the editor's own format, in which the file holds the
+// text's bytes as they are. With utf8 the window is a UTF-8 window: its text
+// is the file's UTF-8 (a character is a grapheme cluster of it); without, a
+// byte window of code page bytes, one byte one character.
 struct FileFormat {
     bool linuxLines = false;     // LF alone ends a line on disk, and no final 26 is written
-    bool utf8 = false;           // bytes 80h-FFh stand on disk as their UTF-8 characters
+    bool utf8 = false;           // the text is UTF-8, as on disk (else code page bytes)
     bool byteOrderMark = false;  // the file starts with EF BB BF (only with utf8)
+    // The file as read ended with a byte 26 (the text's own final 26 stood on
+    // disk). A UTF-8 window with the editor's line ends writes its 26 only
+    // then; a choice to write every file's end as it was read would apply it
+    // to every window.
+    bool hadEofByte = false;
 };
 
 struct VaviWindow {

@@ -1,5 +1,6 @@
 // Telling a file's format from its bytes, and converting between the file's
-// bytes and the window's text.
+// bytes and the window's text: line ends, the byte-order mark, and the
+// characters of a file inserted into a window of the other kind.
 #include "files/Format.h"
 
 #include <cstring>
@@ -15,15 +16,64 @@ bool StartsWithByteOrderMark(const uint8_t* bytes, size_t n) {
     return n >= 3 && std::memcmp(bytes, ByteOrderMark, 3) == 0;
 }
 
-// The code page byte 80h-FFh whose glyph is code point cp, or -1. Only the
-// upper half counts, and only its own table: a character that merely looks
-// like a glyph of a control byte (a heart, a note) has no byte here, so
-// nothing converted in comes back out as something else.
-int UpperHalfByte(uint32_t cp) {
-    if (cp < 0x80) return -1;
-    for (int b = 0x80; b < 0x100; ++b)
-        if (Cp437ToUnicode[b] == cp) return b;
-    return -1;
+// The length of bytes[0..k) without a UTF-8 character cut off at its end.
+size_t WholeCharacters(const uint8_t* bytes, size_t k) {
+    for (size_t back = 1; back <= 4 && back <= k; ++back) {
+        const uint8_t b = bytes[k - back];
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: the lead is further back
+        const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return need > back ? k - back : k;
+    }
+    return k;
+}
+
+// True when bytes[0..n) is UTF-8 (when not `whole`, a character cut off at
+// its end is no fault); multiByte tells of a character of more than one byte.
+bool ValidUtf8(const uint8_t* bytes, size_t n, bool whole, bool& multiByte) {
+    size_t i = 0;
+    while (i < n) {
+        if (bytes[i] < 0x80) {
+            // Runs of ASCII go sixteen bytes at a time, then eight, to the
+            // first byte above 7Fh.
+            uint64_t eight = 0, next = 0;
+            while (i + 16 <= n &&
+                   (std::memcpy(&eight, bytes + i, 8), std::memcpy(&next, bytes + i + 8, 8),
+                    (eight | next) & AsciiMask) == 0)
+                i += 16;
+            while (i + 8 <= n && (std::memcpy(&eight, bytes + i, 8), eight & AsciiMask) == 0)
+                i += 8;
+            if (i + 8 <= n) i += static_cast<size_t>(__builtin_ctzll(eight & AsciiMask) / 8);
+            else
+                while (i < n && bytes[i] < 0x80) ++i;
+            if (i == n) return true;
+        }
+        // Two- and three-byte characters, most of them, are checked here; the
+        // rest (and every fault) by the decoder.
+        const uint8_t b = bytes[i];
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (bytes[i + 1] & 0xC0) == 0x80) {
+            multiByte = true;
+            i += 2;
+            continue;
+        }
+        if (b >= 0xE1 && b <= 0xEC && i + 2 < n && (bytes[i + 1] & 0xC0) == 0x80 &&
+            (bytes[i + 2] & 0xC0) == 0x80) {
+            multiByte = true;
+            i += 3;
+            continue;
+        }
+        uint32_t cp = 0;
+        size_t used = 1;
+        switch (DecodeUtf8(bytes + i, n - i, cp, used)) {
+            case Utf8Status::Complete:
+                multiByte = true;
+                i += used;
+                break;
+            // The bytes end inside a character: the rest is in the part not read.
+            case Utf8Status::Incomplete: return !whole;
+            case Utf8Status::Invalid: return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -37,49 +87,27 @@ FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole) {
                    std::memchr(bytes, Lf, n) != nullptr;
 
     const bool mark = StartsWithByteOrderMark(bytes, n);
-    bool valid = true, multiByte = false;
-    for (size_t i = mark ? 3 : 0; i < n && valid;) {
-        if (bytes[i] < 0x80) {
-            // Runs of ASCII go eight bytes at a time.
-            uint64_t eight = 0;
-            while (i + 8 <= n && (std::memcpy(&eight, bytes + i, 8), eight & AsciiMask) == 0)
-                i += 8;
-            if (i < n && bytes[i] < 0x80) ++i;
-            continue;
-        }
-        uint32_t cp = 0;
-        size_t used = 1;
-        switch (DecodeUtf8(bytes + i, n - i, cp, used)) {
-            case Utf8Status::Complete:
-                multiByte = true;
-                valid = UpperHalfByte(cp) >= 0;
-                i += used;
-                break;
-            case Utf8Status::Incomplete:
-                // The bytes end inside a character: the rest is in the part not read.
-                valid = !whole;
-                i = n;
-                break;
-            case Utf8Status::Invalid: valid = false; break;
-        }
-    }
-    f.utf8 = valid && (multiByte || mark);
+    bool multiByte = false;
+    const bool valid = ValidUtf8(bytes + (mark ? 3 : 0), mark ? n - 3 : n, whole, multiByte);
+    f.utf8 = valid && (f.linuxLines || multiByte || mark);
     f.byteOrderMark = f.utf8 && mark;
     return f;
 }
 
-DecodeResult DecodeFile(const uint8_t* bytes, size_t n, const FileFormat& f, uint8_t* out,
-                        size_t max) {
+DecodeResult DecodeFile(const uint8_t* bytes, size_t n, const FileFormat& f, bool textUtf8,
+                        uint8_t* out, size_t max) {
     DecodeResult r;
     size_t i = f.byteOrderMark && StartsWithByteOrderMark(bytes, n) ? 3 : 0;
     size_t o = 0;
-    if (!f.linuxLines && !f.utf8) {
-        // The editor's own format: the bytes up to the first 26, as they are.
+    if (!f.linuxLines && f.utf8 == textUtf8) {
+        // The text is the file's bytes up to the first 26, as they are.
         const size_t take = n - i < max ? n - i : max;
         const void* end = std::memchr(bytes + i, EndOfTextByte, take);
-        const size_t k = end != nullptr
-                             ? static_cast<size_t>(static_cast<const uint8_t*>(end) - (bytes + i))
-                             : take;
+        size_t k = end != nullptr
+                       ? static_cast<size_t>(static_cast<const uint8_t*>(end) - (bytes + i))
+                       : take;
+        // A character cut off by the room or by the end of the bytes read is left out.
+        if (f.utf8 && end == nullptr) k = WholeCharacters(bytes + i, k);
         if (out != bytes + i) std::memmove(out, bytes + i, k);
         r.written = k;
         r.consumed = i + k;
@@ -99,22 +127,38 @@ DecodeResult DecodeFile(const uint8_t* bytes, size_t n, const FileFormat& f, uin
             ++i;
             continue;
         }
-        if (o == max) break;
-        if (b >= 0x80 && f.utf8) {
-            uint32_t cp = 0;
-            size_t used = 1;
-            const Utf8Status s = DecodeUtf8(bytes + i, n - i, cp, used);
-            // A character cut off by the end of the bytes read belongs to the part not read.
-            if (s == Utf8Status::Incomplete) break;
-            const int mapped = s == Utf8Status::Complete ? UpperHalfByte(cp) : -1;
-            if (mapped >= 0) {
-                out[o++] = static_cast<uint8_t>(mapped);
-                i += used;
-                continue;
-            }
+        if (b < 0x80 || (!f.utf8 && !textUtf8)) {
+            if (o == max) break;
+            out[o++] = b;
+            ++i;
+            continue;
         }
-        out[o++] = b;
-        ++i;
+        if (!f.utf8) {
+            // A code page byte into UTF-8 text: the character its glyph shows.
+            char glyph[4];
+            const auto k = static_cast<size_t>(GlyphUtf8(b, glyph));
+            if (max - o < k) break;
+            std::memcpy(out + o, glyph, k);
+            o += k;
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0;
+        size_t used = 1;
+        const Utf8Status s = DecodeUtf8(bytes + i, n - i, cp, used);
+        // A character cut off by the end of the bytes read belongs to the part not read.
+        if (s == Utf8Status::Incomplete) break;
+        if (textUtf8) {
+            if (max - o < used) break;
+            std::memcpy(out + o, bytes + i, used);
+            o += used;
+        } else {
+            if (o == max) break;
+            const int mapped = s == Utf8Status::Complete ? UnicodeToCp437(cp) : -1;
+            r.replaced |= mapped < 0;
+            out[o++] = mapped < 0 ? '?' : static_cast<uint8_t>(mapped);
+        }
+        i += used;
     }
     r.written = o;
     r.consumed = i;
@@ -123,35 +167,39 @@ DecodeResult DecodeFile(const uint8_t* bytes, size_t n, const FileFormat& f, uin
 
 void EncodeText(const uint8_t* text, size_t n, const FileFormat& f, std::string& out) {
     out.reserve(out.size() + n);
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t b = text[i];
-        if (f.linuxLines && b == Cr) {
-            // Every line end the window shows is an LF on disk. A CR alone is
-            // one too: commands leave it behind where they act on the LF of a
-            // pair (the cursor at column 0), and a CR in the file would break
-            // it for every Linux program that reads it.
-            out += static_cast<char>(Lf);
-            if (i + 1 < n && text[i + 1] == Lf) ++i;
-        } else if (f.utf8 && b >= 0x80) {
-            char glyph[4];
-            out.append(glyph, static_cast<size_t>(GlyphUtf8(b, glyph)));
-        } else {
-            out += static_cast<char>(b);
-        }
+    if (!f.linuxLines) {
+        out.append(reinterpret_cast<const char*>(text), n);
+        return;
+    }
+    // Line by line: each line's bytes in one append.
+    for (size_t i = 0; i < n;) {
+        const void* cr = std::memchr(text + i, Cr, n - i);
+        const size_t end =
+            cr != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - text) : n;
+        out.append(reinterpret_cast<const char*>(text + i), end - i);
+        if (end == n) break;
+        // Every line end the window shows is an LF on disk. A CR alone is
+        // one too: commands leave it behind where they act on the LF of a
+        // pair (the cursor at column 0), and a CR in the file would break
+        // it for every Linux program that reads it.
+        out += static_cast<char>(Lf);
+        i = end + 1;
+        if (i < n && text[i] == Lf) ++i;
     }
 }
 
 const uint8_t* WindowFileBytes(const VaviWindow& w, std::string& converted, size_t& len) {
     const FileFormat& f = w.format;
-    if (!f.linuxLines && !f.utf8) {
-        len = w.length;
+    // The editor's own line ends keep their 26, except in a UTF-8 file that had none.
+    const bool endByte = !f.linuxLines && (!f.utf8 || f.hadEofByte);
+    if (!f.linuxLines && !f.byteOrderMark) {
+        len = endByte ? w.length : w.length - 1u;
         return w.text + 1;
     }
     converted.clear();
     if (f.byteOrderMark) converted.append(reinterpret_cast<const char*>(ByteOrderMark), 3);
     EncodeText(w.text + 1, static_cast<size_t>(w.length - 1), f, converted);
-    // Linux lines end where the last line ends; the editor's own line ends keep their 26.
-    if (!f.linuxLines) converted += static_cast<char>(EndOfTextByte);
+    if (endByte) converted += static_cast<char>(EndOfTextByte);
     len = converted.size();
     return reinterpret_cast<const uint8_t*>(converted.data());
 }

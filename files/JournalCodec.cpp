@@ -253,7 +253,7 @@ DecodedJournal DecodeJournal(const std::string& bytes) {
 
 uint8_t JournalFormatBits(const FileFormat& f) {
     return static_cast<uint8_t>((f.linuxLines ? 1 : 0) | (f.utf8 ? 2 : 0) |
-                                (f.byteOrderMark ? 4 : 0));
+                                (f.byteOrderMark ? 4 : 0) | (f.hadEofByte ? 8 : 0));
 }
 
 FileFormat JournalFileFormat(uint8_t bits) {
@@ -261,6 +261,7 @@ FileFormat JournalFileFormat(uint8_t bits) {
     f.linuxLines = (bits & 1) != 0;
     f.utf8 = (bits & 2) != 0;
     f.byteOrderMark = f.utf8 && (bits & 4) != 0;
+    f.hadEofByte = (bits & 8) != 0;
     return f;
 }
 

@@ -54,9 +54,10 @@ struct DecodedJournal {
 uint32_t Checksum(const uint8_t* data, size_t n);
 // The checksum of the window's text without its final 26.
 uint32_t TextChecksum(const VaviWindow& w);
-// The header's format byte: bit 0 Linux line ends, bit 1 UTF-8 characters,
-// bit 2 a byte-order mark; 0 is the editor's own format. JournalFileFormat
-// reads it back (bits it does not know are ignored).
+// The header's format byte: bit 0 Linux line ends, bit 1 a UTF-8 window,
+// bit 2 a byte-order mark, bit 3 a final 26 read from the file; 0 is the
+// editor's own format. JournalFileFormat reads it back (bits it does not
+// know are ignored).
 uint8_t JournalFormatBits(const FileFormat& f);
 FileFormat JournalFileFormat(uint8_t bits);
 // Magic, version and the header record.

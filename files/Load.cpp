@@ -1,6 +1,7 @@
 // Loading a file into a window (F3, the command line) and inserting one at the
 // cursor (Shift+F3). A file is read, its format told from its bytes, and its
-// text converted into a gap of the window's text.
+// text converted into a gap of the window's text: a load makes the window of
+// the file's kind, an insertion converts the file into the window's kind.
 #include "files/Load.h"
 
 #include <algorithm>
@@ -26,10 +27,11 @@
 namespace {
 
 // A file to be converted that does not fit the room as it stands (too large,
-// or its CR LF line ends would not fit) is read here, whole when it can be,
-// and converted into the text from here. Converted, each text byte takes at
-// most three bytes of the file (a UTF-8 character) besides a byte-order mark,
-// so a file that does not fit this cannot fit any window. The buffer is only
+// or its CR LF line ends would not fit), or one of the other kind of text than
+// the window's, is read here, whole when it can be, and converted into the
+// text from here. Each text byte takes at most three bytes of the file (a
+// UTF-8 character become one code page byte) besides a byte-order mark, so a
+// file that does not fit this cannot fit any window. The buffer is only
 // touched as far as such a file reaches; every other file never comes here.
 constexpr size_t FileScratchBytes = 3 * static_cast<size_t>(MaxTextLength) + 8;
 uint8_t FileScratch[FileScratchBytes];
@@ -37,19 +39,24 @@ uint8_t FileScratch[FileScratchBytes];
 // The file read into the gap at `gap` (got of its size bytes) is converted
 // when its format asks for it; returns the format and sets r to what is in
 // the gap now and `file` to where the got bytes of the file stand (the bytes
-// after the text are left as they were read). A file larger than the gap is
-// read again into the scratch buffer: its format is told from as much of it
-// as a window could take converted, and converted more of it may fit.
+// after the text are left as they were read). The text is a UTF-8 window's
+// when *intoUtf8, a byte window's when not, and of the file's own kind when
+// intoUtf8 is null. A file larger than the gap is read again into the scratch
+// buffer: its format is told from as much of it as a window could take
+// converted, and converted more of it may fit.
 FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, size_t& got,
-                          uint64_t& size, int& result, DecodeResult& r, const uint8_t*& file) {
+                          uint64_t& size, int& result, DecodeResult& r, const bool* intoUtf8,
+                          const uint8_t*& file) {
     FileFormat f = Loading.keepBytes ? FileFormat{} : DetectFormat(gap, got, got == size);
+    bool textUtf8 = intoUtf8 != nullptr ? *intoUtf8 : f.utf8;
+    const bool asItStands = !f.linuxLines && f.utf8 == textUtf8;
     file = gap;
-    if (Loading.keepBytes || (got == size && !f.linuxLines && !f.utf8)) {
-        r = DecodeFile(gap, got, f, gap, room);
+    if (asItStands && (Loading.keepBytes || got == size)) {
+        r = DecodeFile(gap, got, f, textUtf8, gap, room);
         return f;
     }
-    if (got == size &&
-        (!f.linuxLines || got + static_cast<size_t>(std::count(gap, gap + got, Lf)) <= room)) {
+    if (got == size && f.utf8 == textUtf8 &&
+        got + static_cast<size_t>(std::count(gap, gap + got, Lf)) <= room) {
         // The whole text fits: converted in place, from the file bytes moved
         // to the end of the gap towards its start. The text written never
         // overtakes the bytes still to be read, since all it gains over them
@@ -57,7 +64,7 @@ FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, si
         uint8_t* from = gap + room - got;
         std::memmove(from, gap, got);
         file = from;
-        r = DecodeFile(from, got, f, gap, room);
+        r = DecodeFile(from, got, f, textUtf8, gap, room);
         return f;
     }
     file = FileScratch;
@@ -75,19 +82,23 @@ FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, si
         } else {
             std::memcpy(FileScratch, gap, got);  // the second read fell short: keep the first
         }
-        f = DetectFormat(FileScratch, got, got == size);
+        if (!Loading.keepBytes) f = DetectFormat(FileScratch, got, got == size);
+        if (intoUtf8 == nullptr) textUtf8 = f.utf8;
     }
-    r = DecodeFile(FileScratch, got, f, gap, room);
+    r = DecodeFile(FileScratch, got, f, textUtf8, gap, room);
     return f;
 }
 
 // InsertFileAt's work; true when only part of the file was taken (it did not
 // fit, or a byte 26 ended it before its last byte). `format` receives the
-// file's format when the file was read.
-bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format) {
+// file's format when the file was read (with hadEofByte); the text is
+// converted to the window's kind when `intoWindowKind`, else it takes the file's.
+bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format,
+                bool intoWindowKind) {
     VaviWindow& w = Cur();
     const uint16_t at = pos.offset;
     const bool wasModified = w.modified;
+    const bool windowUtf8 = w.format.utf8;
     // The size is known only once the file is read, so the gap takes all the
     // room first and is shrunk to what arrived.
     const uint16_t room = static_cast<uint16_t>(MaxTextLength - w.length);
@@ -113,7 +124,9 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format)
     }
     DecodeResult r;
     const uint8_t* file = nullptr;
-    format = ConvertIntoGap(name, w.text + at, room, got, size, result, r, file);
+    format = ConvertIntoGap(name, w.text + at, room, got, size, result, r,
+                            intoWindowKind ? &windowUtf8 : nullptr, file);
+    format.hadEofByte = r.endByte;
     // DOS programs padded a file with bytes 26 up to a whole 128-byte record:
     // a 26 followed by nothing but 26s ends a whole file. (Looked at before the
     // gap shrinks, while the file's bytes are still where they were read.)
@@ -128,7 +141,7 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format)
     // A cursor on the LF of a CR LF (column 0) now stands on the first
     // inserted byte, which starts its line: its column must be counted again.
     if (w.cursor.offset == at) ComputeColumn(w.cursor);
-    ShowMessage("");
+    ShowMessage(r.replaced ? "Some pasted characters are not in the character set" : "");
     // A 26 ends the text; one followed by anything but more 26s leaves the
     // rest of the file out, as a file too large for the room does.
     if (r.endByte) {
@@ -225,7 +238,7 @@ void LoadFileIntoWindow(const std::string& name) {
     w.fileName = full;
     // Taken before the read: a change while it reads shows as a change.
     RememberDiskFile(w);
-    const bool partial = InsertFile(w.fileName, w.cursor, w.format);
+    const bool partial = InsertFile(w.fileName, w.cursor, w.format, false);
     w.mark = 0;
     w.modified = false;
     // The text read is where the window's changes start from, not a change.
@@ -245,10 +258,10 @@ void InsertFileAt(const std::string& name, const TextPos& pos) {
         ShowError(ErrNameTooLong);
         return;
     }
-    // The inserted bytes are converted by their own file's format; the
-    // window keeps its own.
+    // The inserted bytes are converted by their own file's format into the
+    // window's kind of text; the window keeps its own format.
     FileFormat inserted;
-    (void)InsertFile(full, pos, inserted);
+    (void)InsertFile(full, pos, inserted, true);
 }
 
 void CmdLoadFile() {

@@ -23,7 +23,7 @@ std::string ValueLine(uint8_t v) {
 
 }  // namespace
 
-uint16_t PickCharacter() {
+KeyCode PickCharacter() {
     const int savedCol = Screen.cursorCol, savedRow = Screen.cursorRow;
     const uint8_t savedMode = ReadCursorShape();
     const uint8_t savedAttribute = Screen.CurrentAttribute;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/KeyCodes.h"
+
 constexpr int HelpPageCount = 3;
 
 // Shows the help pages in turn; CancelFlag tells whether one was left with Esc.
@@ -12,4 +14,4 @@ void ShowHelp();
 // The lines of help page 1..HelpPageCount, code page 437 bytes, top row first.
 std::vector<std::string> HelpPage(int page);
 // The chosen character 0..255, or 279 (Alt+I) when the table was left with Esc.
-uint16_t PickCharacter();
+KeyCode PickCharacter();

@@ -4,12 +4,15 @@
 
 #include <charconv>
 
+#include "platform/Cp437.h"
 #include "platform/KeyCodes.h"
+#include "platform/KeyDecoder.h"
+#include "platform/Unicode.h"
 
 namespace {
 
 struct NamedKey {
-    uint16_t code;
+    KeyCode code;
     const char* name;  // without the angle brackets
 };
 
@@ -50,7 +53,7 @@ constexpr NamedKey NamedKeys[] = {
 
 // F1..F10 plain, with Shift, Ctrl and Alt: four runs of ten consecutive codes.
 struct FunctionRun {
-    uint16_t first;      // code of F1 in this run
+    KeyCode first;       // code of F1 in this run
     const char* prefix;  // before "F1".."F10"
 };
 constexpr FunctionRun FunctionRuns[] = {
@@ -59,43 +62,75 @@ constexpr FunctionRun FunctionRuns[] = {
 // Ctrl with the characters after Ctrl+Z: codes 27..31 (0 is Ctrl+@).
 constexpr std::string_view CtrlSymbols = "[\\]^_";
 
-bool Printable(uint16_t code) { return (code >= 0x20 && code < 0x7F) || code >= 0x80; }
+// The hexadecimal digits of "U+XXXX" as a KeyUnicode key; nothing when they are none.
+std::optional<KeyCode> UnicodeKeyOfName(std::string_view name) {
+    if (name.size() < 3 || name.substr(0, 2) != "U+") return std::nullopt;
+    unsigned value = 0;
+    const char* end = name.data() + name.size();
+    const auto [p, ec] = std::from_chars(name.data() + 2, end, value, 16);
+    if (ec != std::errc() || p != end || value > 0x10FFFF) return std::nullopt;
+    return KeyUnicode | value;
+}
 
 // The code of a name between angle brackets; nothing when it names no key.
-std::optional<uint16_t> CodeOfName(std::string_view name) {
+std::optional<KeyCode> CodeOfName(std::string_view name) {
     for (const NamedKey& k : NamedKeys)
         if (name == k.name) return k.code;
     for (const FunctionRun& run : FunctionRuns) {
         const std::string_view prefix = run.prefix;
         if (name.substr(0, prefix.size()) != prefix) continue;
         const std::string_view rest = name.substr(prefix.size());
-        for (uint16_t i = 0; i < 10; ++i)
-            if (rest == "F" + std::to_string(i + 1)) return static_cast<uint16_t>(run.first + i);
+        for (KeyCode i = 0; i < 10; ++i)
+            if (rest == "F" + std::to_string(i + 1)) return run.first + i;
     }
-    if (name == "lt") return uint16_t{'<'};
-    if (name == "Space") return uint16_t{' '};
+    if (name == "lt") return KeyCode{'<'};
+    if (name == "Space") return KeyCode{' '};
     if (name.size() == 3 && name.substr(0, 2) == "C-") {
         const char c = name[2];
-        if (c >= 'a' && c <= 'z') return static_cast<uint16_t>(c - 'a' + 1);
-        if (c >= 'A' && c <= 'Z') return static_cast<uint16_t>(c - 'A' + 1);
-        if (c == '@') return uint16_t{0};
+        if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(c - 'a' + 1);
+        if (c >= 'A' && c <= 'Z') return static_cast<KeyCode>(c - 'A' + 1);
+        if (c == '@') return KeyCode{0};
         const size_t i = CtrlSymbols.find(c);
-        if (i != std::string_view::npos) return static_cast<uint16_t>(27 + i);
+        if (i != std::string_view::npos) return static_cast<KeyCode>(27 + i);
     }
+    if (const std::optional<KeyCode> unicode = UnicodeKeyOfName(name)) return unicode;
     if (name.size() > 1 && name[0] == '#') {
         unsigned value = 0;
         const char* end = name.data() + name.size();
         const auto [p, ec] = std::from_chars(name.data() + 1, end, value);
-        if (ec == std::errc() && p == end && value <= 0xFFFF) return static_cast<uint16_t>(value);
+        if (ec == std::errc() && p == end && value <= 0xFFFF) return static_cast<KeyCode>(value);
     }
     return std::nullopt;
 }
 
+// The UTF-8 of a code point.
+std::string Utf8Of(uint32_t codePoint) {
+    uint8_t bytes[4];
+    const int n = EncodeUtf8(codePoint, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+}
+
 }  // namespace
 
-std::string KeyName(uint16_t code) {
+std::string KeyName(KeyCode code) {
     if (code == '<') return "<lt>";
-    if (Printable(code) && code <= 0xFF) return std::string(1, static_cast<char>(code));
+    if (code >= 0x20 && code < 0x7F) return std::string(1, static_cast<char>(code));
+    // Typed as the character its glyph shows, and read back from it.
+    if (code >= 0x80 && code <= 0xFF) return Utf8Of(Cp437ToUnicode[code]);
+    if (IsUnicodeKey(code)) {
+        const uint32_t cp = KeyCodePoint(code);
+        // A character is written as itself where it reads back as this key and
+        // shows on its own; anything else by its number.
+        if (cp >= 0xA0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF) &&
+            !ShowsOnPlaceholder(cp) && CharacterKeyCode(cp) == code)
+            return Utf8Of(cp);
+        char hex[16];
+        const auto [end, ec] = std::to_chars(hex, hex + sizeof hex, cp, 16);
+        std::string digits(hex, end);
+        for (char& c : digits) c = static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+        if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+        return "<U+" + digits + ">";
+    }
     if (code >= 1 && code <= 26)
         return std::string("<C-") + static_cast<char>('a' + code - 1) + ">";
     if (code == 0) return "<C-@>";
@@ -108,17 +143,31 @@ std::string KeyName(uint16_t code) {
     return "<#" + std::to_string(code) + ">";
 }
 
-std::string KeyNames(const std::vector<uint16_t>& codes) {
+std::string KeyNames(const std::vector<KeyCode>& codes) {
     std::string s;
-    for (uint16_t c : codes) s += KeyName(c);
+    for (KeyCode c : codes) s += KeyName(c);
     return s;
 }
 
-std::optional<std::vector<uint16_t>> ParseKeys(std::string_view notation) {
-    std::vector<uint16_t> keys;
+std::optional<std::vector<KeyCode>> ParseKeys(std::string_view notation) {
+    std::vector<KeyCode> keys;
     size_t i = 0;
     while (i < notation.size()) {
         const auto byte = static_cast<uint8_t>(notation[i]);
+        if (byte >= 0x80) {
+            // A UTF-8 character is the key typing it gives; any other byte its own code.
+            const auto* bytes = reinterpret_cast<const uint8_t*>(notation.data());
+            uint32_t cp = 0;
+            size_t used = 1;
+            if (DecodeUtf8(bytes + i, notation.size() - i, cp, used) == Utf8Status::Complete) {
+                keys.push_back(CharacterKeyCode(cp));
+                i += used;
+            } else {
+                keys.push_back(byte);
+                ++i;
+            }
+            continue;
+        }
         if (byte != '<') {
             keys.push_back(byte);
             ++i;
@@ -126,7 +175,7 @@ std::optional<std::vector<uint16_t>> ParseKeys(std::string_view notation) {
         }
         const size_t close = notation.find('>', i + 2);  // "<->" style names need the +2
         if (close == std::string_view::npos) return std::nullopt;
-        const std::optional<uint16_t> code = CodeOfName(notation.substr(i + 1, close - i - 1));
+        const std::optional<KeyCode> code = CodeOfName(notation.substr(i + 1, close - i - 1));
         if (!code) return std::nullopt;
         keys.push_back(*code);
         i = close + 1;

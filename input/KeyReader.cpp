@@ -14,6 +14,7 @@
 #include "files/Save.h"
 #include "help/Help.h"
 #include "input/Macros.h"
+#include "platform/Cp437.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
@@ -140,6 +141,28 @@ KeyCode WaitForKeystroke(bool& fromKeyboard) {
     }
 }
 
+// A typed character as the current window takes it. A byte window knows only
+// code page bytes: a character of a control byte's glyph is that byte, as
+// typing it always was, and any other is refused. While a macro is recorded
+// no KeyUnicode is taken either, since a macro keeps the codes WYN.DAT holds.
+KeyCode ForCurrentWindow(KeyCode key) {
+    if (!IsUnicodeKey(key)) return key;
+    if (Cur().format.utf8) return Macros.RecordingMacro != 0 ? KeyNotInCharSet : key;
+    const int b = UnicodeToCp437(KeyCodePoint(key));
+    return b < 0 ? KeyNotInCharSet : static_cast<KeyCode>(b);
+}
+
+// A terminal paste arrives as UTF-8; a byte window takes it as code page
+// bytes, a character without one as "?", in one pass over the paste.
+void PasteForCurrentWindow() {
+    if (Cur().format.utf8) return;
+    std::string bytes;
+    const bool lost = Utf8ToCp437(reinterpret_cast<const uint8_t*>(Input.PastedText.data()),
+                                  Input.PastedText.size(), bytes);
+    Input.PastedText.swap(bytes);
+    Input.PasteReplaced = Input.PasteReplaced || lost;
+}
+
 // The click of every key read from the keyboard. This platform's terminal
 // has no tone generator of its own; its one bell is kept for the beep and the
 // error bell, so the click is silent.
@@ -154,7 +177,8 @@ void RecordKey(KeyCode key) {
         return;
     }
     ++Macros.lengths[m];
-    Macros.keys[m][Macros.lengths[m]] = key;
+    // Every code reaching here is one of WYN.DAT's 16-bit codes (ForCurrentWindow).
+    Macros.keys[m][Macros.lengths[m]] = static_cast<uint16_t>(key);
 }
 
 }  // namespace
@@ -224,10 +248,11 @@ KeyCode ReadKeyCode() {
     Macros.playedKeys = 0;
 
     bool fromKeyboard = false;
-    KeyCode key = WaitForKeystroke(fromKeyboard);
+    KeyCode key = ForCurrentWindow(WaitForKeystroke(fromKeyboard));
     // The Esc that stands for a vanished terminal is no key the user typed.
     if (Prog.Hangup) return KeyEsc;
     if (key == KeyPaste) {
+        PasteForCurrentWindow();
         Screen.StatusLineDue = true;
         return key;
     }
@@ -235,7 +260,7 @@ KeyCode ReadKeyCode() {
         fromKeyboard = false;
         if (key == KeyF1) ShowHelp();
         else key = PickCharacter();
-        if (key == KeyF1 || key == KeyAltI) key = ReadBiosKey();
+        if (key == KeyF1 || key == KeyAltI) key = ForCurrentWindow(ReadBiosKey());
     }
     if (Settings.keyClick) KeyClick();
     RecordKey(key);
@@ -244,18 +269,18 @@ KeyCode ReadKeyCode() {
     return key;
 }
 
-size_t PeekTypedKeys(KeyCode* out, size_t max) {
+size_t PeekTypedCharacters(uint8_t* out, size_t max, KeyCode first, KeyCode last) {
     if (Prog.Hangup || Macros.PlayDepth > 0 || Macros.RecordingMacro != 0 ||
         !Macros.pendingInput.empty())
         return 0;
-    return Plat().PeekKeys(out, max);
+    return Plat().PeekCharacters(out, max, first, last);
 }
 
 void TakeTypedKeys(size_t n) {
     if (n == 0) return;
     Plat().DropKeys(n);
     // What ReadKeyCode does for each key read straight from the keyboard; the
-    // click is silent and nothing is recorded (PeekTypedKeys gives nothing then).
+    // click is silent and nothing is recorded (PeekTypedCharacters gives nothing then).
     Input.keyFromKeyboard = true;
     Screen.StatusLineDue = true;
 }

@@ -19,12 +19,13 @@ extern KeyInputState Input;
 KeyCode ReadKeyCode();
 KeyCode ReadBiosKey();
 // The keys already decoded behind the one ReadKeyCode gave last, for typing a
-// run of characters as one insertion: copies up to max of them, oldest first,
-// and takes none. Nothing while a macro is recorded or played, while keys read
-// ahead wait, or once the terminal has gone: each of those keys must be read
-// through ReadKeyCode.
-size_t PeekTypedKeys(KeyCode* out, size_t max);
-// Takes the first n keys PeekTypedKeys gave, exactly as n calls of
+// run of characters as one insertion: those that are the characters
+// first..last, as bytes, up to max of them, oldest first, ending before any
+// other key; takes none. Nothing while a macro is recorded or played, while
+// keys read ahead wait, or once the terminal has gone: each of those keys must
+// be read through ReadKeyCode.
+size_t PeekTypedCharacters(uint8_t* out, size_t max, KeyCode first, KeyCode last);
+// Takes the first n keys PeekTypedCharacters gave, exactly as n calls of
 // ReadKeyCode would have read them.
 void TakeTypedKeys(size_t n);
 void FlushKeyboard();

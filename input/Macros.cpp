@@ -20,7 +20,7 @@ void CmdDefineMacro() {
     Macros.RecordingMacro = static_cast<uint8_t>(number);
 }
 
-void CmdPlayMacro(uint16_t key) {
+void CmdPlayMacro(KeyCode key) {
     if (key < KeyAlt1 || key > KeyAlt0) return;
     uint8_t n = static_cast<uint8_t>(key - (KeyAlt1 - 1));
     if (n == Macros.RecordingMacro) {

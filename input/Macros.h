@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/KeyCodes.h"
+
 constexpr int MacroCount = 10;
 constexpr int MacroMaxKeys = 100;
 constexpr int MaxPlayDepth = 10;
@@ -17,7 +19,7 @@ struct MacroPlayEntry {
 
 // A key read ahead during playback; a KeyPaste carries its bytes.
 struct PendingInput {
-    uint16_t key = 0;
+    KeyCode key = 0;
     std::string paste;           // the pasted bytes of a KeyPaste
     bool pasteReplaced = false;  // some of them stand for characters without a code page byte
 };
@@ -35,4 +37,4 @@ struct MacroTable {
 extern MacroTable Macros;
 
 void CmdDefineMacro();
-void CmdPlayMacro(uint16_t key);
+void CmdPlayMacro(KeyCode key);

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "buffer/ProgramState.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "platform/Cell.h"
+#include "platform/Cp437.h"
+#include "platform/Unicode.h"
+#include "screen/Display.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
@@ -27,23 +31,62 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to) 
         s.replace(at, from.size(), to);
 }
 
-// The answer being edited; pos is the 1-based insertion index.
+// The answer being edited; pos is the 1-based insertion index. In a UTF-8
+// window (utf8) the answer is UTF-8 and is edited by whole characters; the
+// line-break mark is its two code page bytes in either kind (no UTF-8
+// character starts with its second byte after its first).
 struct LineEdit {
     std::string& answer;
     int pos = 1;
-    int maxLength;
+    int maxLength;  // bytes
     bool upperCase;
     bool noControl;
+    bool utf8;
 
     int Length() const { return static_cast<int>(answer.size()); }
     // True when the two characters from 1-based index i are the mark.
     bool MarkAt(int i) const {
         return i >= 1 && i + 1 <= Length() && answer[i - 1] == MarkFirst && answer[i] == MarkSecond;
     }
+    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(answer.data()); }
+    // The index just after the character at 1-based index i (i <= Length()).
+    int After(int i) const {
+        if (MarkAt(i)) return i + 2;
+        if (!utf8) return i + 1;
+        return static_cast<int>(
+                   NextCharBoundary(Bytes(), answer.size(), static_cast<size_t>(i - 1))) +
+               1;
+    }
+    // The index of the character that ends just before 1-based index i (i > 1).
+    int Before(int i) const {
+        if (i > 2 && MarkAt(i - 2)) return i - 2;
+        if (!utf8) return i - 1;
+        return static_cast<int>(
+                   PrevCharBoundary(Bytes(), answer.size(), static_cast<size_t>(i - 1))) +
+               1;
+    }
 };
 
-// Inserts one character as typed; false when it is refused.
-bool TypeCharacter(LineEdit& e, uint8_t c) {
+// Inserts the bytes of one character at the insertion index; false when the
+// answer has no room for them.
+bool InsertBytes(LineEdit& e, const char* bytes, int n) {
+    if (e.Length() + n > e.maxLength) return false;
+    e.answer.insert(static_cast<size_t>(e.pos - 1), bytes, static_cast<size_t>(n));
+    e.pos += n;
+    return true;
+}
+
+// Inserts one character as typed; false when it is refused. A code page
+// character and a KeyUnicode one in a UTF-8 answer are their UTF-8.
+bool TypeCharacter(LineEdit& e, KeyCode key) {
+    if (e.utf8 && key >= 0x80 && (key <= 0xFF || IsUnicodeKey(key))) {
+        const uint32_t cp = key <= 0xFF ? Cp437ToUnicode[key] : KeyCodePoint(key);
+        uint8_t bytes[4];
+        const int n = EncodeUtf8(cp, bytes);
+        return InsertBytes(e, reinterpret_cast<const char*>(bytes), n);
+    }
+    if (key > 0xFF) return false;
+    auto c = static_cast<uint8_t>(key);
     bool printable = c >= 32 && c <= 126;
     if (!printable && (e.noControl || c == 0)) return false;
     if (e.Length() >= e.maxLength) return false;
@@ -65,12 +108,21 @@ bool TypeLineBreak(LineEdit& e) {
 // Refused characters beep once for the whole paste, not once per byte.
 void TypePaste(LineEdit& e, const std::string& bytes) {
     bool refused = false;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     for (size_t i = 0; i < bytes.size(); ++i) {
-        uint8_t c = static_cast<uint8_t>(bytes[i]);
+        uint8_t c = p[i];
         if (c == '\r' || c == '\n') {
             if (e.noControl) break;
             if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
             if (!TypeLineBreak(e)) refused = true;
+            continue;
+        }
+        if (e.utf8 && c >= 0x80) {
+            // The paste is the window's UTF-8: each character goes in whole.
+            size_t used = 1;
+            CodePointAt(p, bytes.size(), i, used);
+            if (!InsertBytes(e, bytes.data() + i, static_cast<int>(used))) refused = true;
+            i += used - 1;
             continue;
         }
         if (!TypeCharacter(e, c)) refused = true;
@@ -84,12 +136,10 @@ void EditKey(LineEdit& e, KeyCode key) {
         case KeyBackspace:
             if (e.pos <= 1) {
                 Beep();
-            } else if (e.MarkAt(e.pos - 2)) {
-                a.erase(static_cast<size_t>(e.pos - 3), 2);
-                e.pos -= 2;
             } else {
-                a.erase(static_cast<size_t>(e.pos - 2), 1);
-                --e.pos;
+                const int from = e.Before(e.pos);
+                a.erase(static_cast<size_t>(from - 1), static_cast<size_t>(e.pos - from));
+                e.pos = from;
             }
             return;
         case KeyCtrlEnter:
@@ -98,20 +148,76 @@ void EditKey(LineEdit& e, KeyCode key) {
         case KeyHome: e.pos = 1; return;
         case KeyEnd: e.pos = e.Length() + 1; return;
         case KeyLeft:
-            if (e.pos > 1) e.pos -= (e.pos > 2 && e.MarkAt(e.pos - 2)) ? 2 : 1;
+            if (e.pos > 1) e.pos = e.Before(e.pos);
             return;
         case KeyRight:
-            if (e.pos <= e.Length()) e.pos += e.MarkAt(e.pos) ? 2 : 1;
+            if (e.pos <= e.Length()) e.pos = e.After(e.pos);
             return;
         case KeyDel:
-            if (e.MarkAt(e.pos)) a.erase(static_cast<size_t>(e.pos - 1), 2);
-            else if (e.pos <= e.Length()) a.erase(static_cast<size_t>(e.pos - 1), 1);
+            if (e.pos <= e.Length())
+                a.erase(static_cast<size_t>(e.pos - 1),
+                        static_cast<size_t>(e.After(e.pos) - e.pos));
             return;
         case KeyPaste: TypePaste(e, Input.PastedText); return;
         default: break;
     }
     // KeyCode 0 and the keys without a character change nothing, silently.
-    if (key >= 1 && key <= 255 && !TypeCharacter(e, static_cast<uint8_t>(key))) Beep();
+    const bool character = (key >= 1 && key <= 255) || (e.utf8 && IsUnicodeKey(key));
+    if (character && !TypeCharacter(e, key)) Beep();
+}
+
+// The cells of a UTF-8 answer: each character from its start index, the
+// line-break mark as its two glyphs.
+struct AnswerCell {
+    int pos;  // 1-based index of the character the cell belongs to
+    Cell cell;
+};
+
+std::vector<AnswerCell> AnswerCells(const LineEdit& e, uint8_t attr) {
+    std::vector<AnswerCell> cells;
+    for (int i = 1; i <= e.Length();) {
+        const int next = e.After(i);
+        if (next - i == 1 || e.MarkAt(i)) {
+            for (int k = i; k < next; ++k)
+                cells.push_back(
+                    {i, Cell{static_cast<uint8_t>(e.answer[static_cast<size_t>(k - 1)]), attr}});
+        } else {
+            const size_t n = static_cast<size_t>(next - i);
+            Cell c = CharacterCell(e.Bytes() + (i - 1), n, attr);
+            if (CharWidth(e.Bytes() + (i - 1), n) == 2) {
+                c.wide = CellWideFirst;
+                cells.push_back({i, c});
+                cells.push_back({i, Cell{' ', attr, CellWideSecond}});
+            } else {
+                cells.push_back({i, c});
+            }
+        }
+        i = next;
+    }
+    return cells;
+}
+
+// Shows a UTF-8 answer in row 25 from `inputColumn` on, `width` cells of it
+// from its cell `first` (1-based, kept so the insertion point is in view), and
+// places the cursor. A wide character cut by an edge shows as a blank.
+void ShowUtf8Answer(const LineEdit& e, int inputColumn, int width, int& first, uint8_t attr) {
+    const std::vector<AnswerCell> cells = AnswerCells(e, attr);
+    int cursor = static_cast<int>(cells.size()) + 1;  // 1-based cell of the insertion point
+    for (size_t k = 0; k < cells.size(); ++k)
+        if (cells[k].pos >= e.pos) {
+            cursor = static_cast<int>(k) + 1;
+            break;
+        }
+    if (cursor > first + width) first = cursor - width;
+    else if (cursor < first) first = cursor;
+    for (int k = 0; k < width && first - 1 + k < static_cast<int>(cells.size()); ++k) {
+        Cell c = cells[static_cast<size_t>(first - 1) + static_cast<size_t>(k)].cell;
+        const bool cutLeft = k == 0 && c.wide == CellWideSecond;
+        const bool cutRight = k == width - 1 && c.wide == CellWideFirst;
+        if (cutLeft || cutRight) c = Cell{' ', attr};
+        WriteCell(inputColumn + k, ScreenRows, c);
+    }
+    PlaceCursor(std::min(inputColumn + (cursor - first), ScreenCols), ScreenRows);
 }
 
 // The text of an InputNumber answer: leading blanks, an optional sign, then
@@ -161,22 +267,33 @@ void InputLine(std::string& answer, const std::string& prompt, int maxLength, bo
     const int width = std::max(0, 79 - promptLength);
     const int inputColumn = std::min(promptLength + 1, ScreenCols);
 
+    LineEdit edit{answer, 1, maxLength, upperCase, noControl, Cur().format.utf8};
     WriteMessageLine(prompt);
-    Screen.CurrentAttribute = Colors().highlightAttr;
-    PlaceCursor(inputColumn, ScreenRows);
-    WriteAtCursor(answer.substr(0, static_cast<size_t>(width)));
-    Screen.CurrentAttribute = Colors().textAttr;
+    if (edit.utf8) {
+        int shownFrom = 1;
+        ShowUtf8Answer(edit, inputColumn, width, shownFrom, Colors().highlightAttr);
+    } else {
+        Screen.CurrentAttribute = Colors().highlightAttr;
+        PlaceCursor(inputColumn, ScreenRows);
+        WriteAtCursor(answer.substr(0, static_cast<size_t>(width)));
+        Screen.CurrentAttribute = Colors().textAttr;
+    }
     PlaceCursor(inputColumn, ScreenRows);
 
-    LineEdit edit{answer, 1, maxLength, upperCase, noControl};
     int first = 1;
     KeyCode key = ReadKeyCode();
-    if (key < 256 || key == KeyCtrlEnter || key == KeyPaste) answer.clear();
+    if (key < 256 || IsUnicodeKey(key) || key == KeyCtrlEnter || key == KeyPaste) answer.clear();
     for (;;) {
         if (key == KeyEsc) answer = original;
         else EditKey(edit, key);
         if (key == KeyEsc || key == KeyEnter) break;
 
+        if (edit.utf8) {
+            WriteMessageLine(prompt);
+            ShowUtf8Answer(edit, inputColumn, width, first, Colors().messageAttr);
+            key = ReadKeyCode();
+            continue;
+        }
         if (edit.pos > first + width) first = edit.pos - width;
         else if (edit.pos < first) first = edit.pos;
         std::string visible;

@@ -1,7 +1,11 @@
 // Code page 437 glyphs and the UTF-8 conversions of the terminal layer.
 #include "platform/Cp437.h"
 
-const uint16_t Cp437ToUnicode[256] = {
+#include <algorithm>
+#include <array>
+#include <utility>
+
+constexpr uint16_t Cp437ToUnicode[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -53,6 +57,30 @@ int GlyphUtf8(uint8_t b, char out[4]) {
     return 3;
 }
 
+namespace {
+
+// The glyphs of bytes 01h-FFh other than ASCII's, sorted by code point, each
+// with its byte: found by halving rather than by a walk over all 256 (a
+// typed character, a cell of a UTF-8 window and a pasted one all ask).
+struct GlyphByte {
+    uint16_t codePoint;
+    uint8_t byte;
+};
+constexpr size_t GlyphCount = 255 - (0x7E - 0x20 + 1);
+
+constexpr std::array<GlyphByte, GlyphCount> SortedGlyphs() {
+    std::array<GlyphByte, GlyphCount> t{};
+    size_t n = 0;
+    for (int b = 1; b < 256; ++b)
+        if (b < 0x20 || b > 0x7E) t[n++] = GlyphByte{Cp437ToUnicode[b], static_cast<uint8_t>(b)};
+    std::sort(t.begin(), t.end(),
+              [](const GlyphByte& x, const GlyphByte& y) { return x.codePoint < y.codePoint; });
+    return t;
+}
+constexpr std::array<GlyphByte, GlyphCount> GlyphsByCodePoint = SortedGlyphs();
+
+}  // namespace
+
 int UnicodeToCp437(uint32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);
     // Other spellings of the same glyphs that terminals and fonts also use.
@@ -60,10 +88,10 @@ int UnicodeToCp437(uint32_t cp) {
     if (cp == 0x25C0) return 0x11;
     if (cp == 0x03B2) return 0xE1;
     if (cp < 0x80 || cp > 0xFFFF) return -1;
-    for (int b = 1; b < 256; ++b) {
-        if (Cp437ToUnicode[b] == cp) return b;
-    }
-    return -1;
+    const auto* found =
+        std::lower_bound(GlyphsByCodePoint.begin(), GlyphsByCodePoint.end(), cp,
+                         [](const GlyphByte& g, uint32_t value) { return g.codePoint < value; });
+    return found != GlyphsByCodePoint.end() && found->codePoint == cp ? found->byte : -1;
 }
 
 Utf8Status DecodeUtf8(const uint8_t* p, size_t n, uint32_t& cp, size_t& used) {
@@ -99,7 +127,7 @@ Utf8Status DecodeUtf8(const uint8_t* p, size_t n, uint32_t& cp, size_t& used) {
     return Utf8Status::Complete;
 }
 
-std::string PasteToCp437(const uint8_t* p, size_t n, size_t maxBytes, bool* replaced) {
+std::string PasteText(const uint8_t* p, size_t n, size_t maxBytes, bool* replaced) {
     bool lost = false;
     std::string out;
     out.reserve(n < maxBytes ? n : maxBytes);
@@ -120,9 +148,7 @@ std::string PasteToCp437(const uint8_t* p, size_t n, size_t maxBytes, bool* repl
         uint32_t cp = 0;
         size_t used = 1;
         if (DecodeUtf8(p + i, n - i, cp, used) == Utf8Status::Complete) {
-            const int mapped = UnicodeToCp437(cp);
-            lost |= mapped < 0;
-            out += mapped < 0 ? '?' : static_cast<char>(mapped);
+            out.append(reinterpret_cast<const char*>(p + i), used);
         } else {
             lost = true;
             out += '?';
@@ -131,4 +157,37 @@ std::string PasteToCp437(const uint8_t* p, size_t n, size_t maxBytes, bool* repl
     }
     if (replaced != nullptr) *replaced = lost;
     return out;
+}
+
+bool Utf8ToCp437(const uint8_t* p, size_t n, std::string& out) {
+    bool lost = false;
+    out.reserve(out.size() + n);
+    for (size_t i = 0; i < n;) {
+        const uint8_t b = p[i];
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0;
+        size_t used = 1;
+        int mapped = -1;
+        if (DecodeUtf8(p + i, n - i, cp, used) == Utf8Status::Complete) mapped = UnicodeToCp437(cp);
+        lost |= mapped < 0;
+        out += mapped < 0 ? '?' : static_cast<char>(mapped);
+        i += used;
+    }
+    return lost;
+}
+
+void Cp437ToUtf8(const uint8_t* p, size_t n, std::string& out) {
+    out.reserve(out.size() + n);
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] < 0x80) {
+            out += static_cast<char>(p[i]);
+            continue;
+        }
+        char glyph[4];
+        out.append(glyph, static_cast<size_t>(GlyphUtf8(p[i], glyph)));
+    }
 }

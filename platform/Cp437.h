@@ -22,9 +22,18 @@ enum class Utf8Status { Complete, Incomplete, Invalid };
 // codePoint and used are set; on Invalid, used is the count of bytes to skip.
 Utf8Status DecodeUtf8(const uint8_t* bytes, size_t length, uint32_t& codePoint, size_t& used);
 
-// Pasted text in code page 437: UTF-8 characters become their code page byte
-// or "?", and every line end (LF, CR LF or a lone CR) becomes CR LF. Output
-// stops growing past maxBytes (such a paste cannot fit a text anyway). A
-// non-null `replaced` is set when some character became "?".
-std::string PasteToCp437(const uint8_t* bytes, size_t length, size_t maxBytes,
-                         bool* replaced = nullptr);
+// Pasted text as UTF-8 with every line end (LF, CR LF or a lone CR) made CR
+// LF; a byte that starts no valid UTF-8 character becomes "?". Output stops
+// growing past maxBytes (such a paste cannot fit a text anyway). A non-null
+// `replaced` is set when some byte became "?".
+std::string PasteText(const uint8_t* bytes, size_t length, size_t maxBytes,
+                      bool* replaced = nullptr);
+
+// Appends UTF-8 text as code page bytes, in one pass: each character becomes
+// its code page byte (ASCII and the control bytes themselves, a character of
+// the upper half or of a control byte's glyph its byte) or "?". True when
+// some character became "?".
+bool Utf8ToCp437(const uint8_t* text, size_t length, std::string& out);
+// Appends code page bytes as UTF-8: bytes 80h-FFh become the characters their
+// glyphs show, bytes 00h-7Fh stay themselves.
+void Cp437ToUtf8(const uint8_t* text, size_t length, std::string& out);

@@ -1,10 +1,11 @@
 // KeyCode values: 0..255 characters as typed, 256 + scan code for keys without
-// a character, and the five dedicated keys Backspace, Tab, Ctrl+Enter, Enter, Esc.
+// a character, the five dedicated keys Backspace, Tab, Ctrl+Enter, Enter, Esc,
+// two pseudo keys, and KeyUnicode + a code point for the other characters.
 #pragma once
 
 #include <cstdint>
 
-using KeyCode = uint16_t;
+using KeyCode = uint32_t;
 
 constexpr KeyCode KeyBackspace = 264, KeyTab = 265, KeyCtrlEnter = 266, KeyEnter = 269,
                   KeyShiftTab = 271, KeyEsc = 283;
@@ -40,3 +41,13 @@ constexpr KeyCode KeyAltF1 = 360, KeyAltF2 = 361, KeyAltF3 = 362, KeyAltF4 = 363
 constexpr KeyCode KeyPaste = 0xFFFF;
 // Not a key of the keyboard: a character was typed that the code page has no byte for.
 constexpr KeyCode KeyNotInCharSet = 0xFFFE;
+
+// A typed character that is neither ASCII nor one of the code page's upper
+// half: KeyUnicode | its code point. Only a UTF-8 window takes it as it is;
+// for a byte window the key reader makes it the code page byte whose glyph
+// it is (a heart is 03h), or KeyNotInCharSet. Keyboard macros never hold one:
+// they keep the 16-bit codes of WYN.DAT.
+constexpr KeyCode KeyUnicode = 0x01000000;
+constexpr uint32_t CodePointBits = 0x001FFFFF;  // the code point's part of such a key
+inline bool IsUnicodeKey(KeyCode key) { return (key & ~CodePointBits) == KeyUnicode; }
+inline uint32_t KeyCodePoint(KeyCode key) { return key & CodePointBits; }

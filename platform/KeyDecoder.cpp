@@ -46,7 +46,7 @@ constexpr uint16_t AltLetterKeys[26] = {
     KeyAltS, KeyAltT, KeyAltU, KeyAltV, KeyAltW, KeyAltX, KeyAltY, KeyAltZ,
 };
 
-Decoded Result(DecodeKind kind, size_t used, uint16_t key = 0) {
+Decoded Result(DecodeKind kind, size_t used, KeyCode key = 0) {
     Decoded d;
     d.kind = kind;
     d.used = used;
@@ -56,7 +56,7 @@ Decoded Result(DecodeKind kind, size_t used, uint16_t key = 0) {
 
 Decoded KeyOrIgnored(int code, size_t used) {
     return code < 0 ? Result(DecodeKind::Ignored, used)
-                    : Result(DecodeKind::Key, used, static_cast<uint16_t>(code));
+                    : Result(DecodeKind::Key, used, static_cast<KeyCode>(code));
 }
 
 int NamedKey(int named, int mods) {
@@ -88,9 +88,12 @@ int AltOfCharacter(uint32_t c) {
     return -1;
 }
 
+// True for the code points no typed character can be: the C1 controls and
+// the surrogates.
+bool NoCharacter(uint32_t c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF); }
+
 // A key reported by its character (kitty's CSI u, modifyOtherKeys): Enter 13,
-// Tab 9, Backspace 127, Esc 27, or a Unicode character. -1: no code; -2: a
-// character the code page has no byte for.
+// Tab 9, Backspace 127, Esc 27, or a Unicode character. -1: no code.
 int CharacterKey(uint32_t c, int mods) {
     if (mods & ModOther) return -1;
     if (mods & ModAlt) return (mods & ModCtrl) ? -1 : AltOfCharacter(c);
@@ -121,9 +124,8 @@ int CharacterKey(uint32_t c, int mods) {
         case 27: return KeyEsc;
         default: break;
     }
-    if (c < 0x20) return -1;
-    const int b = UnicodeToCp437(c);
-    return b < 0 ? -2 : b;
+    if (c < 0x20 || c > 0x10FFFF || NoCharacter(c)) return -1;
+    return static_cast<int>(CharacterKeyCode(c));
 }
 
 // Kitty's codes for keys without text: the keypad (57399..57426) as the
@@ -342,11 +344,9 @@ Decoded DecodeCsi(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs)
         case '^':
         case '$':
         case '@': return KeyOrIgnored(TildeKey(s, family), used);
-        case 'u': {
-            const int key = KeyFromCodePoint(static_cast<uint32_t>(Param(s, 0, 0)), Mods(s, 1));
-            if (key == -2) return Result(DecodeKind::Key, used, KeyNotInCharSet);
-            return KeyOrIgnored(key, used);
-        }
+        case 'u':
+            return KeyOrIgnored(KeyFromCodePoint(static_cast<uint32_t>(Param(s, 0, 0)), Mods(s, 1)),
+                                used);
         default: return KeyOrIgnored(LetterFinalKey(s.final, Mods(s, 1)), used);
     }
 }
@@ -414,7 +414,7 @@ Decoded DecodeEscape(const uint8_t* p, size_t n, KeyFamily family, uint32_t idle
             if (inner.kind == DecodeKind::NeedMore) return inner;
             inner.used += 1;
             if (inner.kind == DecodeKind::Key && inner.key >= KeyF1 && inner.key <= KeyF10) {
-                inner.key = static_cast<uint16_t>(inner.key - KeyF1 + KeyAltF1);
+                inner.key = inner.key - KeyF1 + KeyAltF1;
             } else if (inner.kind == DecodeKind::Key) {
                 inner.kind = DecodeKind::Ignored;  // the PC has no Alt form of the others
             }
@@ -437,6 +437,12 @@ Decoded DecodeEscape(const uint8_t* p, size_t n, KeyFamily family, uint32_t idle
 
 }  // namespace
 
+KeyCode CharacterKeyCode(uint32_t codePoint) {
+    if (codePoint < 0x80) return codePoint;
+    const int b = UnicodeToCp437(codePoint);
+    return b >= 0x80 ? static_cast<KeyCode>(b) : KeyUnicode | codePoint;
+}
+
 KeyFamily KeyFamilyForTerm(const char* term) {
     if (term == nullptr) return KeyFamily::Xterm;
     if (std::strncmp(term, "linux", 5) == 0) return KeyFamily::LinuxConsole;
@@ -444,7 +450,7 @@ KeyFamily KeyFamilyForTerm(const char* term) {
     return KeyFamily::Xterm;
 }
 
-size_t DecodePrintableRun(const uint8_t* bytes, size_t length, uint16_t* keys) {
+size_t DecodePrintableRun(const uint8_t* bytes, size_t length, KeyCode* keys) {
     size_t n = 0;
     for (; n < length; ++n) {
         const uint8_t b = bytes[n];
@@ -469,11 +475,9 @@ Decoded DecodeKey(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs)
     uint32_t cp = 0;
     size_t used = 1;
     switch (DecodeUtf8(p, n, cp, used)) {
-        case Utf8Status::Complete: {
-            const int mapped = UnicodeToCp437(cp);
-            if (mapped < 0) return Result(DecodeKind::Key, used, KeyNotInCharSet);
-            return Result(DecodeKind::Key, used, static_cast<uint16_t>(mapped));
-        }
+        case Utf8Status::Complete:
+            if (NoCharacter(cp)) return Result(DecodeKind::Ignored, used);
+            return Result(DecodeKind::Key, used, CharacterKeyCode(cp));
         case Utf8Status::Incomplete:
             if (idleMs >= EscTimeoutMs) return Result(DecodeKind::Ignored, n);
             return Result(DecodeKind::NeedMore, 0);

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/KeyCodes.h"
+
 // Key forms that differ between terminal families, chosen once from TERM.
 enum class KeyFamily { Xterm, LinuxConsole, Rxvt };
 
@@ -25,8 +27,8 @@ enum class ReplyKind { None, KeyboardFlags, DeviceAttributes, ModeReport };
 
 struct Decoded {
     DecodeKind kind = DecodeKind::NeedMore;
-    size_t used = 0;   // bytes consumed (0 with NeedMore)
-    uint16_t key = 0;  // KeyCode when kind is Key
+    size_t used = 0;  // bytes consumed (0 with NeedMore)
+    KeyCode key = 0;  // KeyCode when kind is Key
     ReplyKind reply = ReplyKind::None;
     int value = 0;   // KeyboardFlags: the flags; ModeReport: the mode number
     int value2 = 0;  // ModeReport: the mode's state (1, 2 set; 0, 3, 4 not)
@@ -40,10 +42,16 @@ constexpr uint32_t SequenceTimeoutMs = 500;
 // A paste whose end marker never came is delivered after this much quiet.
 constexpr uint32_t PasteTimeoutMs = 1000;
 
+// The key a typed character gives: its ASCII code, the code page byte of a
+// character of the code page's upper half (é is 82h), else KeyUnicode | the
+// code point (also for the characters that only look like the glyph of a
+// control byte, such as a heart or an arrow).
+KeyCode CharacterKeyCode(uint32_t codePoint);
+
 // The plain printable bytes 20h-7Eh at the start, decoded in one pass: each is
 // the key of its own code, which DecodeKey would give one by one. Writes the
 // keys to keys[0..] and returns how many bytes (and keys) that was.
-size_t DecodePrintableRun(const uint8_t* bytes, size_t length, uint16_t* keys);
+size_t DecodePrintableRun(const uint8_t* bytes, size_t length, KeyCode* keys);
 
 // Decodes the first input form in bytes[0..length). idleMs is the time since
 // the last of these bytes arrived; it settles a lone ESC and broken forms.

@@ -115,7 +115,8 @@ public:
     int ForbidOthersWrite(const std::string& path) override { return FsForbidOthersWrite(path); }
 
     // ---- keys already decoded
-    size_t PeekKeys(uint16_t* out, size_t max) override;
+    size_t PeekKeys(KeyCode* out, size_t max) override;
+    size_t PeekCharacters(uint8_t* out, size_t max, KeyCode first, KeyCode last) override;
     void DropKeys(size_t n) override;
     bool TakePaste(std::string& into) override;
 
@@ -126,7 +127,7 @@ private:
     bool ReadAvailable(int waitMs);  // false once the terminal is gone
     void DecodePending();
     bool StorePaste(const uint8_t* bytes, size_t length);  // false while the last one is held
-    void PushKey(uint16_t key);
+    void PushKey(KeyCode key);
     InputEvent TakeKey();
     bool HandleSignals();  // true when the editor must exit
     void Suspend();
@@ -155,11 +156,11 @@ private:
     bool frameHeld_ = false;     // the newest picture was held back and not yet drawn
     // Decoded keys in arrival order, as plain codes; KeyPaste stands for the
     // paste whose bytes wait in paste_.
-    uint16_t ring_[KeyRingSize] = {};
+    KeyCode ring_[KeyRingSize] = {};
     size_t ringHead_ = 0;         // index of the oldest key
     size_t ringCount_ = 0;        // keys waiting
-    std::string paste_;           // code page 437 bytes of the one paste decoded and not yet taken
-    bool pasteReplaced_ = false;  // some character of paste_ had no code page byte
+    std::string paste_;           // UTF-8 of the one paste decoded and not yet taken, CR LF lines
+    bool pasteReplaced_ = false;  // some byte of the paste was no UTF-8 and became "?"
     bool pasteHeld_ = false;      // KeyPaste waits in the ring: no second paste is decoded
     std::string frame_;           // output of one frame, kept to reuse its storage
 };
@@ -265,13 +266,13 @@ bool LinuxPlatform::ReadAvailable(int waitMs) {
     return false;
 }
 
-void LinuxPlatform::PushKey(uint16_t key) {
+void LinuxPlatform::PushKey(KeyCode key) {
     ring_[(ringHead_ + ringCount_) % KeyRingSize] = key;
     ++ringCount_;
 }
 
 InputEvent LinuxPlatform::TakeKey() {
-    const uint16_t key = ring_[ringHead_];
+    const KeyCode key = ring_[ringHead_];
     ringHead_ = (ringHead_ + 1) % KeyRingSize;
     --ringCount_;
     if (key != KeyPaste) return InputEvent{InputKind::Key, key};
@@ -283,7 +284,7 @@ InputEvent LinuxPlatform::TakeKey() {
 // A paste becomes one pseudo key in the ring and its bytes wait in paste_.
 bool LinuxPlatform::StorePaste(const uint8_t* bytes, size_t length) {
     if (pasteHeld_) return false;
-    paste_ = PasteToCp437(bytes, length, MaxPasteBytes, &pasteReplaced_);
+    paste_ = PasteText(bytes, length, MaxPasteBytes, &pasteReplaced_);
     pasteHeld_ = true;
     PushKey(KeyPaste);
     return true;
@@ -481,7 +482,7 @@ InputEvent LinuxPlatform::ReadInput(int timeoutMs) {
 }
 
 // The keys before the first KeyPaste in the ring, at most max.
-size_t LinuxPlatform::PeekKeys(uint16_t* out, size_t max) {
+size_t LinuxPlatform::PeekKeys(KeyCode* out, size_t max) {
     size_t n = max < ringCount_ ? max : ringCount_;
     const size_t first = KeyRingSize - ringHead_ < n ? KeyRingSize - ringHead_ : n;
     std::memcpy(out, ring_ + ringHead_, first * sizeof *out);
@@ -489,6 +490,47 @@ size_t LinuxPlatform::PeekKeys(uint16_t* out, size_t max) {
     if (pasteHeld_) {
         for (size_t i = 0; i < n; ++i)
             if (out[i] == KeyPaste) return i;
+    }
+    return n;
+}
+
+// Straight from the ring: no paste (KeyPaste is no character) and nothing
+// else is copied.
+size_t LinuxPlatform::PeekCharacters(uint8_t* out, size_t max, KeyCode first, KeyCode last) {
+    const size_t limit = max < ringCount_ ? max : ringCount_;
+    const KeyCode range = last - first;  // a key below first wraps round to a larger value
+    // Four keys at a time, two to a 64-bit word, while the characters are
+    // bytes: each key's three high bytes are 0, and its low byte is at least
+    // `first` (adding 100h - first carries into bit 8 of its 32 bits) and at
+    // most `last` (adding FFh - last does not).
+    constexpr uint64_t HighBytes = 0xFFFFFF00FFFFFF00ull, Bit8 = 0x0000010000000100ull;
+    const uint64_t low = (0x100ull - first) * 0x100000001ull,
+                   high = (0xFFull - last) * 0x100000001ull;
+    const bool bytes = first >= 1 && last <= 0xFF;
+    size_t n = 0, at = ringHead_;
+    // The ring's keys in at most two spans: to its end, then from its start.
+    while (n < limit) {
+        const KeyCode* keys = ring_ + at;
+        const size_t span = KeyRingSize - at < limit - n ? KeyRingSize - at : limit - n;
+        size_t i = 0;
+        for (; bytes && i + 4 <= span; i += 4) {
+            uint64_t two, next;
+            std::memcpy(&two, keys + i, sizeof two);
+            std::memcpy(&next, keys + i + 2, sizeof next);
+            if (((two | next) & HighBytes) != 0 || ((two + low) & (next + low) & Bit8) != Bit8 ||
+                (((two + high) | (next + high)) & Bit8) != 0)
+                break;
+            out[n + i] = static_cast<uint8_t>(two);
+            out[n + i + 1] = static_cast<uint8_t>(two >> 32);
+            out[n + i + 2] = static_cast<uint8_t>(next);
+            out[n + i + 3] = static_cast<uint8_t>(next >> 32);
+        }
+        for (; i < span; ++i) {
+            if (keys[i] - first > range) return n + i;
+            out[n + i] = static_cast<uint8_t>(keys[i]);
+        }
+        n += span;
+        at = 0;
     }
     return n;
 }

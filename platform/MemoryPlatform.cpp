@@ -6,10 +6,10 @@
 #include "platform/Files.h"
 #include "platform/SettingsFiles.h"
 
-void MemoryPlatform::PushKey(uint16_t key) { input.push_back({InputKind::Key, key, {}}); }
+void MemoryPlatform::PushKey(KeyCode key) { input.push_back({InputKind::Key, key, {}}); }
 
-void MemoryPlatform::PushKeys(const std::vector<uint16_t>& keys) {
-    for (uint16_t k : keys) PushKey(k);
+void MemoryPlatform::PushKeys(const std::vector<KeyCode>& keys) {
+    for (KeyCode k : keys) PushKey(k);
 }
 
 void MemoryPlatform::PushText(const std::string& typed) {
@@ -164,7 +164,7 @@ int MemoryPlatform::MakePrivateDir(const std::string& path) {
 }
 int MemoryPlatform::ForbidOthersWrite(const std::string& path) { return FsForbidOthersWrite(path); }
 
-size_t MemoryPlatform::PeekKeys(uint16_t* out, size_t max) {
+size_t MemoryPlatform::PeekKeys(KeyCode* out, size_t max) {
     size_t n = 0;
     while (n < max && n < input.size() && input[n].kind == InputKind::Key) {
         out[n] = input[n].key;

@@ -17,7 +17,7 @@ public:
     // A scripted input: the event, and for a paste its bytes.
     struct ScriptedInput {
         InputKind kind = InputKind::Timeout;
-        uint16_t key = 0;
+        KeyCode key = 0;
         std::string paste;
         bool pasteReplaced = false;  // some pasted character became "?"
     };
@@ -45,8 +45,8 @@ public:
     int journalSyncs = 0;        // SyncFileData calls
     int journalSyncError = 0;    // SyncFileData fails with this code when non-zero
 
-    void PushKey(uint16_t key);
-    void PushKeys(const std::vector<uint16_t>& keys);
+    void PushKey(KeyCode key);
+    void PushKeys(const std::vector<KeyCode>& keys);
     void PushText(const std::string& typed);  // one key per byte
     void PushPaste(const std::string& bytes);
     void PushTimeout();
@@ -102,7 +102,7 @@ public:
     int ForbidOthersWrite(const std::string& path) override;
 
     // ---- keys already decoded: the scripted keys up to the first other event
-    size_t PeekKeys(uint16_t* out, size_t max) override;
+    size_t PeekKeys(KeyCode* out, size_t max) override;
     void DropKeys(size_t n) override;
     bool TakePaste(std::string& into) override;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Cell.h"
+#include "platform/KeyCodes.h"
 
 struct Cell;
 
@@ -26,7 +27,7 @@ enum class InputKind {
 // One input, as plain values: a paste's bytes wait in the platform's own buffer.
 struct InputEvent {
     InputKind kind = InputKind::Timeout;
-    uint16_t key = 0;
+    KeyCode key = 0;
 };
 
 // What identifies a file's contents as they stand: a change by another program
@@ -204,16 +205,28 @@ public:
     // Copies up to max of the keys decoded and waiting, oldest first, without
     // taking them; the copy ends before a paste or anything else that is not a
     // key. A run of typed characters can so be inserted as one edit.
-    virtual size_t PeekKeys(uint16_t* out, size_t max) {
+    virtual size_t PeekKeys(KeyCode* out, size_t max) {
         (void)out;
         (void)max;
         return 0;
     }
+    // The keys decoded and waiting that are the characters first..last (each
+    // one byte), copied as bytes, oldest first, up to max, ending before any
+    // other key; takes none. The keys of a typed run, looked at without a
+    // copy of their codes; built on PeekKeys unless a platform has a faster way.
+    virtual size_t PeekCharacters(uint8_t* out, size_t max, KeyCode first, KeyCode last) {
+        std::vector<KeyCode> keys(max);
+        const size_t seen = PeekKeys(keys.data(), max);
+        size_t n = 0;
+        for (; n < seen && keys[n] >= first && keys[n] <= last; ++n)
+            out[n] = static_cast<uint8_t>(keys[n]);
+        return n;
+    }
     // Takes the first n of the keys PeekKeys copied, as ReadInput would have.
     virtual void DropKeys(size_t n) { (void)n; }
-    // The bytes of the paste ReadInput reported last (code page 437, line ends
-    // as CR LF) into `into`; empty when they were taken already. True when some
-    // pasted character had no code page byte and became "?".
+    // The bytes of the paste ReadInput reported last (UTF-8, line ends as CR
+    // LF) into `into`; empty when they were taken already. True when some
+    // pasted byte was no UTF-8 and became "?".
     virtual bool TakePaste(std::string& into) = 0;
 };
 

@@ -6,7 +6,7 @@
 #include "platform/Cell.h"
 #include "platform/Cp437.h"
 
-static_assert(sizeof(Cell) == 2, "rows are compared as bytes");
+static_assert(sizeof(Cell) == 4 + CellUtf8Bytes, "rows are compared as bytes: no padding");
 
 namespace {
 
@@ -73,6 +73,25 @@ void AppendGlyph(std::string& out, uint8_t b) {
     out.append(glyph, static_cast<size_t>(GlyphUtf8(b, glyph)));
 }
 
+// What a cell shows: its UTF-8 character, else its code page glyph.
+void AppendCell(std::string& out, const Cell& cell) {
+    if (cell.length == 0) {
+        AppendGlyph(out, cell.ch);
+        return;
+    }
+    out.append(reinterpret_cast<const char*>(cell.utf8), cell.length);
+}
+
+// A cell whose glyph is one ASCII byte, cheap to write again.
+bool PlainAscii(const Cell& cell) {
+    return cell.length == 0 && cell.wide == CellNarrow && Cp437ToUnicode[cell.ch] < 0x80;
+}
+
+// A blank cell that an erase can make.
+bool Blank(const Cell& cell) {
+    return cell.ch == ' ' && cell.length == 0 && cell.wide == CellNarrow;
+}
+
 struct Writer {
     ShownScreen& shown;
     const Cell* cells;
@@ -89,7 +108,7 @@ struct Writer {
             bool rewrite = gap <= 3;
             for (int c = shown.cursorCol; rewrite && c < col; ++c) {
                 const Cell& cell = cells[(row - 1) * ScreenCols + (c - 1)];
-                rewrite = cell.attr == shown.attr && Cp437ToUnicode[cell.ch] < 0x80;
+                rewrite = cell.attr == shown.attr && PlainAscii(cell);
             }
             if (rewrite) {
                 for (int c = shown.cursorCol; c < col; ++c)
@@ -108,16 +127,33 @@ struct Writer {
 
     void Put(int col, int row) {
         const int index = (row - 1) * ScreenCols + (col - 1);
-        const Cell cell = cells[index];
+        const Cell& cell = cells[index];
+        // The second cell of a wide character changes with its first, which
+        // the terminal draws over both.
+        if (cell.wide == CellWideSecond && col > 1 && cells[index - 1].wide == CellWideFirst) {
+            Put(col - 1, row);
+            return;
+        }
         MoveTo(col, row);
         if (shown.attr != cell.attr) {
             AppendAttribute(out, shown.attr, cell.attr, caps);
             shown.attr = cell.attr;
         }
-        AppendGlyph(out, cell.ch);
+        int cellsWritten = 1;
+        if (cell.wide == CellWideFirst && col < ScreenCols &&
+            cells[index + 1].wide == CellWideSecond) {
+            AppendCell(out, cell);
+            shown.cells[index + 1] = cells[index + 1];
+            cellsWritten = 2;
+        } else if (cell.wide != CellNarrow) {
+            // Half a wide character with no other half: nothing to show there.
+            out.push_back(' ');
+        } else {
+            AppendCell(out, cell);
+        }
         shown.cells[index] = cell;
         // Past column 80 the terminal waits to wrap: treat the position as unknown.
-        shown.cursorCol = col < ScreenCols ? col + 1 : 0;
+        shown.cursorCol = col + cellsWritten <= ScreenCols ? col + cellsWritten : 0;
     }
 
     // Where the row from `col` on is blanks of one attribute and more than
@@ -129,7 +165,7 @@ struct Writer {
         int differing = 0;
         for (int c = col; c <= ScreenCols; ++c) {
             const Cell& cell = cells[rowStart + c - 1];
-            if (cell.ch != ' ' || cell.attr != attr) return false;
+            if (!Blank(cell) || cell.attr != attr) return false;
             if (!(shown.cells[rowStart + c - 1] == cell)) ++differing;
         }
         if (differing <= 3) return false;
@@ -149,7 +185,7 @@ struct Writer {
 uint8_t CommonBlankAttribute(const Cell* cells) {
     uint16_t counts[256] = {};
     for (int i = 0; i < ScreenRows * ScreenCols; ++i)
-        if (cells[i].ch == ' ') ++counts[cells[i].attr];
+        if (Blank(cells[i])) ++counts[cells[i].attr];
     int best = cells[0].attr;
     for (int a = 0; a < 256; ++a)
         if (counts[a] > counts[best]) best = a;

@@ -27,7 +27,8 @@ struct ShownScreen {
 
 // Appends to `out` the bytes that turn `shown` into `cells` with the cursor
 // at (col,row) in `cursorMode`, and updates `shown` to match. Cell bytes
-// always go out as their code page 437 glyphs in UTF-8, never raw.
+// always go out as their code page 437 glyphs in UTF-8, never raw; a cell's
+// UTF-8 character goes out as it is, a wide one over its two cells.
 void PresentFrame(ShownScreen& shown, const Cell* cells, int col, int row, int cursorMode,
                   const TerminalCaps& caps, std::string& out);
 

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
+#include "platform/Cp437.h"
+#include "platform/Unicode.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
@@ -53,16 +56,173 @@ void ScrollVertically(VaviWindow& w) {
 void ScrollHorizontally(VaviWindow& w) {
     // Column 0 is the LF of a CR LF; it shows in screen column 1 of its row,
     // so the first shown column never goes below 1.
-    const uint16_t column = std::max<uint16_t>(w.cursor.column, 1);
+    const uint16_t column = std::max<uint16_t>(CellColumn(w, w.cursor), 1);
+    // The cursor's character is shown whole: a wide one takes two columns.
+    uint16_t last = column;
+    if (IsUtf8Window(w) && w.cursor.offset < w.length && w.text[w.cursor.offset] != Cr) {
+        uint16_t cells = 1;
+        CharEnd(w, w.cursor.offset, column, &cells);
+        last = static_cast<uint16_t>(column + cells - 1);
+    }
     TextPos& top = w.screenTop;
     if (w.firstColumn > column) {
         w.firstColumn = column;
         LineStart(top);
-        WalkToColumn(w, top, column);
+        WalkToCellColumn(w, top, column);
     }
-    if (w.firstColumn + ScreenCols <= column) {
-        w.firstColumn = static_cast<uint16_t>(column - (ScreenCols - 1));
-        WalkToColumn(w, top, w.firstColumn);
+    if (w.firstColumn + ScreenCols <= last) {
+        w.firstColumn = static_cast<uint16_t>(last - (ScreenCols - 1));
+        WalkToCellColumn(w, top, w.firstColumn);
+    }
+}
+
+}  // namespace
+
+Cell CharacterCell(const uint8_t* p, size_t n, uint8_t attr) {
+    size_t used = 1;
+    const uint32_t first = CodePointAt(p, n, 0, used);
+    Cell cell{'?', attr};
+    if (first >= InvalidByteBase) {
+        cell.ch = p[0];  // a byte that is no UTF-8: its code page glyph
+        return cell;
+    }
+    if (used == n) {
+        const int b = UnicodeToCp437(first);
+        if (b > 0 && Cp437ToUnicode[b] == first) {
+            cell.ch = static_cast<uint8_t>(b);
+            return cell;
+        }
+    }
+    size_t k = 0;
+    if (ShowsOnPlaceholder(first)) {
+        constexpr uint8_t DottedCircle[] = {0xE2, 0x97, 0x8C};
+        for (uint8_t b : DottedCircle) cell.utf8[k++] = b;
+        // A mark is drawn on the circle; a control or format character is not
+        // sent at all.
+        if (!IsMarkCodePoint(first)) {
+            cell.length = static_cast<unsigned char>(k);
+            return cell;
+        }
+    }
+    // Whole code points only, as many as the cell holds.
+    for (size_t i = 0; i < n;) {
+        CodePointAt(p, n, i, used);
+        if (k + used > CellUtf8Bytes) break;
+        for (size_t j = 0; j < used; ++j) cell.utf8[k++] = p[i + j];
+        i += used;
+    }
+    cell.length = static_cast<unsigned char>(k);
+    return cell;
+}
+
+namespace {
+
+// True for the lead bytes of Latin, Greek and Cyrillic letters (U+00C0-02FF,
+// U+0370-047F, U+04C0-04FF) and of CJK ideographs (U+4000-9FFF): a character
+// that neither joins the one before it nor takes a mark with it by itself.
+bool StartsAlone(uint8_t b) {
+    return (b >= 0xC3 && b <= 0xCB) || b == 0xCE || b == 0xCF || b == 0xD0 || b == 0xD1 ||
+           b == 0xD3 || (b >= 0xE4 && b <= 0xE9);
+}
+
+// The cell of the two-byte character lead, second: its code page glyph where
+// it is one, else its UTF-8.
+Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
+    const uint32_t cp = (uint32_t{lead} & 0x1F) << 6 | (second & 0x3F);
+    const int b = UnicodeToCp437(cp);
+    if (b > 0 && Cp437ToUnicode[b] == cp) return Cell{static_cast<uint8_t>(b), attr};
+    Cell cell{'?', attr};
+    cell.utf8[0] = lead;
+    cell.utf8[1] = second;
+    cell.length = 2;
+    return cell;
+}
+
+// Text rows of a UTF-8 window: each character in the cells it takes from its
+// line's start, the view starting at firstColumn. A wide character cut by an
+// edge of the screen shows as a marker in the cells it has there.
+void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dotFor) {
+    constexpr uint8_t LeftCut = 0xAE, RightCut = 0xAF;  // « and »
+    const ColorSet& set = Colors();
+    const uint8_t* text = w.text;
+    const int length = w.length;
+    const int first = w.firstColumn;
+    int i = w.screenTop.offset - w.screenTop.column + 1;
+    for (int row = 1; row <= TextRows; ++row) {
+        Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
+        auto attrAt = [&](int at) {
+            return (at >= blockStart && at < blockEnd) ? set.highlightAttr : set.textAttr;
+        };
+        int col = 0;     // cells of the row filled
+        int column = 1;  // screen column of the character at i
+        while (i < length && text[i] != Cr && column < first) {
+            uint16_t cells = 1;
+            const int end =
+                CharEnd(w, static_cast<uint16_t>(i), static_cast<uint16_t>(column), &cells);
+            if (column + cells > first) {
+                // Its part right of the edge is a marker.
+                for (; column + cells > first + col; ++col) cell[col] = Cell{LeftCut, attrAt(i)};
+                i = end;
+                break;
+            }
+            column += cells;
+            i = end;
+        }
+        while (col < ScreenCols) {
+            // The commonest cells first: ASCII before ASCII, a byte a cell.
+            for (; col < ScreenCols && i + 1 < length; ++col, ++i) {
+                const uint8_t b = text[i];
+                if (b == Cr || b >= 0x80 || text[i + 1] >= 0x80) break;
+                cell[col] =
+                    Cell{b == Space ? dotFor : b,
+                         (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr};
+            }
+            if (col == ScreenCols) break;
+            const uint8_t attr = attrAt(i);
+            if (i >= length || text[i] == Cr) {
+                cell[col++] = Cell{Space, attr};
+                continue;
+            }
+            const uint8_t b = text[i];
+            const uint8_t after = i + 1 < length ? text[i + 1] : 0;
+            if (b < 0x80 && (IsControlByte(b) || after < 0x80 || StartsAlone(after))) {
+                cell[col++] = Cell{b == Space ? dotFor : b, attr};
+                ++i;
+                continue;
+            }
+            if (StartsAlone(b) && b <= 0xDF && i + 2 < length && (after & 0xC0) == 0x80 &&
+                text[i + 2] < 0x80) {
+                // A letter of two bytes before ASCII: one cell, its glyph or its UTF-8.
+                cell[col++] = TwoByteCell(b, after, attr);
+                i += 2;
+                continue;
+            }
+            uint16_t cells = 1;
+            const int end =
+                CharEnd(w, static_cast<uint16_t>(i), static_cast<uint16_t>(first + col), &cells);
+            if (b < 0x80 && end == i + 1) {  // ASCII before a character of its own
+                cell[col++] = Cell{b == Space ? dotFor : b, attr};
+                ++i;
+                continue;
+            }
+            if (col + cells > ScreenCols) {
+                cell[col++] = Cell{RightCut, attr};
+                i = end;
+                continue;
+            }
+            cell[col] = CharacterCell(text + i, static_cast<size_t>(end - i), attr);
+            if (cells == 2) {
+                cell[col].wide = CellWideFirst;
+                cell[col + 1] = Cell{' ', attr, CellWideSecond};
+            }
+            col += cells;
+            i = end;
+        }
+        if (i < length) {
+            ++i;
+            while (text[i - 1] != Cr && i < length) ++i;
+            if (text[i] == Lf) ++i;
+        }
     }
 }
 
@@ -76,6 +236,10 @@ void DrawTextRows(const VaviWindow& w) {
         blockEnd = std::max<int>(w.mark, w.cursor.offset);
     }
     const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
+    if (IsUtf8Window(w)) {
+        DrawUtf8Rows(w, blockStart, blockEnd, dotFor);
+        return;
+    }
 
     int i = w.screenTop.offset - w.screenTop.column + 1;
     for (int row = 1; row <= TextRows; ++row) {
@@ -100,9 +264,9 @@ void DrawTextRows(const VaviWindow& w) {
     }
 }
 
-// The file format in one letter: blank for the editor's own, "L" for Linux
-// line ends, "U" for Linux line ends with UTF-8 characters, "8" for UTF-8
-// characters with the editor's line ends.
+// The file format in one letter: blank for the editor's own, "L" for a byte
+// window with Linux line ends, "U" for a UTF-8 window with Linux line ends,
+// "8" for a UTF-8 window with the editor's line ends.
 char FormatLetter(const FileFormat& f) {
     if (f.linuxLines) return f.utf8 ? 'U' : 'L';
     return f.utf8 ? '8' : ' ';
@@ -127,7 +291,7 @@ std::string BuildStatusLine() {
 
     line[0] = static_cast<char>(0x40 + Windows.currentWindow);
     Put(line, 6, NumberToText(w.cursor.line, 0));
-    Put(line, 14, NumberToText(w.cursor.column, 0));
+    Put(line, 14, NumberToText(CellColumn(w, w.cursor), 0));
     if (w.modified) Put(line, 20, "*");
     Put(line, 22, w.fileName, 34);
     line[55] = FormatLetter(w.format);
@@ -152,6 +316,6 @@ void RefreshDisplay() {
     // The rows were rewritten under a painted cursor: the un-paint step of
     // PlaceCursor must put back what is there now.
     Screen.CursorCellAttr = CellAt(Screen.cursorCol, Screen.cursorRow).attr;
-    const int col = std::max(1, static_cast<int>(w.cursor.column) - w.firstColumn + 1);
+    const int col = std::max(1, static_cast<int>(CellColumn(w, w.cursor)) - w.firstColumn + 1);
     PlaceCursor(col, w.cursor.line - w.screenTop.line + 1);
 }

@@ -180,6 +180,12 @@ void WriteCells(int col, int row, const std::string& text, uint8_t attr) {
     if (coversCursor) ForgetPaintedCell();
 }
 
+void WriteCell(int col, int row, const Cell& cell) {
+    if (row < 1 || row > ScreenRows || col < 1 || col > ScreenCols) return;
+    CellAt(col, row) = cell;
+    if (col == Screen.cursorCol && row == Screen.cursorRow) ForgetPaintedCell();
+}
+
 void ClearScreen(uint8_t attr) {
     std::fill(std::begin(Screen.cells), std::end(Screen.cells), Cell{' ', attr});
     SetCursorPlain(1, 1);

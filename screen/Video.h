@@ -55,6 +55,8 @@ void WriteAtCursor(const std::string& text);
 void WriteLineEnd();
 // Writes text cells at (col,row) in attr without moving the cursor.
 void WriteCells(int col, int row, const std::string& text, uint8_t attr);
+// Writes one cell as it is (a UTF-8 character's, say) at (col,row) without moving the cursor.
+void WriteCell(int col, int row, const Cell& cell);
 // Whole screen to blanks in attr, cursor to the top-left.
 void ClearScreen(uint8_t attr);
 // Hands the grid and the cursor to the terminal (only changes are sent).

@@ -4,6 +4,7 @@
 #include "shell/Dispatch.h"
 
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
@@ -13,7 +14,9 @@
 #include "files/Save.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
+#include "platform/Cp437.h"
 #include "platform/KeyCodes.h"
+#include "platform/Unicode.h"
 #include "print/Print.h"
 #include "screen/Display.h"
 #include "screen/Menu.h"
@@ -35,28 +38,28 @@ namespace {
 
 // A command receives the current key code: most ignore it, the exit and the
 // main menu may replace it, and the macro keys read which macro they play.
-using Command = void (*)(uint16_t& key);
+using Command = void (*)(KeyCode& key);
 
 struct CommandEntry {
-    uint16_t code;
+    KeyCode code;
     Command run;
 };
 
 // Adapters for commands that take no key.
 template <void (*F)()>
-void Plain(uint16_t&) {
+void Plain(KeyCode&) {
     F();
 }
 
 // Printing can wait on a printer for ever: the journal goes to the disk first.
 template <void (*F)()>
-void Synced(uint16_t&) {
+void Synced(KeyCode&) {
     JournalSync();
     F();
 }
 
-void PlayMacro(uint16_t& key) { CmdPlayMacro(key); }
-void Paste(uint16_t&) {
+void PlayMacro(KeyCode& key) { CmdPlayMacro(key); }
+void Paste(KeyCode&) {
     const uint16_t before = Cur().length;
     InsertPastedText(Input.PastedText);
     // The "?" standing for a lost character is said once for the paste, not left to be found.
@@ -64,8 +67,9 @@ void Paste(uint16_t&) {
         ShowMessage("Some pasted characters are not in the character set");
 }
 
-// The whole command table. Codes 0..255 (typed characters) are handled before
-// the look-up; every code listed here has exactly one command.
+// The whole command table. Codes 0..255 and KeyUnicode characters (typed
+// characters) are handled before the look-up; every code listed here has
+// exactly one command.
 constexpr CommandEntry CommandTable[] = {
     // cursor motion: buffer/Motion.cpp
     {KeyLeft, Plain<CmdCharLeft>},
@@ -161,7 +165,7 @@ constexpr CommandEntry CommandTable[] = {
     // other code have no command.
 };
 
-const CommandEntry* FindCommand(uint16_t key) {
+const CommandEntry* FindCommand(KeyCode key) {
     for (const CommandEntry& e : CommandTable)
         if (e.code == key) return &e;
     return nullptr;
@@ -169,7 +173,9 @@ const CommandEntry* FindCommand(uint16_t key) {
 
 }  // namespace
 
-bool IsAssignedKey(uint16_t key) { return key <= 255 || FindCommand(key) != nullptr; }
+bool IsAssignedKey(KeyCode key) {
+    return key <= 255 || IsUnicodeKey(key) || FindCommand(key) != nullptr;
+}
 
 void CmdAbout() { ShowMessage(AboutLine); }
 
@@ -178,14 +184,29 @@ void CmdNotInCharSet() {
     ShowMessage("Character not in the character set");
 }
 
+namespace {
+
+// The byte a typed character put last into the current text, -1 for a key
+// that is no character: the key itself, or in a UTF-8 window the last byte of
+// the character's UTF-8 (as a typed run of the same keys leaves it).
+int LastTypedByte(KeyCode key) {
+    if (key < 0x80 || (key <= 0xFF && !IsUtf8Window(Cur()))) return static_cast<int>(key);
+    if (key > 0xFF && !IsUnicodeKey(key)) return -1;
+    uint8_t bytes[4];
+    const int n = EncodeUtf8(key <= 0xFF ? Cp437ToUnicode[key] : KeyCodePoint(key), bytes);
+    return bytes[n - 1];
+}
+
+}  // namespace
+
 // The pull-down menu's picks are the commands of their keys, dispatched as
 // those keys would be; Save is F2's save without its key.
-void CmdMainMenu(uint16_t& key) {
+void CmdMainMenu(KeyCode& key) {
     SetCursorShape(CursorHidden);
     PullDownMenu(MenuDefinition, Menus.MainPick, Menus.SubPick);
     if (Menus.MainPick == 1) {
-        static constexpr uint16_t FileCommands[8] = {0,          KeyAltN, KeyF3,  0,
-                                                     KeyShiftF2, KeyAltP, KeyF10, KeyAltX};
+        static constexpr KeyCode FileCommands[8] = {0,          KeyAltN, KeyF3,  0,
+                                                    KeyShiftF2, KeyAltP, KeyF10, KeyAltX};
         if (Menus.SubPick == 3) {
             SaveWindow(Windows.currentWindow);
         } else if (Menus.SubPick >= 1 && Menus.SubPick <= 7) {
@@ -194,7 +215,7 @@ void CmdMainMenu(uint16_t& key) {
         }
     } else if (Menus.MainPick == 2) {
         // The Vavi items are the block commands of F6, F7, F8 and Shift+F5.
-        static constexpr uint16_t BlockCommands[5] = {0, KeyF6, KeyF7, KeyF8, KeyShiftF5};
+        static constexpr KeyCode BlockCommands[5] = {0, KeyF6, KeyF7, KeyF8, KeyShiftF5};
         if (Menus.SubPick >= 1 && Menus.SubPick <= 4) {
             key = BlockCommands[Menus.SubPick];
             Dispatch(key);
@@ -203,9 +224,9 @@ void CmdMainMenu(uint16_t& key) {
     SetCursorShape(Settings.insertMode ? Settings.cursorType : CursorBlock);
 }
 
-void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped) {
+void FinishCommand(KeyCode key, bool fromPlayback, int lastTyped) {
     CommandFacts facts;
-    facts.typed = key <= 255 ? key : -1;
+    facts.typed = LastTypedByte(key);
     facts.lastTyped = lastTyped >= 0 ? lastTyped : facts.typed;
     facts.fromPlayback = fromPlayback;
     facts.playbackGoesOn = Macros.PlayDepth > 0;
@@ -230,9 +251,11 @@ void FinishCommand(uint16_t key, bool fromPlayback, int lastTyped) {
     ShowJournalNotice();
 }
 
-void RunCommand(uint16_t& key) {
+void RunCommand(KeyCode& key) {
     if (key <= 255) {
         CmdTypeChar(static_cast<uint8_t>(key));
+    } else if (IsUnicodeKey(key)) {
+        CmdTypeUnicode(KeyCodePoint(key));
     } else if (const CommandEntry* e = FindCommand(key)) {
         e->run(key);
     } else {
@@ -241,23 +264,26 @@ void RunCommand(uint16_t& key) {
     }
 }
 
-void Dispatch(uint16_t& key) {
+void Dispatch(KeyCode& key) {
     // The command may switch windows; the wanted-column rule stays with the
     // window the key was meant for.
     VaviWindow& w = Cur();
-    const uint16_t code = key;  // the exit and the main menu may change key
+    const KeyCode code = key;  // the exit and the main menu may change key
     const bool fromPlayback = Macros.playedKeys > 0;
     NoteCommandStart();
     RunCommand(key);
+    KeepOnCharBoundaries(w);
+    if (&Cur() != &w) KeepOnCharBoundaries(Cur());
     ApplyWantedColumn(w, key);
     FinishCommand(code, fromPlayback);
 }
 
-bool DispatchTypedRun(uint16_t key) {
+bool DispatchTypedRun(KeyCode key) {
     if (key > 255 || !Input.keyFromKeyboard) return false;
     VaviWindow& w = Cur();
     NoteCommandStart();
     if (!TypeCharRun(static_cast<uint8_t>(key))) return false;
+    KeepOnCharBoundaries(w);
     ApplyWantedColumn(w, key);
     // The run ends just before the cursor.
     FinishCommand(key, false, w.text[w.cursor.offset - 1]);
@@ -266,7 +292,7 @@ bool DispatchTypedRun(uint16_t key) {
 
 bool MainLoopTurn(bool typedRuns) {
     if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
-    uint16_t key = ReadKeyCode();
+    KeyCode key = ReadKeyCode();
     if (!typedRuns || !DispatchTypedRun(key)) Dispatch(key);
     return key != KeyAltX && !Prog.Hangup;
 }

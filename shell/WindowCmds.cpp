@@ -32,7 +32,7 @@ void SaveOrCancel(int i) {
 
 }  // namespace
 
-void CmdExit(uint16_t& key) {
+void CmdExit(KeyCode& key) {
     Prog.CancelFlag = false;
     for (int i = 1; i <= Windows.windowCount && !Prog.CancelFlag; ++i) {
         const VaviWindow& w = Windows.windows[i];

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+#include "platform/KeyCodes.h"
+
 void CmdNextWindow();
 void CmdPrevWindow();
 void CmdWindow1();
-void CmdExit(uint16_t& key);
+void CmdExit(KeyCode& key);

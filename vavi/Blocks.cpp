@@ -2,10 +2,13 @@
 #include "vavi/Blocks.h"
 
 #include <cstring>
+#include <string>
 
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
+#include "platform/Cp437.h"
 #include "screen/Messages.h"
 
 namespace {
@@ -21,6 +24,22 @@ BlockRange CurrentBlock() {
     return {w.cursor.offset, w.mark};
 }
 
+// The paste buffer's text in the current window's kind: its own bytes, or
+// converted into `converted` (code page bytes to UTF-8, UTF-8 to code page
+// bytes or "?"; `lost` tells of a "?"). Returns the bytes and sets n.
+const uint8_t* PasteInWindowKind(std::string& converted, uint16_t& n, bool& lost) {
+    lost = false;
+    if (Paste.utf8 == IsUtf8Window(Cur())) {
+        n = Paste.length;
+        return Paste.bytes;
+    }
+    if (Paste.utf8) lost = Utf8ToCp437(Paste.bytes, Paste.length, converted);
+    else Cp437ToUtf8(Paste.bytes, Paste.length, converted);
+    // Converted to UTF-8 the block may grow past what a text holds: OpenGap refuses it.
+    n = converted.size() > MaxTextLength ? MaxTextLength : static_cast<uint16_t>(converted.size());
+    return reinterpret_cast<const uint8_t*>(converted.data());
+}
+
 }  // namespace
 
 bool CopyBlock() {
@@ -31,6 +50,7 @@ bool CopyBlock() {
     if (n > PasteCapacity) return ShowError(ErrBlockTooLarge);
     std::memcpy(Paste.bytes, w.text + b.start, n);
     Paste.length = n;
+    Paste.utf8 = IsUtf8Window(w);
     return true;
 }
 
@@ -50,8 +70,13 @@ void DeleteBlock() {
 
 void PasteBlock() {
     VaviWindow& w = Cur();
-    if (!OpenGap(w.cursor.offset, Paste.length)) return;
-    std::memcpy(w.text + w.cursor.offset, Paste.bytes, Paste.length);
+    std::string converted;
+    uint16_t n = 0;
+    bool lost = false;
+    const uint8_t* bytes = PasteInWindowKind(converted, n, lost);
+    if (!OpenGap(w.cursor.offset, n)) return;
+    std::memcpy(w.text + w.cursor.offset, bytes, n);
+    if (lost) ShowMessage("Some pasted characters are not in the character set");
     // Nothing before the cursor moved; only a cursor on the LF of a pair that
     // the paste split apart needs its column counted again.
     ComputeColumn(w.cursor);
@@ -80,8 +105,12 @@ void CmdCompareBlock() {
         return;
     }
     BlockRange b = CurrentBlock();
-    bool equal = b.end - b.start == Paste.length &&
-                 std::memcmp(w.text + b.start, Paste.bytes, Paste.length) == 0;
+    // Characters are compared: a block of the other kind of text is converted first.
+    std::string converted;
+    uint16_t n = 0;
+    bool lost = false;
+    const uint8_t* bytes = PasteInWindowKind(converted, n, lost);
+    bool equal = !lost && b.end - b.start == n && std::memcmp(w.text + b.start, bytes, n) == 0;
     ShowMessage(equal ? "Block is equal to paste buffer" : "Block is not equal to paste buffer");
 }
 

@@ -7,6 +7,7 @@ constexpr uint16_t PasteCapacity = 16384;  // bytes in the shared paste buffer
 struct PasteBuffer {
     uint8_t bytes[PasteCapacity] = {};  // the block's bytes 1..length at [0..length-1]
     uint16_t length = 0;                // 0 = empty
+    bool utf8 = false;                  // the bytes are a UTF-8 window's text, else code page bytes
 };
 
 extern PasteBuffer Paste;

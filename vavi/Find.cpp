@@ -7,11 +7,13 @@
 #include <string>
 
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/ProgramState.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "input/Prompts.h"
+#include "platform/Cp437.h"
 #include "screen/Display.h"
 #include "screen/Menu.h"
 #include "screen/Messages.h"
@@ -48,7 +50,26 @@ void DeriveFlags() {
 // as the forward scan (case folding, never over the final 26).
 bool OccursAt(uint16_t offset) {
     const VaviWindow& w = Cur();
-    return MatchesAt(w, Search.FindString, offset, w.length - 1u);
+    uint32_t length = 0;
+    const bool found = MatchesAt(w, Search.FindString, offset, w.length - 1u, &length);
+    if (found) Search.FoundLength = static_cast<uint16_t>(length);
+    return found;
+}
+
+// The find and replace texts in the current window's kind of text: typed in a
+// window of the other kind, they are converted (a character without a code
+// page byte becomes "?").
+void StringsForCurrentWindow() {
+    const bool utf8 = IsUtf8Window(Cur());
+    if (Search.stringsUtf8 == utf8) return;
+    for (std::string* text : {&Search.FindString, &Search.ReplaceString}) {
+        std::string converted;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text->data());
+        if (utf8) Cp437ToUtf8(bytes, text->size(), converted);
+        else (void)Utf8ToCp437(bytes, text->size(), converted);
+        text->swap(converted);
+    }
+    Search.stringsUtf8 = utf8;
 }
 
 // The next forward occurrence that begins at `from` or later. FindNext never
@@ -66,7 +87,8 @@ void FindFrom(TextPos& from) {
 bool ReplaceAtCursor() {
     VaviWindow& w = Cur();
     const uint16_t at = w.cursor.offset;
-    const uint16_t f = static_cast<uint16_t>(Search.FindString.size());
+    // The occurrence's own bytes: folded alike, they may be more or fewer than the text found's.
+    const uint16_t f = Search.FoundLength;
     const uint16_t r = static_cast<uint16_t>(Search.ReplaceString.size());
     if (f >= r) {
         // Also when nothing is deleted: the copy below changes the text, and
@@ -89,10 +111,9 @@ void ReplaceLoop(const TextPos& before) {
     VaviWindow& w = Cur();
     TextPos saved = before;
     unsigned count = 0;
-    const uint16_t f = static_cast<uint16_t>(Search.FindString.size());
     const uint16_t r = static_cast<uint16_t>(Search.ReplaceString.size());
     do {
-        w.mark = static_cast<uint16_t>(w.cursor.offset + f);
+        w.mark = static_cast<uint16_t>(w.cursor.offset + Search.FoundLength);
         bool replaceIt = true;
         if (!Search.NoQueryFlag) {
             RefreshDisplay();
@@ -140,6 +161,7 @@ void RunSearch() {
 }  // namespace
 
 void CmdFind() {
+    StringsForCurrentWindow();
     TakeBlockAsFindString();
     InputLine(Search.FindString, "Find: ", MaxSearchText, false, false);
     if (Prog.CancelFlag) return;
@@ -160,6 +182,7 @@ void CmdFind() {
 }
 
 void CmdReplace() {
+    StringsForCurrentWindow();
     TakeBlockAsFindString();
     InputLine(Search.FindString, "Find: ", MaxSearchText, false, false);
     if (!Prog.CancelFlag)
@@ -173,6 +196,7 @@ void CmdReplace() {
 }
 
 void CmdRepeatFind() {
+    StringsForCurrentWindow();
     Prog.CancelFlag = false;
     RunSearch();
 }

@@ -1,9 +1,13 @@
 // Line, word, paragraph and case commands on the current window.
 #include "vavi/LineCmds.h"
 
+#include <cstring>
+
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
+#include "platform/Unicode.h"
 #include "screen/Messages.h"
 #include "setup/Settings.h"
 #include "vavi/Typing.h"
@@ -47,16 +51,60 @@ void LayOutLine(bool centre) {
     cursor.offset = static_cast<uint16_t>(cursor.offset - k);
     cursor.column = static_cast<uint16_t>(cursor.column - k);
     DeleteBytes(cursor.offset, k);
-    uint16_t textLength = cursor.column > 0 ? static_cast<uint16_t>(cursor.column - 1) : 0;
+    const uint16_t lineBytes = cursor.column > 0 ? static_cast<uint16_t>(cursor.column - 1) : 0;
+    // The line's length as the screen shows it.
+    uint16_t textLength = cursor.column > 0 ? static_cast<uint16_t>(CellColumn(w, cursor) - 1) : 0;
     LineStart(cursor);
     uint16_t j = 0;
-    while (j < textLength && w.text[cursor.offset + j] == Space) ++j;
+    while (j < lineBytes && w.text[cursor.offset + j] == Space) ++j;
     DeleteBytes(cursor.offset, j);
     ComputeColumn(cursor);  // an LF that followed the spaces may now pair with the CR above
     textLength = static_cast<uint16_t>(textLength - j);
     uint16_t n = textLength < width ? static_cast<uint16_t>(width - textLength) : 0;
     if (centre) n = static_cast<uint16_t>(n / 2);
     if (n > 0) InsertSpaces(cursor, n);
+}
+
+// Alt+T in a UTF-8 window: every letter of text[low..high) to the other case
+// by Unicode's simple mappings. A letter whose other case is longer or shorter
+// in UTF-8 ("ı" and "I") changes the text's length; the block's ends and the
+// cursor stay around the same characters. A change the text has no room for
+// stops there (error 1).
+void ToggleUtf8Case(uint16_t low, uint16_t high) {
+    VaviWindow& w = Cur();
+    const bool cursorAtEnd = w.cursor.offset == high;
+    for (uint16_t i = low; i < high;) {
+        size_t used = 1;
+        const uint32_t cp = CodePointAt(w.text + 1, w.length, i - 1u, used);
+        uint32_t other = cp;
+        if (IsUpperCodePoint(cp)) other = LowerCodePoint(cp);
+        else if (IsLowerCodePoint(cp)) other = UpperCodePoint(cp);
+        if (other == cp) {
+            i = static_cast<uint16_t>(i + used);
+            continue;
+        }
+        uint8_t bytes[4];
+        const auto n = static_cast<uint16_t>(EncodeUtf8(other, bytes));
+        const auto k = static_cast<uint16_t>(used);
+        if (n == k) {
+            ReplaceBytes(i, bytes, n);
+        } else {
+            if (n > k) {
+                // The longer letter's last bytes go into room made after the old one.
+                if (!OpenGap(static_cast<uint16_t>(i + k), n - k)) break;
+                std::memcpy(w.text + i + k, bytes + k, n - k);
+                ReplaceBytes(i, bytes, k);
+            } else {
+                DeleteBytes(static_cast<uint16_t>(i + n), k - n);
+                ReplaceBytes(i, bytes, n);
+            }
+            high = static_cast<uint16_t>(high + n - k);
+            // The mark after the letter moved with the text; the cursor is moved here.
+            if (cursorAtEnd) w.cursor.offset = high;
+        }
+        i = static_cast<uint16_t>(i + n);
+    }
+    ComputeColumn(w.cursor);
 }
 
 }  // namespace
@@ -121,7 +169,7 @@ void CmdFormatParagraph() {
         t.column = static_cast<uint16_t>(t.column - gone);
         // A word that already opens its line stays there even when it is too
         // long: a break in front of it would only leave a blank line above.
-        if (t.column > width && !StartsItsLine(c)) {
+        if (CellColumn(w, t) > width && !StartsItsLine(c)) {
             NewLine(c);
             WordRight(c);
             t = c;
@@ -136,7 +184,7 @@ void CmdFormatParagraph() {
         uint16_t gone = DeleteSpacesBefore(t.offset, c.offset);
         t.offset = static_cast<uint16_t>(t.offset - gone);
         t.column = static_cast<uint16_t>(t.column - gone);
-        if (t.column > width && !StartsItsLine(c)) NewLine(c);
+        if (CellColumn(w, t) > width && !StartsItsLine(c)) NewLine(c);
     }
     WordRight(c);
 }
@@ -149,6 +197,10 @@ void CmdToggleCase() {
     }
     uint16_t low = w.mark < w.cursor.offset ? w.mark : w.cursor.offset;
     uint16_t high = w.mark < w.cursor.offset ? w.cursor.offset : w.mark;
+    if (IsUtf8Window(w)) {
+        ToggleUtf8Case(low, high);
+        return;
+    }
     for (uint16_t i = low; i < high; ++i) {
         uint8_t b = w.text[i];
         if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) {

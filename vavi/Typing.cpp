@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
+#include "platform/Cp437.h"
+#include "platform/Unicode.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
@@ -65,37 +68,75 @@ void WrapWord() {
     LineStart(w.screenTop);
 }
 
-// Width of a forward tab at the cursor when tabs align to the line above.
+// Width of a forward tab at the cursor when tabs align to the line above, in
+// screen columns.
 uint16_t AlignedTabWidth() {
-    TextPos& cursor = Cur().cursor;
+    VaviWindow& w = Cur();
+    TextPos& cursor = w.cursor;
     const TextPos start = cursor;
+    const uint16_t startColumn = CellColumn(w, start);
     uint16_t n = 0;
     PrevLineStart(cursor);
-    while (cursor.column <= start.column && cursor.line < start.line) WordRight(cursor);
-    if (cursor.line < start.line) n = static_cast<uint16_t>(cursor.column - start.column);
+    while (CellColumn(w, cursor) <= startColumn && cursor.line < start.line) WordRight(cursor);
+    if (cursor.line < start.line) n = static_cast<uint16_t>(CellColumn(w, cursor) - startColumn);
     cursor = start;
     return n;
 }
 
-// Distance of a backward tab when tabs align to the line above.
+// Distance of a backward tab when tabs align to the line above, in screen columns.
 uint16_t AlignedBackTabDistance() {
-    TextPos& cursor = Cur().cursor;
+    VaviWindow& w = Cur();
+    TextPos& cursor = w.cursor;
     const TextPos start = cursor;
     if (start.column == 0) return 0;
+    const uint16_t startColumn = CellColumn(w, start);
     PrevLineStart(cursor);
     LineEnd(cursor);
-    if (cursor.column > start.column) {
-        uint16_t diff = static_cast<uint16_t>(cursor.column - start.column);
-        cursor.offset = static_cast<uint16_t>(cursor.offset - diff);
-        cursor.column = start.column;
+    if (CellColumn(w, cursor) > startColumn) {
+        LineStart(cursor);
+        WalkToCellColumn(w, cursor, startColumn);
     }
     WordLeft(cursor);
     uint16_t n;
-    if (start.line > 1 && cursor.line == start.line - 1 && cursor.column <= start.column)
-        n = static_cast<uint16_t>(start.column - cursor.column);
-    else n = static_cast<uint16_t>(start.column - 1);
+    const uint16_t column = CellColumn(w, cursor);
+    if (start.line > 1 && cursor.line == start.line - 1 && column <= startColumn)
+        n = static_cast<uint16_t>(startColumn - column);
+    else n = static_cast<uint16_t>(startColumn - 1);
     cursor = start;
     return n;
+}
+
+// Types one character of a UTF-8 window, its bytes[0..n): inserted, or in
+// overwrite mode in place of the whole character under the cursor.
+void TypeCharacterBytes(const uint8_t* bytes, uint16_t n) {
+    VaviWindow& w = Cur();
+    TextPos& cursor = w.cursor;
+    const bool onLineFeed = cursor.column == 0;
+    if (!Settings.insertMode && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
+        const auto k = static_cast<uint16_t>(CharEnd(w, cursor.offset) - cursor.offset);
+        if (k == n) {
+            ReplaceBytes(cursor.offset, bytes, n);
+        } else {
+            // The text must take the difference before the old character goes.
+            if (n > k && MaxTextLength - w.length < n - k) {
+                ShowError(ErrNotEnoughMemory);
+                return;
+            }
+            DeleteBytes(cursor.offset, k);
+            if (!OpenGap(cursor.offset, n)) return;
+            std::memcpy(w.text + cursor.offset, bytes, n);
+        }
+    } else {
+        if (!OpenGap(cursor.offset, n)) return;
+        std::memcpy(w.text + cursor.offset, bytes, n);
+    }
+    cursor.offset = static_cast<uint16_t>(cursor.offset + n);
+    cursor.column = static_cast<uint16_t>(cursor.column + n);
+    // A character put on the LF of a pair makes that LF a byte of its line.
+    if (onLineFeed) ComputeColumn(cursor);
+    if (Settings.insertMode && Settings.wrapLength != 0 &&
+        CellColumn(w, cursor) > Settings.wrapLength)
+        WrapWord();
 }
 
 }  // namespace
@@ -133,7 +174,26 @@ void NewLine(TextPos& pos) {
 void CmdTypeChar(uint8_t c) {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
-    if (c == EndOfTextByte) ShowMessage("Warning: Inserting end-of-file character");
+    if (IsUtf8Window(w)) {
+        // A code page character (typed, played from a macro, picked from the
+        // table) is the character its glyph shows.
+        if (c >= 0x80) {
+            CmdTypeUnicode(Cp437ToUnicode[c]);
+            return;
+        }
+        if (c == EndOfTextByte) ShowMessage("Warning: Inserting end-of-file character");
+        if (c != Cr && c != Lf) {
+            TypeCharacterBytes(&c, 1);
+            return;
+        }
+        // A line end byte overwrites a whole character: the rest of it goes first.
+        if (!Settings.insertMode && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
+            const auto k = static_cast<uint16_t>(CharEnd(w, cursor.offset) - cursor.offset);
+            if (k > 1) DeleteBytes(static_cast<uint16_t>(cursor.offset + 1), k - 1u);
+        }
+    } else if (c == EndOfTextByte) {
+        ShowMessage("Warning: Inserting end-of-file character");
+    }
     if (!Settings.insertMode && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
         ReplaceByte(cursor.offset, c);
         AdvanceOver(cursor, c);
@@ -143,83 +203,102 @@ void CmdTypeChar(uint8_t c) {
     w.text[cursor.offset] = c;
     AdvanceOver(cursor, c);
     // Overwrite mode never wraps, also where it appends at a line's end.
-    if (Settings.insertMode && Settings.wrapLength != 0 && cursor.column > Settings.wrapLength)
+    if (Settings.insertMode && Settings.wrapLength != 0 &&
+        CellColumn(w, cursor) > Settings.wrapLength)
         WrapWord();
+}
+
+void CmdTypeUnicode(uint32_t codePoint) {
+    if (!IsUtf8Window(Cur())) {
+        // A byte window takes a character only as the code page byte of its glyph.
+        const int b = UnicodeToCp437(codePoint);
+        if (b < 0) {
+            Beep();
+            ShowMessage("Character not in the character set");
+            return;
+        }
+        CmdTypeChar(static_cast<uint8_t>(b));
+        return;
+    }
+    uint8_t bytes[4];
+    TypeCharacterBytes(bytes, static_cast<uint16_t>(EncodeUtf8(codePoint, bytes)));
 }
 
 namespace {
 
 // Most keys one run takes; a burst longer than that is simply several runs.
 constexpr size_t MaxRunKeys = 256;
-// Keys looked at in one go.
-constexpr size_t PeekChunk = 64;
 
-// A character whose typing in insert mode is only its insertion: no line end,
-// no end-of-text warning, no column recount.
+// A character whose typing in insert mode is only its insertion in one cell:
+// no line end, no end-of-text warning, no column recount. In a UTF-8 window a
+// code page character goes in as its UTF-8, a character of one cell too.
 bool IsRunCharacter(KeyCode key) { return key >= Space && key <= 0xFF; }
-
-// Copies the plain characters that open keys[0..n) to out as bytes; gives
-// how many there were. Four keys are tested at once: each is a plain
-// character when its high byte is 0 and its low byte is at least 20h, so
-// that adding E0h carries into bit 8 of its 16 bits.
-size_t TakeRunCharacters(const KeyCode* keys, size_t n, uint8_t* out) {
-    constexpr uint64_t HighBytes = 0xFF00FF00FF00FF00ull;
-    constexpr uint64_t Carry = 0x00E000E000E000E0ull, Bit8 = 0x0100010001000100ull;
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        uint64_t four;
-        std::memcpy(&four, keys + i, sizeof four);
-        if ((four & HighBytes) != 0 || ((four + Carry) & Bit8) != Bit8) break;
-        out[i] = static_cast<uint8_t>(keys[i]);
-        out[i + 1] = static_cast<uint8_t>(keys[i + 1]);
-        out[i + 2] = static_cast<uint8_t>(keys[i + 2]);
-        out[i + 3] = static_cast<uint8_t>(keys[i + 3]);
-    }
-    for (; i < n && IsRunCharacter(keys[i]); ++i) out[i] = static_cast<uint8_t>(keys[i]);
-    return i;
-}
 
 }  // namespace
 
 bool TypeCharRun(uint8_t c) {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
+    const bool utf8 = IsUtf8Window(w);
     // On the LF of a pair the first byte recounts the column; overwrite mode
-    // replaces instead of inserting.
+    // replaces instead of inserting. In a UTF-8 window a character after the
+    // cursor that is not ASCII may join the first key typed (a lone mark):
+    // that key goes on its own, and the cursor then stands after the two. So
+    // do keys typed in front of the top of the screen, which every key moves
+    // within the text and which each key keeps on a character.
     if (!Settings.insertMode || !IsRunCharacter(c) || cursor.column == 0) return false;
+    if (utf8 && (w.text[cursor.offset] >= 0x80 || cursor.offset < w.screenTop.offset)) return false;
     // A run ends where one by one something else would happen: before a key
-    // that is no plain character, before the byte that would reach past the
-    // wrap length (the wrap then keeps its own rule), at the room left (the
+    // that is no plain character, before the character that would reach past
+    // the wrap length (the wrap then keeps its own rule), at the room left (the
     // key that does not fit fails alone). The undo history splits the run
     // where the same keys typed one by one would end a step.
-    size_t most = MaxTextLength - w.length;
-    if (most > MaxRunKeys) most = MaxRunKeys;
+    const size_t room = MaxTextLength - w.length;  // bytes
+    size_t most = room < MaxRunKeys ? room : MaxRunKeys;
     if (const int wrap = Settings.wrapLength; wrap != 0) {
-        // Bytes the line takes before the cursor would pass the wrap length.
-        const int fit = wrap - cursor.column;
+        // Cells the line takes before the cursor would pass the wrap length.
+        const int fit = wrap - CellColumn(w, cursor);
         if (fit < 1) return false;
         if (static_cast<size_t>(fit) < most) most = static_cast<size_t>(fit);
     }
     if (most < 2) return false;
-    uint8_t run[MaxRunKeys];
-    run[0] = c;
-    size_t n = 1;
-    // The keys waiting are looked at a few dozen at a time: a run seldom
-    // goes past a line, and each look copies what it looks at.
-    for (size_t seen = PeekChunk; seen == PeekChunk && n < most;) {
-        KeyCode waiting[PeekChunk];
-        seen = PeekTypedKeys(waiting, most - n < PeekChunk ? most - n : PeekChunk);
-        const size_t taken = TakeRunCharacters(waiting, seen, run + n);
-        n += taken;
-        // The room was counted as OpenGap counts it, so the keys taken here all fit.
-        TakeTypedKeys(taken);
-        if (taken < seen) break;
+    uint8_t keys[MaxRunKeys];
+    keys[0] = c;
+    // The plain characters waiting behind it, straight as bytes.
+    size_t n = 1 + PeekTypedCharacters(keys + 1, most - 1, Space, 0xFF);
+    uint8_t converted[3 * MaxRunKeys];
+    const uint8_t* run = keys;
+    size_t bytes = n;  // in a byte window every key is one byte, and the room holds them
+    // ASCII keys are their own UTF-8: in a UTF-8 window only what follows the
+    // first other key is converted.
+    size_t k = 0;
+    if (utf8) {
+        uint64_t eight = 0;
+        while (k + 8 <= n && (std::memcpy(&eight, keys + k, 8), eight & 0x8080808080808080ull) == 0)
+            k += 8;
+        while (k < n && keys[k] < 0x80) ++k;
     }
-    if (n == 1) return false;
-    if (!OpenGap(cursor.offset, static_cast<uint16_t>(n))) return false;
-    std::memcpy(w.text + cursor.offset, run, n);
-    cursor.offset = static_cast<uint16_t>(cursor.offset + n);
-    cursor.column = static_cast<uint16_t>(cursor.column + n);
+    if (k < n && utf8) {
+        // The keys' UTF-8, as many keys as the room takes.
+        std::memcpy(converted, keys, k);
+        bytes = k;
+        for (; k < n; ++k) {
+            char glyph[4];
+            const size_t m = keys[k] < 0x80 ? 1 : static_cast<size_t>(GlyphUtf8(keys[k], glyph));
+            if (bytes + m > room) break;
+            if (m == 1) converted[bytes] = keys[k];
+            else std::memcpy(converted + bytes, glyph, m);
+            bytes += m;
+        }
+        n = k;
+        run = converted;
+    }
+    if (n < 2) return false;
+    TakeTypedKeys(n - 1);
+    if (!OpenGap(cursor.offset, static_cast<uint16_t>(bytes))) return false;
+    std::memcpy(w.text + cursor.offset, run, bytes);
+    cursor.offset = static_cast<uint16_t>(cursor.offset + bytes);
+    cursor.column = static_cast<uint16_t>(cursor.column + bytes);
     return true;
 }
 
@@ -229,42 +308,53 @@ void CmdTab() {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
     const uint16_t t = Settings.tabSpacing;
-    uint16_t n;
+    const uint16_t column = CellColumn(w, cursor);
+    uint16_t n;  // screen columns to the stop
     if (t > 0) {
         // A cursor on the LF of a pair stands before column 1: the next stop is 1.
-        n = cursor.column == 0 ? 1 : static_cast<uint16_t>(t - (cursor.column - 1) % t);
+        n = column == 0 ? 1 : static_cast<uint16_t>(t - (column - 1) % t);
     } else {
         n = AlignedTabWidth();
     }
     if (!Settings.insertMode) {
+        // Over whole characters: a wide one may reach one column past the stop.
         while (n > 0 && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
-            ++cursor.offset;
-            ++cursor.column;
-            --n;
+            uint16_t cells = 1;
+            const uint16_t end = CharEnd(w, cursor.offset, 1, &cells);
+            cursor.column = static_cast<uint16_t>(cursor.column + (end - cursor.offset));
+            cursor.offset = end;
+            n = cells < n ? static_cast<uint16_t>(n - cells) : 0;
         }
     }
     if (n > 0) InsertSpaces(cursor, n);
 }
 
 void CmdTabBack() {
-    TextPos& cursor = Cur().cursor;
+    VaviWindow& w = Cur();
+    TextPos& cursor = w.cursor;
     const uint16_t t = Settings.tabSpacing;
     if (cursor.column == 0) return;
-    uint16_t n;
+    const uint16_t column = CellColumn(w, cursor);
+    uint16_t n;  // screen columns back
     if (t > 0) {
-        if (cursor.column > t) {
-            n = static_cast<uint16_t>((cursor.column - 1) % t);
+        if (column > t) {
+            n = static_cast<uint16_t>((column - 1) % t);
             if (n == 0) n = t;
         } else {
-            n = static_cast<uint16_t>(cursor.column - 1);
+            n = static_cast<uint16_t>(column - 1);
         }
     } else {
         n = AlignedBackTabDistance();
     }
     // Never past column 1: a word start found on the LF of a pair has column 0.
-    if (n > cursor.column - 1) n = static_cast<uint16_t>(cursor.column - 1);
-    cursor.offset = static_cast<uint16_t>(cursor.offset - n);
-    cursor.column = static_cast<uint16_t>(cursor.column - n);
+    if (n > column - 1) n = static_cast<uint16_t>(column - 1);
+    if (!IsUtf8Window(w)) {
+        cursor.offset = static_cast<uint16_t>(cursor.offset - n);
+        cursor.column = static_cast<uint16_t>(cursor.column - n);
+        return;
+    }
+    LineStart(cursor);
+    WalkToCellColumn(w, cursor, static_cast<uint16_t>(column - n));
 }
 
 void CmdToggleInsert() {
@@ -276,7 +366,9 @@ void CmdDeleteChar() {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
     if (cursor.offset >= w.length) return;
-    uint16_t n = w.text[cursor.offset] == Cr && w.text[cursor.offset + 1] == Lf ? 2 : 1;
+    uint16_t n = w.text[cursor.offset] == Cr && w.text[cursor.offset + 1] == Lf
+                     ? 2
+                     : static_cast<uint16_t>(CharEnd(w, cursor.offset) - cursor.offset);
     DeleteBytes(cursor.offset, n);
     // Offset and line stay; the column changes only where a CR and an LF meet.
     ComputeColumn(cursor);
@@ -289,7 +381,7 @@ void CmdBackspace() {
     uint16_t n =
         cursor.offset >= 3 && w.text[cursor.offset - 2] == Cr && w.text[cursor.offset - 1] == Lf
             ? 2
-            : 1;
+            : static_cast<uint16_t>(cursor.offset - CharStart(w, cursor.offset));
     CharsLeft(cursor, n);
     DeleteBytes(cursor.offset, n);
     ComputeColumn(cursor);

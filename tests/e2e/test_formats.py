@@ -8,7 +8,8 @@ and the paste message."""
 import subprocess
 import unittest
 
-from tmuxharness import PRESS, Editor, glyphs, main, paste, status_field, wait_status, wyn_dat
+from tmuxharness import (PRESS, Editor, format_letter, glyphs, main, paste, status_field,
+                         wait_status, wyn_dat)
 
 PARTIAL = "Only part of the file is loaded. Overwrite it? (Y/N)"
 TOO_LARGE = "File too large. Only partially read"
@@ -16,11 +17,6 @@ EOF_INSIDE = "File has an end-of-file byte inside: only partially read"
 ROOM = 65533  # text bytes a window holds besides its final 26
 
 SCRIPT = "#!/bin/sh\n# Café ┌──┐ ½ °\necho 'é'\n"
-
-
-def format_letter(ed):
-    """Status line position 56."""
-    return ed.row(25)[55:56]
 
 
 def linux_log(size):
@@ -96,7 +92,7 @@ class PartialWindows(unittest.TestCase):
         data = linux_log(112000)
         with Editor(args=["big.log"], files={"big.log": data}) as ed:
             self.open_big(ed)
-            self.assertEqual(format_letter(ed), "L")
+            self.assertEqual(format_letter(ed), "U")  # ASCII with LF: a UTF-8 window
             ed.press("<F2>")
             ed.wait_text(PARTIAL, row=25)
             ed.type("n")

@@ -10,9 +10,9 @@ screen as it stood.
 Keys are given in the key notation the unit tests use (`press`), text as
 typed with `type`:
 printable characters stand for themselves ("<" is <lt>), other keys are named
-in angle brackets, as in "ab<Enter><S-F4><M-r><C-Left><PgDn><Esc>". Here a
-non-ASCII character is typed as that character (the unit tests read a byte
-128..255 as its code page 437 code).
+in angle brackets, as in "ab<Enter><S-F4><M-r><C-Left><PgDn><Esc>". A
+non-ASCII character is typed as that character, as in the unit tests, and so
+is <U+0301> (a character that shows nothing alone, named by its number).
 
 Each tmux server's socket lives in a temporary directory of its own, removed
 with the server when the editor is closed. The temporary directories are made
@@ -86,7 +86,12 @@ def parse_keys(notation):
         if close < 0:
             raise ValueError("unclosed '<' in %r" % notation)
         name = notation[i + 1:close]
-        items.append(("text", "<") if name == "lt" else ("key", _tmux_key(name)))
+        if name == "lt":
+            items.append(("text", "<"))
+        elif re.fullmatch(r"U\+[0-9A-F]{1,6}", name):
+            items.append(("text", chr(int(name[2:], 16))))
+        else:
+            items.append(("key", _tmux_key(name)))
         i = close + 1
     return items
 
@@ -459,6 +464,13 @@ def status_field(row, col, width):
 def modified_mark(ed):
     """The status line's star: "*" while the text differs from its file."""
     return status_field(ed.row(25), 20, 1)
+
+
+def format_letter(ed):
+    """The status line's format letter in column 56: blank for the editor's own
+    format, "U" or "8" for a UTF-8 window with LF or CR LF lines, "L" for a
+    byte window with LF lines."""
+    return ed.row(25)[55:56]
 
 
 def is_status(row, name=None):

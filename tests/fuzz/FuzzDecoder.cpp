@@ -12,9 +12,15 @@ namespace {
 
 // Characters, the five dedicated keys, Alt+Backspace (256 + its scan code 14),
 // 256 + the scan code of a PC key without a character (Shift+Tab 15 up to the
-// last extended code 139), and the refusal of a character the code page lacks.
-bool IsTableKey(uint16_t k) {
-    if (k < 256 || k == KeyNotInCharSet) return true;
+// last extended code 139), and a character beyond the code page as KeyUnicode
+// with a code point a character can have (no C1 control, no surrogate).
+bool IsTableKey(KeyCode k) {
+    if (k < 256) return true;
+    if (IsUnicodeKey(k)) {
+        const uint32_t cp = KeyCodePoint(k);
+        return cp >= 0xA0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF) &&
+               CharacterKeyCode(cp) == k;
+    }
     switch (k) {
         case 264:
         case 265:

@@ -1,5 +1,6 @@
-// Arbitrary file bytes in a window, drawn by the display refresh and sent by
-// the presenter: what reaches the terminal holds no control byte, DEL or C1
+// Arbitrary file bytes in a window, a byte window or a UTF-8 window (whose
+// text may then hold broken UTF-8 too), drawn by the display refresh and sent
+// by the presenter: what reaches the terminal holds no control byte, DEL or C1
 // control outside the presenter's own escape sequences, and replays to the
 // same picture as a repaint from scratch.
 #include <cstddef>
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.cursor = RecountPosition(cursor);
     w.mark = static_cast<uint16_t>((data[5] | data[6] << 8) % (w.length + 1));
     w.modified = (data[7] & 1) != 0;
+    w.format.utf8 = (data[7] & 4) != 0;
+    w.firstColumn = static_cast<uint16_t>(1 + (data[7] >> 4) * 7);
 
     TerminalCaps caps;
     caps.trueColor = (data[7] & 2) != 0;

@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
     uint64_t nextCompare = 100;
     while (!Prog.Hangup && platform.failure.empty()) {
         if (!KeyWaiting() && Macros.PlayDepth == 0) RefreshDisplay();
-        uint16_t key = ReadKeyCode();
+        KeyCode key = ReadKeyCode();
         Dispatch(key);
         CheckTextInvariants();
         if (platform.keysDelivered >= nextCompare) {

@@ -6,8 +6,8 @@
 
 namespace {
 
-std::vector<uint16_t> Keys(bool withUndo) {
-    std::vector<uint16_t> keys = {
+std::vector<KeyCode> Keys(bool withUndo) {
+    std::vector<KeyCode> keys = {
         KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
         KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
         KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
@@ -24,8 +24,8 @@ std::vector<uint16_t> Keys(bool withUndo) {
 
 }  // namespace
 
-const std::vector<uint16_t>& EditorCommandKeys(bool withUndo) {
-    static const std::vector<uint16_t> with = Keys(true), without = Keys(false);
+const std::vector<KeyCode>& EditorCommandKeys(bool withUndo) {
+    static const std::vector<KeyCode> with = Keys(true), without = Keys(false);
     return withUndo ? with : without;
 }
 

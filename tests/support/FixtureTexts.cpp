@@ -37,6 +37,17 @@ std::string ReadFixture(const std::string& name) {
     return s.str();
 }
 
+std::string ReadRepositoryFixture(const std::string& name) {
+    std::ifstream f(std::string(WYN_REPOSITORY_FIXTURES_DIR) + "/" + name, std::ios::binary);
+    if (!f) {
+        std::fprintf(stderr, "no fixture %s in %s\n", name.c_str(), WYN_REPOSITORY_FIXTURES_DIR);
+        return "";
+    }
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
 std::string StandInText() {
     std::string t;
     const char* const mnemonics[] = {"mov", "add", "cmp", "jnz", "push", "pop", "int", "lea"};

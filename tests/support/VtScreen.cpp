@@ -2,42 +2,72 @@
 
 #include <cstdlib>
 
+#include "platform/Unicode.h"
+
 VtScreen::VtScreen(int cols, int rows) : cols_(cols), rows_(rows), cells_(cols * rows) {}
 
 std::string VtScreen::RowText(int row) const {
     std::string s;
     for (int c = 1; c <= cols_; ++c) {
-        uint32_t g = At(c, row).glyph;
-        if (g < 0x80) s += static_cast<char>(g);
-        else if (g < 0x800) {
-            s += static_cast<char>(0xC0 | (g >> 6));
-            s += static_cast<char>(0x80 | (g & 0x3F));
-        } else if (g < 0x10000) {
-            s += static_cast<char>(0xE0 | (g >> 12));
-            s += static_cast<char>(0x80 | ((g >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (g & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | (g >> 18));
-            s += static_cast<char>(0x80 | ((g >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((g >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (g & 0x3F));
-        }
+        const VtCell& cell = At(c, row);
+        if (cell.glyph == 0) continue;  // the second cell of a wide character
+        uint8_t bytes[4];
+        s.append(reinterpret_cast<const char*>(bytes),
+                 static_cast<size_t>(EncodeUtf8(cell.glyph, bytes)));
+        s += cell.rest;
     }
     return s;
 }
 
-void VtScreen::Put(uint32_t glyph) {
+void VtScreen::Put(const std::string& character) {
+    const auto* p = reinterpret_cast<const uint8_t*>(character.data());
+    const int width = CharWidth(p, character.size());
     if (wrapPending_) {
         wrapPending_ = false;
         cursorCol = 1;
         if (cursorRow < rows_) ++cursorRow;
         else violation = "text written past the last cell would scroll the screen";
     }
+    if (width == 2 && cursorCol == cols_) {
+        violation = "a wide character written in the last column";
+        return;
+    }
+    auto cellAt = [&](int col) -> VtCell& { return cells_[(cursorRow - 1) * cols_ + (col - 1)]; };
+    // Half of a wide character written over: its other half goes blank.
+    auto blank = [](VtCell& c) {
+        c.glyph = ' ';
+        c.rest.clear();
+    };
+    auto blankOtherHalf = [&](int col) {
+        if (cellAt(col).glyph == 0 && col > 1) blank(cellAt(col - 1));
+        if (col < cols_ && cellAt(col + 1).glyph == 0) blank(cellAt(col + 1));
+    };
+    blankOtherHalf(cursorCol);
+    if (width == 2) blankOtherHalf(cursorCol + 1);
     VtCell cell = pen_;
-    cell.glyph = glyph;
-    cells_[(cursorRow - 1) * cols_ + (cursorCol - 1)] = cell;
-    if (cursorCol < cols_) ++cursorCol;
+    size_t used = 1;
+    cell.glyph = CodePointAt(p, character.size(), 0, used);
+    cell.rest = character.substr(used);
+    cellAt(cursorCol) = cell;
+    if (width == 2) {
+        VtCell second = pen_;
+        second.glyph = 0;
+        cellAt(cursorCol + 1) = second;
+    }
+    const int last = cursorCol + width - 1;
+    if (last < cols_) cursorCol = last + 1;
     else wrapPending_ = true;
+}
+
+// A run of text, split into the characters a terminal that joins grapheme
+// clusters draws, each in its cells.
+void VtScreen::PutText(const std::string& text) {
+    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+    for (size_t at = 0; at < text.size() && violation.empty();) {
+        const size_t end = NextCharBoundary(p, text.size(), at);
+        Put(text.substr(at, end - at));
+        at = end;
+    }
 }
 
 static std::vector<int> Numbers(const std::string& params) {
@@ -186,35 +216,42 @@ bool VtScreen::Feed(const std::string& bytes) {
             violation = "control byte " + std::to_string(b);
             break;
         }
-        if (b < 0x80) {
-            Put(b);
-            ++i;
-            continue;
-        }
-        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-        if (extra < 0 || b > 0xF4) {
-            violation = "invalid UTF-8 lead byte";
-            break;
-        }
-        if (i + extra >= n) {
-            violation = "truncated UTF-8";
-            break;
-        }
-        uint32_t cp = b & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char c = byte(i + k);
-            if ((c & 0xC0) != 0x80) {
-                violation = "invalid UTF-8 continuation";
-                return false;
+        // A run of text up to the next escape or control byte, checked byte
+        // by byte, then drawn character by character.
+        size_t end = i;
+        while (end < n && byte(end) >= 0x20 && byte(end) != 0x7F && byte(end) != 0x1B) {
+            const unsigned char lead = byte(end);
+            if (lead < 0x80) {
+                ++end;
+                continue;
             }
-            cp = cp << 6 | (c & 0x3F);
+            int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+            if (extra < 0 || lead > 0xF4) {
+                violation = "invalid UTF-8 lead byte";
+                break;
+            }
+            if (end + extra >= n) {
+                violation = "truncated UTF-8";
+                break;
+            }
+            uint32_t cp = lead & (0x3F >> extra);
+            for (int k = 1; k <= extra; ++k) {
+                unsigned char c = byte(end + k);
+                if ((c & 0xC0) != 0x80) {
+                    violation = "invalid UTF-8 continuation";
+                    return false;
+                }
+                cp = cp << 6 | (c & 0x3F);
+            }
+            if (cp >= 0x80 && cp <= 0x9F) {
+                violation = "C1 control";
+                break;
+            }
+            end += static_cast<size_t>(extra) + 1;
         }
-        if (cp >= 0x80 && cp <= 0x9F) {
-            violation = "C1 control";
-            break;
-        }
-        Put(cp);
-        i += extra + 1;
+        if (!violation.empty()) break;
+        PutText(bytes.substr(i, end - i));
+        i = end;
     }
     return violation.empty();
 }

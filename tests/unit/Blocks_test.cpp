@@ -5,6 +5,7 @@
 #include "CommandScenario.h"
 #include "Fixture.h"
 #include "buffer/Window.h"
+#include "screen/Messages.h"
 #include "vavi/Blocks.h"
 
 namespace {
@@ -227,6 +228,45 @@ TEST_F(BlocksTest, OnePasteBufferForAllWindows) {
     EXPECT_EQ(Text(), "two: one!");
     EXPECT_TRUE(Windows.windows[2].modified);
     EXPECT_FALSE(Windows.windows[1].modified);
+}
+
+TEST_F(BlocksTest, APasteBetweenTheKindsOfWindowIsConverted) {
+    struct Row {
+        const char* name;
+        bool fromUtf8, toUtf8;
+        std::string block, pasted;
+        bool message;  // "Some pasted characters are not in the character set"
+    } rows[] = {
+        {"code page bytes into a UTF-8 window", false, true, "caf\x82 \xB3\x01",
+         "caf\xC3\xA9 \xE2\x94\x82\x01", false},
+        {"UTF-8 into a byte window", true, false, "caf\xC3\xA9 \xE2\x94\x82\r\n",
+         "caf\x82 \xB3\r\n", false},
+        {"characters beyond the code page become ?", true, false,
+         "5\xE2\x82\xAC \xE4\xB8\xAD\xF0\x9F\x91\x8D", "5? ??", true},
+        {"between UTF-8 windows as it is", true, true, "\xE4\xB8\xAD", "\xE4\xB8\xAD", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Windows.currentWindow = 1;
+        SetText(r.block);
+        Cur().format.utf8 = r.fromUtf8;
+        Cur().mark = 1;
+        SetCursor(static_cast<uint16_t>(r.block.size() + 1));
+        ASSERT_TRUE(CopyBlock());
+        Windows.currentWindow = 2;
+        SetText("[|]", true);
+        Cur().format.utf8 = r.toUtf8;
+        ShowMessage("");
+        CmdPasteBlock();
+        EXPECT_EQ(Text(), "[" + r.pasted + "]");
+        EXPECT_EQ(ScreenRow(25).rfind("Some pasted characters", 0) == 0, r.message);
+        // Compared as characters: the pasted text is equal, unless a "?" stands for one.
+        Cur().mark = 2;
+        SetCursor(static_cast<uint16_t>(2 + r.pasted.size()));
+        CmdCompareBlock();
+        ExpectMessage(r.message ? "Block is not equal to paste buffer"
+                                : "Block is equal to paste buffer");
+    }
 }
 
 TEST_F(BlocksTest, CompareBlockWithThePasteBuffer) {

@@ -226,11 +226,11 @@ protected:
             }
             case 16:
             case 17: {  // a motion key on the cursor, then the wanted-column rule
-                static const uint16_t keys[] = {KeyLeft,     KeyRight,     KeyUp,       KeyDown,
-                                                KeyPgUp,     KeyPgDn,      KeyHome,     KeyEnd,
-                                                KeyCtrlHome, KeyCtrlEnd,   KeyCtrlPgUp, KeyCtrlPgDn,
-                                                KeyCtrlLeft, KeyCtrlRight, 'x'};
-                uint16_t key = keys[Rand(0, 14)];
+                static const KeyCode keys[] = {KeyLeft,     KeyRight,     KeyUp,       KeyDown,
+                                               KeyPgUp,     KeyPgDn,      KeyHome,     KeyEnd,
+                                               KeyCtrlHome, KeyCtrlEnd,   KeyCtrlPgUp, KeyCtrlPgDn,
+                                               KeyCtrlLeft, KeyCtrlRight, 'x'};
+                KeyCode key = keys[Rand(0, 14)];
                 // The screen top is a line start, as the display leaves it.
                 LineStart(w.screenTop);
                 RunMotionCommand(key);
@@ -294,7 +294,7 @@ protected:
             }
             default: {  // Up/Down/PgUp/PgDn walking to a wanted column
                 w.wantedColumn = static_cast<uint16_t>(Rand(1, 80));
-                uint16_t key = Rand(0, 1) ? KeyDown : KeyUp;
+                KeyCode key = Rand(0, 1) ? KeyDown : KeyUp;
                 if (key == KeyDown) CmdLineDown();
                 else CmdLineUp();
                 ApplyWantedColumn(w, key);

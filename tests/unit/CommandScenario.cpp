@@ -26,6 +26,7 @@ void CommandScenarioTest::Play(const std::vector<CommandScenario>& cases) {
         std::copy(paste.begin(), paste.end(), Paste.bytes);
         Paste.length = static_cast<uint16_t>(paste.size());
         SetText(c.start, true);
+        Cur().format.utf8 = c.utf8;
         Cur().mark = c.mark;
         Press(c.keys);
         EXPECT_EQ(MarkedText(), c.expected);

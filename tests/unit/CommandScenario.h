@@ -21,6 +21,7 @@ struct CommandScenario {
     bool modified = false;
     std::string message;  // row 25 begins with it; "-": row 25 blank; empty: not checked
     int bells = 0;        // error bells expected
+    bool utf8 = false;    // played in a UTF-8 window (the text's bytes are UTF-8)
 };
 
 class CommandScenarioTest : public EditorTest {

@@ -1,9 +1,11 @@
 // Random key codes from the command table driven through the key reader and
 // the dispatcher on a real text, with the text's invariants checked after
 // every command, and each command's changes read back from the window's undo
-// history and replayed onto the text before the key. Prompts, menus and errors
-// read their answers from the same random stream. WYN_PROPERTY_KEYS changes
-// the number of keys (default 200,000).
+// history and replayed onto the text before the key; the same on UTF-8
+// windows of multilingual text, whose text must stay valid UTF-8 with every
+// position on a character. Prompts, menus and errors read their answers from
+// the same random stream. WYN_PROPERTY_KEYS changes the number of keys
+// (default 200,000, and a fifth of it in UTF-8 windows).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "Fixture.h"
 #include "FixtureTexts.h"
 #include "TextRecount.h"
+#include "Utf8Windows.h"
 #include "buffer/Buffer.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
@@ -175,7 +178,7 @@ protected:
     std::string failure;  // the first broken invariant, empty while all hold
     long dispatched = 0;  // keys dispatched over all runs
 
-    void Check(int windowIndex, long step, uint16_t key) {
+    void Check(int windowIndex, long step, KeyCode key) {
         const VaviWindow& w = Windows.windows[windowIndex];
         std::ostringstream where;
         where << "window " << windowIndex << " after key " << key << " (step " << step << "): ";
@@ -201,6 +204,13 @@ protected:
         if (w.mark != 0 && w.mark > w.length) {
             failure = where.str() + "mark " + std::to_string(w.mark);
             return;
+        }
+        if (w.format.utf8) {
+            const std::string fault = Utf8WindowFault(w);
+            if (!fault.empty()) {
+                failure = where.str() + fault;
+                return;
+            }
         }
         if (w.savedCount > MaxSavedPositions) {
             failure = where.str() + "saved count " + std::to_string(w.savedCount);
@@ -231,7 +241,7 @@ protected:
         }
     }
 
-    void CheckHistory(int windowIndex, long step, uint16_t key) {
+    void CheckHistory(int windowIndex, long step, KeyCode key) {
         const VaviWindow& w = Windows.windows[windowIndex];
         std::string& t = replayed[windowIndex];
         const std::string text(reinterpret_cast<const char*>(w.text + 1), w.length);
@@ -254,20 +264,25 @@ protected:
         t = text;
     }
 
-    void LoadTexts(const std::string& text) {
+    void LoadTexts(const std::string& text, bool utf8) {
         for (int i = 1; i <= Windows.windowCount; ++i) {
             Windows.currentWindow = static_cast<uint8_t>(i);
-            // Each window a different slice, so that windows differ.
-            SetText(text.substr(static_cast<size_t>(i - 1) * 997));
+            // Each window a different slice, so that windows differ (a UTF-8
+            // window's at a line start).
+            const size_t from =
+                utf8 ? text.find('\n', static_cast<size_t>(i - 1) * 997) + 1 : (i - 1) * 997u;
+            SetText(text.substr(i == 1 ? 0 : from));
             VaviWindow& w = Windows.windows[i];
+            w.format.utf8 = utf8;
             DropEdits(w);
             replayed[i].assign(reinterpret_cast<const char*>(w.text + 1), w.length);
         }
         Windows.currentWindow = 1;
     }
 
-    // One run of `keys` random codes under settings chosen by the seed.
-    void Run(uint32_t seed, long keys) {
+    // One run of `keys` random codes under settings chosen by the seed, in
+    // UTF-8 windows when utf8.
+    void Run(uint32_t seed, long keys, bool utf8 = false) {
         ResetState();
         platform.input.clear();
         Windows.windowCount = 3;
@@ -278,8 +293,8 @@ protected:
         Settings.autoIndent = (rng() & 1) != 0;
         Settings.insertMode = (rng() & 3) != 0;
         Settings.dotsForSpaces = (rng() & 1) != 0;
-        LoadTexts(FixtureText());
-        const std::vector<uint16_t>& table = EditorCommandKeys();
+        LoadTexts(utf8 ? MultilingualText(30000) : FixtureText(), utf8);
+        const std::vector<KeyCode>& table = EditorCommandKeys();
 
         // An error display discards the keys typed ahead, so the count is of
         // keys dispatched, not of keys queued.
@@ -289,10 +304,13 @@ protected:
                 // About a third typed characters, the rest commands.
                 const uint32_t r = rng();
                 if (r % 3 == 0) {
-                    platform.PushKey(static_cast<uint16_t>((r >> 8) % 256));
+                    platform.PushKey(utf8 ? RandomCharacterKey(r >> 8)
+                                          : static_cast<KeyCode>((r >> 8) % 256));
                 } else {
-                    const uint16_t code = table[(r >> 8) % table.size()];
-                    if (code == KeyPaste) platform.PushPaste("pasted (text)\r\n\t{more}\r\n");
+                    const KeyCode code = table[(r >> 8) % table.size()];
+                    if (code == KeyPaste)
+                        platform.PushPaste(utf8 ? MultilingualPaste
+                                                : "pasted (text)\r\n\t{more}\r\n");
                     else platform.PushKey(code);
                 }
             }
@@ -303,7 +321,7 @@ protected:
                 // Only the current window's text changes; a command may switch
                 // windows, so the window before and the one after are checked.
                 const int current = Windows.currentWindow;
-                uint16_t key = ReadKeyCode();
+                KeyCode key = ReadKeyCode();
                 NoteHistories();
                 Dispatch(key);
                 ++step;
@@ -332,6 +350,18 @@ TEST_F(DispatchPropertyTest, InvariantsHoldAfterEveryKey) {
     }
     EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
     // Most changes must have been checked against the history, not passed over.
+    EXPECT_GT(changesReplayed, dispatched / 4);
+    EXPECT_LT(changesUntold, changesReplayed / 10);
+}
+
+TEST_F(DispatchPropertyTest, InvariantsHoldAfterEveryKeyInUtf8Windows) {
+    const long perSeed = KeyCount() / 5 / static_cast<long>(std::size(Seeds));
+    for (uint32_t seed : Seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Run(seed, perSeed, true);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
     EXPECT_GT(changesReplayed, dispatched / 4);
     EXPECT_LT(changesUntold, changesReplayed / 10);
 }

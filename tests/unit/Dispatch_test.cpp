@@ -40,7 +40,7 @@ protected:
 TEST_F(DispatchTest, UnassignedKeysBeepAndSayNoFunction) {
     struct Row {
         const char* name;
-        uint16_t key;
+        KeyCode key;
     };
     const Row rows[] = {
         {"Esc", KeyEsc},        {"F1 delivered", KeyF1},   {"Alt+I delivered", KeyAltI},
@@ -56,7 +56,7 @@ TEST_F(DispatchTest, UnassignedKeysBeepAndSayNoFunction) {
         const TextPos before = Cur().cursor;
         const int bells = platform.bells;
         EXPECT_FALSE(IsAssignedKey(r.key));
-        uint16_t key = r.key;
+        KeyCode key = r.key;
         Dispatch(key);
         EXPECT_EQ(platform.bells, bells + 1);
         EXPECT_EQ(MessageRow(), NoFunction);
@@ -78,7 +78,7 @@ TEST_F(DispatchTest, UnassignedKeyWithBellOffIsSilent) {
 TEST_F(DispatchTest, HelpAndTableKeysPlayedFromAMacroReachTheDispatcher) {
     // Typed at the keyboard these two open the help and the character table;
     // held in a macro they come to the dispatcher, which has nothing for them.
-    for (uint16_t code : {KeyF1, KeyAltI}) {
+    for (KeyCode code : {KeyF1, KeyAltI}) {
         SCOPED_TRACE(code);
         ResetState();
         SetText("abc");
@@ -96,7 +96,7 @@ TEST_F(DispatchTest, HelpAndTableKeysPlayedFromAMacroReachTheDispatcher) {
 TEST_F(DispatchTest, ControlKeysAreTypedAsTheirBytes) {
     struct Row {
         const char* name;
-        uint16_t key;
+        KeyCode key;
     };
     const Row rows[] = {{"Ctrl+M", 13}, {"Ctrl+P", 16}, {"Ctrl+J", 10},   {"Ctrl+A", 1},
                         {"Ctrl+@", 0},  {"Ctrl+[", 27}, {"byte 255", 255}};
@@ -128,7 +128,7 @@ TEST_F(DispatchTest, CopyThenPasteAndInsertToggle) {
 TEST_F(DispatchTest, PasteKeyInsertsThePastedText) {
     SetText("a|b", true);
     Input.PastedText = "x\r\ny";
-    uint16_t key = KeyPaste;
+    KeyCode key = KeyPaste;
     Dispatch(key);
     EXPECT_EQ(Text(), "ax\r\nyb");
 }
@@ -171,7 +171,7 @@ TEST_F(DispatchTest, AnyOtherCommandResetsTheWantedColumn) {
     std::vector<int> lengths = {12, 2, 12, 12};
     struct Row {
         const char* name;
-        uint16_t key;
+        KeyCode key;
     };
     const Row rows[] = {
         {"Left", KeyLeft}, {"End", KeyEnd},    {"Home", KeyHome},          {"letter", 'q'},
@@ -218,7 +218,7 @@ TEST_F(DispatchTest, CancelledExitLeavesKeyZero) {
     Cur().modified = true;
     Cur().wantedColumn = 20;
     platform.PushKey(KeyEsc);  // the exit question
-    uint16_t key = KeyAltX;
+    KeyCode key = KeyAltX;
     Dispatch(key);
     EXPECT_EQ(key, 0);
     EXPECT_EQ(Cur().wantedColumn, Cur().cursor.column);
@@ -231,7 +231,7 @@ TEST_F(DispatchTest, ExitFromTheMainMenuActsLikeAltX) {
         const char* name;
         bool modified;
         const char* answers;  // key notation
-        uint16_t key;
+        KeyCode key;
     };
     const Row rows[] = {{"nothing changed", false, "", KeyAltX},
                         {"changed, Esc at the question", true, "<Esc>", 0},
@@ -245,7 +245,7 @@ TEST_F(DispatchTest, ExitFromTheMainMenuActsLikeAltX) {
         Cur().modified = r.modified;
         Queue("<End><Enter>");
         Queue(r.answers);
-        uint16_t key = KeyShiftF10;
+        KeyCode key = KeyShiftF10;
         Dispatch(key);
         EXPECT_EQ(key, r.key);
         EXPECT_TRUE(platform.input.empty());

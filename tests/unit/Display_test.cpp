@@ -6,6 +6,7 @@
 #include "buffer/Window.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
+#include "platform/Cp437.h"
 #include "screen/Display.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
@@ -319,6 +320,156 @@ TEST_F(DisplayTest, AttributeCursorIsRepaintedOnTheFreshRows) {
     int painted = 0;
     for (const Cell& c : Screen.cells) painted += c.attr == set.cursorAttr;
     EXPECT_EQ(painted, 1);
+}
+
+// ---------------------------------------------------------------- UTF-8 windows
+
+class Utf8DisplayTest : public DisplayTest {
+protected:
+    void SetUtf8(const std::string& text, bool cursorMark = false) {
+        SetText(text, cursorMark);
+        Cur().format.utf8 = true;
+    }
+    // Row r as the terminal shows it, in UTF-8: a cell's character or its
+    // code page glyph, nothing for the second cell of a wide character.
+    std::string Shown(int r) const {
+        std::string s;
+        for (int c = 1; c <= ScreenCols; ++c) {
+            const Cell& cell = At(c, r);
+            if (cell.wide == CellWideSecond) continue;
+            if (cell.length > 0) {
+                s.append(reinterpret_cast<const char*>(cell.utf8), cell.length);
+            } else {
+                char glyph[4];
+                s.append(glyph, static_cast<size_t>(GlyphUtf8(cell.ch, glyph)));
+            }
+        }
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    }
+    // The cells of row r that hold the start of a character, as "w" for the
+    // first of a wide one, "-" for its second and "." for any other.
+    std::string Widths(int r, int cols) const {
+        std::string s;
+        for (int c = 1; c <= cols; ++c) {
+            const unsigned char wide = At(c, r).wide;
+            s += wide == CellWideFirst ? 'w' : wide == CellWideSecond ? '-' : '.';
+        }
+        return s;
+    }
+};
+
+TEST_F(Utf8DisplayTest, EveryCharacterIsDrawnAsItselfInItsCells) {
+    const struct {
+        const char* what;
+        std::string line;
+        std::string widths;  // of the first cells
+    } cases[] = {
+        {"Latin-1, quotes and a dash", "\xC2\xA9 \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94",
+         "......."},
+        {"Cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8", "..."},
+        {"CJK", "\xE4\xB8\xAD\xE6\x96\x87x", "w-w-."},
+        {"an emoji and a flag", "\xF0\x9F\x91\x8D\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "w-w-"},
+        {"a letter and its mark in one cell", "e\xCC\x81x", ".."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUtf8(c.line + "\r\nnext");
+        RefreshDisplay();
+        EXPECT_EQ(Shown(1), c.line);
+        EXPECT_EQ(Widths(1, static_cast<int>(c.widths.size())), c.widths);
+        EXPECT_EQ(Shown(2), "next");
+    }
+}
+
+TEST_F(Utf8DisplayTest, ControlBytesAndLoneMarksShowAsGlyphs) {
+    // A control byte is its code page glyph in one cell; a mark with nothing
+    // before it stands on a dotted circle; a byte that is no UTF-8 is its glyph.
+    SetUtf8(
+        "\x01\xCC\x81"
+        "a\x7F\r\n\xCC\x81\r\nx\xFFy");
+    RefreshDisplay();
+    EXPECT_EQ(At(1, 1).ch, 0x01);
+    EXPECT_EQ(At(1, 1).length, 0);
+    EXPECT_EQ(Shown(1),
+              "\xE2\x98\xBA\xE2\x97\x8C\xCC\x81"
+              "a\xE2\x8C\x82");
+    EXPECT_EQ(Shown(2), "\xE2\x97\x8C\xCC\x81");
+    EXPECT_EQ(Shown(3), "x\xC2\xA0y");  // FFh's glyph, a no-break space
+}
+
+TEST_F(Utf8DisplayTest, ControlAndFormatCharactersAreNeverSentToTheTerminal) {
+    // A C1 control (NEL), a direction override, a zero-width space and the
+    // line separator: a dotted circle each, and not one of their bytes in a
+    // cell.
+    SetUtf8(
+        "a\xC2\x85"
+        "b\xE2\x80\xAE"
+        "c\xE2\x80\x8B"
+        "d\xE2\x80\xA8"
+        "e");
+    RefreshDisplay();
+    EXPECT_EQ(Shown(1),
+              "a\xE2\x97\x8C"
+              "b\xE2\x97\x8C"
+              "c\xE2\x97\x8C"
+              "d\xE2\x97\x8C"
+              "e");
+}
+
+TEST_F(Utf8DisplayTest, AWideCharacterCutByAnEdgeShowsAMarker) {
+    // 79 columns of ASCII, then a wide character that would take 80 and 81.
+    const std::string zhong = "\xE4\xB8\xAD";
+    SetUtf8(std::string(79, 'a') + zhong + "b\r\n");
+    RefreshDisplay();
+    EXPECT_EQ(At(80, 1).ch, 0xAF);
+    EXPECT_EQ(At(80, 1).wide, CellNarrow);
+    // Scrolled so that the view starts on its second half: a marker in column 1.
+    SetUtf8(zhong + std::string(100, 'c') + "|", true);
+    RefreshDisplay();
+    ASSERT_EQ(Cur().firstColumn, 103 - 79);
+    EXPECT_EQ(At(1, 1).ch, 'c');
+    SetCursor(4);  // column 3, the first after the wide character
+    RefreshDisplay();
+    SetCursor(5);
+    Cur().firstColumn = 2;
+    RefreshDisplay();
+    ASSERT_EQ(Cur().firstColumn, 2);
+    EXPECT_EQ(At(1, 1).ch, 0xAE);
+    EXPECT_EQ(At(2, 1).ch, 'c');
+}
+
+TEST_F(Utf8DisplayTest, TheCursorAndScrollingGoByScreenColumns) {
+    const std::string zhong = "\xE4\xB8\xAD";
+    std::string line;
+    for (int i = 0; i < 45; ++i) line += zhong;  // 90 columns
+    SetUtf8(line + "\r\n");
+    SetCursor(static_cast<uint16_t>(1 + 3 * 10));  // before the eleventh: column 21
+    RefreshDisplay();
+    EXPECT_EQ(Cur().firstColumn, 1);
+    EXPECT_EQ(Screen.cursorCol, 21);
+    EXPECT_EQ(StatusAt(12, 17), "C 21  ");
+    // The fortieth wide character takes columns 79 and 80: still whole on screen.
+    SetCursor(static_cast<uint16_t>(1 + 3 * 39));
+    RefreshDisplay();
+    EXPECT_EQ(Cur().firstColumn, 1);
+    EXPECT_EQ(Screen.cursorCol, 79);
+    // The forty-first would take 81 and 82: the view moves so that it is whole.
+    SetCursor(static_cast<uint16_t>(1 + 3 * 40));
+    RefreshDisplay();
+    EXPECT_EQ(Cur().firstColumn, 82 - 79);
+    EXPECT_EQ(Screen.cursorCol, 79);
+    EXPECT_EQ(At(79, 1).wide, CellWideFirst);
+}
+
+TEST_F(Utf8DisplayTest, TheBlockHighlightCoversWholeCharacters) {
+    SetUtf8("a\xE4\xB8\xAD|b", true);
+    Cur().mark = 2;
+    RefreshDisplay();
+    EXPECT_EQ(At(1, 1).attr, Colors().textAttr);
+    EXPECT_EQ(At(2, 1).attr, Colors().highlightAttr);
+    EXPECT_EQ(At(3, 1).attr, Colors().highlightAttr);
+    EXPECT_EQ(At(4, 1).attr, Colors().textAttr);
 }
 
 }  // namespace

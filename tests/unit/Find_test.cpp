@@ -356,4 +356,98 @@ TEST_F(FindTest, EveryReplacementMarksTheWindowModified) {
     }
 }
 
+// ---------------------------------------------------------------- UTF-8 windows
+
+class Utf8FindTest : public FindTest {
+protected:
+    void SetUtf8(const std::string& text) {
+        SetText(text, true);
+        Cur().format.utf8 = true;
+    }
+    // Shift+F4 with answers typed as a user types them (UTF-8 in the notation).
+    void Utf8Replace(const std::string& find, const std::string& with, const std::string& options) {
+        Press("<S-F4>" + find + "<Enter>" + with + "<Enter>" + options + "<Enter>");
+    }
+};
+
+TEST_F(Utf8FindTest, IgnoringCaseFoldsByUnicode) {
+    const struct {
+        const char* what;
+        std::string text, find;  // cursor at '|' in text
+        int at;                  // offset found, 0: not found
+    } cases[] = {
+        {"e acute finds E acute", "|x \xC3\x89t\xC3\xA9", "\xC3\xA9", 3},
+        {"E acute finds e acute", "|x \xC3\xA9t", "\xC3\x89", 3},
+        {"sharp s finds capital sharp s",
+         "|STRA\xE1\xBA\x9E"
+         "E",
+         "\xC3\x9F", 5},
+        {"capital sharp s finds sharp s",
+         "|stra\xC3\x9F"
+         "e",
+         "\xE1\xBA\x9E", 5},
+        {"sharp s does not find SS", "|STRASSE", "\xC3\x9F", 0},
+        {"Cyrillic", "|x \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+         "\xD0\xBF\xD1\x80\xD0\xB8", 3},
+        {"a letter without its mark is another character", "|xe\xCC\x81", "e", 0},
+        {"a letter with its mark is found whole", "|xe\xCC\x81!", "E<U+0301>", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        PrepareMenus();
+        SetUtf8(c.text);
+        Press("<F4>" + c.find + "<Enter><Enter>");  // Foward: case ignored
+        EXPECT_EQ(Search.FoundFlag, c.at != 0);
+        EXPECT_EQ(Cur().cursor.offset, c.at != 0 ? c.at : 1);
+        EXPECT_TRUE(CursorConsistent());
+    }
+}
+
+TEST_F(Utf8FindTest, TheOccurrenceFoundIsWhatIsReplaced) {
+    const struct {
+        const char* what;
+        std::string text, find, with, options;
+        std::string result;
+    } cases[] = {
+        {"ignoring case", "|-\xC3\x89t\xC3\xA9 \xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9", "x", "IN",
+         "-x x"},
+        {"a longer folded occurrence",
+         "|STRA\xE1\xBA\x9E"
+         "E stra\xC3\x9F"
+         "e",
+         "\xC3\x9F", "ss", "IN", "STRAssE strasse"},
+        {"exact case passes the other case over", "|\xC3\x89t\xC3\xA9", "\xC3\xA9", "e", "N",
+         "\xC3\x89te"},
+        {"CJK by emoji",
+         "|a\xE4\xB8\xAD"
+         "b\xE4\xB8\xAD",
+         "\xE4\xB8\xAD", "\xF0\x9F\x91\x8D", "N",
+         "a\xF0\x9F\x91\x8D"
+         "b\xF0\x9F\x91\x8D"},
+        {"not inside a combined character", "|e\xCC\x81 e", "e", "x", "N", "e\xCC\x81 x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        PrepareMenus();
+        SetUtf8(c.text);
+        Utf8Replace(c.find, c.with, c.options);
+        EXPECT_EQ(Text(), c.result);
+        EXPECT_TRUE(CursorConsistent());
+    }
+}
+
+TEST_F(Utf8FindTest, TheFindTextTypedInAByteWindowIsConvertedForAUtf8One) {
+    SetText("|caf\x82", true);
+    Press("<F4>\xC3\xA9<Enter><Enter>");  // é, code page 82h in this window
+    EXPECT_EQ(Cur().cursor.offset, 4);
+    EXPECT_EQ(Search.FindString, "\x82");
+    Windows.currentWindow = 2;
+    SetUtf8("|caf\xC3\xA9");
+    Press("<M-r>");
+    EXPECT_EQ(Cur().cursor.offset, 4);
+    EXPECT_EQ(Search.FindString, "\xC3\xA9");
+}
+
 }  // namespace

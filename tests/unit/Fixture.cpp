@@ -75,16 +75,16 @@ std::string EditorTest::Text() const {
 
 void EditorTest::SetCursor(uint16_t offset) { Cur().cursor = PosAt(offset); }
 
-void EditorTest::Press(const std::vector<uint16_t>& keys) {
+void EditorTest::Press(const std::vector<KeyCode>& keys) {
     platform.PushKeys(keys);
     while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && !Prog.Hangup) {
-        uint16_t key = ReadKeyCode();
+        KeyCode key = ReadKeyCode();
         Dispatch(key);
     }
 }
 
-std::vector<uint16_t> KeysOf(std::string_view notation) {
-    std::optional<std::vector<uint16_t>> keys = ParseKeys(notation);
+std::vector<KeyCode> KeysOf(std::string_view notation) {
+    std::optional<std::vector<KeyCode>> keys = ParseKeys(notation);
     if (!keys) {
         ADD_FAILURE() << "not a key notation: " << notation;
         return {};
@@ -103,7 +103,7 @@ void EditorTest::Press(std::string_view notation) { Press(KeysOf(notation)); }
 void EditorTest::Queue(std::string_view notation) { platform.PushKeys(KeysOf(notation)); }
 
 void EditorTest::Type(const std::string& text) {
-    std::vector<uint16_t> keys;
+    std::vector<KeyCode> keys;
     for (unsigned char c : text) keys.push_back(c);
     Press(keys);
 }
@@ -133,7 +133,7 @@ std::string EditorTest::MarkedText() const {
     return t;
 }
 
-void EditorTest::Loop(const std::vector<uint16_t>& keys) {
+void EditorTest::Loop(const std::vector<KeyCode>& keys) {
     Prog.Hangup = false;
     platform.PushKeys(keys);
     for (;;) {
@@ -145,7 +145,7 @@ void EditorTest::Loop(const std::vector<uint16_t>& keys) {
                 return;
             }
         }
-        uint16_t key = ReadKeyCode();
+        KeyCode key = ReadKeyCode();
         if (Prog.Hangup) return;
         Dispatch(key);
     }
@@ -188,7 +188,7 @@ std::string EditorTest::ErrorShown() const {
     return row;
 }
 
-void EditorTest::RunMotionCommand(uint16_t key) const {
+void EditorTest::RunMotionCommand(KeyCode key) const {
     if (key <= 255) return;  // a character would be typed
     RunCommand(key);
 }

@@ -14,7 +14,7 @@
 #include "platform/MemoryPlatform.h"
 
 // The key codes of a key notation ("ab<Enter><S-F4>"); a bad notation fails the test.
-std::vector<uint16_t> KeysOf(std::string_view notation);
+std::vector<KeyCode> KeysOf(std::string_view notation);
 // The key notation that types `text` byte for byte ('<' and control bytes named).
 std::string Literal(const std::string& text);
 
@@ -36,10 +36,10 @@ protected:
     // A full recount of line and column for offset in the current text.
     TextPos PosAt(uint16_t offset) const;
     // Queues keys, then runs read-and-dispatch turns until they are used up.
-    void Press(const std::vector<uint16_t>& keys);
+    void Press(const std::vector<KeyCode>& keys);
     // Braced codes, Press({KeyF3, 'x'}) and Press({}), come here rather than to
     // the notation below.
-    void Press(std::initializer_list<uint16_t> keys) { Press(std::vector<uint16_t>(keys)); }
+    void Press(std::initializer_list<KeyCode> keys) { Press(std::vector<KeyCode>(keys)); }
     // The same for keys in the key notation ("b.txt<Enter>", "<S-F4>ab<Esc>").
     void Press(std::string_view notation);
     void Type(const std::string& text);
@@ -58,12 +58,12 @@ protected:
     // key waits and no macro plays, then a key and its command. It stops where
     // the keys run dry, so the frame holds what the terminal showed at that
     // wait; a wait inside a command that finds nothing is the terminal gone.
-    void Loop(const std::vector<uint16_t>& keys);
-    void Loop(std::initializer_list<uint16_t> keys) { Loop(std::vector<uint16_t>(keys)); }
+    void Loop(const std::vector<KeyCode>& keys);
+    void Loop(std::initializer_list<KeyCode> keys) { Loop(std::vector<KeyCode>(keys)); }
     void Loop(std::string_view notation);
     // Runs the command the dispatcher's table binds to key (a motion key's
     // motion), without the wanted-column rule; a character key does nothing.
-    void RunMotionCommand(uint16_t key) const;
+    void RunMotionCommand(KeyCode key) const;
     // Row 25 of the editor's grid starts with the message.
     void ExpectMessage(const std::string& text) const;
     // Queues the key that answers an error; the pause in front of it lets the

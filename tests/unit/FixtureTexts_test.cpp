@@ -1,11 +1,13 @@
 // The stand-in text that replaces the shared fixtures where they are missing
-// has what the property tests rely on finding in a DOS text.
+// has what the property tests rely on finding in a DOS text; the repository's
+// own fixtures are found wherever the checkout stands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "FixtureTexts.h"
+#include "platform/Unicode.h"
 
 namespace {
 
@@ -49,6 +51,14 @@ TEST(FixtureTexts, WithoutTheFolderEveryNameGivesTheStandIn) {
         EXPECT_EQ(ReadFixture("DOSMES.ASM"), StandInText());
         EXPECT_EQ(ReadFixture("README.DOC"), StandInText());
     }
+}
+
+TEST(FixtureTexts, TheRepositoryFixturesAreFoundInTheCheckout) {
+    const std::string t = ReadRepositoryFixture("multilingual.txt");
+    ASSERT_FALSE(t.empty());
+    EXPECT_TRUE(IsValidUtf8(reinterpret_cast<const uint8_t*>(t.data()), t.size()));
+    EXPECT_NE(t.find("\xE4\xB8"), std::string::npos) << "CJK in the text";
+    EXPECT_EQ(ReadRepositoryFixture("no-such-fixture.txt"), "");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-// Random Linux texts (LF line ends, UTF-8 characters of the code page) read
-// and written back unchanged come out byte for byte; edited by random editing
-// commands that type no control character, the file written stays valid
-// UTF-8 with no CR and no byte 26. WYN_PROPERTY_KEYS (default 200,000) sets
-// the number of editing keys to a tenth of it, shared by the seeds: each
-// batch of keys ends in a real save.
+// Random Linux texts (LF line ends, UTF-8 characters within and beyond the
+// code page) read and written back unchanged come out byte for byte; edited
+// by random editing commands that type no control character, the file written
+// stays valid UTF-8 with no CR and no byte 26. WYN_PROPERTY_KEYS (default
+// 200,000) sets the number of editing keys to a tenth of it, shared by the
+// seeds: each batch of keys ends in a real save.
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -18,6 +18,7 @@
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "platform/Cp437.h"
+#include "platform/Unicode.h"
 #include "screen/Menu.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
@@ -32,33 +33,44 @@ constexpr int BatchKeys = 250;  // keys between two saves
 long KeyCount() { return PropertyKeyCount(DefaultKeyCount); }
 
 // A random Linux-lines UTF-8 file whose text takes about `textBytes` bytes,
-// and that text as the window must hold it (CR LF, code page bytes).
+// and that text as the window must hold it (its UTF-8, CR LF line ends).
 struct LinuxText {
     std::string file, text;
 };
 
+// Characters beyond the code page: Latin, Cyrillic, CJK, an emoji, a
+// combining mark, a flag's regional indicator, a zero-width joiner.
+constexpr uint32_t Beyond[] = {0x142, 0x159,   0x436,  0x4E2D, 0x6587, 0x1F44D,
+                               0x301, 0x1F1E9, 0x200D, 0x20AC, 0x2014, 0xFF21};
+
 LinuxText RandomLinuxText(std::mt19937& rng, size_t textBytes) {
     LinuxText t;
-    auto add = [&t](uint8_t textByte) {
+    auto addCodePoint = [&t](uint32_t cp) {
+        uint8_t bytes[4];
+        const std::string utf8(reinterpret_cast<const char*>(bytes),
+                               static_cast<size_t>(EncodeUtf8(cp, bytes)));
+        t.file += utf8;
+        t.text += utf8;
+    };
+    auto add = [&](uint8_t textByte) {
         if (textByte == Lf) {
             t.file += '\n';
             t.text += "\r\n";
         } else if (textByte >= 0x80) {
-            char glyph[4];
-            t.file.append(glyph, static_cast<size_t>(GlyphUtf8(textByte, glyph)));
-            t.text += static_cast<char>(textByte);
+            addCodePoint(Cp437ToUnicode[textByte]);
         } else {
             t.file += static_cast<char>(textByte);
             t.text += static_cast<char>(textByte);
         }
     };
     // Every file has a line end and a character of more than one byte.
-    add(0x80 + rng() % 128);
+    add(static_cast<uint8_t>(0x80 + rng() % 128));
     add(Lf);
     while (t.text.size() < textBytes) {
         const uint32_t r = rng() % 100;
-        if (r < 60) add(static_cast<uint8_t>(0x20 + rng() % 95));
-        else if (r < 75) add(static_cast<uint8_t>(0x80 + rng() % 128));
+        if (r < 55) add(static_cast<uint8_t>(0x20 + rng() % 95));
+        else if (r < 65) add(static_cast<uint8_t>(0x80 + rng() % 128));
+        else if (r < 75) addCodePoint(Beyond[rng() % std::size(Beyond)]);
         else if (r < 88) add(Lf);
         else if (r < 94) add('\t');
         else {
@@ -74,14 +86,11 @@ LinuxText RandomLinuxText(std::mt19937& rng, size_t textBytes) {
 
 // Editing keys that type no control character: printable characters, the
 // code page's upper half, and the commands that change or move in the text.
-const std::vector<uint16_t>& EditingKeys() {
-    static const std::vector<uint16_t> keys = {
-        KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
-        KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
-        KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
-        KeyAltW,    KeyAltY,      KeyAltC,      KeyAltJ,     KeyAltF,    KeyAltT,     KeyF5,
-        KeyShiftF5, KeyF6,        KeyShiftF6,   KeyF7,       KeyF8,      KeyAltS,     KeyAltG,
-        KeyAltM,    KeyEsc};
+const std::vector<KeyCode>& EditingKeys() {
+    static const std::vector<KeyCode> keys = KeysOf(
+        "<Left><Right><Up><Down><Home><End><PgUp><PgDn><C-Left><C-Right><C-Home><C-End>"
+        "<C-PgUp><C-PgDn><Enter><C-Enter><Tab><S-Tab><Ins><Del><BS><M-w><M-y><M-c><M-j><M-f>"
+        "<M-t><F5><S-F5><F6><S-F6><F7><F8><M-s><M-g><M-m><Esc>");
     return keys;
 }
 
@@ -158,21 +167,23 @@ TEST_F(FormatPropertyTest, EditedLinuxTextsStayLinuxUtf8) {
         WriteFile("e.txt", RandomLinuxText(rng, 2000 + rng() % 6000).file);
         LoadFileIntoWindow("e.txt");
         ASSERT_TRUE(Cur().format.linuxLines && Cur().format.utf8);
-        const std::vector<uint16_t>& table = EditingKeys();
+        const std::vector<KeyCode>& table = EditingKeys();
         long step = 0;
         while (step < perSeed) {
             for (int i = 0; i < BatchKeys; ++i) {
                 const uint32_t r = rng();
                 if (r % 2 == 0) {
-                    // Printable ASCII or the upper half: never a control byte.
-                    const uint32_t c = (r >> 8) % 223;
-                    platform.PushKey(static_cast<uint16_t>(c < 95 ? 0x20 + c : 0x80 + (c - 95)));
+                    // Printable ASCII, the upper half or beyond: never a control byte.
+                    const uint32_t c = (r >> 8) % 235;
+                    platform.PushKey(c < 95    ? 0x20 + c
+                                     : c < 223 ? 0x80 + (c - 95)
+                                               : KeyUnicode | Beyond[c - 223]);
                 } else {
                     platform.PushKey(table[(r >> 8) % table.size()]);
                 }
             }
             while (platform.KeyWaiting() && !Prog.Hangup) {
-                uint16_t key = ReadKeyCode();
+                KeyCode key = ReadKeyCode();
                 Dispatch(key);
                 ++step;
             }
@@ -189,7 +200,7 @@ TEST_F(FormatPropertyTest, EditedLinuxTextsStayLinuxUtf8) {
             std::vector<uint8_t> back(MaxTextLength);
             const DecodeResult r =
                 DecodeFile(reinterpret_cast<const uint8_t*>(written.data()), written.size(),
-                           Cur().format, back.data(), back.size());
+                           Cur().format, true, back.data(), back.size());
             ASSERT_EQ(std::string(reinterpret_cast<const char*>(back.data()), r.written),
                       LinesAsShown(Text()))
                 << "after " << step << " keys";

@@ -1,5 +1,6 @@
-// File formats: telling a file's format from its bytes, reading a Linux file
-// into the code page text with CR LF line ends, and writing it back as it was.
+// File formats: the window-kind rule (UTF-8 windows and byte windows), reading
+// a file into the window's text with CR LF line ends, converting a file
+// inserted into a window of the other kind, and writing each back as it was.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,9 +35,10 @@ std::string Describe(const FileFormat& f) {
            (f.byteOrderMark ? " +mark" : "");
 }
 
-// "é" (82h), "│" (B3h), "½" (ABh), "°" (F8h), "α" (E0h) in UTF-8.
+// "é" (82h), "│" (B3h), "½" (ABh), "°" (F8h), "α" (E0h) in UTF-8, and
+// characters beyond the code page: "€", "中".
 const std::string EAcute = "\xC3\xA9", Bar = "\xE2\x94\x82", Half = "\xC2\xBD", Degree = "\xC2\xB0",
-                  Alpha = "\xCE\xB1";
+                  Alpha = "\xCE\xB1", Euro = "\xE2\x82\xAC", Zhong = "\xE4\xB8\xAD";
 const std::string Mark = "\xEF\xBB\xBF";
 
 class FormatTest : public EditorTest {
@@ -54,38 +56,45 @@ protected:
     }
 };
 
-TEST(FormatDetection, TellsLineEndsAndCharacters) {
+TEST(FormatDetection, TheWindowKindRule) {
     const struct {
         const char* what;
         std::string bytes;
         FileFormat format;
     } cases[] = {
-        {"LF only", "one\ntwo\n", LinuxLines},
-        {"LF only, last line open", "one\ntwo", LinuxLines},
-        {"CR LF", "one\r\ntwo\r\n", Own},
+        {"ASCII, LF only", "one\ntwo\n", Utf8Linux},
+        {"ASCII, LF only, last line open", "one\ntwo", Utf8Linux},
+        {"ASCII, CR LF", "one\r\ntwo\r\n", Own},
         {"CR LF and LF mixed", "one\r\ntwo\n", Own},
         {"lone CR", "one\rtwo", Own},
-        {"LF with a byte 26 at the end", "one\ntwo\x1a", Own},
-        {"LF with a byte 26 inside", "one\n\x1atwo\n", Own},
+        {"ASCII, LF with a byte 26 at the end", "one\ntwo\x1a", Own},
+        {"ASCII, LF with a byte 26 inside", "one\n\x1atwo\n", Own},
         {"empty", "", Own},
         {"ASCII only, no line end", "plain words", Own},
         {"byte-order mark with ASCII only", Mark + "plain", WithMark(Utf8Own)},
         {"byte-order mark alone", Mark, WithMark(Utf8Own)},
         {"byte-order mark with other UTF-8 and LF", Mark + "caf" + EAcute + "\n",
          WithMark(Utf8Linux)},
-        {"UTF-8 inside the table", "caf" + EAcute + " " + Bar + Half + Degree + Alpha, Utf8Own},
+        {"UTF-8 within the code page, LF", "caf" + EAcute + "\n" + Bar + "\n", Utf8Linux},
+        {"UTF-8 within the code page, no line end", "caf" + EAcute + " " + Bar + Half + Alpha,
+         Utf8Own},
         {"UTF-8 with CR LF and a final 26", "caf" + EAcute + "\r\n\x1a", Utf8Own},
-        {"a character outside the table: euro", "price 5\xE2\x82\xAC\n", LinuxLines},
-        {"a character outside the table: CJK", "\xE4\xB8\xAD", Own},
-        {"a character outside the table: emoji", "\xF0\x9F\x98\x80\n", LinuxLines},
-        {"a heart is the glyph of 03h, not an upper-half character", "\xE2\x99\xA5", Own},
-        {"beta is not the table's sharp s", "\xCE\xB2", Own},
+        {"UTF-8 with CR LF and no 26", "caf" + EAcute + "\r\n", Utf8Own},
+        {"UTF-8 beyond the code page: euro, LF", "price 5" + Euro + "\n", Utf8Linux},
+        {"UTF-8 beyond the code page: CJK", Zhong, Utf8Own},
+        {"UTF-8 beyond the code page: emoji", "\xF0\x9F\x98\x80\n", Utf8Linux},
+        {"UTF-8 heart, the glyph of 03h", "\xE2\x99\xA5", Utf8Own},
+        {"Latin-1 with CR LF", "caf\xE9\r\n", Own},
+        {"Latin-1 with LF", "caf\xE9\n", LinuxLines},
+        {"code page bytes with LF", "caf\x82\n", LinuxLines},
         {"invalid: a lone lead byte", "caf\xC3", Own},
-        {"invalid: code page bytes", "caf\x82\n", LinuxLines},
         {"invalid: overlong slash", "\xC0\xAF", Own},
         {"invalid: a surrogate", "\xED\xA0\x80", Own},
         {"byte-order mark before invalid bytes", Mark + "\xFF", Own},
-        {"both Linux lines and UTF-8", "caf" + EAcute + "\n" + Bar + "\n", Utf8Linux},
+        {"a character after eight bytes of ASCII, near the end", "abcdefgh" + EAcute + "\n",
+         Utf8Linux},
+        {"a character inside the eight bytes after eight of ASCII", "abcdefgh12" + EAcute + "456\n",
+         Utf8Linux},
         {"bytes 00h-1Fh and 7Fh among UTF-8",
          std::string("\x00\x01\x03\x1f\x7f\t", 6) + EAcute + "\n", Utf8Linux},
     };
@@ -113,22 +122,55 @@ TEST(FormatConversion, DecodeAndEncodeEachKind) {
         {"Linux lines keep other control bytes", std::string("a\nb\0\tc\n", 7), LinuxLines,
          std::string("a\r\nb\0\tc\r\n", 9)},
         {"Linux lines with code page bytes", "caf\x82\n", LinuxLines, "caf\x82\r\n"},
-        {"UTF-8 with Linux lines", "caf" + EAcute + "\n" + Bar + Half + "\n", Utf8Linux,
-         "caf\x82\r\n\xB3\xAB\r\n"},
-        {"UTF-8 with own lines", "caf" + EAcute + "\r\n" + Alpha + Degree, Utf8Own,
-         "caf\x82\r\n\xE0\xF8"},
-        {"byte-order mark", Mark + "x" + EAcute + "\n", WithMark(Utf8Linux), "x\x82\r\n"},
+        {"UTF-8 with Linux lines", "caf" + EAcute + "\n" + Bar + Zhong + "\n", Utf8Linux,
+         "caf" + EAcute + "\r\n" + Bar + Zhong + "\r\n"},
+        {"UTF-8 with own lines", "caf" + EAcute + "\r\n" + Alpha + Euro, Utf8Own,
+         "caf" + EAcute + "\r\n" + Alpha + Euro},
+        {"byte-order mark", Mark + "x" + EAcute + "\n", WithMark(Utf8Linux), "x" + EAcute + "\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         uint8_t out[256];
-        const DecodeResult r = DecodeFile(Bytes(c.file), c.file.size(), c.format, out, sizeof out);
+        const DecodeResult r =
+            DecodeFile(Bytes(c.file), c.file.size(), c.format, c.format.utf8, out, sizeof out);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(out), r.written), c.text);
         EXPECT_EQ(r.consumed, c.file.size());
         EXPECT_FALSE(r.endByte);
+        EXPECT_FALSE(r.replaced);
         std::string back = c.format.byteOrderMark ? Mark : "";
         EncodeText(Bytes(c.text), c.text.size(), c.format, back);
         EXPECT_EQ(back, c.file);
+    }
+}
+
+TEST(FormatConversion, AFileOfTheOtherKindIsConverted) {
+    const struct {
+        const char* what;
+        std::string file;
+        FileFormat format;
+        bool textUtf8;
+        std::string text;
+        bool replaced;
+    } cases[] = {
+        {"code page bytes into UTF-8 text", std::string("caf\x82\r\n\x01\xB3", 8), Own, true,
+         "caf" + EAcute + "\r\n\x01" + Bar, false},
+        {"code page bytes with Linux lines into UTF-8 text", "\x82\n", LinuxLines, true,
+         EAcute + "\r\n", false},
+        {"UTF-8 of the code page into bytes", "caf" + EAcute + "\n" + Bar, Utf8Linux, false,
+         "caf\x82\r\n\xB3", false},
+        {"a heart into bytes is the byte of its glyph", "\xE2\x99\xA5", Utf8Own, false, "\x03",
+         false},
+        {"UTF-8 beyond the code page into bytes", "5" + Euro + Zhong + "!", Utf8Own, false, "5?\?!",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint8_t out[256];
+        const DecodeResult r =
+            DecodeFile(Bytes(c.file), c.file.size(), c.format, c.textUtf8, out, sizeof out);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), r.written), c.text);
+        EXPECT_EQ(r.consumed, c.file.size());
+        EXPECT_EQ(r.replaced, c.replaced);
     }
 }
 
@@ -137,20 +179,30 @@ TEST(FormatConversion, DecodeStopsAtA26AndWhereTheRoomEnds) {
         "ab\ncd\x1a"
         "ef";
     uint8_t out[16];
-    DecodeResult r = DecodeFile(Bytes(file), file.size(), LinuxLines, out, sizeof out);
+    DecodeResult r = DecodeFile(Bytes(file), file.size(), LinuxLines, false, out, sizeof out);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), r.written), "ab\r\ncd");
     EXPECT_TRUE(r.endByte);
     EXPECT_EQ(r.consumed, 5u);  // the 26 itself
     // Three bytes of room: the LF's CR LF would not fit whole, so neither goes in.
-    r = DecodeFile(Bytes(file), file.size(), LinuxLines, out, 3);
+    r = DecodeFile(Bytes(file), file.size(), LinuxLines, false, out, 3);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), r.written), "ab");
     EXPECT_FALSE(r.endByte);
     EXPECT_EQ(r.consumed, 2u);
     // A UTF-8 character cut by the end of the bytes read is left for later.
     const std::string cut = "x" + Bar.substr(0, 2);
-    r = DecodeFile(Bytes(cut), cut.size(), Utf8Own, out, sizeof out);
+    r = DecodeFile(Bytes(cut), cut.size(), Utf8Own, true, out, sizeof out);
     EXPECT_EQ(r.written, 1u);
     EXPECT_EQ(r.consumed, 1u);
+    // And one that the room would cut, in each kind of file and text.
+    const std::string whole = "ab" + Zhong + "\n";
+    for (const FileFormat& f : {Utf8Own, Utf8Linux}) {
+        r = DecodeFile(Bytes(whole), whole.size(), f, true, out, 4);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), r.written), "ab");
+        EXPECT_EQ(r.consumed, 2u);
+    }
+    const std::string bytes = "ab\x82";
+    r = DecodeFile(Bytes(bytes), bytes.size(), Own, true, out, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), r.written), "ab");
 }
 
 TEST(FormatConversion, NewFileSetting) {
@@ -166,22 +218,28 @@ TEST_F(FormatTest, EachKindRoundTripsAndShowsItsLetter) {
         std::string text;   // the window's text after reading
         std::string saved;  // the file after writing it back unchanged
         char letter;        // status line position 56
+        bool utf8;          // a UTF-8 window
     } cases[] = {
-        {"editor's own", "one\r\ntwo\x1a", "one\r\ntwo", "one\r\ntwo\x1a", ' '},
+        {"editor's own", "one\r\ntwo\x1a", "one\r\ntwo", "one\r\ntwo\x1a", ' ', false},
         {"editor's own without a final 26 gains it", "one\r\ntwo", "one\r\ntwo", "one\r\ntwo\x1a",
-         ' '},
-        {"Linux lines, ASCII", "#!/bin/sh\necho hi\n", "#!/bin/sh\r\necho hi\r\n",
-         "#!/bin/sh\necho hi\n", 'L'},
-        {"Linux lines, last line open", "a\n\nb", "a\r\n\r\nb", "a\n\nb", 'L'},
-        {"Linux lines, UTF-8", "caf" + EAcute + "\n" + Bar + " x\n", "caf\x82\r\n\xB3 x\r\n",
-         "caf" + EAcute + "\n" + Bar + " x\n", 'U'},
-        {"UTF-8, own lines", "caf" + EAcute + "\r\n\x1a", "caf\x82\r\n",
-         "caf" + EAcute + "\r\n\x1a", '8'},
-        {"byte-order mark, Linux lines", Mark + "x" + Half + "\n", "x\xAB\r\n",
-         Mark + "x" + Half + "\n", 'U'},
-        {"characters outside the table stay bytes", "5\xE2\x82\xAC\r\n\x1a", "5\xE2\x82\xAC\r\n",
-         "5\xE2\x82\xAC\r\n\x1a", ' '},
-        {"ASCII without a line end", "word", "word", "word\x1a", ' '},
+         ' ', false},
+        {"ASCII with LF", "#!/bin/sh\necho hi\n", "#!/bin/sh\r\necho hi\r\n",
+         "#!/bin/sh\necho hi\n", 'U', true},
+        {"ASCII with LF, last line open", "a\n\nb", "a\r\n\r\nb", "a\n\nb", 'U', true},
+        {"UTF-8 with LF", "caf" + EAcute + "\n" + Bar + " " + Zhong + "\n",
+         "caf" + EAcute + "\r\n" + Bar + " " + Zhong + "\r\n",
+         "caf" + EAcute + "\n" + Bar + " " + Zhong + "\n", 'U', true},
+        {"UTF-8 with CR LF and a 26", "caf" + EAcute + "\r\n\x1a", "caf" + EAcute + "\r\n",
+         "caf" + EAcute + "\r\n\x1a", '8', true},
+        {"UTF-8 with CR LF and no 26 gains none", "5" + Euro + "\r\nx", "5" + Euro + "\r\nx",
+         "5" + Euro + "\r\nx", '8', true},
+        {"byte-order mark with LF", Mark + "x" + Half + "\n", "x" + Half + "\r\n",
+         Mark + "x" + Half + "\n", 'U', true},
+        {"byte-order mark with CR LF", Mark + "x\r\n", "x\r\n", Mark + "x\r\n", '8', true},
+        {"not UTF-8, LF", "caf\x82\n", "caf\x82\r\n", "caf\x82\n", 'L', false},
+        {"Latin-1, CR LF", "caf\xE9\r\n", "caf\xE9\r\n", "caf\xE9\r\n\x1a", ' ', false},
+        {"ASCII without a line end", "word", "word", "word\x1a", ' ', false},
+        {"empty", "", "", "\x1a", ' ', false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,6 +248,7 @@ TEST_F(FormatTest, EachKindRoundTripsAndShowsItsLetter) {
         WriteFile("f", c.file);
         LoadFileIntoWindow("f");
         EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(Cur().format.utf8, c.utf8);
         EXPECT_FALSE(Cur().modified);
         EXPECT_FALSE(Cur().partiallyRead);
         EXPECT_EQ(BuildStatusLine()[55], c.letter);
@@ -206,9 +265,12 @@ TEST_F(FormatTest, AnEditIsWrittenInTheFilesFormat) {
         std::string saved;  // after "ä" and a new line typed at the start
     } cases[] = {
         {"editor's own", "x\r\ny\x1a", "\x84\r\nx\r\ny\x1a"},
-        {"Linux lines", "x\ny\n", "\x84\nx\ny\n"},
-        {"Linux lines, UTF-8", "x" + EAcute + "\ny\n", "\xC3\xA4\nx" + EAcute + "\ny\n"},
-        {"UTF-8, own lines", "x" + EAcute + "\r\ny\x1a", "\xC3\xA4\r\nx" + EAcute + "\r\ny\x1a"},
+        {"ASCII with LF", "x\ny\n", "\xC3\xA4\nx\ny\n"},
+        {"not UTF-8, LF", "x\x82\ny\n", "\x84\nx\x82\ny\n"},
+        {"UTF-8 with LF", "x" + EAcute + "\ny\n", "\xC3\xA4\nx" + EAcute + "\ny\n"},
+        {"UTF-8 with CR LF and a 26", "x" + EAcute + "\r\ny\x1a",
+         "\xC3\xA4\r\nx" + EAcute + "\r\ny\x1a"},
+        {"UTF-8 with CR LF and no 26", "x" + Zhong + "\r\ny", "\xC3\xA4\r\nx" + Zhong + "\r\ny"},
         {"byte-order mark", Mark + "x\n", Mark + "\xC3\xA4\nx\n"},
     };
     for (const auto& c : cases) {
@@ -270,15 +332,41 @@ TEST_F(FormatTest, ShiftF2KeepsTheFormatAndSaveAsWritesTheBackupUntouched) {
     EXPECT_EQ(ReadFile("g.BAK"), "za" + EAcute + "\nb\n");
 }
 
-TEST_F(FormatTest, InsertedFileIsConvertedByItsOwnFormat) {
-    WriteFile("own", "keep\r\n\x1a");
-    WriteFile("linux", "in" + EAcute + "\nserted\n");
-    LoadFileIntoWindow("own");
-    InsertFileAt("linux", Cur().cursor);
-    EXPECT_EQ(Text(), "in\x82\r\nserted\r\nkeep\r\n");
-    EXPECT_EQ(Describe(Cur().format), Describe(Own));
-    SaveWindow(1);
-    EXPECT_EQ(ReadFile("own"), "in\x82\r\nserted\r\nkeep\r\n\x1a");
+TEST_F(FormatTest, InsertedFileIsConvertedIntoTheWindowsKind) {
+    const struct {
+        const char* what;
+        std::string window, inserted;
+        std::string text;   // the window's text after Shift+F3 at its start
+        std::string saved;  // its file after F2
+        bool message;       // "Some pasted characters ..." for a "?"
+    } cases[] = {
+        {"UTF-8 file into a byte window", "keep\r\n\x1a", "in" + EAcute + "\nserted\n",
+         "in\x82\r\nserted\r\nkeep\r\n", "in\x82\r\nserted\r\nkeep\r\n\x1a", false},
+        {"characters beyond the code page into a byte window", "keep\r\n\x1a", Zhong + Euro + "\n",
+         "??\r\nkeep\r\n", "??\r\nkeep\r\n\x1a", true},
+        {"code page file into a UTF-8 window", "k" + Zhong + "\n", "\x82\xB3\r\n\x1a",
+         EAcute + Bar + "\r\nk" + Zhong + "\r\n", EAcute + Bar + "\nk" + Zhong + "\n", false},
+        {"UTF-8 file into a UTF-8 window", "k\n", Zhong + "\r\n", Zhong + "\r\nk\r\n",
+         Zhong + "\nk\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        Settings.backupFile = false;
+        WriteFile("window", c.window);
+        WriteFile("inserted", c.inserted);
+        LoadFileIntoWindow("window");
+        const FileFormat before = Cur().format;
+        InsertFileAt("inserted", Cur().cursor);
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(Describe(Cur().format), Describe(before));
+        EXPECT_EQ(
+            ScreenRow(ScreenRows).rfind("Some pasted characters are not in the character set", 0) ==
+                0,
+            c.message);
+        SaveWindow(1);
+        EXPECT_EQ(ReadFile("window"), c.saved);
+    }
 }
 
 TEST_F(FormatTest, EmergencyFilesAreWrittenInTheFormat) {
@@ -320,7 +408,7 @@ TEST_F(FormatTest, NewFilesTakeTheSetting) {
 TEST_F(FormatTest, AltNAndANewNameForgetTheFormat) {
     WriteFile("f", "a\n");
     LoadFileIntoWindow("f");
-    EXPECT_EQ(Describe(Cur().format), Describe(LinuxLines));
+    EXPECT_EQ(Describe(Cur().format), Describe(Utf8Linux));
     Press("<M-n>");
     EXPECT_EQ(Describe(Cur().format), Describe(Own));
     LoadFileIntoWindow("f");
@@ -339,18 +427,18 @@ TEST_F(FormatTest, BytesOptionReadsAndWritesUnconverted) {
     EXPECT_EQ(ReadFile("f"), file + "\x1a");
 }
 
-TEST_F(FormatTest, TheLimitCountsTheConvertedText) {
-    // 40,000 "│" are 120,000 bytes of UTF-8 but 40,000 bytes of text: they fit.
+TEST_F(FormatTest, TheLimitCountsTheWindowsBytes) {
+    // 30,000 "│" are 90,000 bytes of UTF-8: read in part, no character cut.
     std::string file;
-    for (int i = 0; i < 40000; ++i) file += Bar;
+    for (int i = 0; i < 30000; ++i) file += Bar;
     file += "\n";
     WriteFile("wide", file);
+    QueueErrorAnswer();
     LoadFileIntoWindow("wide");
-    EXPECT_FALSE(Cur().partiallyRead);
-    EXPECT_EQ(Cur().length, 40000 + 2 + 1);
-    EXPECT_EQ(ErrorShown(), "");
-    SaveWindow(1);
-    EXPECT_EQ(ReadFile("wide"), file);
+    EXPECT_TRUE(Cur().partiallyRead);
+    EXPECT_TRUE(Cur().format.utf8);
+    EXPECT_EQ((Cur().length - 1) % 3, 0);
+    EXPECT_EQ(Text(), file.substr(0, Cur().length - 1u));
     // 40,000 LFs become 80,000 text bytes: only part fits.
     ResetState();
     WriteFile("tall", std::string(40000, '\n'));

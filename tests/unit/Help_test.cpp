@@ -263,6 +263,35 @@ TEST_F(HelpTest, CharacterChosenInsideAPromptGoesIntoTheAnswer) {
     EXPECT_EQ(answer, "xa");
 }
 
+TEST_F(HelpTest, CharacterTableTypesIntoEitherKindOfWindow) {
+    // A control byte (00h-1Fh, 7Fh) is that byte in both; 80h-FFh is the
+    // code page byte in a byte window and the character its glyph shows in a
+    // UTF-8 window.
+    const struct {
+        const char* name;
+        const char* keys;  // in the table, from character 0
+        std::string bytes, utf8;
+    } cases[] = {
+        {"01h", "<Right>", "\x01", "\x01"},
+        {"1Ah", "<Down><Left><Left><Left><Left><Left><Left>", "\x1A", "\x1A"},
+        {"7Fh", "<Down><Down><Down><Down><Left>", "\x7F", "\x7F"},
+        {"82h, e acute", "<Down><Down><Down><Down><Right><Right>", "\x82", "\xC3\xA9"},
+        {"B3h, a box line", "<Down><Down><Down><Down><Down><C-Right><C-Right><Right><Right><Right>",
+         "\xB3", "\xE2\x94\x82"},
+        {"FFh, no-break space", "<Left>", "\xFF", "\xC2\xA0"},
+    };
+    for (const auto& c : cases) {
+        for (const bool utf8 : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (utf8 ? " in a UTF-8 window" : " in a byte window"));
+            ResetState();
+            SetText("[|]", true);
+            Cur().format.utf8 = utf8;
+            Press(std::string("<M-i>") + c.keys + "<Enter>");
+            EXPECT_EQ(Text(), "[" + (utf8 ? c.utf8 : c.bytes) + "]");
+        }
+    }
+}
+
 TEST_F(HelpTest, PaintedCursorCellIsNotLeftBehind) {
     struct Case {
         const char* name;

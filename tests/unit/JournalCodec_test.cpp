@@ -26,7 +26,7 @@ JournalHeader SampleHeader() {
     h.file = FileStamp{true, false, 2049, 1234567, 42, 1700000000123456789};
     h.textChecksum = 0xDEADBEEF;
     h.textLength = 41;
-    h.format = JournalFormatBits(FileFormat{true, true, true});
+    h.format = JournalFormatBits(FileFormat{true, true, true, false});
     h.window = 2;
     h.pid = 4321;
     h.started = 1700000001;
@@ -141,22 +141,24 @@ TEST(JournalEncoding, ADamagedRecordEndsTheJournal) {
 TEST(JournalEncoding, TheFormatFieldHoldsEveryFormat) {
     // Every combination a window can have, through the header's byte and back.
     const FileFormat formats[] = {
-        {false, false, false}, {true, false, false}, {false, true, false},
-        {true, true, false},   {false, true, true},  {true, true, true},
+        {false, false, false, false}, {true, false, false, false}, {false, true, false, false},
+        {true, true, false, false},   {false, true, true, false},  {true, true, true, false},
+        {false, true, false, true},   {false, true, true, true},
     };
     uint8_t seen = 0;
     for (const FileFormat& f : formats) {
         SCOPED_TRACE(std::to_string(f.linuxLines) + std::to_string(f.utf8) +
-                     std::to_string(f.byteOrderMark));
+                     std::to_string(f.byteOrderMark) + std::to_string(f.hadEofByte));
         const uint8_t bits = JournalFormatBits(f);
         const FileFormat back = JournalFileFormat(bits);
         EXPECT_EQ(back.linuxLines, f.linuxLines);
         EXPECT_EQ(back.utf8, f.utf8);
         EXPECT_EQ(back.byteOrderMark, f.byteOrderMark);
+        EXPECT_EQ(back.hadEofByte, f.hadEofByte);
         seen = static_cast<uint8_t>(seen | bits);
     }
     EXPECT_EQ(JournalFormatBits(FileFormat{}), 0) << "the editor's own format is 0";
-    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(seen, 15);
     // A mark without UTF-8 (a damaged byte) is no mark; bits it does not know are ignored.
     EXPECT_FALSE(JournalFileFormat(4).byteOrderMark);
     EXPECT_TRUE(JournalFileFormat(0xF9).linuxLines);

@@ -42,10 +42,10 @@ public:
 
     // Keys through the key reader and the dispatcher, each command finished
     // as the main loop does, then what the key reader does before it waits.
-    void Keys(const std::vector<uint16_t>& keys) {
+    void Keys(const std::vector<KeyCode>& keys) {
         platform.PushKeys(keys);
         while (platform.KeyWaiting() && !Prog.Hangup) {
-            uint16_t key = ReadKeyCode();
+            KeyCode key = ReadKeyCode();
             Dispatch(key);
         }
         JournalWrite();
@@ -55,11 +55,11 @@ public:
     // Each key of the notation on its own, the editor waiting for the next:
     // a record per changing command.
     void KeysOneByOne(std::string_view notation) {
-        for (uint16_t key : KeysOf(notation)) Keys(std::vector<uint16_t>{key});
+        for (KeyCode key : KeysOf(notation)) Keys(std::vector<KeyCode>{key});
     }
     // Text typed ahead, as one burst.
     void Typed(const std::string& text) {
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         for (unsigned char c : text) keys.push_back(c);
         Keys(keys);
     }

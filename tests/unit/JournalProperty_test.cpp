@@ -1,8 +1,10 @@
 // Random editing commands on real texts, journaled as the main loop does (a
 // record after each command, or after a burst of them); the journal is then cut at every record boundary and at random bytes inside
 // every record, and what is left, replayed onto the text as it was read, must
-// give the text after the last command whose record is whole.
-// WYN_PROPERTY_KEYS changes the number of keys per text (default 1,500).
+// give the text after the last command whose record is whole. The same on a
+// UTF-8 window of multilingual text, whose text and positions must stay whole
+// characters after every key. WYN_PROPERTY_KEYS changes the number of keys
+// per text (default 1,500).
 #include <algorithm>
 #include <cstdlib>
 #include <random>
@@ -13,10 +15,12 @@
 #include "Fixture.h"
 #include "FixtureTexts.h"
 #include "JournalReplay.h"
+#include "Utf8Windows.h"
 #include "buffer/Window.h"
 #include "files/Journal.h"
 #include "files/JournalRecovery.h"
 #include "files/Load.h"
+#include "input/KeyNames.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "setup/Settings.h"
@@ -41,19 +45,19 @@ std::string Fixture(const std::string& name) {
 }
 
 // Editing commands and motions that ask nothing (errors wait for one key).
-const std::vector<uint16_t>& EditingKeys() {
-    static const std::vector<uint16_t> keys = KeysOf(
+const std::vector<KeyCode>& EditingKeys() {
+    static const std::vector<KeyCode> keys = KeysOf(
         "<Left><Right><Up><Down><Home><End><PgUp><PgDn><C-Left><C-Right><C-PgUp><C-PgDn>"
         "<Enter><Tab><S-Tab><Ins><Del><BS><M-w><M-y><M-c><M-j><M-f><F5><S-F5><F6><S-F6><F7>"
         "<F8><M-s><M-g>");
     return keys;
 }
 
-uint16_t RandomKey(std::mt19937& rng) {
+KeyCode RandomKey(std::mt19937& rng) {
     const uint32_t pick = rng() % 100;
     if (pick < 55) return static_cast<uint16_t>(pick < 50 ? 'a' + rng() % 26 : ' ');
     if (pick < 58) return static_cast<uint16_t>(128 + rng() % 128);
-    const std::vector<uint16_t>& keys = EditingKeys();
+    const std::vector<KeyCode>& keys = EditingKeys();
     return keys[rng() % keys.size()];
 }
 
@@ -84,7 +88,7 @@ TEST_F(JournalPropertyTest, ACutJournalReplaysToTheLastWholeCommand) {
             for (int k = 0; k < BatchKeys; ++k) platform.PushKey(RandomKey(rng));
             const bool inBurst = rng() % 4 == 0;
             while (platform.KeyWaiting() && !Prog.Hangup) {
-                uint16_t key = ReadKeyCode();
+                KeyCode key = ReadKeyCode();
                 Dispatch(key);
                 ++dispatched;
                 // Keys typed one at a time are written one by one; a burst of
@@ -158,6 +162,75 @@ TEST_F(JournalPropertyTest, ACutJournalReplaysToTheLastWholeCommand) {
         EndJournals();
     }
     EXPECT_GT(texts, 0) << "no fixture text found";
+}
+
+TEST_F(JournalPropertyTest, AUtf8WindowsJournalReplaysToTheLastWholeCommand) {
+    ResetState();
+    platform.input.clear();
+    std::mt19937 rng(2026);
+    Settings.wrapLength = 60;
+    // Written with LF line ends, the text is read into a UTF-8 window.
+    std::string file = MultilingualText(20000);
+    file.erase(std::remove(file.begin(), file.end(), '\r'), file.end());
+    WriteFile("text.txt", file);
+    LoadFileIntoWindow("text.txt");
+    ASSERT_TRUE(Cur().format.utf8);
+    const std::string read = Text();
+    std::vector<uint64_t> ends;
+    std::vector<std::string> textsAfter;
+    for (long dispatched = 0; dispatched < KeyCount() && !Prog.Hangup;) {
+        for (int k = 0; k < BatchKeys; ++k) {
+            const uint32_t r = rng();
+            platform.PushKey(r % 2 == 0 ? RandomCharacterKey(r >> 1)
+                                        : EditingKeys()[(r >> 1) % EditingKeys().size()]);
+        }
+        while (platform.KeyWaiting() && !Prog.Hangup) {
+            KeyCode key = ReadKeyCode();
+            Dispatch(key);
+            ++dispatched;
+            const std::string fault = Utf8WindowFault(Cur());
+            ASSERT_EQ(fault, "") << "after key " << KeyName(key) << " (" << dispatched << ")";
+            JournalWrite();
+            const JournalWindow& jw = Journal.windows[1];
+            if (jw.fd < 0) continue;
+            if (!ends.empty() && jw.bytes < ends.back()) {
+                ends.clear();
+                textsAfter.clear();
+            }
+            if (ends.empty() || jw.bytes != ends.back()) {
+                ends.push_back(jw.bytes);
+                textsAfter.push_back(Text());
+            }
+        }
+    }
+    ASSERT_GE(ends.size(), 20u);
+    const std::string bytes = ReadFile(Journal.windows[1].path);
+    const DecodedJournal whole = DecodeJournal(bytes);
+    ASSERT_TRUE(whole.valid);
+    EXPECT_TRUE(JournalFileFormat(whole.header.format).utf8) << "the header records a UTF-8 window";
+    ASSERT_EQ(whole.records.size(), ends.size());
+    std::string replayed = read;
+    for (size_t k = 0; k < ends.size(); ++k) {
+        ASSERT_TRUE(ApplyJournalRecordsTo(replayed, {whole.records[k]}));
+        ASSERT_EQ(replayed, textsAfter[k]) << "after record " << k;
+    }
+    // Cut inside a record: the records before it, through a window's primitives.
+    for (int c = 0; c < 12; ++c) {
+        const size_t k = rng() % ends.size();
+        const uint64_t start = k == 0 ? Journal.windows[1].headerBytes : ends[k - 1];
+        const uint64_t cut = start + 1 + rng() % (ends[k] - start);
+        const DecodedJournal d = DecodeJournal(bytes.substr(0, cut));
+        ASSERT_TRUE(d.valid);
+        const size_t stay = cut == ends[k] ? k + 1 : k;
+        ASSERT_EQ(d.records.size(), stay);
+        Windows.currentWindow = 3;
+        SetText(read);
+        Cur().format.utf8 = true;
+        ASSERT_TRUE(ApplyJournalRecords(d.records));
+        EXPECT_EQ(Text(), stay == 0 ? read : textsAfter[stay - 1]);
+        Windows.currentWindow = 1;
+    }
+    EndJournals();
 }
 
 }  // namespace

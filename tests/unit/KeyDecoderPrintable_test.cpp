@@ -16,10 +16,11 @@ TEST(KeyDecoderPrintable, RunGivesWhatDecodingByteByByteGives) {
                          std::to_string(static_cast<int>(family)));
             // The byte between two plain letters: the run must take all three or stop at it.
             const uint8_t bytes[] = {'a', static_cast<uint8_t>(b), 'z'};
-            uint16_t keys[3] = {};
+            KeyCode keys[3] = {};
             const size_t run = DecodePrintableRun(bytes, sizeof bytes, keys);
             const Decoded alone = DecodeKey(bytes + 1, 2, family, 0);
-            const bool plain = alone.kind == DecodeKind::Key && alone.used == 1 && alone.key == b;
+            const bool plain = alone.kind == DecodeKind::Key && alone.used == 1 &&
+                               alone.key == static_cast<KeyCode>(b);
             EXPECT_EQ(keys[0], 'a');
             if (run == 3) {
                 EXPECT_TRUE(plain) << "the run took a byte the decoder reads otherwise";
@@ -31,7 +32,7 @@ TEST(KeyDecoderPrintable, RunGivesWhatDecodingByteByByteGives) {
             }
         }
     }
-    uint16_t keys[3] = {};
+    KeyCode keys[3] = {};
     EXPECT_EQ(DecodePrintableRun(reinterpret_cast<const uint8_t*>("abc"), 0, keys), 0u);
     EXPECT_EQ(DecodePrintableRun(reinterpret_cast<const uint8_t*>("\x1b[A"), 3, keys), 0u);
 }

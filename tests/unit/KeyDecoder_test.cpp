@@ -39,7 +39,7 @@ Outcome DecodeAll(const std::string& bytes, KeyFamily family, uint32_t idleMs) {
             case DecodeKind::Ignored: ++out.ignored; break;
             case DecodeKind::Reply: ++out.replies; break;
             case DecodeKind::Paste:
-                out.pastes.push_back(PasteToCp437(p + pos + d.pasteStart, d.pasteLength, 100000));
+                out.pastes.push_back(PasteText(p + pos + d.pasteStart, d.pasteLength, 100000));
                 break;
             default: break;
         }
@@ -191,7 +191,8 @@ const std::vector<KeyRow> XtermRows = {
     {"kitty F2", "\x1b[Q", {316}},
     {"kitty F3", "\x1b[13~", {317}},
     {"kitty F4", "\x1b[S", {318}},
-    {"kitty unmappable", "\x1b[8364u", {KeyNotInCharSet}},
+    {"kitty euro sign", "\x1b[8364u", {static_cast<int>(KeyUnicode | 0x20AC)}},
+    {"kitty surrogate", "\x1b[55296u", {}},
     {"keypad Enter application", "\x1bOM", {269}},
     {"keypad 1 application", "\x1bOq", {49}},
     {"keypad 9 application", "\x1bOy", {57}},
@@ -220,9 +221,15 @@ const std::vector<KeyRow> XtermRows = {
     {"UTF-8 box line", "\xe2\x94\x80", {0xC4}},
     {"UTF-8 beta as sharp s", "\xce\xb2", {0xE1}},
     {"UTF-8 no-break space", "\xc2\xa0", {0xFF}},
-    {"UTF-8 euro sign", "\xe2\x82\xac", {KeyNotInCharSet}},
-    {"UTF-8 emoji", "\xf0\x9f\x98\x80", {KeyNotInCharSet}},
-    {"UTF-8 o slash", "\xc3\xb8", {KeyNotInCharSet}},
+    {"UTF-8 euro sign", "\xe2\x82\xac", {static_cast<int>(KeyUnicode | 0x20AC)}},
+    {"UTF-8 emoji", "\xf0\x9f\x98\x80", {static_cast<int>(KeyUnicode | 0x1F600)}},
+    {"UTF-8 o slash", "\xc3\xb8", {static_cast<int>(KeyUnicode | 0xF8)}},
+    // Characters that only look like the glyph of a control byte are themselves.
+    {"UTF-8 heart", "\xe2\x99\xa5", {static_cast<int>(KeyUnicode | 0x2665)}},
+    {"UTF-8 right arrow", "\xe2\x86\x92", {static_cast<int>(KeyUnicode | 0x2192)}},
+    {"UTF-8 section sign", "\xc2\xa7", {static_cast<int>(KeyUnicode | 0xA7)}},
+    {"UTF-8 house of DEL", "\xe2\x8c\x82", {static_cast<int>(KeyUnicode | 0x2302)}},
+    {"UTF-8 C1 control", "\xc2\x85", {}},
     {"Alt+e acute", "\x1b\xc3\xa9", {}},
     {"Alt+F1 ESC prefix", "\x1b\x1bOP", {360}},
     {"Alt+Up ESC prefix", "\x1b\x1b[A", {}},
@@ -414,16 +421,16 @@ TEST(KeyDecoder, BracketedPasteIsOneEvent) {
         {"CR alone", "\x1b[200~a\rb\r\x1b[201~", {"a\r\nb\r\n"}, {}},
         {"empty lines", "\x1b[200~a\n\n\r\n\rb\x1b[201~", {"a\r\n\r\n\r\n\r\nb"}, {}},
         {"escape sequences inside stay text", "\x1b[200~x\x1b[Ay\x1b[201~", {"x\x1b[Ay"}, {}},
-        {"UTF-8 mapped or ?",
+        {"UTF-8 as it came",
          "\x1b[200~\xc3\xa9\xe2\x82\xac\xe2\x94\x80\x1b[201~",
-         {"\x82?\xc4"},
+         {"\xc3\xa9\xe2\x82\xac\xe2\x94\x80"},
          {}},
         {"invalid UTF-8", "\x1b[200~\xff\xc3\x1b[201~", {"??"}, {}},
         {"keys around it", "a\x1b[200~tab\there\x1b[201~\r", {"tab\there"}, {'a', 269}},
         {"empty paste", "\x1b[200~\x1b[201~", {""}, {}},
         {"xterm's paste: lines end in CR",
          "\x1b[200~hello\rw\xc3\xb6rld\tend\x1b[201~",
-         {"hello\r\nw\x94rld\tend"},
+         {"hello\r\nw\xc3\xb6rld\tend"},
          {}},
     };
     for (const auto& row : rows) {
@@ -450,13 +457,13 @@ TEST(KeyDecoder, PasteArrivingInPiecesWaitsForItsEnd) {
     const Decoded d = DecodeKey(q, cut.size(), KeyFamily::Xterm, PasteTimeoutMs);
     ASSERT_EQ(d.kind, DecodeKind::Paste);
     EXPECT_EQ(d.used, cut.size());
-    EXPECT_EQ(PasteToCp437(q + d.pasteStart, d.pasteLength, 100), "abc\r\nd");
+    EXPECT_EQ(PasteText(q + d.pasteStart, d.pasteLength, 100), "abc\r\nd");
 }
 
 TEST(KeyDecoder, PasteConversionStopsPastItsLimit) {
     const std::string big(1000, 'x');
     const std::string out =
-        PasteToCp437(reinterpret_cast<const uint8_t*>(big.data()), big.size(), 100);
+        PasteText(reinterpret_cast<const uint8_t*>(big.data()), big.size(), 100);
     EXPECT_GT(out.size(), 100u);
     EXPECT_LT(out.size(), 110u);
 }

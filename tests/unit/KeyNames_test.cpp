@@ -13,10 +13,10 @@
 
 namespace {
 
-using Keys = std::vector<uint16_t>;
+using Keys = std::vector<KeyCode>;
 
 // Every constant of platform/KeyCodes.h, in its order there.
-const uint16_t TableConstants[] = {
+const KeyCode TableConstants[] = {
     KeyBackspace, KeyTab,       KeyCtrlEnter, KeyEnter,    KeyShiftTab, KeyEsc,      KeyAltW,
     KeyAltE,      KeyAltR,      KeyAltT,      KeyAltY,     KeyAltI,     KeyAltP,     KeyAltA,
     KeyAltS,      KeyAltD,      KeyAltF,      KeyAltG,     KeyAltJ,     KeyAltZ,     KeyAltX,
@@ -35,7 +35,7 @@ const uint16_t TableConstants[] = {
 };
 
 TEST(KeyNames, EveryConstantOfTheKeyTableHasAReadableNameThatReadsBack) {
-    for (uint16_t code : TableConstants) {
+    for (KeyCode code : TableConstants) {
         const std::string name = KeyName(code);
         SCOPED_TRACE(std::to_string(code) + " " + name);
         EXPECT_EQ(name.rfind("<#", 0), std::string::npos) << "no readable name";
@@ -78,7 +78,7 @@ TEST(KeyNames, EveryCodeReadsBack) {
 
 TEST(KeyNames, NamesOfTheNotation) {
     struct Case {
-        uint16_t code;
+        KeyCode code;
         const char* name;
     };
     const Case cases[] = {
@@ -86,7 +86,11 @@ TEST(KeyNames, NamesOfTheNotation) {
         {' ', " "},
         {'<', "<lt>"},
         {'>', ">"},
-        {0x82, "\x82"},
+        {0x82, "\xC3\xA9"},  // é, typed as itself
+        {KeyUnicode | 0x20AC, "\xE2\x82\xAC"},
+        {KeyUnicode | 0x2665, "\xE2\x99\xA5"},  // a heart, not byte 03h
+        {KeyUnicode | 0x301, "<U+0301>"},
+        {KeyUnicode | 0xE9, "<U+00E9>"},  // é arrives as 82h: this code has no character
         {1, "<C-a>"},
         {27, "<C-[>"},
         {127, "<C-BS>"},
@@ -109,6 +113,23 @@ TEST(KeyNames, NamesOfTheNotation) {
     }
 }
 
+TEST(KeyNames, EveryCharacterCodeReadsBack) {
+    for (uint32_t cp = 0; cp <= 0x10FFFF; cp += cp < 0x3000 ? 1 : 97) {
+        const KeyCode code = KeyUnicode | cp;
+        const std::string name = KeyName(code);
+        ASSERT_EQ(ParseKeys(name), Keys{code}) << name;
+    }
+}
+
+TEST(KeyNames, UnicodeCharactersAreTheKeysTypingThemGives) {
+    EXPECT_EQ(ParseKeys("<End>\xC3\xA9<F2>"), (Keys{KeyEnd, 0x82, KeyF2}));
+    EXPECT_EQ(ParseKeys("\xE4\xB8\xAD\xF0\x9F\x91\x8D"),
+              (Keys{KeyUnicode | 0x4E2D, KeyUnicode | 0x1F44D}));
+    EXPECT_EQ(ParseKeys("e<U+0301>"), (Keys{'e', KeyUnicode | 0x301}));
+    // A byte that starts no UTF-8 character is its own code, as before.
+    EXPECT_EQ(ParseKeys("\x82x\xFF"), (Keys{0x82, 'x', 0xFF}));
+}
+
 TEST(KeyNames, ParseAString) {
     EXPECT_EQ(ParseKeys("ab<Enter><S-F4>"), (Keys{'a', 'b', KeyEnter, KeyShiftF4}));
     EXPECT_EQ(ParseKeys("<M-->x<M-=>"), (Keys{KeyAltMinus, 'x', KeyAltEquals}));
@@ -119,7 +140,7 @@ TEST(KeyNames, ParseAString) {
 
 TEST(KeyNames, BadNotationsAreRefused) {
     for (const char* bad : {"<", "a<b", "<Enter", "<F11>", "<S-F0>", "<C-1>", "<#65536>", "<#>",
-                            "<#1x>", "<>", "<enter>", "<X-a>"}) {
+                            "<#1x>", "<>", "<enter>", "<X-a>", "<U+>", "<U+110000>", "<U+12G>"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ParseKeys(bad).has_value());
     }

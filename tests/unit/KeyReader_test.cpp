@@ -236,7 +236,7 @@ TEST_F(KeyReaderTest, HelpAndCharacterTableNeverReachTheCaller) {
         Queue(c.keys);
         EXPECT_EQ(ReadKeyCode(), c.expected);
         EXPECT_TRUE(platform.input.empty());
-        std::vector<uint16_t> recorded(Macros.keys[1] + 1, Macros.keys[1] + 1 + Macros.lengths[1]);
+        std::vector<KeyCode> recorded(Macros.keys[1] + 1, Macros.keys[1] + 1 + Macros.lengths[1]);
         EXPECT_EQ(recorded, KeysOf(c.recorded));
     }
 }

@@ -232,6 +232,43 @@ TEST_F(LineCmdsTest, ToggleCase) {
     }
 }
 
+TEST_F(LineCmdsTest, ToggleCaseInAUtf8WindowByUnicode) {
+    struct Row {
+        const char* name;
+        std::string text;  // the block is the whole text, the cursor at its end
+        std::string expected;
+    } rows[] = {
+        {"accented letters both ways", "\xC3\xA9t\xC3\x89", "\xC3\x89T\xC3\xA9"},
+        {"Cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8", "\xD0\xBF\xD0\xA0\xD0\x98"},
+        {"a letter keeps its mark", "e\xCC\x81", "E\xCC\x81"},
+        {"no case, no change", "\xE4\xB8\xAD 1 \xF0\x9F\x91\x8D",
+         "\xE4\xB8\xAD 1 \xF0\x9F\x91\x8D"},
+        // The other case is longer or shorter in UTF-8: the block ends move.
+        {"sharp s to capital sharp s",
+         "a\xC3\x9F"
+         "b",
+         "A\xE1\xBA\x9E"
+         "B"},
+        {"dotless i to I", "\xC4\xB1x", "IX"},
+    };
+    for (const Row& r : rows) {
+        for (const bool markFirst : {true, false}) {
+            SCOPED_TRACE(std::string(r.name) + (markFirst ? ", mark first" : ", cursor first"));
+            SetText(r.text);
+            Cur().format.utf8 = true;
+            const auto end = static_cast<uint16_t>(r.text.size() + 1);
+            SetCursor(markFirst ? end : 1);
+            Cur().mark = markFirst ? 1 : end;
+            CmdToggleCase();
+            EXPECT_EQ(Text(), r.expected);
+            const auto newEnd = static_cast<uint16_t>(r.expected.size() + 1);
+            EXPECT_EQ(Cur().cursor.offset, markFirst ? newEnd : 1);
+            EXPECT_EQ(Cur().mark, markFirst ? 1 : newEnd);
+            EXPECT_EQ(Cur().cursor, PosAt(Cur().cursor.offset));
+        }
+    }
+}
+
 TEST_F(LineCmdsTest, ToggleCaseWithoutAMarkIsAnError) {
     SetText("abc|", true);
     int bells = platform.bells;

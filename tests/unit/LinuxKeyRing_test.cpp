@@ -47,7 +47,7 @@ namespace {
         if (e.kind != InputKind::Key) continue;
         log += "k" + std::to_string(e.key) + " ";
         done = e.key == 17;
-        uint16_t behind[64];
+        KeyCode behind[64];
         const size_t n = p.PeekKeys(behind, 64);
         for (size_t i = 0; i < n && !done; ++i) {
             log += "k" + std::to_string(behind[i]) + " ";

@@ -24,19 +24,19 @@ constexpr uint16_t Pause = 0xFFFE;
 // other key is collected as delivered.
 class MacroTest : public EditorTest {
 protected:
-    std::vector<uint16_t> delivered;
+    std::vector<KeyCode> delivered;
     int deepest = 0;  // largest PlayDepth seen after a command
 
-    void SetMacro(int n, const std::vector<uint16_t>& keys) {
+    void SetMacro(int n, const std::vector<KeyCode>& keys) {
         for (size_t i = 0; i < keys.size(); ++i) Macros.keys[n][i + 1] = keys[i];
         Macros.lengths[n] = static_cast<uint16_t>(keys.size());
     }
     void SetMacro(int n, std::string_view notation) { SetMacro(n, KeysOf(notation)); }
-    std::vector<uint16_t> MacroKeys(int n) const {
+    std::vector<KeyCode> MacroKeys(int n) const {
         return {Macros.keys[n] + 1, Macros.keys[n] + 1 + Macros.lengths[n]};
     }
-    void Run(const std::vector<uint16_t>& keys) {
-        for (uint16_t k : keys) {
+    void Run(const std::vector<KeyCode>& keys) {
+        for (KeyCode k : keys) {
             if (k == Pause) platform.PushTimeout();
             else platform.PushKey(k);
         }
@@ -44,7 +44,7 @@ protected:
         for (int turns = 0; turns < 100000; ++turns) {
             if (platform.input.empty() && Macros.PlayDepth == 0 && Macros.pendingInput.empty())
                 return;
-            uint16_t key = ReadKeyCode();
+            KeyCode key = ReadKeyCode();
             if (Prog.Hangup) return;
             if (key == KeyAltD) CmdDefineMacro();
             else if (key >= KeyAlt1 && key <= KeyAlt0) CmdPlayMacro(key);
@@ -150,7 +150,7 @@ TEST_F(MacroTest, EmptyMacroDoesNothing) {
 }
 
 TEST_F(MacroTest, HundredKeysFitTheHundredAndFirstDoesNot) {
-    std::vector<uint16_t> keys = KeysOf("<M-d>6<Enter>");
+    std::vector<KeyCode> keys = KeysOf("<M-d>6<Enter>");
     keys.insert(keys.end(), MacroMaxKeys, 'k');
     keys.push_back(KeyAltD);
     Run(keys);
@@ -169,10 +169,10 @@ TEST_F(MacroTest, HundredKeysFitTheHundredAndFirstDoesNot) {
 }
 
 TEST_F(MacroTest, LengthAboveHundredIsNeverReadBeyondTheHundredKeys) {
-    SetMacro(1, std::vector<uint16_t>(MacroMaxKeys, 'k'));
+    SetMacro(1, std::vector<KeyCode>(MacroMaxKeys, 'k'));
     Macros.lengths[1] = 150;  // only a damaged configuration holds this
     Run("<M-1>");
-    EXPECT_EQ(delivered, std::vector<uint16_t>(MacroMaxKeys, 'k'));
+    EXPECT_EQ(delivered, std::vector<KeyCode>(MacroMaxKeys, 'k'));
 }
 
 TEST_F(MacroTest, EndlessTailCycleStopsOnAQueuedEscAndKeepsOtherKeys) {
@@ -197,7 +197,7 @@ TEST_F(MacroTest, EndlessCycleShowsTheCancelMessageWhileWaitingForTheNextKey) {
     platform.PushKey(KeyEsc);
     platform.PushTimeout();  // the reader shows the screen here
     platform.PushKey('q');
-    uint16_t key = 0;
+    KeyCode key = 0;
     for (int turns = 0; turns < 100000; ++turns) {
         key = ReadKeyCode();
         if (key >= KeyAlt1 && key <= KeyAlt0) CmdPlayMacro(key);
@@ -306,7 +306,7 @@ TEST_F(MacroLoopTest, EmptyMacroDoesNothingAndSaysNothing) {
 
 TEST_F(MacroLoopTest, HundredKeysThroughTheEditor) {
     SetText("");
-    std::vector<uint16_t> keys = KeysOf("<M-d>4<Enter>");
+    std::vector<KeyCode> keys = KeysOf("<M-d>4<Enter>");
     keys.insert(keys.end(), MacroMaxKeys, 'k');
     keys.push_back(KeyAltD);
     Loop(keys);
@@ -397,7 +397,7 @@ namespace {
 class LoadedMacroKeysTest : public EditorTest {
 protected:
     // A settings image whose macro 1 holds the given keys.
-    static std::vector<uint8_t> ImageWithMacro1(const std::vector<uint16_t>& keys) {
+    static std::vector<uint8_t> ImageWithMacro1(const std::vector<KeyCode>& keys) {
         std::vector<uint8_t> image(ConfigBlockSize);
         EncodeConfig(image.data());
         for (size_t k = 0; k < keys.size(); ++k) {

@@ -307,7 +307,7 @@ TEST_F(MainMenuTest, EscLeavesEverythingAndRestoresTheCursor) {
         Settings.insertMode = r.insert;
         Settings.cursorType = r.cursorType;
         Queue("<Esc>");
-        uint16_t key = KeyShiftF10;
+        KeyCode key = KeyShiftF10;
         CmdMainMenu(key);
         EXPECT_EQ(key, KeyShiftF10);
         EXPECT_EQ(Menus.MainPick, 0);
@@ -321,7 +321,7 @@ TEST_F(MainMenuTest, ExitOnAnUnchangedTextIsAltX) {
     SetText("abc");
     PrepareMenus();
     Queue("E");
-    uint16_t key = KeyShiftF10;
+    KeyCode key = KeyShiftF10;
     CmdMainMenu(key);
     EXPECT_EQ(key, KeyAltX);
 }
@@ -332,7 +332,7 @@ TEST_F(MainMenuTest, VavisItemsAreTheBlockCommands) {
     Cur().mark = 3;
     SetCursor(7);
     Queue("<Right><Down><Enter>");  // Copy
-    uint16_t key = KeyShiftF10;
+    KeyCode key = KeyShiftF10;
     CmdMainMenu(key);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(Paste.bytes), Paste.length), "2345");
     EXPECT_EQ(Text(), "0123456789");
@@ -354,7 +354,7 @@ TEST_F(MainMenuTest, SaveWritesTheCurrentWindow) {
     Cur().fileName = dir + "/out.txt";
     Cur().modified = true;
     Queue("s");
-    uint16_t key = KeyShiftF10;
+    KeyCode key = KeyShiftF10;
     CmdMainMenu(key);
     EXPECT_EQ(ReadFile("out.txt"), std::string("saved text") + '\x1a')
         << "row 25: " << platform.FrameRow(25);

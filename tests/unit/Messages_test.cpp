@@ -183,7 +183,7 @@ TEST_F(MessagesTest, ErrorDuringPlaybackEndsItWithAMessage) {
 
 TEST_F(MessagesTest, PressAnyKeySetsCancelOnEsc) {
     struct Row {
-        uint16_t key;
+        KeyCode key;
         bool cancel;
     };
     const Row rows[] = {{KeyEsc, true}, {'x', false}, {KeyEnter, false}, {KeyF1, false}};

@@ -34,7 +34,7 @@ protected:
     }
 
     // One command as the dispatcher runs it: the command, then the wanted-column rule.
-    void Key(uint16_t key) {
+    void Key(KeyCode key) {
         RunMotionCommand(key);  // any other key: only the wanted-column rule
         ApplyWantedColumn(Cur(), key);
     }
@@ -227,7 +227,7 @@ TEST_F(MotionTest, LeftAndRightStepOverALineEndAsOneCharacter) {
     struct Case {
         const char* name;
         const char* text;
-        uint16_t key;
+        KeyCode key;
         TextPos want;
     };
     const Case cases[] = {
@@ -257,7 +257,7 @@ TEST_F(MotionTest, HomeEndAndTextEnds) {
     struct Case {
         const char* name;
         const char* text;
-        uint16_t key;
+        KeyCode key;
         TextPos want;
     };
     const Case cases[] = {
@@ -298,7 +298,7 @@ TEST_F(MotionTest, CtrlHomeAndCtrlEndUseTheScreenTop) {
     struct Case {
         const char* name;
         int lines, top, cursorLine, cursorColumn;
-        uint16_t key;
+        KeyCode key;
         int wantLine;
     };
     const Case cases[] = {
@@ -336,7 +336,7 @@ TEST_F(MotionTest, VerticalMotionReturnsToTheWantedColumn) {
     Cur().wantedColumn = 30;
 
     struct Step {
-        uint16_t key;
+        KeyCode key;
         uint16_t line, column, wanted;
     };
     const Step steps[] = {
@@ -387,7 +387,7 @@ TEST_F(MotionTest, PageKeysMoveTwentyThreeLines) {
     struct Case {
         const char* name;
         int lines, fromLine, column;
-        uint16_t key;
+        KeyCode key;
         TextPos want;
     };
     const Case cases[] = {
@@ -413,7 +413,7 @@ TEST_F(MotionTest, MotionLeavesTheTextAndMarkAlone) {
     Cur().mark = 3;
     Cur().savedCount = 1;
     Cur().savedPositions[1] = 5;
-    for (uint16_t key :
+    for (KeyCode key :
          {KeyLeft, KeyRight, KeyUp, KeyDown, KeyPgUp, KeyPgDn, KeyHome, KeyEnd, KeyCtrlHome,
           KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn, KeyCtrlLeft, KeyCtrlRight}) {
         SCOPED_TRACE(key);

@@ -1,5 +1,6 @@
-// Pasted characters that the code page cannot show: each becomes "?", and the
-// paste says so once on the message line.
+// A terminal paste: its bytes become UTF-8 with CR LF line ends, and go into a
+// byte window as code page bytes, each character without one as "?", which the
+// paste says once on the message line; a UTF-8 window takes them as they are.
 #include <string>
 
 #include "Fixture.h"
@@ -12,7 +13,7 @@ namespace {
 
 const std::string Message = "Some pasted characters are not in the character set";
 
-TEST(PasteConversion, TellsWhenACharacterWasReplaced) {
+TEST(PasteConversion, TheTerminalsBytesBecomeUtf8Lines) {
     const struct {
         const char* what;
         std::string pasted;
@@ -20,23 +21,47 @@ TEST(PasteConversion, TellsWhenACharacterWasReplaced) {
         bool replaced;
     } cases[] = {
         {"ASCII", "abc", "abc", false},
+        {"characters beyond the code page stay", "5\xE2\x82\xAC \xE4\xB8\xAD",
+         "5\xE2\x82\xAC \xE4\xB8\xAD", false},
+        {"line ends", "a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd", false},
+        {"invalid UTF-8", "a\xFF", "a?", true},
+        {"a character cut off at the end", "a\xE4\xB8", "a??", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool replaced = !c.replaced;
+        const std::string text = PasteText(reinterpret_cast<const uint8_t*>(c.pasted.data()),
+                                           c.pasted.size(), 1000, &replaced);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(replaced, c.replaced);
+    }
+}
+
+TEST(PasteConversion, Utf8BecomesCodePageBytesInOnePass) {
+    const struct {
+        const char* what;
+        std::string utf8;
+        std::string bytes;
+        bool lost;
+    } cases[] = {
+        {"ASCII and control bytes", std::string("a\r\n\x01\x7f", 5),
+         std::string("a\r\n\x01\x7f", 5), false},
         {"a question mark of its own", "why?", "why?", false},
         {"code page characters", "caf\xC3\xA9 \xE2\x94\x82", "caf\x82 \xB3", false},
+        {"a heart is the glyph of 03h", "\xE2\x99\xA5", "\x03", false},
         {"euro sign", "5\xE2\x82\xAC", "5?", true},
         {"CJK among ASCII",
          "a\xE4\xB8\xAD"
          "b",
          "a?b", true},
-        {"invalid UTF-8", "a\xFF", "a?", true},
-        {"line ends only", "a\nb", "a\r\nb", false},
+        {"emoji", "\xF0\x9F\x91\x8D!", "?!", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        bool replaced = !c.replaced;
-        const std::string text = PasteToCp437(reinterpret_cast<const uint8_t*>(c.pasted.data()),
-                                              c.pasted.size(), 1000, &replaced);
-        EXPECT_EQ(text, c.text);
-        EXPECT_EQ(replaced, c.replaced);
+        std::string out = "<";
+        EXPECT_EQ(Utf8ToCp437(reinterpret_cast<const uint8_t*>(c.utf8.data()), c.utf8.size(), out),
+                  c.lost);
+        EXPECT_EQ(out, "<" + c.bytes);
     }
 }
 
@@ -57,6 +82,30 @@ TEST_F(PasteCharactersTest, TheMessageComesOnlyWithAReplacedCharacter) {
         EXPECT_EQ(Text(), "5?");
         EXPECT_EQ(ScreenRow(ScreenRows).rfind(Message, 0) == 0, replaced) << ScreenRow(ScreenRows);
         EXPECT_EQ(Screen.StatusLineDue, !replaced);
+    }
+}
+
+TEST_F(PasteCharactersTest, EachKindOfWindowTakesThePasteAsItsOwnText) {
+    const std::string pasted = "\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\r\nx";  // é€中, a line end, x
+    const struct {
+        const char* what;
+        bool utf8;
+        std::string text;
+        bool message;
+    } cases[] = {
+        {"byte window", false, "a\x82??\r\nxb", true},
+        {"UTF-8 window", true, "a" + pasted + "b", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        SetText("a|b", true);
+        Cur().format.utf8 = c.utf8;
+        platform.PushPaste(pasted);
+        Press({});
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(Cur().cursor.offset, c.text.size());  // after the paste, before "b"
+        EXPECT_EQ(ScreenRow(ScreenRows).rfind(Message, 0) == 0, c.message) << ScreenRow(ScreenRows);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "VtScreen.h"
 #include "platform/Cell.h"
@@ -337,6 +339,85 @@ TEST_F(PresenterTest, DifferencesAddUpToTheFullPicture) {
             SCOPED_TRACE(testing::Message() << "col " << c << " row " << r);
             ASSERT_EQ(vt.At(c, r), reference.At(c, r));
         }
+    }
+}
+
+// A cell of a UTF-8 character: one cell, or the first of two with the second marked.
+void PutCharacter(Cell* grid, int col, int row, const std::string& utf8, uint8_t attr, bool wide) {
+    Cell c{'?', attr, wide ? CellWideFirst : CellNarrow};
+    for (size_t i = 0; i < utf8.size(); ++i) c.utf8[i] = static_cast<unsigned char>(utf8[i]);
+    c.length = static_cast<unsigned char>(utf8.size());
+    grid[(row - 1) * ScreenCols + (col - 1)] = c;
+    if (wide) grid[(row - 1) * ScreenCols + col] = Cell{' ', attr, CellWideSecond};
+}
+
+TEST_F(PresenterTest, Utf8CellsGoOutAsTheirCharactersAndWideOnesMoveTheCursorByTwo) {
+    Settle();
+    PutCharacter(grid, 3, 2, "\xE4\xB8\xAD", 0x07, true);  // 中 in columns 3-4
+    At(5, 2).ch = 'x';
+    PutCharacter(grid, 6, 2, "e\xCC\x81", 0x07, false);
+    // Written in one run: after the wide character the cursor stands in column 5.
+    EXPECT_EQ(Frame(1, 1, 1), "\x1b[2;3H\xE4\xB8\xADxe\xCC\x81\x1b[H");
+    EXPECT_EQ(vt.RowText(2).substr(0, 10), "  \xE4\xB8\xADxe\xCC\x81 ");
+    // Only the second cell's colour changes: the character is written again.
+    At(4, 2).attr = 0x70;
+    At(3, 2).attr = 0x70;
+    EXPECT_EQ(Frame(1, 1, 1), "\x1b[2;3H\x1b[30;47m\xE4\xB8\xAD\x1b[H");
+    // Two narrow characters over a wide one, and a wide one over two narrow ones.
+    Put(3, 2, "ab", 0x07);
+    PutCharacter(grid, 5, 2, "\xF0\x9F\x91\x8D", 0x07, true);
+    Frame(1, 1, 1);
+    EXPECT_EQ(vt.RowText(2).substr(0, 8), "  ab\xF0\x9F\x91\x8D");
+    // The cursor placed right after a wide character needs no move of its own.
+    PutCharacter(grid, 10, 3, "\xE6\x96\x87", 0x07, true);
+    const std::string out = Frame(12, 3, 1);
+    EXPECT_EQ(out, "\x1b[3;10H\xE6\x96\x87");
+    EXPECT_EQ(vt.cursorCol, 12);
+}
+
+TEST_F(PresenterTest, Utf8DifferencesAddUpToTheFullPicture) {
+    // Random frames of narrow, wide and combined characters among code page
+    // cells: the terminal shown by the differences equals a full repaint.
+    const std::vector<std::pair<std::string, bool>> characters = {
+        {"\xE4\xB8\xAD", true}, {"\xF0\x9F\x91\x8D", true},
+        {"\xC5\x82", false},    {"e\xCC\x81", false},
+        {"\xD0\x96", false},    {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", true}};
+    std::mt19937 rng(5);
+    for (int frame = 0; frame < 300; ++frame) {
+        const int edits = static_cast<int>(rng() % 30);
+        for (int e = 0; e < edits; ++e) {
+            const int row = 1 + static_cast<int>(rng() % ScreenRows);
+            // A row is rewritten whole, as the display does.
+            if (rng() % 4 != 0) continue;
+            for (int col = 1; col <= ScreenCols;) {
+                const uint32_t r = rng() % 10;
+                const uint8_t attr = rng() % 5 == 0 ? 0x70 : 0x07;
+                if (r < 6) {
+                    At(col, row) = Cell{static_cast<uint8_t>(rng() % 256), attr};
+                    ++col;
+                    continue;
+                }
+                const auto& [utf8, wide] = characters[rng() % characters.size()];
+                if (wide && col == ScreenCols) {
+                    At(col++, row) = Cell{0xAF, attr};
+                    continue;
+                }
+                PutCharacter(grid, col, row, utf8, attr, wide);
+                col += wide ? 2 : 1;
+            }
+        }
+        Frame(1 + static_cast<int>(rng() % 80), 1 + static_cast<int>(rng() % 25), 1);
+        ASSERT_EQ(vt.violation, "");
+    }
+    ShownScreen fresh;
+    VtScreen reference(ScreenCols, ScreenRows);
+    std::string out;
+    PresentFrame(fresh, grid, 1, 1, 1, caps, out);
+    ASSERT_TRUE(reference.Feed(out)) << reference.violation;
+    for (int r = 1; r <= ScreenRows; ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(vt.RowText(r), reference.RowText(r));
+        for (int c = 1; c <= ScreenCols; ++c) ASSERT_EQ(vt.At(c, r), reference.At(c, r)) << c;
     }
 }
 

@@ -288,4 +288,18 @@ TEST_F(PrintTest, LargeJobArrivesWhole) {
     EXPECT_EQ(platform.printed, expected);
 }
 
+TEST_F(PrintTest, AUtf8WindowPrintsItsUtf8AndAByteWindowItsBytes) {
+    const std::string utf8 = "caf\xC3\xA9 \xE4\xB8\xAD\r\n\xF0\x9F\x91\x8D";
+    for (const bool isUtf8 : {true, false}) {
+        SCOPED_TRACE(isUtf8 ? "UTF-8 window" : "byte window");
+        platform.printed.clear();
+        Paging(0, false, 0, 2);
+        SetText(isUtf8 ? utf8 : "caf\x82\r\n\xB3");
+        Cur().format.utf8 = isUtf8;
+        PrintAll();
+        EXPECT_EQ(platform.printed, isUtf8 ? "  caf\xC3\xA9 \xE4\xB8\xAD\r  \n\xF0\x9F\x91\x8D"
+                                           : "  caf\x82\r  \n\xB3");
+    }
+}
+
 }  // namespace

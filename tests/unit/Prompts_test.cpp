@@ -534,3 +534,102 @@ TEST_F(PromptTest, AskLetterTakesOnlyThePromptsCapitals) {
         EXPECT_TRUE(platform.input.empty());
     }
 }
+
+// ---------------------------------------------------------------- UTF-8 windows
+
+namespace {
+
+const std::string EAcute = "\xC3\xA9", Zhong = "\xE4\xB8\xAD", Thumb = "\xF0\x9F\x91\x8D",
+                  Flag = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";
+
+class Utf8PromptTest : public PromptTest {
+protected:
+    void SetUp() override {
+        PromptTest::SetUp();
+        Cur().format.utf8 = true;
+    }
+    // Row 25 of the last frame as the terminal shows it, in UTF-8, trailing
+    // blanks left off.
+    std::string Shown() const {
+        std::string s;
+        for (int c = 1; c <= ScreenCols; ++c) {
+            const Cell& cell = platform.frame[(ScreenRows - 1) * ScreenCols + (c - 1)];
+            if (cell.wide == CellWideSecond) continue;
+            if (cell.length > 0) s.append(reinterpret_cast<const char*>(cell.utf8), cell.length);
+            else s += static_cast<char>(cell.ch);
+        }
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(Utf8PromptTest, TheAnswerIsEditedByWholeCharacters) {
+    const struct {
+        const char* name;
+        std::string keys;
+        std::string expected;
+    } cases[] = {
+        {"typed characters are their UTF-8", "\xC3\xA9" + Zhong + Thumb + "<Enter>",
+         EAcute + Zhong + Thumb},
+        {"Backspace takes a whole character", "a" + Zhong + Flag + "<BS><BS>b<Enter>", "ab"},
+        {"Left and Right step over characters", "a" + Flag + "e<U+0301>z<Left><Left><Del><Enter>",
+         "a" + Flag + "z"},
+        {"Home, Right and Del", Zhong + Thumb + "<Home><Right><Del><Enter>", Zhong},
+        {"a code page character picked from the table",
+         "<M-i><Down><Down><Down><Down><Right><Right>"
+         "<Enter><Enter>",
+         EAcute},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer(c.keys);
+        std::string answer = "old";
+        InputLine(answer, "Find: ", 255, false, false);
+        EXPECT_EQ(answer, c.expected);
+        EXPECT_FALSE(Prog.CancelFlag);
+        EXPECT_EQ(platform.bells, 0);
+    }
+}
+
+TEST_F(Utf8PromptTest, TheAnswerIsShownInItsCellsAndScrollsByScreenColumns) {
+    // The prompt "Find: " leaves columns 7..79: 73 cells for the answer.
+    std::string typed, answer;
+    for (int i = 0; i < 40; ++i) typed += Zhong;  // 80 cells
+    Answer(typed);
+    InputLine(answer, "Find: ", 255, false, false);
+    EXPECT_TRUE(Prog.CancelFlag) << "the keys ran out before Enter";
+    // The frame shown while it waited: the cursor in view after the last
+    // character, the view from the answer's cell 8 on, the wide character cut
+    // at its left edge left blank.
+    std::string view = "Find:  ";
+    for (int i = 0; i < 36; ++i) view += Zhong;
+    EXPECT_EQ(Shown(), view);
+    EXPECT_EQ(platform.frameCol, 80);
+    Answer(typed.substr(0, 3 * 10) + "a<Home>");
+    answer.clear();
+    InputLine(answer, "Find: ", 255, false, false);
+    EXPECT_EQ(platform.frameCol, 7);
+    Answer(Zhong + "x" + Thumb + "<Left>");
+    answer.clear();
+    InputLine(answer, "Find: ", 255, false, false);
+    EXPECT_EQ(platform.frameCol, 7 + 3);
+    EXPECT_EQ(Shown(), "Find: " + Zhong + "x" + Thumb);
+}
+
+TEST_F(Utf8PromptTest, APasteGoesInWholeAndAByteWindowsPasteAsItsBytes) {
+    Answer("");
+    platform.PushPaste(Zhong + "\xC3\xA9");
+    Queue("<BS><Enter>");
+    std::string answer;
+    InputLine(answer, "Find: ", 255, false, false);
+    EXPECT_EQ(answer, Zhong);
+    Cur().format.utf8 = false;
+    Answer("");
+    platform.PushPaste(Zhong + "\xC3\xA9");
+    Queue("<Enter>");
+    answer.clear();
+    InputLine(answer, "Find: ", 255, false, false);
+    EXPECT_EQ(answer, "?\x82");
+}

@@ -100,7 +100,7 @@ const struct {
 
 TEST_F(DiskChangeTest, F2AsksAndNoKeepsTheirFile) {
     for (const auto& c : Changes) {
-        for (uint16_t refusal : {uint16_t('n'), KeyEsc}) {
+        for (KeyCode refusal : {KeyCode('n'), KeyEsc}) {
             SCOPED_TRACE(std::string(c.name) + (refusal == KeyEsc ? ", Esc" : ", N"));
             unlink("other.txt");
             OpenAndEdit("f.txt", "old\r\n");
@@ -152,7 +152,7 @@ TEST_F(DiskChangeTest, ExitSaveAsksAndNoKeepsTheEditorRunning) {
     Changes[0].change(*this);
     platform.PushTimeout();
     platform.PushKey('n');
-    uint16_t key = KeyAltX;
+    KeyCode key = KeyAltX;
     CmdExit(key);
     EXPECT_EQ(key, 0) << "the exit went on";
     EXPECT_TRUE(Cur().modified);

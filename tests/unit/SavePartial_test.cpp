@@ -117,16 +117,30 @@ TEST_F(SavePartialTest, ATwentySixAsTheLastByteIsNoPart) {
 }
 
 TEST_F(SavePartialTest, APaddedFileIsWholeAndF2WritesItWithOneTwentySix) {
-    // Every byte after the first 26 is a 26: the padding of a DOS record.
-    const std::string text = "TITLE  padded\r\n\tdb 0\r\n";
-    WriteFile("f.asm", text + std::string(128 - text.size(), '\x1a'));
-    LoadFileIntoWindow("f.asm");
-    EXPECT_EQ(ErrorShown(), "");
-    EXPECT_FALSE(Cur().partiallyRead);
-    EXPECT_EQ(Text(), text);
-    Press("<C-PgDn>;<F2>");
-    EXPECT_EQ(ReadFile("f.asm"), text + ";\x1a") << "no question, the text and its one 26";
-    EXPECT_FALSE(Cur().modified);
+    // Every byte after the first 26 is a 26: the padding of a DOS record, in
+    // a byte window and in a UTF-8 one (a file of the editor's line ends with
+    // a character beyond ASCII), which writes back the one 26 it read.
+    const struct {
+        const char* name;
+        std::string text;
+        bool utf8;
+    } rows[] = {
+        {"code page bytes", "TITLE  padded\r\n\tdb 0\r\n", false},
+        {"UTF-8", "TITLE  pad\xC3\xA9 \xE4\xB8\xAD\r\n\tdb 0\r\n", true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ResetState();
+        WriteFile("f.asm", r.text + std::string(128 - r.text.size(), '\x1a'));
+        LoadFileIntoWindow("f.asm");
+        EXPECT_EQ(ErrorShown(), "");
+        EXPECT_FALSE(Cur().partiallyRead);
+        EXPECT_EQ(Cur().format.utf8, r.utf8);
+        EXPECT_EQ(Text(), r.text);
+        Press("<C-PgDn>;<F2>");
+        EXPECT_EQ(ReadFile("f.asm"), r.text + ";\x1a") << "no question, the text and its one 26";
+        EXPECT_FALSE(Cur().modified);
+    }
 }
 
 TEST_F(SavePartialTest, ShiftF2UnderANewNameWritesWithoutAQuestion) {
@@ -150,7 +164,7 @@ TEST_F(SavePartialTest, ExitSaveAnsweredNoCancelsTheExit) {
     Windows.windowCount = 3;
     PrepareMenus();
     Queue("<Enter>n");  // "Save", then No to the question
-    uint16_t key = KeyAltX;
+    KeyCode key = KeyAltX;
     Dispatch(key);
     EXPECT_EQ(key, 0);
     EXPECT_TRUE(Cur().modified);

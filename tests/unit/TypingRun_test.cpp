@@ -5,7 +5,10 @@
 // once without. Wherever both have read the same keys, everything a user or a
 // later command can see must be the same: the texts, cursors, marks, saved
 // positions, `modified`, the screen grid and the frame shown, the bells,
-// messages, the paste buffer and the macros.
+// messages, the paste buffer and the macros. The same in UTF-8 windows of
+// multilingual text, where only ASCII runs and every other character goes key
+// by key, and where every turn leaves the text valid UTF-8 with every
+// position on a character.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -18,6 +21,7 @@
 
 #include "CommandKeys.h"
 #include "Fixture.h"
+#include "Utf8Windows.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
@@ -52,7 +56,7 @@ constexpr Variant Variants[] = {
 // or a terminal paste.
 struct ScriptEvent {
     enum Kind { Key, Pause, Paste } kind = Key;
-    uint16_t key = 0;
+    KeyCode key = 0;
     std::string paste;
 };
 
@@ -205,7 +209,14 @@ protected:
                  size_t& turnsKeyByKey) {
         start();
         std::vector<Snapshot> withRuns;
-        while (MainLoopTurn(true)) withRuns.push_back({total - platform.input.size(), State()});
+        while (MainLoopTurn(true)) {
+            withRuns.push_back({total - platform.input.size(), State()});
+            for (int i = 1; i <= Windows.windowCount; ++i) {
+                if (Windows.windows[i].format.utf8) {
+                    ASSERT_EQ(Utf8WindowFault(Windows.windows[i]), "") << "window " << i;
+                }
+            }
+        }
         withRuns.push_back({total - platform.input.size(), State()});
 
         start();
@@ -259,6 +270,38 @@ TEST_F(TypingRunTest, RunsLeaveTheStateOfTypingKeyByKey) {
         << turnsWithRuns << " turns with runs, " << turnsKeyByKey << " key by key";
 }
 
+TEST_F(TypingRunTest, RunsInUtf8WindowsLeaveTheStateOfTypingKeyByKey) {
+    for (const Variant& v : Variants) {
+        for (uint32_t seed : Seeds) {
+            SCOPED_TRACE(std::string(v.name) + ", seed " + std::to_string(seed));
+            // The same streams with a character of every kind among the letters.
+            std::vector<ScriptEvent> stream = MakeStream(seed);
+            std::mt19937 rng(seed);
+            for (ScriptEvent& e : stream) {
+                if (e.kind == ScriptEvent::Paste) e.paste = MultilingualPaste;
+                if (e.kind == ScriptEvent::Key && e.key >= 'a' && e.key <= 'z' && rng() % 4 == 0)
+                    e.key = RandomCharacterKey(rng());
+            }
+            const std::string text = MultilingualText(v.nearlyFull ? MaxTextLength : 3000);
+            auto start = [&] {
+                Reset();
+                Settings.wrapLength = v.wrapLength;
+                Settings.insertMode = v.insertMode;
+                // Near a full buffer: cut at a line end, a few dozen bytes short.
+                std::string t = text;
+                if (v.nearlyFull) t.resize(t.rfind("\r\n", MaxTextLength - 60u) + 2);
+                SetText(t);
+                Cur().format.utf8 = true;
+                SetCursor(static_cast<uint16_t>(t.find("\r\n", t.size() / 2) + 3));
+                Queue(stream);
+            };
+            size_t withRuns = 0, keyByKey = 0;
+            Compare(start, stream.size(), withRuns, keyByKey);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 // Runs across several words and runs of spaces, beside a step left open
 // before them, a save and an undo back to the saved text: the run's keys make
 // exactly the undo steps (cursor and mark before and after each included)
@@ -270,7 +313,7 @@ TEST_F(TypingRunTest, RunsSplitIntoTheStepsOfTheirKeys) {
         for (char c : text) s.push_back({E::Key, static_cast<uint8_t>(c), {}});
         return s;
     };
-    auto key = [](uint16_t k) { return std::vector<E>{{E::Key, k, {}}}; };
+    auto key = [](KeyCode k) { return std::vector<E>{{E::Key, k, {}}}; };
     const std::vector<E> pause = {{E::Pause, 0, {}}};
     auto join = [](std::initializer_list<std::vector<E>> parts) {
         std::vector<E> s;
@@ -344,7 +387,7 @@ TEST_F(TypingRunTest, RunsAtTheBoundOfTheHistory) {
     std::vector<E> events;
     for (int i = 0; i < 17; ++i) {
         events.push_back({E::Paste, 0, std::string(PasteBytes, static_cast<char>('A' + i))});
-        for (uint16_t k : {KeyCtrlPgUp, KeyF5, KeyCtrlPgDn, KeyShiftF6})
+        for (KeyCode k : {KeyCtrlPgUp, KeyF5, KeyCtrlPgDn, KeyShiftF6})
             events.push_back({E::Key, k, {}});
     }
     for (int i = 0; i < 12; ++i) {
@@ -364,6 +407,56 @@ TEST_F(TypingRunTest, RunsAtTheBoundOfTheHistory) {
     EXPECT_LT(withRuns, keyByKey) << "no run took several keys";
     EXPECT_LE(HistoryBytes(1), MaxHistoryBytes);
     EXPECT_GT(HistoryBytes(1), MaxHistoryBytes - PasteBytes) << "the history was not at its bound";
+}
+
+// The same at the bound in a UTF-8 window, with code page characters of two
+// bytes each among the letters: each key's whole character is one piece.
+TEST_F(TypingRunTest, Utf8RunsAtTheBoundOfTheHistory) {
+    using E = ScriptEvent;
+    constexpr size_t PasteBytes = MaxHistoryBytes / 34 - 18;
+    std::vector<E> events;
+    for (int i = 0; i < 17; ++i) {
+        events.push_back({E::Paste, 0, std::string(PasteBytes, static_cast<char>('A' + i))});
+        for (KeyCode k : {KeyCtrlPgUp, KeyF5, KeyCtrlPgDn, KeyShiftF6})
+            events.push_back({E::Key, k, {}});
+    }
+    for (int i = 0; i < 12; ++i) {
+        for (KeyCode k : KeysOf("alpha b\xC3\xA9ta  g\xC3\xA4mma \xC2\xBD \xE4\xB8\xAD "))
+            events.push_back({E::Key, k, {}});
+        events.push_back({E::Pause, 0, {}});
+    }
+    size_t withRuns = 0, keyByKey = 0;
+    Compare(
+        [&] {
+            Reset();
+            SetText("");
+            Cur().format.utf8 = true;
+            Queue(events);
+        },
+        events.size(), withRuns, keyByKey);
+    if (HasFatalFailure()) return;
+    EXPECT_LT(withRuns, keyByKey) << "no run took several keys";
+    EXPECT_GT(HistoryBytes(1), MaxHistoryBytes - PasteBytes) << "the history was not at its bound";
+}
+
+// In a UTF-8 window the room is counted in bytes of UTF-8: a code page
+// character takes two or three, and the key whose character does not fit
+// fails alone.
+TEST_F(TypingRunTest, Utf8RunStopsAtTheRoomLeft) {
+    SetText(std::string(MaxTextLength - 5, 'x'));  // room for four more bytes
+    Cur().format.utf8 = true;
+    SetCursor(1);
+    platform.PushKeys(
+        KeysOf("a\xC3\xA9\xC3\xA9"
+               "b"));  // a, é, é, b: 1 + 2 + 2 bytes
+    platform.PushKey(KeyEsc);
+    ASSERT_TRUE(MainLoopTurn(true));
+    EXPECT_EQ(Text().substr(0, 4), "a\xC3\xA9x");
+    EXPECT_EQ(Cur().cursor.offset, 4);
+    const int bells = platform.bells;
+    ASSERT_TRUE(MainLoopTurn(true));  // the second é fails alone
+    EXPECT_EQ(platform.bells, bells + 1);
+    EXPECT_EQ(Text().substr(0, 4), "a\xC3\xA9x");
 }
 
 // The run takes exactly what fits: the key that does not fit fails alone with
@@ -398,7 +491,7 @@ TEST_F(TypingRunTest, WhereRunsEnd) {
         const char* name;
         uint16_t wrapLength;
         uint8_t recording;
-        std::vector<uint16_t> keys;
+        std::vector<KeyCode> keys;
         size_t takenByFirstTurn;
     };
     const std::vector<Case> cases = {

@@ -3,8 +3,10 @@
 // the round, which must give back its text byte for byte (and the cursor where
 // it stood before the round's first change), and redone to the end, which must
 // give the round's final text again. A second run mixes undo and redo keys into
-// the random stream, macros included. WYN_PROPERTY_KEYS sets the number of
-// keys per run (default 60,000).
+// the random stream, macros included. Both again on UTF-8 windows of
+// multilingual text, whose text must stay valid UTF-8 with every position on a
+// character after every key. WYN_PROPERTY_KEYS sets the number of keys per
+// run (default 60,000, and a fifth of it in UTF-8 windows).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "CommandKeys.h"
 #include "Fixture.h"
 #include "FixtureTexts.h"
+#include "Utf8Windows.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
@@ -62,7 +65,7 @@ protected:
         return std::string(reinterpret_cast<const char*>(w.text + 1), w.length - 1);
     }
 
-    void Press1(uint16_t key) {
+    void Press1(KeyCode key) {
         Dispatch(key);
         ++dispatched;
     }
@@ -111,7 +114,7 @@ protected:
         ++checked;
     }
 
-    void Run(const std::string& text, uint32_t seed, long keys, bool withUndo) {
+    void Run(const std::string& text, uint32_t seed, long keys, bool withUndo, bool utf8) {
         ResetState();
         platform.input.clear();
         PrepareMenus();
@@ -122,10 +125,13 @@ protected:
         Settings.insertMode = (rng() & 3) != 0;
         for (int i = 1; i <= Windows.windowCount; ++i) {
             Windows.currentWindow = static_cast<uint8_t>(i);
-            SetText(text.substr(static_cast<size_t>(i - 1) * 1231));
+            // A UTF-8 window's slice starts at a line.
+            const size_t from = static_cast<size_t>(i - 1) * 1231;
+            SetText(text.substr(utf8 && i > 1 ? text.find('\n', from) + 1 : from));
+            Windows.windows[i].format.utf8 = utf8;
         }
         Windows.currentWindow = 1;
-        const std::vector<uint16_t> table = EditorCommandKeys(withUndo);
+        const std::vector<KeyCode> table = EditorCommandKeys(withUndo);
 
         long done = 0;
         int round = 0;
@@ -146,17 +152,20 @@ protected:
                 for (int k = 0; k < BatchKeys; ++k) {
                     const uint32_t r = rng();
                     if (r % 3 == 0) {
-                        platform.PushKey(static_cast<uint16_t>((r >> 8) % 256));
+                        platform.PushKey(utf8 ? RandomCharacterKey(r >> 8)
+                                              : static_cast<KeyCode>((r >> 8) % 256));
                     } else {
-                        const uint16_t code = table[(r >> 8) % table.size()];
-                        if (code == KeyPaste) platform.PushPaste("pasted (text)\r\n\t{more}\r\n");
+                        const KeyCode code = table[(r >> 8) % table.size()];
+                        if (code == KeyPaste)
+                            platform.PushPaste(utf8 ? MultilingualPaste
+                                                    : "pasted (text)\r\n\t{more}\r\n");
                         else platform.PushKey(code);
                     }
                 }
                 long turns = 0;
                 while ((platform.KeyWaiting() || Macros.PlayDepth > 0) && inRound < RoundKeys) {
                     if (++turns > 20L * BatchKeys) Macros.PlayDepth = 0;
-                    uint16_t key = ReadKeyCode();
+                    KeyCode key = ReadKeyCode();
                     // Before the first change of a window its cursor may still
                     // move; a macro's keys belong to the playback that began
                     // with a key from the keyboard.
@@ -170,6 +179,12 @@ protected:
                         const uint32_t bytes = HistoryBytes(i);
                         if (bytes > MaxHistoryBytes) failure = "history past its bound";
                         if (bytes > mostBytes[i]) mostBytes[i] = bytes;
+                        if (Windows.windows[i].format.utf8 && failure.empty()) {
+                            const std::string fault = Utf8WindowFault(Windows.windows[i]);
+                            if (!fault.empty())
+                                failure = "seed " + std::to_string(seed) + " window " +
+                                          std::to_string(i) + ": " + fault;
+                        }
                     }
                 }
                 Prog.Hangup = false;
@@ -197,12 +212,14 @@ protected:
         }
     }
 
-    void RunAll(bool withUndo) {
-        const std::vector<std::string> texts = Texts();
-        const long perRun = KeyCount() / static_cast<long>(texts.size() * std::size(Seeds));
+    void RunAll(bool withUndo, bool utf8 = false) {
+        const std::vector<std::string> texts =
+            utf8 ? std::vector<std::string>{MultilingualText(40000)} : Texts();
+        const long perRun =
+            KeyCount() / (utf8 ? 5 : 1) / static_cast<long>(texts.size() * std::size(Seeds));
         for (const std::string& text : texts)
             for (uint32_t seed : Seeds) {
-                Run(text, seed, perRun, withUndo);
+                Run(text, seed, perRun, withUndo, utf8);
                 ASSERT_TRUE(failure.empty()) << failure;
             }
         EXPECT_GT(checked, 0);
@@ -213,5 +230,9 @@ protected:
 TEST_F(UndoPropertyTest, UndoingEveryStepGivesBackTheTextAndTheCursor) { RunAll(false); }
 
 TEST_F(UndoPropertyTest, UndoAndRedoKeysAmongTheOthers) { RunAll(true); }
+
+TEST_F(UndoPropertyTest, UndoingEveryStepInUtf8Windows) { RunAll(false, true); }
+
+TEST_F(UndoPropertyTest, UndoAndRedoKeysInUtf8Windows) { RunAll(true, true); }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(UndoTest, WordWrapBelongsToTheTypedCharactersStep) {
 TEST_F(UndoTest, MacroPlaybackIsOneStep) {
     SetText("first\r\nsecond|\r\nthird", true);
     const State before = Now();
-    const std::vector<uint16_t> macro = KeysOf("xy z<Enter><Home><Up><M-y><Down><Del><C-PgDn>end");
+    const std::vector<KeyCode> macro = KeysOf("xy z<Enter><Home><Up><M-y><Down><Del><C-PgDn>end");
     for (size_t i = 0; i < macro.size(); ++i) Macros.keys[3][i + 1] = macro[i];
     Macros.lengths[3] = static_cast<uint16_t>(macro.size());
     Press("<M-3>");
@@ -264,7 +264,7 @@ TEST_F(UndoTest, SaveInsideAMacroPlayback) {
         ResetState();
         WriteFile("m.txt", "");
         Press("<F3>m.txt<Enter>");
-        const std::vector<uint16_t> macro = KeysOf(row.macro);
+        const std::vector<KeyCode> macro = KeysOf(row.macro);
         for (size_t i = 0; i < macro.size(); ++i) Macros.keys[1][i + 1] = macro[i];
         Macros.lengths[1] = static_cast<uint16_t>(macro.size());
         Press("<M-1>");

@@ -50,7 +50,7 @@ protected:
     uint16_t Exit(const std::string& answers) {
         Queue(answers);
         platform.PushKey(Sentinel);
-        uint16_t key = KeyAltX;
+        KeyCode key = KeyAltX;
         Dispatch(key);
         return key;
     }
@@ -83,7 +83,7 @@ TEST_F(WindowCmdsTest, SwitchingWithOneTwoAndThreeWindows) {
         SCOPED_TRACE(r.count);
         ResetState();
         Windows.windowCount = static_cast<uint8_t>(r.count);
-        const std::vector<uint16_t> keys = KeysOf(r.keys);
+        const std::vector<KeyCode> keys = KeysOf(r.keys);
         for (size_t k = 0; k < keys.size(); ++k) {
             Press({keys[k]});
             EXPECT_EQ(Windows.currentWindow, r.current[k]) << "after key " << k;
@@ -225,7 +225,7 @@ TEST_F(WindowCmdsTest, PartlyReadWindowIsAskedEvenWithExitAutoSave) {
     struct Row {
         const char* name;
         std::string answer;  // key notation
-        uint16_t key;
+        KeyCode key;
         bool written;
     };
     // "Save" then asks whether the part may replace the whole file.

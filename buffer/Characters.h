@@ -1,0 +1,38 @@
+// Characters and screen columns of a window's text. In a byte window a
+// character is one byte and takes one cell, so every routine here is the byte
+// rule at no cost; in a UTF-8 window a character is a grapheme cluster of the
+// text's UTF-8 and takes the cells the terminal gives it (2 for a wide one).
+//
+// TextPos.column stays the byte column everywhere; the screen column (what
+// the user sees, the status line's C) is derived from it here.
+#pragma once
+
+#include <cstdint>
+
+#include "buffer/Window.h"
+
+// The text of w is UTF-8 (the file's own), not code page bytes.
+inline bool IsUtf8Window(const VaviWindow& w) { return w.format.utf8; }
+
+// The offset just after the character that starts at `at` (1 <= at < w.length);
+// `cells` (when not null) receives the cells it takes starting in screen column
+// `column`.
+uint16_t CharEnd(const VaviWindow& w, uint16_t at, uint16_t column = 1, uint16_t* cells = nullptr);
+// The offset of the character that ends just before `at` (1 < at <= w.length).
+uint16_t CharStart(const VaviWindow& w, uint16_t at);
+// True when a character starts at `at` (1 <= at <= w.length).
+bool IsCharStart(const VaviWindow& w, uint16_t at);
+
+// The 1-based screen column of pos (0 on the LF of a CR LF, as its byte column).
+uint16_t CellColumn(const VaviWindow& w, const TextPos& pos);
+// Moves pos right along its line until it stands in screen column `column`,
+// at the line's end, or before the character that would take it past that
+// column: it never stops inside a character. In a byte window this is the
+// byte walk of WalkToColumn.
+void WalkToCellColumn(const VaviWindow& w, TextPos& pos, uint16_t column);
+
+// In a UTF-8 window, moves every position of w that an edit left inside a
+// character (the cursor, the mark, the saved positions, the top of the screen)
+// to that character's end. Typing a combining mark after a letter, for one,
+// makes the two one character.
+void KeepOnCharBoundaries(VaviWindow& w);
