@@ -204,7 +204,7 @@ TEST_F(JournalPropertyTest, AUtf8WindowsJournalReplaysToTheLastWholeCommand) {
         }
     }
     ASSERT_GE(ends.size(), 20u);
-    const std::string bytes = ReadFile(Journal.windows[1].path);
+    const std::string bytes = ReadFile(JournalDirectory() + "/" + Journal.windows[1].path);
     const DecodedJournal whole = DecodeJournal(bytes);
     ASSERT_TRUE(whole.valid);
     EXPECT_TRUE(JournalFileFormat(whole.header.format).utf8) << "the header records a UTF-8 window";
