@@ -11,7 +11,7 @@ CLANG_BUILD ?= build-clang
 RUN_BUILD ?= build-run
 PREFIX ?= /usr/local
 
-.PHONY: all run run-build test deps run-deps build san clang format-check lint bench fuzz soak deb install clean
+.PHONY: all run run-build test deps run-deps build san clang format-check man-check lint bench fuzz soak deb install clean
 
 all: build
 
@@ -22,7 +22,7 @@ RUN_TOOLS := cmake:cmake g++:g++ /usr/include/utf8proc.h:libutf8proc-dev:utf8pro
 TEST_TOOLS := $(RUN_TOOLS) tmux:tmux python3:python3 \
   /usr/include/gtest/gtest.h:libgtest-dev:GoogleTest \
   /usr/include/benchmark/benchmark.h:libbenchmark-dev:Google-Benchmark \
-  dpkg-deb:dpkg lintian:lintian \
+  dpkg-deb:dpkg lintian:lintian man:man-db \
   clang++:clang clang-format:clang-format clang-tidy:clang-tidy
 
 # $(call ensure,TOOLS): installs what is missing from Debian's packages as
@@ -90,6 +90,12 @@ sources = $(sort $(shell { [ -e .git ] && git ls-files $(foreach d,$(1),$(foreac
 format-check:
 	printf '%s\n' $(call sources,$(PROGRAM_DIRS) tests bench,*.cpp *.h) | xargs clang-format --dry-run --Werror
 
+# The manual page as man formats it, as lintian has it formatted: any warning
+# of groff (a special character it cannot find, a bad request) fails.
+man-check:
+	@out=$$(LC_ALL=C.UTF-8 MANROFFSEQ= MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z wyn.1 2>&1 >/dev/null) \
+	  && [ -z "$$out" ] || { echo "wyn.1: $$out"; exit 1; }
+
 # clang-tidy with .clang-tidy over the program's sources, from the release
 # tree's compile database; every finding is an error.
 LINT_SOURCES = $(call sources,$(PROGRAM_DIRS),*.cpp)
@@ -112,10 +118,11 @@ run-build: run-deps
 	  cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DWYN_TESTS=OFF -DWYN_BENCH=OFF
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target wyn
 
+# FILE is one name, whatever it holds (spaces, quotes, a leading "-").
 run: run-build
-	./$(RUN_BUILD)/wyn $(FILE)
+	./$(RUN_BUILD)/wyn $(if $(FILE),-- '$(subst ','\'',$(FILE))')
 
-test: deps format-check build lint clang san
+test: deps format-check man-check build lint clang san
 	$(call ctest_in,$(BUILD))
 	$(call ctest_in,$(SAN_BUILD),,ASAN_OPTIONS=detect_leaks=0)
 

@@ -19,7 +19,7 @@ std::string ReasonText(int result) {
 void RemoveJournal(JournalWindow& jw) {
     if (jw.fd >= 0) {
         // Removed while still locked, so no other editor can take it for abandoned.
-        (void)Plat().RemoveFile(jw.path);
+        (void)Plat().RemoveJournalFile(jw.path);
         Plat().CloseFile(jw.fd);
     }
     jw.fd = -1;
@@ -45,18 +45,9 @@ bool Disable(const std::string& reason) {
     return false;
 }
 
-bool EnsureDirectory() {
-    if (Journal.dirReady) return true;
-    const std::string dir = JournalDirectory();
-    if (dir.empty()) return Disable("no home directory");
-    if (int r = Plat().MakePrivateDir(dir); r != 0) return Disable(ReasonText(r));
-    Journal.dirReady = true;
-    return true;
-}
-
 void DropPredecessor(JournalWindow& jw, bool remove) {
     if (jw.predecessorFd < 0) return;
-    if (remove) (void)Plat().RemoveFile(jw.predecessor);
+    if (remove) (void)Plat().RemoveJournalFile(jw.predecessor);
     Plat().CloseFile(jw.predecessorFd);
     jw.predecessorFd = -1;
     jw.predecessor.clear();
@@ -80,10 +71,9 @@ JournalHeader HeaderFor(int i) {
 // A new journal for window i holding the header and `records`, under the
 // first free name for its file.
 bool StartJournal(int i, const std::string& records) {
-    if (!EnsureDirectory()) return false;
+    if (!JournalDirectoryReady(true)) return false;
     const VaviWindow& w = Windows.windows[i];
     JournalWindow& jw = Journal.windows[i];
-    const std::string dir = JournalDirectory() + "/";
     std::string data = EncodeJournalStart(HeaderFor(i));
     const size_t headerBytes = data.size();
     data += records;
@@ -96,11 +86,11 @@ bool StartJournal(int i, const std::string& records) {
         if (n > 1) name = NumberedJournalName(name, n);
         int fd = -1;
         const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
-        const int r = Plat().CreateLockedFile(dir + name, bytes, data.size(), false, fd);
+        const int r = Plat().CreateLockedFile(name, bytes, data.size(), false, fd);
         if (r == 17) continue;  // taken: another editor's, or one left for the user
         if (r != 0) return Disable(ReasonText(r));
         jw.fd = fd;
-        jw.path = dir + name;
+        jw.path = name;
         jw.bytes = data.size();
         jw.headerBytes = headerBytes;
         jw.unsynced = true;
@@ -188,6 +178,25 @@ void SyncRecords() {
 }
 
 }  // namespace
+
+bool JournalDirectoryReady(bool make) {
+    if (Journal.dirReady) return true;
+    const std::string dir = JournalDirectory();
+    if (dir.empty()) return make && Disable("no home directory");
+    const int r = Plat().OpenJournalDir(dir, make);
+    // Journals in a directory others may write could be anyone's, and the
+    // changes written there could be read or removed by anyone.
+    if (r == NotPrivateDir) {
+        (void)Disable(StateDirNotPrivate);
+        // Found as a file is read, outside the writes of a command: the
+        // message stands until a key, and is not repeated after it.
+        if (!make) Journal.notice.clear();
+        return false;
+    }
+    if (r != 0) return make && Disable(ReasonText(r));
+    Journal.dirReady = true;
+    return true;
+}
 
 std::string JournalDirectory() {
     const std::string state = Plat().GetEnv("XDG_STATE_HOME");

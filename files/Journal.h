@@ -24,7 +24,7 @@ constexpr int JournalIdleSyncMs = 1000;
 // One window's journal as this process writes it.
 struct JournalWindow {
     int fd = -1;                // open journal, locked; -1 = none
-    std::string path;           // its full name
+    std::string path;           // its name in the journal directory
     uint64_t bytes = 0;         // its size
     uint64_t headerBytes = 0;   // bytes of its magic, version and header
     bool unsynced = false;      // records written since the last sync
@@ -32,7 +32,7 @@ struct JournalWindow {
     std::vector<Edit> pending;  // edits of finished commands not yet written, joined
     FileStamp base;             // the file when the window's text last equalled it
     int predecessorFd = -1;     // a recovered journal, kept until this one is written
-    std::string predecessor;    // its full name
+    std::string predecessor;    // its name in the journal directory
 };
 
 // clang-tidy 14 reads the loop index of the implicit copy of an array member
@@ -41,7 +41,7 @@ struct JournalWindow {
 struct JournalState {
     JournalWindow windows[MaxWindows + 1];  // [1..3]
     bool disabled = false;              // no journal for the rest of the run (the reason was shown)
-    bool dirReady = false;              // the state directory exists
+    bool dirReady = false;              // the state directory is open for the journal calls
     bool recoverWithoutAsking = false;  // from the command line: replay what is found
     bool due = false;                   // commands finished whose records wait to be written
     std::string record;                 // the record being encoded, kept for its storage
@@ -55,6 +55,14 @@ extern JournalState Journal;
 
 // $XDG_STATE_HOME/wyn, else $HOME/.local/state/wyn; empty when neither is set.
 std::string JournalDirectory();
+// Why a state directory that others may write, or that is not the user's, is not used.
+constexpr const char* StateDirNotPrivate = "the state directory is not private";
+// Opens the state directory for the journal calls of the platform, made
+// first when `make` is set. False when there is none to use: a directory
+// that is not private turns the journal off with its message (at once, even
+// when it is only looked into); one that cannot be made does when `make` is
+// set; a missing one is no journal when it is not.
+[[nodiscard]] bool JournalDirectoryReady(bool make);
 
 // After every command: the edits window i received during it. They are kept
 // until JournalWrite, which the key reader calls before it waits for a key:

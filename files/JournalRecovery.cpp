@@ -5,6 +5,7 @@
 #include "files/JournalRecovery.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "buffer/Buffer.h"
@@ -14,10 +15,15 @@
 #include "buffer/Window.h"
 #include "files/Journal.h"
 #include "input/Prompts.h"
+#include "platform/Cell.h"
 #include "platform/Platform.h"
+#include "screen/Display.h"
 #include "screen/Messages.h"
 
 namespace {
+
+// How old a damaged journal is when `wyn --recover` removes it, in seconds.
+constexpr int64_t DamagedJournalAge = int64_t{7} * 24 * 60 * 60;
 
 // The name `name` in the directory `dir`.
 std::string InDir(const std::string& dir, const std::string& name) {
@@ -25,6 +31,12 @@ std::string InDir(const std::string& dir, const std::string& name) {
     path += '/';
     path += name;
     return path;
+}
+
+// What a journal made by killing the editor while it replaced one is named:
+// the temporary file, ".journal.XXXXXX".
+bool IsJournalTemporary(const std::string& name) {
+    return name.size() == 15 && name.compare(0, 9, ".journal.") == 0;
 }
 
 std::string BaseName(const std::string& path) {
@@ -122,11 +134,11 @@ void PlaceCursorAtLastChange(const std::vector<JournalRecord>& records, size_t c
 // other file.
 void PutBack(int i, const DecodedJournal& j, const std::string& path, int fd) {
     if (!ApplyJournalRecords(j.records)) {
-        ShowMessage("Not all unsaved changes could be recovered: kept in " + BaseName(path));
+        ShowMessage("Not all unsaved changes could be recovered: kept in " + path);
         return;
     }
     if (!Windows.windows[i].modified) {
-        (void)Plat().RemoveFile(path);  // nothing in it but its header
+        (void)Plat().RemoveJournalFile(path);  // nothing in it but its header
         return;
     }
     JournalWindow& jw = Journal.windows[i];
@@ -145,21 +157,20 @@ bool OfferJournal(int i, const std::string& path, int fd) {
     const bool sameText =
         j.header.textChecksum == w.readChecksum && j.header.textLength == w.readLength;
     if (!sameText) {
-        ShowMessage("File changed since: unsaved changes kept in " + BaseName(path));
+        ShowMessage("File changed since: unsaved changes kept in " + path);
         return true;
     }
     if (!Journal.recoverWithoutAsking) {
-        FileStamp stamp;
-        (void)Plat().StatFile(path, stamp);
-        const std::string when = Plat().LocalDateTime(stamp.mtimeNs / 1000000000);
-        const bool yes =
-            AskYesNo("Unsaved changes of this file were found (" + when + "). Recover them?");
+        const std::string when = Plat().LocalDateTime(Plat().ModifiedSeconds(fd));
+        // The window the question is about stands behind it, as it was read.
+        RefreshDisplay();
+        const bool yes = AskYesNo(RecoveryQuestion(BaseName(w.fileName), when));
         if (Prog.CancelFlag) {
             Prog.CancelFlag = false;
             return true;  // Esc decides nothing: the journal stays for the next time
         }
         if (!yes) {
-            (void)Plat().RemoveFile(path);
+            (void)Plat().RemoveJournalFile(path);
             return true;
         }
     }
@@ -186,29 +197,50 @@ bool ApplyJournalRecords(const std::vector<JournalRecord>& records) {
     return applied == records.size();
 }
 
+std::string RecoveryQuestion(const std::string& name, const std::string& when) {
+    const std::string before = "Unsaved changes of ";
+    const std::string after = " were found (" + when + "). Recover them?";
+    // The question and AskYesNo's " (Y/N) " fill at most the row.
+    const size_t room = ScreenCols - 7 - before.size() - after.size();
+    std::string shown = name;
+    if (shown.size() > room) shown = shown.substr(0, room - 1) + "~";
+    return before + shown + after;
+}
+
 void RecoverJournalOfFile(int i) {
     const VaviWindow& w = Windows.windows[i];
     const JournalWindow& jw = Journal.windows[i];
-    if (w.fileName.empty()) return;
-    const std::string dir = JournalDirectory();
-    if (dir.empty()) return;
+    if (w.fileName.empty() || !JournalDirectoryReady(false)) return;
     std::vector<std::string> names;
-    if (Plat().ListNames(dir, names) != 0) return;
+    if (Plat().ListJournalNames(names) != 0) return;
     const std::string prefix = JournalPrefixFor(w.fileName);
     std::sort(names.begin(), names.end());
-    bool heldShown = false;
-    bool offered = false;
+    std::vector<std::string> candidates;
+    bool ignored = false;
     for (const std::string& name : names) {
         if (name.compare(0, prefix.size(), prefix) != 0 || !IsJournalName(name)) continue;
-        const std::string path = InDir(dir, name);
         bool ours = false;
         for (int k = 1; k <= MaxWindows; ++k)
             ours =
-                ours || Journal.windows[k].path == path || Journal.windows[k].predecessor == path;
+                ours || Journal.windows[k].path == name || Journal.windows[k].predecessor == name;
         if (ours) continue;
+        // Said before anything else about the file's journals, which may ask
+        // or say more on the same row.
         int fd = -1;
         bool locked = false;
-        if (Plat().OpenLockedFile(path, fd, locked) != 0) continue;
+        const int r = Plat().OpenLockedFile(name, fd, locked);
+        if (r == NotOwnFile) ignored = true;
+        if (r != 0) continue;
+        Plat().CloseFile(fd);
+        candidates.push_back(name);
+    }
+    if (ignored) ShowMessage(JournalIgnored);
+    bool heldShown = false;
+    bool offered = false;
+    for (const std::string& name : candidates) {
+        int fd = -1;
+        bool locked = false;
+        if (Plat().OpenLockedFile(name, fd, locked) != 0) continue;
         if (!locked) {
             std::string bytes;
             if (!heldShown && Plat().ReadOpenFile(fd, bytes) == 0) {
@@ -226,18 +258,23 @@ void RecoverJournalOfFile(int i) {
             Plat().CloseFile(fd);
             continue;
         }
-        offered = OfferJournal(i, path, fd);
+        offered = OfferJournal(i, name, fd);
         if (jw.predecessorFd != fd) Plat().CloseFile(fd);
     }
 }
 
 bool RecoverUnnamedJournal(const std::string& name) {
-    const std::string dir = JournalDirectory();
-    if (dir.empty() || name.find('/') != std::string::npos || !IsJournalName(name)) return false;
-    const std::string path = InDir(dir, name);
+    if (name.find('/') != std::string::npos || !IsJournalName(name)) return false;
+    if (!JournalDirectoryReady(false)) return false;
     int fd = -1;
     bool locked = false;
-    if (Plat().OpenLockedFile(path, fd, locked) != 0) return false;
+    const int r = Plat().OpenLockedFile(name, fd, locked);
+    if (r == NotOwnFile) {
+        // The name was a journal's: it is not opened as a file instead.
+        ShowMessage(JournalIgnored);
+        return true;
+    }
+    if (r != 0) return false;
     std::string bytes;
     DecodedJournal j;
     if (locked && Plat().ReadOpenFile(fd, bytes) == 0) j = DecodeJournal(bytes);
@@ -248,42 +285,92 @@ bool RecoverUnnamedJournal(const std::string& name) {
     }
     // The window takes the format it had: its text is written in it.
     w.format = JournalFileFormat(j.header.format);
-    PutBack(Windows.currentWindow, j, path, fd);
+    PutBack(Windows.currentWindow, j, name, fd);
     if (Journal.windows[Windows.currentWindow].predecessorFd != fd) Plat().CloseFile(fd);
     return true;
 }
 
-std::vector<std::string> ListJournals() {
-    std::vector<std::string> lines;
+JournalListing ListJournals() {
+    JournalListing listing;
     const std::string dir = JournalDirectory();
-    if (dir.empty()) return lines;
+    if (dir.empty()) return listing;
+    const int opened = Plat().OpenJournalDir(dir, false);
+    if (opened == NotPrivateDir) {
+        listing.notes.push_back(std::string("Unsaved changes cannot be journaled: ") +
+                                StateDirNotPrivate);
+        return listing;
+    }
     std::vector<std::string> names;
-    if (Plat().ListNames(dir, names) != 0) return lines;
+    if (opened != 0 || Plat().ListJournalNames(names) != 0) return listing;
     std::sort(names.begin(), names.end());
+    const int64_t now = Plat().EpochSeconds();
+    bool ignored = false;
     for (const std::string& name : names) {
-        if (!IsJournalName(name) || name[0] == '.') continue;
-        const std::string path = InDir(dir, name);
+        const bool temporary = IsJournalTemporary(name);
+        if (!temporary && (!IsJournalName(name) || name[0] == '.')) continue;
         int fd = -1;
         bool locked = false;
-        if (Plat().OpenLockedFile(path, fd, locked) != 0) continue;
-        std::string bytes;
-        const int r = Plat().ReadOpenFile(fd, bytes);
-        Plat().CloseFile(fd);
+        const int r = Plat().OpenLockedFile(name, fd, locked);
+        if (r == NotOwnFile) ignored = true;
         if (r != 0) continue;
-        const DecodedJournal j = DecodeJournal(bytes);
-        if (!j.valid) continue;
-        FileStamp stamp;
-        (void)Plat().StatFile(path, stamp);
+        std::string bytes;
+        const int read = Plat().ReadOpenFile(fd, bytes);
+        const int64_t modified = Plat().ModifiedSeconds(fd);
+        const DecodedJournal j = read == 0 ? DecodeJournal(bytes) : DecodedJournal{};
+        if (read == 0 && (temporary || !j.valid)) {
+            // Nothing can ever come back from it: a header that does not
+            // decode, or the half-made replacement of a journal that kept its
+            // name. Removed while this process holds its lock.
+            if (locked && now - modified > DamagedJournalAge && Plat().RemoveJournalFile(name) == 0)
+                ++listing.removed;
+            Plat().CloseFile(fd);
+            continue;
+        }
+        Plat().CloseFile(fd);
+        if (read != 0) continue;
         std::string what = j.header.fileName.empty()
                                ? std::string("(unnamed window ") +
                                      static_cast<char>('A' + j.header.window - 1) + ")"
                                : j.header.fileName;
         std::string line = what;
-        line += "  " + Plat().LocalDateTime(stamp.mtimeNs / 1000000000);
+        line += "  " + Plat().LocalDateTime(modified);
         line += "  " + std::to_string(bytes.size());
-        line += " bytes  " + path;
+        line += " bytes  " + InDir(dir, name);
         if (!locked) line += "  (in use by process " + std::to_string(j.header.pid) + ")";
-        lines.push_back(line);
+        listing.lines.push_back(line);
     }
-    return lines;
+    if (ignored) listing.notes.emplace_back(JournalIgnored);
+    if (listing.removed == 1)
+        listing.notes.emplace_back("Removed 1 damaged journal older than a week");
+    if (listing.removed > 1)
+        listing.notes.push_back("Removed " + std::to_string(listing.removed) +
+                                " damaged journals older than a week");
+    return listing;
+}
+
+bool EarliestRunningEditor(int64_t& since) {
+    since = INT64_MAX;
+    if (!JournalDirectoryReady(false)) {
+        // No directory yet: no editor has a journal. One not private (or
+        // none at all) tells nothing.
+        const std::string dir = JournalDirectory();
+        return !dir.empty() && !Journal.disabled && Plat().OpenJournalDir(dir, false) == 2;
+    }
+    std::vector<std::string> names;
+    if (Plat().ListJournalNames(names) != 0) return false;
+    for (const std::string& name : names) {
+        if (!IsJournalName(name) || name[0] == '.') continue;
+        int fd = -1;
+        bool locked = false;
+        if (Plat().OpenLockedFile(name, fd, locked) != 0) continue;
+        std::string bytes;
+        // A lock held elsewhere is a running editor, this one included.
+        if (!locked && Plat().ReadOpenFile(fd, bytes) == 0) {
+            const DecodedJournal j = DecodeJournal(bytes);
+            // One whose header cannot be read could have started at any time.
+            since = std::min(since, j.valid ? j.header.started : INT64_MIN);
+        }
+        Plat().CloseFile(fd);
+    }
+    return true;
 }

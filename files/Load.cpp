@@ -247,6 +247,7 @@ void LoadFileIntoWindow(const std::string& name) {
     ResetHistory(Windows.currentWindow);
     // Only the start of the file is here: saving it unasked would cut the file short.
     w.partiallyRead = partial;
+    RemoveSaveLeftovers(w);
     // The text read is what a journal left behind for this file must start from.
     JournalFileRead(Windows.currentWindow);
     RecoverJournalOfFile(Windows.currentWindow);

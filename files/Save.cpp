@@ -8,6 +8,7 @@
 #include "files/Format.h"
 #include "files/Journal.h"
 #include "files/JournalCodec.h"
+#include "files/JournalRecovery.h"
 #include "files/Load.h"
 #include "input/Prompts.h"
 #include "platform/Platform.h"
@@ -57,6 +58,16 @@ void NoteFinalLineEnd(VaviWindow& w) {
     read += "\r\n";
     w.readChecksum = Checksum(reinterpret_cast<const uint8_t*>(read.data()), read.size());
     w.readLength = static_cast<uint16_t>(read.size());
+}
+
+// What the message line says of the set-user-ID and set-group-ID bits a save
+// could not keep (LostModeBits); empty when it kept both.
+std::string LostBitsNote(unsigned lost) {
+    const bool user = (lost & 04000) != 0, group = (lost & 02000) != 0;
+    if (user && group) return "Saved: the set-user-ID and set-group-ID bits were cleared";
+    if (user) return "Saved: the set-user-ID bit was cleared";
+    if (group) return "Saved: the set-group-ID bit was cleared";
+    return "";
 }
 
 // A window that holds only part of its file would cut the file down to that
@@ -112,6 +123,10 @@ void SaveWindow(int i) {
         note = "Old file kept in " + Plat().KeptCopy();
     // A save refused for want of its backup left the file as it was.
     if (IOResult.LastIOResult == 0 && !Prog.CancelFlag) {
+        // Written by another user, the file lost bits that made it run as its
+        // owner or group: that is worth more than any other note.
+        if (const std::string lost = LostBitsNote(Plat().LostModeBits()); !lost.empty())
+            note = lost;
         w.modified = false;
         w.partiallyRead = false;  // the file now holds exactly this text
         RememberDiskFile(w);
@@ -123,6 +138,17 @@ void SaveWindow(int i) {
     Screen.StatusLineDue = true;
     RestoreScreenArea(bottom, 1, 25, 80, 25);
     if (!note.empty()) ShowMessage(note);
+}
+
+void RemoveSaveLeftovers(const VaviWindow& w) {
+    if (w.fileName.empty() || HasWildcard(w.fileName)) return;
+    // A copy made by an editor still running may be part of its save.
+    int64_t before = 0;
+    if (!EarliestRunningEditor(before)) return;
+    int removed = 0;
+    if (Plat().RemoveSaveLeftovers(w.fileName, before, removed) != 0 || removed == 0) return;
+    if (removed == 1) ShowMessage("Removed 1 copy left by an interrupted save");
+    else ShowMessage("Removed " + std::to_string(removed) + " copies left by an interrupted save");
 }
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }

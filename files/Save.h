@@ -21,6 +21,12 @@ void RememberDiskFile(VaviWindow& w);
 // The timed save leaves a window alone whose file changed on disk, and says so once.
 [[nodiscard]] bool AutoSaveHeldBack(VaviWindow& w);
 
+// A file is read into w: the hidden temporary files and the copies of the
+// old file that saves of it left when they were killed go, when they are
+// older than every running editor (the journals' locks tell), and the
+// message line says how many.
+void RemoveSaveLeftovers(const VaviWindow& w);
+
 // After a write that could not make its backup: asks whether to save without
 // one; true (backup cleared) to write again. `note` names the backup for the
 // message line.

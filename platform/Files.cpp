@@ -142,10 +142,12 @@ int RemoveOldBackup(const std::string& backup) {
 
 // The copy of the old file that the last in-place rewrite left behind.
 std::string KeptCopyName;
+// The set-user-ID and set-group-ID bits the last save could not keep.
+unsigned LostBits = 0;
 
 // The editor's own cache directory ($XDG_CACHE_HOME/wyn or ~/.cache/wyn),
-// made private when missing; empty when there is none.
-std::string CacheDirectory() {
+// with `make` made private when missing; empty when there is none.
+std::string CacheDirectory(bool make) {
     const char* xdg = getenv("XDG_CACHE_HOME");
     std::string base;
     if (xdg != nullptr && xdg[0] == '/') {
@@ -155,18 +157,24 @@ std::string CacheDirectory() {
         if (home == nullptr || home[0] != '/') return "";
         base = std::string(home) + "/.cache";
     }
-    (void)mkdir(base.c_str(), 0700);
     std::string dir = base + "/wyn";
-    (void)mkdir(dir.c_str(), 0700);
+    if (make) {
+        (void)mkdir(base.c_str(), 0700);
+        (void)mkdir(dir.c_str(), 0700);
+    }
     struct stat st {};
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
     return dir;
 }
 
+// The names a save gives its temporary file and its copy of the old file
+// carry the file's last component, cut to this many bytes.
+constexpr size_t LeftoverBaseBytes = 200;
+
 // A full, synced copy of the file at path in dir, mode 0600, under a fresh
 // name that says what it is.
 int KeepCopyIn(const std::string& path, const std::string& dir, std::string& kept) {
-    std::string name = dir + "/" + BaseOf(path).substr(0, 200) + ".kept-XXXXXX";
+    std::string name = dir + "/" + BaseOf(path).substr(0, LeftoverBaseBytes) + ".kept-XXXXXX";
     const int out = mkostemp(name.data(), O_CLOEXEC);
     if (out < 0) return errno == ENOENT ? 3 : Fail();
     const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -187,10 +195,17 @@ int KeepCopy(const std::string& path, bool dirWritable, std::string& kept) {
     int result = 5;
     if (dirWritable) result = KeepCopyIn(path, DirectoryOf(path), kept);
     if (result != 0) {
-        const std::string cache = CacheDirectory();
+        const std::string cache = CacheDirectory(true);
         if (!cache.empty() && KeepCopyIn(path, cache, kept) == 0) result = 0;
     }
     return result;
+}
+
+// Notes which of old's set-user-ID and set-group-ID bits the open file lacks.
+void NoteLostBits(int fd, const struct stat& old) {
+    struct stat now {};
+    if (fstat(fd, &now) != 0) return;
+    LostBits = static_cast<unsigned>(old.st_mode & ~now.st_mode & (S_ISUID | S_ISGID));
 }
 
 // Overwrites the file itself: for files with other hard links, in a directory
@@ -225,6 +240,11 @@ int WriteInPlace(const std::string& path, const struct stat& old, const uint8_t*
     int result = 0;
     if (!FsWriteAll(fd, data, len)) result = Fail();
     if (result == 0 && ftruncate(fd, static_cast<off_t>(len)) != 0) result = Fail();
+    // Writing a file clears its set-user-ID bit (and set-group-ID with group
+    // execution) unless the writer is root: its owner puts them back; for
+    // anyone else they stay cleared, and the caller hears of it.
+    if (result == 0 && geteuid() == old.st_uid) (void)fchmod(fd, old.st_mode & 07777);
+    NoteLostBits(fd, old);
     if (result == 0 && fsync(fd) != 0) result = Fail();
     if (close(fd) != 0 && result == 0) result = Fail();
     if (kept.empty()) return result;
@@ -303,6 +323,7 @@ int FsReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, 
 int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
                       const std::string& backupPath, bool privateNew) {
     KeptCopyName.clear();
+    LostBits = 0;
     std::string path;
     if (!ResolveLinks(name, path)) return Fail();
     const std::string dir = DirectoryOf(path);
@@ -329,21 +350,25 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
 
     // The new text goes to a temporary file beside the old one and replaces
     // it by rename, so at every moment the name holds a complete version.
-    std::string temp = dir + "/." + BaseOf(path).substr(0, 200) + ".XXXXXX";
+    // ".NAME.wyn-XXXXXX": the marker keeps a file of the user's such as
+    // ".notes.txt.backup" from ever looking like a leftover of a killed save.
+    std::string temp = dir + "/." + BaseOf(path).substr(0, LeftoverBaseBytes) + ".wyn-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);  // O_EXCL, mode 0600
     if (fd < 0) return errno == ENOENT ? 3 : Fail();
     int result = 0;
     if (!FsWriteAll(fd, data, len)) result = Fail();
     if (result == 0 && fsync(fd) != 0) result = Fail();
     if (result == 0) {
-        const mode_t mode = exists ? (old.st_mode & 07777) : privateNew ? 0600 : NewFileMode();
-        if (fchmod(fd, mode) != 0) result = Fail();
         // Only root can give the file back to its owner; others keep their
-        // own name but may keep the group when they belong to it.
-        if (result == 0 && exists && geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0)
-            result = Fail();
+        // own name but may keep the group when they belong to it. The owner
+        // goes first: a change of owner or group clears the set-user-ID and
+        // set-group-ID bits, which the mode then puts back.
+        if (exists && geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0) result = Fail();
         if (result == 0 && exists && geteuid() != 0)
             (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        const mode_t mode = exists ? (old.st_mode & 07777) : privateNew ? 0600 : NewFileMode();
+        if (result == 0 && fchmod(fd, mode) != 0) result = Fail();
+        if (result == 0 && exists) NoteLostBits(fd, old);
     }
     if (close(fd) != 0 && result == 0) result = Fail();
 
@@ -371,6 +396,7 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
     }
     if (result != 0) {
         unlink(temp.c_str());
+        LostBits = 0;
         return result;
     }
     FsSyncDirectory(dir);
@@ -378,6 +404,114 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
 }
 
 std::string FsKeptCopy() { return KeptCopyName; }
+
+unsigned FsLostModeBits() { return LostBits; }
+
+// ---- what killed saves left behind
+
+namespace {
+
+// True when text ends in six letters and digits after `at`, as mkostemp
+// makes the end of its names.
+bool RandomTailAt(const std::string& name, size_t at) {
+    if (name.size() != at + 6) return false;
+    for (size_t k = at; k < name.size(); ++k) {
+        const char c = name[k];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+bool StartsWith(const std::string& name, const std::string& start) {
+    return name.compare(0, start.size(), start) == 0;
+}
+
+// True when everything in `copy` (from its start) is also at the start of
+// `file`: the copy holds nothing the file has lost.
+bool CopyIsStartOf(int copy, int file) {
+    uint8_t a[16384];
+    uint8_t b[sizeof a];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = pread(copy, a, sizeof a, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        ssize_t got = 0;
+        while (got < n) {
+            const ssize_t m = pread(file, b + got, static_cast<size_t>(n - got), at + got);
+            if (m < 0 && errno == EINTR) continue;
+            if (m <= 0) return false;  // the file is shorter than the copy
+            got += m;
+        }
+        if (std::memcmp(a, b, static_cast<size_t>(n)) != 0) return false;
+        at += n;
+    }
+}
+
+// The leftovers of the file `path` (open for reading as `file`, or -1) in
+// the directory `dir`: temporary files of the rename when `temporaries`, and
+// copies of the old file that it still holds. Removes those that pass every
+// check; counts them in `removed`.
+void RemoveLeftoversIn(const std::string& dir, const std::string& base, bool temporaries, int file,
+                       int64_t before, int& removed) {
+    const int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return;
+    const int list = dup(d);
+    DIR* entries = list < 0 ? nullptr : fdopendir(list);
+    if (entries == nullptr) {
+        if (list >= 0) close(list);
+        close(d);
+        return;
+    }
+    const std::string temporary = "." + base + ".wyn-", kept = base + ".kept-";
+    while (struct dirent* e = readdir(entries)) {
+        const std::string name = e->d_name;
+        const bool isTemporary =
+            temporaries && StartsWith(name, temporary) && RandomTailAt(name, temporary.size());
+        const bool isKept = StartsWith(name, kept) && RandomTailAt(name, kept.size());
+        if (!isTemporary && !isKept) continue;
+        // Judged as opened, without following a link: a link is nobody's leftover.
+        const int f =
+            openat(d, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (f < 0) continue;
+        struct stat st {};
+        bool ours = fstat(f, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                    st.st_nlink == 1 && static_cast<int64_t>(st.st_mtim.tv_sec) < before;
+        // A copy of the old file is the only one when the rewrite tore the file.
+        if (ours && isKept) ours = file >= 0 && CopyIsStartOf(f, file);
+        struct stat named {};
+        if (ours && fstatat(d, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == st.st_dev && named.st_ino == st.st_ino &&
+            unlinkat(d, name.c_str(), 0) == 0)
+            ++removed;
+        close(f);
+    }
+    closedir(entries);
+    close(d);
+}
+
+}  // namespace
+
+int FsRemoveSaveLeftovers(const std::string& name, int64_t before, int& removed) {
+    removed = 0;
+    std::string path;
+    if (!ResolveLinks(name, path)) return Fail();
+    const std::string dir = DirectoryOf(path);
+    const std::string base = BaseOf(path).substr(0, LeftoverBaseBytes);
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    const bool regular = file >= 0 && fstat(file, &st) == 0 && S_ISREG(st.st_mode);
+    RemoveLeftoversIn(dir, base, true, regular ? file : -1, before, removed);
+    const std::string cache = CacheDirectory(false);
+    std::string resolvedCache, resolvedDir;
+    if (!cache.empty() && FsResolveDirectory(cache, resolvedCache) &&
+        !(FsResolveDirectory(dir, resolvedDir) && resolvedDir == resolvedCache))
+        RemoveLeftoversIn(cache, base, false, regular ? file : -1, before, removed);
+    if (file >= 0) close(file);
+    return 0;
+}
 
 bool FsResolveDirectory(const std::string& path, std::string& out) {
     char* real = realpath(path.c_str(), nullptr);

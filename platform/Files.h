@@ -23,6 +23,10 @@ bool FsResolveDirectory(const std::string& path, std::string& out);
 // The copy of the old file kept by the last FsWriteFileSafely whose in-place
 // rewrite failed; empty when it left none.
 std::string FsKeptCopy();
+// The set-user-ID and set-group-ID bits the last FsWriteFileSafely could not keep.
+unsigned FsLostModeBits();
+// Platform's RemoveSaveLeftovers.
+int FsRemoveSaveLeftovers(const std::string& path, int64_t before, int& removed);
 int FsCreateNewFile(const std::string& path, const uint8_t* data, size_t len);
 bool FsFileExists(const std::string& path);
 int FsStatFile(const std::string& path, FileStamp& out);
@@ -52,16 +56,19 @@ int SpawnAndWait(const std::string& program);
 // whatever the editor ignores or catches for itself.
 void ChildDefaultSignals();
 
-// Journal files: private, growing only, each locked by the process writing it.
-int FsCreateLockedFile(const std::string& path, const uint8_t* data, size_t len, bool replace,
+// Journal files: private, growing only, each locked by the process writing
+// it, named within the journal directory FsOpenJournalDir opened last.
+int FsOpenJournalDir(const std::string& path, bool make);
+int FsCreateLockedFile(const std::string& name, const uint8_t* data, size_t len, bool replace,
                        int& fd);
-int FsOpenLockedFile(const std::string& path, int& fd, bool& locked);
+int FsOpenLockedFile(const std::string& name, int& fd, bool& locked);
 int FsReadOpenFile(int fd, std::string& out);
 int FsAppendToFile(int fd, const uint8_t* data, size_t len);
 int FsSyncFileData(int fd);
 void FsCloseFile(int fd);
-int FsRemoveFile(const std::string& path);
-int FsListNames(const std::string& dir, std::vector<std::string>& out);
+int64_t FsModifiedSeconds(int fd);
+int FsRemoveJournalFile(const std::string& name);
+int FsListJournalNames(std::vector<std::string>& out);
 int64_t FsEpochSeconds();
 std::string FsLocalDateTime(int64_t seconds);
 int FsProcessId();

@@ -77,13 +77,20 @@ public:
         return FsResolveDirectory(path, out);
     }
     std::string KeptCopy() override { return FsKeptCopy(); }
-    // ---- journal files
-    int CreateLockedFile(const std::string& path, const uint8_t* data, size_t len, bool replace,
-                         int& fd) override {
-        return FsCreateLockedFile(path, data, len, replace, fd);
+    unsigned LostModeBits() override { return FsLostModeBits(); }
+    int RemoveSaveLeftovers(const std::string& path, int64_t before, int& removed) override {
+        return FsRemoveSaveLeftovers(path, before, removed);
     }
-    int OpenLockedFile(const std::string& path, int& fd, bool& locked) override {
-        return FsOpenLockedFile(path, fd, locked);
+    // ---- journal files
+    int OpenJournalDir(const std::string& path, bool make) override {
+        return FsOpenJournalDir(path, make);
+    }
+    int CreateLockedFile(const std::string& name, const uint8_t* data, size_t len, bool replace,
+                         int& fd) override {
+        return FsCreateLockedFile(name, data, len, replace, fd);
+    }
+    int OpenLockedFile(const std::string& name, int& fd, bool& locked) override {
+        return FsOpenLockedFile(name, fd, locked);
     }
     int ReadOpenFile(int fd, std::string& out) override { return FsReadOpenFile(fd, out); }
     int AppendToFile(int fd, const uint8_t* data, size_t len) override {
@@ -91,10 +98,9 @@ public:
     }
     int SyncFileData(int fd) override { return FsSyncFileData(fd); }
     void CloseFile(int fd) override { FsCloseFile(fd); }
-    int RemoveFile(const std::string& path) override { return FsRemoveFile(path); }
-    int ListNames(const std::string& dir, std::vector<std::string>& out) override {
-        return FsListNames(dir, out);
-    }
+    int64_t ModifiedSeconds(int fd) override { return FsModifiedSeconds(fd); }
+    int RemoveJournalFile(const std::string& name) override { return FsRemoveJournalFile(name); }
+    int ListJournalNames(std::vector<std::string>& out) override { return FsListJournalNames(out); }
     int64_t EpochSeconds() override { return FsEpochSeconds(); }
     std::string LocalDateTime(int64_t seconds) override { return FsLocalDateTime(seconds); }
     int ProcessId() override { return FsProcessId(); }

@@ -109,13 +109,23 @@ bool MemoryPlatform::ResolveDirectory(const std::string& path, std::string& out)
 }
 
 std::string MemoryPlatform::KeptCopy() { return keptCopy.empty() ? FsKeptCopy() : keptCopy; }
-
-int MemoryPlatform::CreateLockedFile(const std::string& path, const uint8_t* data, size_t len,
-                                     bool replace, int& fd) {
-    return FsCreateLockedFile(path, data, len, replace, fd);
+unsigned MemoryPlatform::LostModeBits() {
+    return lostModeBits != 0 ? lostModeBits : FsLostModeBits();
 }
-int MemoryPlatform::OpenLockedFile(const std::string& path, int& fd, bool& locked) {
-    return FsOpenLockedFile(path, fd, locked);
+int MemoryPlatform::RemoveSaveLeftovers(const std::string& path, int64_t before, int& removed) {
+    return FsRemoveSaveLeftovers(path, before, removed);
+}
+
+int MemoryPlatform::OpenJournalDir(const std::string& path, bool make) {
+    if (make && writeError != 0) return writeError;
+    return FsOpenJournalDir(path, make);
+}
+int MemoryPlatform::CreateLockedFile(const std::string& name, const uint8_t* data, size_t len,
+                                     bool replace, int& fd) {
+    return FsCreateLockedFile(name, data, len, replace, fd);
+}
+int MemoryPlatform::OpenLockedFile(const std::string& name, int& fd, bool& locked) {
+    return FsOpenLockedFile(name, fd, locked);
 }
 int MemoryPlatform::ReadOpenFile(int fd, std::string& out) { return FsReadOpenFile(fd, out); }
 int MemoryPlatform::AppendToFile(int fd, const uint8_t* data, size_t len) {
@@ -128,9 +138,10 @@ int MemoryPlatform::SyncFileData(int fd) {
     return FsSyncFileData(fd);
 }
 void MemoryPlatform::CloseFile(int fd) { FsCloseFile(fd); }
-int MemoryPlatform::RemoveFile(const std::string& path) { return FsRemoveFile(path); }
-int MemoryPlatform::ListNames(const std::string& dir, std::vector<std::string>& out) {
-    return FsListNames(dir, out);
+int64_t MemoryPlatform::ModifiedSeconds(int fd) { return FsModifiedSeconds(fd); }
+int MemoryPlatform::RemoveJournalFile(const std::string& name) { return FsRemoveJournalFile(name); }
+int MemoryPlatform::ListJournalNames(std::vector<std::string>& out) {
+    return FsListJournalNames(out);
 }
 int64_t MemoryPlatform::EpochSeconds() { return FsEpochSeconds(); }
 std::string MemoryPlatform::LocalDateTime(int64_t seconds) { return FsLocalDateTime(seconds); }

@@ -38,6 +38,7 @@ public:
     int printerOpenError = 0, printerWriteError = 0, printerEndError = 0;
     int writeError = 0;                  // WriteFileSafely fails with this code when non-zero
     std::string keptCopy;                // KeptCopy gives this when set, else the real one
+    unsigned lostModeBits = 0;           // LostModeBits gives this when set, else the real ones
     std::vector<std::string> shellRuns;  // programs RunShell was asked to start
     int shellError = 0;
     int journalAppendError = 0;  // AppendToFile fails with this code when non-zero
@@ -77,16 +78,20 @@ public:
     std::string GetEnv(const char* name) override;
     bool ResolveDirectory(const std::string& path, std::string& out) override;
     std::string KeptCopy() override;
+    unsigned LostModeBits() override;
+    int RemoveSaveLeftovers(const std::string& path, int64_t before, int& removed) override;
     // ---- journal files: the real file system, like the other file operations
-    int CreateLockedFile(const std::string& path, const uint8_t* data, size_t len, bool replace,
+    int OpenJournalDir(const std::string& path, bool make) override;
+    int CreateLockedFile(const std::string& name, const uint8_t* data, size_t len, bool replace,
                          int& fd) override;
-    int OpenLockedFile(const std::string& path, int& fd, bool& locked) override;
+    int OpenLockedFile(const std::string& name, int& fd, bool& locked) override;
     int ReadOpenFile(int fd, std::string& out) override;
     int AppendToFile(int fd, const uint8_t* data, size_t len) override;
     int SyncFileData(int fd) override;
     void CloseFile(int fd) override;
-    int RemoveFile(const std::string& path) override;
-    int ListNames(const std::string& dir, std::vector<std::string>& out) override;
+    int64_t ModifiedSeconds(int fd) override;
+    int RemoveJournalFile(const std::string& name) override;
+    int ListJournalNames(std::vector<std::string>& out) override;
     int64_t EpochSeconds() override;
     std::string LocalDateTime(int64_t seconds) override;
     int ProcessId() override;

@@ -53,6 +53,12 @@ constexpr int PrinterCommandStopped = -2;  // PrinterEnd: the command was stoppe
 // ---- save results outside the DOS numbering
 constexpr int SaveBackupFailed = -3;  // WriteFileSafely: no backup could be made; nothing written
 
+// ---- journal results outside the DOS numbering: the rule of the user's own
+// files (this user's or root's, writable by no one but the owner and group),
+// checked on the file or directory as opened
+constexpr int NotOwnFile = -4;     // OpenLockedFile: a journal not the user's own; not opened
+constexpr int NotPrivateDir = -5;  // OpenJournalDir: a directory not the user's own; not used
+
 struct DirEntry {
     std::string name;  // bytes as the file system holds them
     bool isDir = false;
@@ -120,19 +126,42 @@ public:
     // The copy of the old file that the last WriteFileSafely kept because its
     // rewrite in place failed half-way; empty when it kept none.
     virtual std::string KeptCopy() = 0;
+    // The set-user-ID and set-group-ID bits (04000, 02000) the file had before
+    // the last WriteFileSafely and lost in it: the kernel clears them when
+    // anyone but the file's owner or root writes it. 0 when every bit stayed.
+    virtual unsigned LostModeBits() = 0;
+    // Removes what saves of the file at path that were killed left behind:
+    // the hidden temporary files ".NAME.wyn-XXXXXX" beside it (NAME the last
+    // component of the name its links lead to) and the copies
+    // "NAME.kept-XXXXXX" beside it or in the cache directory that hold
+    // nothing the file does not (its start or all of it). Each only when it is
+    // a regular file of this user's with one link, not a symbolic link, last
+    // modified before `before` (seconds since the epoch). `removed` counts
+    // them. 0 or the failure.
+    virtual int RemoveSaveLeftovers(const std::string& path, int64_t before, int& removed) = 0;
 
     // ---- journal files: private files that only grow, each locked (flock)
-    // by the process that writes it; descriptors are plain ints, closed on exec.
-    // The journals' directory is made with MakePrivateDir (settings files).
-    // A new file at path (mode 0600) holding data, locked by this process and
+    // by the process that writes it; descriptors are plain ints, closed on
+    // exec. Journals are named within the journal directory that the last
+    // OpenJournalDir opened and checked: the calls go through that directory
+    // itself, so another one put at its name afterwards is never used.
+    // Opens the directory at path for the calls below; with `make`, a missing
+    // one is made first (its missing parents too, each new one mode 0700).
+    // 0; NotPrivateDir when the directory, as opened (a symbolic link counts
+    // as its target), is not the user's own or others may write it; else the
+    // failure (2 or 3 for a missing one).
+    virtual int OpenJournalDir(const std::string& path, bool make) = 0;
+    // A new file `name` (mode 0600) holding data, locked by this process and
     // left open for appending in fd. It appears under its name whole and
-    // locked. With replace, a file standing at path is replaced (the new one is
-    // synced first, then renamed over it); without, a taken name gives 17.
-    virtual int CreateLockedFile(const std::string& path, const uint8_t* data, size_t len,
+    // locked. With replace, a file standing at name is replaced (the new one
+    // is synced first, then renamed over it); without, a taken name gives 17.
+    virtual int CreateLockedFile(const std::string& name, const uint8_t* data, size_t len,
                                  bool replace, int& fd) = 0;
-    // Opens the file at path for reading and tries its lock without waiting:
-    // `locked` is false when another process holds it.
-    virtual int OpenLockedFile(const std::string& path, int& fd, bool& locked) = 0;
+    // Opens the file `name` for reading and tries its lock without waiting:
+    // `locked` is false when another process holds it. NotOwnFile when the
+    // file as opened is not the user's own (nothing is opened); a symbolic
+    // link is not followed.
+    virtual int OpenLockedFile(const std::string& name, int& fd, bool& locked) = 0;
     // The whole contents of an open file.
     virtual int ReadOpenFile(int fd, std::string& out) = 0;
     virtual int AppendToFile(int fd, const uint8_t* data, size_t len) = 0;
@@ -140,9 +169,11 @@ public:
     virtual int SyncFileData(int fd) = 0;
     // Closes fd, which releases its lock.
     virtual void CloseFile(int fd) = 0;
-    virtual int RemoveFile(const std::string& path) = 0;
-    // The names in dir other than "." and "..", unsorted.
-    virtual int ListNames(const std::string& dir, std::vector<std::string>& out) = 0;
+    // The open file's last modification, seconds since the epoch.
+    virtual int64_t ModifiedSeconds(int fd) = 0;
+    virtual int RemoveJournalFile(const std::string& name) = 0;
+    // The names in the journal directory other than "." and "..", unsorted.
+    virtual int ListJournalNames(std::vector<std::string>& out) = 0;
     // Seconds since the epoch; such a time as local "YYYY-MM-DD HH:MM".
     virtual int64_t EpochSeconds() = 0;
     virtual std::string LocalDateTime(int64_t seconds) = 0;

@@ -1,6 +1,6 @@
-// Linux calls for the settings file: reading it only when it is the user's
-// own, the private directory a user's own settings go to, and the write bit
-// of others.
+// Linux calls for the settings file: the rule of the user's own files and
+// reading a file only when it follows it, the private directory a user's own
+// settings go to, and the write bit of others.
 #include "platform/SettingsFiles.h"
 
 #include <fcntl.h>
@@ -10,6 +10,10 @@
 #include <cerrno>
 
 #include "platform/Files.h"
+
+bool FsIsOwn(const struct stat& st) {
+    return (st.st_uid == getuid() || st.st_uid == 0) && (st.st_mode & S_IWOTH) == 0;
+}
 
 int FsReadOwnFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, bool& own) {
     got = 0;
@@ -25,7 +29,7 @@ int FsReadOwnFile(const std::string& path, uint8_t* dest, size_t max, size_t& go
         close(fd);
         return result;
     }
-    own = (st.st_uid == getuid() || st.st_uid == 0) && (st.st_mode & S_IWOTH) == 0;
+    own = FsIsOwn(st);
     if (!own) {
         close(fd);
         return 0;

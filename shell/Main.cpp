@@ -101,8 +101,9 @@ bool TakeBytesOption(int& argc, char** argv) {
     return found;
 }
 
-// `--recover` alone lists the user's journals and ends the run; with a file
-// the file is opened and its journal replayed without a question.
+// `--recover` alone lists the user's journals (removing the damaged ones
+// older than a week, and saying how many) and ends the run; with a file the
+// file is opened and its journal replayed without a question.
 void RecoverOption(int argc, char** argv, CommandLine& o) {
     if (argc > 2) {
         o.files = {argv[2]};
@@ -110,9 +111,10 @@ void RecoverOption(int argc, char** argv, CommandLine& o) {
         return;
     }
     InstallPlatform(LinuxPlatformInstance());
-    const std::vector<std::string> lines = ListJournals();
-    if (lines.empty()) std::printf("No journals of unsaved changes.\n");
-    for (const std::string& line : lines) std::printf("%s\n", PrintableName(line).c_str());
+    const JournalListing listing = ListJournals();
+    if (listing.lines.empty()) std::printf("No journals of unsaved changes.\n");
+    for (const std::string& line : listing.lines) std::printf("%s\n", PrintableName(line).c_str());
+    for (const std::string& note : listing.notes) std::printf("%s\n", note.c_str());
     InstallPlatform(nullptr);
     o.run = false;
 }

@@ -1,6 +1,6 @@
 """Files in the running editor: save and reload byte for byte, backups (and a
 directory at the backup's name), a file changed on disk before F2, a save that
-runs into a file-size limit, save under a new name, names that mean another
+runs into a file-size limit, what killed saves left, save under a new name, names that mean another
 file than they seem to or hold control bytes, things that are not files, the
 file picker on a real directory, read-only files, the shell escape (and a
 missing command interpreter) and the new buffer."""
@@ -285,6 +285,22 @@ class FailedWrites(unittest.TestCase):
             ed.press("<F2>")
             ed.wait(lambda: modified_mark(ed) == "", "the save to succeed")
             self.assertEqual(ed.read("f.txt"), old + b"\x1a")
+
+    def test_the_next_read_removes_what_killed_saves_left(self):
+        # What a save killed before its rename leaves beside the file, and
+        # the copy an in-place rewrite killed while copying keeps in the cache.
+        text = b"the file\r\n"
+        with Editor(args=["f.txt"], files={"f.txt": text, ".f.txt.wyn-Ab12Cd": b"new text",
+                                           ".home/.cache/wyn/f.txt.kept-Zz09Qq": text,
+                                           ".f.txt.kept": b"not one of the editor's",
+                                           ".f.txt.backup": b"the user's own"}) as ed:
+            ed.wait_text("Removed 2 copies left by an interrupted save", row=25)
+            ed.wait_rows(["the file"])
+            self.assertEqual(sorted(os.listdir(ed.dir)),
+                             [".f.txt.backup", ".f.txt.kept", ".home", "f.txt"])
+            self.assertEqual(os.listdir(os.path.join(ed.home, ".cache", "wyn")), [])
+            ed.press("<M-x>")
+            self.assertEqual(ed.exit_status(), 0)
 
 
 class Names(unittest.TestCase):

@@ -5,12 +5,13 @@ HOME/.local/state/wyn there and never to the user's."""
 
 import os
 import signal
+import time
 import unittest
 
 from tmuxharness import Editor, main
 
 TEXT = "first line\r\nsecond line\r\n"
-QUESTION = "Unsaved changes of this file were found ("
+QUESTION = "Unsaved changes of notes.txt were found ("
 
 
 def journal_dir(ed):
@@ -233,6 +234,107 @@ class Journal(unittest.TestCase):
             ed.wait_file("notes.txt", b"xyfirst line\r\nsecond line\r\n\x1a")
             ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)
+
+    def test_each_question_names_its_file_in_front_of_its_window(self):
+        files = {"alpha.txt": "alpha's text\r\n", "beta.txt": "beta's text\r\n"}
+        with Editor(args=["alpha.txt", "beta.txt"], files=files) as ed:
+            ed.wait_rows(["alpha's text"])
+            ed.type("A ")
+            ed.press("<F9>")
+            ed.wait_rows(["beta's text"])
+            ed.type("B ")
+            ed.wait_rows(["B beta's text"])
+            ed.wait(lambda: len(journals(ed)) == 2, "a journal for each window")
+            ed.signal(signal.SIGKILL)
+            ed.exit_status()
+            again = self.restart(ed, ["alpha.txt", "beta.txt"])
+            try:
+                again.wait_text("Unsaved changes of alpha.txt were found (", row=25)
+                again.wait_rows(["alpha's text"])
+                again.type("y")
+                again.wait_text("Unsaved changes of beta.txt were found (", row=25)
+                again.wait_rows(["beta's text"])
+                again.type("y")
+                again.wait_rows(["A alpha's text"])
+                again.press("<F9>")
+                again.wait_rows(["B beta's text"])
+                again.press("<F2>")
+                again.wait_file("beta.txt", b"B beta's text\r\n\x1a")
+                again.press("<M-a><F2>")
+                again.wait_file("alpha.txt", b"A alpha's text\r\n\x1a")
+                again.press("<M-x>")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                again.shutdown()
+
+    def test_a_journal_others_may_write_is_passed_over(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            self.type_and_kill(ed)
+            planted = journals(ed)
+            os.chmod(os.path.join(journal_dir(ed), planted[0]), 0o606)
+            for args in (["notes.txt"], ["--recover", "notes.txt"]):
+                with self.subTest(args=args):
+                    again = self.restart(ed, args)
+                    try:
+                        again.wait_text("Journal ignored: not the user's own file", row=25)
+                        again.wait_rows(["first line", "second line"])
+                        again.press("<M-x>")
+                        self.assertEqual(again.exit_status(), 0)
+                    finally:
+                        again.shutdown()
+            lister = self.restart(ed, ["--recover"])
+            try:
+                self.assertEqual(lister.exit_status(), 0)
+                shown = "\n".join(lister.final_screen)
+                self.assertIn("No journals of unsaved changes.", shown)
+                self.assertEqual(shown.count("Journal ignored: not the user's own file"), 1)
+            finally:
+                lister.shutdown()
+            self.assertEqual(journals(ed), planted)
+            self.assertEqual(ed.read("notes.txt"), TEXT.encode())
+
+    def test_the_list_removes_damaged_journals_older_than_a_week(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            self.type_and_kill(ed)
+            kept = journals(ed)
+            damaged = os.path.join(journal_dir(ed), "0badc0de-gone.txt.wj")
+            with open(damaged, "wb") as f:
+                f.write(b"WYNJ\x01 torn")
+            eight_days_ago = time.time() - 8 * 86400
+            os.utime(damaged, (eight_days_ago, eight_days_ago))
+            lister = self.restart(ed, ["--recover"])
+            try:
+                self.assertEqual(lister.exit_status(), 0)
+                shown = "\n".join(lister.final_screen)
+                self.assertIn("Removed 1 damaged journal older than a week", shown)
+                self.assertIn(kept[0], shown)
+            finally:
+                lister.shutdown()
+            self.assertFalse(os.path.exists(damaged))
+            self.assertEqual(journals(ed), kept)
+
+    def test_a_state_directory_others_may_write_is_not_used(self):
+        with Editor(args=["notes.txt"], files={"notes.txt": TEXT}) as ed:
+            ed.wait_rows(["first line", "second line"])
+            ed.press("<M-x>")
+            self.assertEqual(ed.exit_status(), 0)
+            os.makedirs(journal_dir(ed))
+            os.chmod(journal_dir(ed), 0o777)
+            again = self.restart(ed)
+            try:
+                again.wait_text("Unsaved changes cannot be journaled: the state directory is not private",
+                                row=25)
+                again.wait_rows(["first line", "second line"])
+                again.type("x")
+                again.wait_rows(["xfirst line"])
+                again.wait_text("* " + ed.shown_path("notes.txt"), row=25)
+                self.assertEqual(journals(again), [])
+                again.press("<M-x>")
+                again.wait_text("Lose Chainges?")
+                again.press("<Down><Enter>")
+                self.assertEqual(again.exit_status(), 0)
+            finally:
+                again.shutdown()
 
 
 if __name__ == "__main__":

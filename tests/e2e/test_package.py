@@ -1,6 +1,7 @@
 """The Debian package: made with CPack from the release tree, unpacked with
 dpkg-deb, its program run with --version and through a short session, its
-files where Debian keeps them, and lintian's verdict.
+files where Debian keeps them, and lintian's verdict (no error, and no tag
+at all of the manual page).
 
 CTest gives the tree's CPack configuration in WYN_CPACK_CONFIG (release trees
 only: a sanitizer build is no program to package)."""
@@ -131,7 +132,7 @@ class Package(unittest.TestCase):
         for name in packaged:
             self.assertEqual(installed[name], packaged[name], name)
 
-    def test_lintian_finds_no_error(self):
+    def test_lintian_finds_no_error_and_nothing_in_the_manual_page(self):
         if shutil.which("lintian") is None:
             self.skipTest("lintian is not installed (make deps installs it)")
         # lintian's own temporary files go to the package's directory, removed with it.
@@ -146,6 +147,12 @@ class Package(unittest.TestCase):
             print("lintian: " + line, file=sys.stderr)
         errors = [line for line in tags if line.startswith("E:")]
         self.assertEqual(errors, [], r.stdout)
+        # The manual page's checks format it with man --warnings (man-db, which
+        # make deps installs): what groff warns of, and every other tag of
+        # the page, is a fault of the page.
+        self.assertIsNotNone(shutil.which("man"), "man is not installed: lintian skips the page")
+        page = [line for line in tags if "groff-message" in line or "usr/share/man/" in line]
+        self.assertEqual(page, [], r.stdout)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,8 @@
 // dispatcher as the main loop runs them, and what a SIGKILL leaves.
 #pragma once
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -22,11 +24,14 @@ public:
     std::string StateDir() const { return dir + "/.state/wyn"; }
 
     std::vector<std::string> Journals() const {
-        std::vector<std::string> names;
         std::vector<std::string> out;
-        if (FsListNames(StateDir(), names) != 0) return out;
-        for (const std::string& n : names)
+        DIR* d = opendir(StateDir().c_str());
+        if (d == nullptr) return out;
+        while (const dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
             if (n.size() > 3 && n.compare(n.size() - 3, 3, ".wj") == 0) out.push_back(n);
+        }
+        closedir(d);
         std::sort(out.begin(), out.end());
         return out;
     }

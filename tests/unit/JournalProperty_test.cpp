@@ -112,7 +112,7 @@ TEST_F(JournalPropertyTest, ACutJournalReplaysToTheLastWholeCommand) {
         ASSERT_FALSE(Journal.disabled);
         ASSERT_GE(ends.size(), 20u) << "too few records to say anything";
         ASSERT_GE(Journal.windows[1].fd, 0);
-        const std::string bytes = ReadFile(Journal.windows[1].path);
+        const std::string bytes = ReadFile(JournalDirectory() + "/" + Journal.windows[1].path);
         ASSERT_EQ(bytes.size(), ends.back());
 
         const DecodedJournal whole = DecodeJournal(bytes);
@@ -204,7 +204,7 @@ TEST_F(JournalPropertyTest, AUtf8WindowsJournalReplaysToTheLastWholeCommand) {
         }
     }
     ASSERT_GE(ends.size(), 20u);
-    const std::string bytes = ReadFile(Journal.windows[1].path);
+    const std::string bytes = ReadFile(JournalDirectory() + "/" + Journal.windows[1].path);
     const DecodedJournal whole = DecodeJournal(bytes);
     ASSERT_TRUE(whole.valid);
     EXPECT_TRUE(JournalFileFormat(whole.header.format).utf8) << "the header records a UTF-8 window";

@@ -4,16 +4,19 @@
 // one undo step, an unnamed window's journal by its name and format, and the
 // list of `wyn --recover`.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "JournalFixture.h"
 #include "JournalReplay.h"
+#include "ProcessHelpers.h"
 #include "buffer/Buffer.h"
 #include "buffer/Window.h"
 #include "files/Format.h"
@@ -279,12 +282,12 @@ TEST_F(JournalTest, TheListNamesEachJournalAndWhoHoldsIt) {
     const std::vector<std::string> names = Journals();
     ASSERT_EQ(names.size(), 2u);
     // This editor still holds both: each is listed as in use by it.
-    std::vector<std::string> lines = ListJournals();
+    std::vector<std::string> lines = ListJournals().lines;
     ASSERT_EQ(lines.size(), 2u);
     const std::string inUse = "(in use by process " + std::to_string(getpid()) + ")";
     for (const std::string& line : lines) EXPECT_NE(line.find(inUse), std::string::npos) << line;
     Kill();
-    lines = ListJournals();
+    lines = ListJournals().lines;
     ASSERT_EQ(lines.size(), 2u);
     for (size_t k = 0; k < lines.size(); ++k) {
         SCOPED_TRACE(lines[k]);
@@ -297,4 +300,203 @@ TEST_F(JournalTest, TheListNamesEachJournalAndWhoHoldsIt) {
     // Sorted by journal name: the named file's hash first, then the unnamed window.
     EXPECT_EQ(lines[0].rfind(dir + "/notes.txt", 0), 0u);
     EXPECT_EQ(lines[1].rfind("(unnamed window B)", 0), 0u);
+}
+
+TEST_F(JournalTest, AJournalOthersMayWriteIsPassedOverOnce) {
+    // Two journals for the file that others could have written: neither is
+    // offered or replayed, at a read or from the command line, and the
+    // message line says so once.
+    WriteFile("notes.txt", "first line\r\n");
+    Open("notes.txt");
+    Typed("planted ");
+    Windows.currentWindow = 2;
+    Open("notes.txt");
+    Typed("other ");
+    const std::vector<std::string> planted = Journals();
+    ASSERT_EQ(planted.size(), 2u);
+    Kill();
+    for (const std::string& name : planted)
+        ASSERT_EQ(chmod((StateDir() + "/" + name).c_str(), 0606), 0);
+    for (bool withoutAsking : {false, true}) {
+        SCOPED_TRACE(withoutAsking ? "--recover FILE" : "a read");
+        ResetState();
+        Journal.recoverWithoutAsking = withoutAsking;
+        platform.PushText("y");
+        Open("notes.txt");
+        EXPECT_EQ(Text(), "first line\r\n");
+        EXPECT_FALSE(Cur().modified);
+        EXPECT_EQ(platform.input.size(), 1u) << "asked about a journal passed over";
+        platform.input.clear();
+        ExpectMessage("Journal ignored: not the user's own file");
+        EXPECT_EQ(Journals(), planted);
+    }
+    // The list leaves them out, and says so once.
+    const JournalListing listing = ListJournals();
+    EXPECT_TRUE(listing.lines.empty());
+    EXPECT_EQ(listing.notes, std::vector<std::string>{"Journal ignored: not the user's own file"});
+    // Only the others' write permission counts: group write is the user's own.
+    for (const std::string& name : planted)
+        ASSERT_EQ(chmod((StateDir() + "/" + name).c_str(), 0660), 0);
+    ResetState();
+    platform.PushText("y");
+    Open("notes.txt");
+    EXPECT_EQ(Text(), "planted first line\r\n");
+}
+
+TEST_F(JournalTest, AnUnnamedWindowsJournalOthersMayWriteIsNotRecovered) {
+    Windows.currentWindow = 2;
+    Typed("scratch");
+    const std::string name = UnnamedJournalName(2, getpid());
+    Kill();
+    ASSERT_EQ(chmod((StateDir() + "/" + name).c_str(), 0666), 0);
+    EXPECT_TRUE(RecoverUnnamedJournal(name)) << "the name is a journal's: it is no file to open";
+    EXPECT_EQ(Text(), "");
+    EXPECT_FALSE(Cur().modified);
+    ExpectMessage("Journal ignored: not the user's own file");
+}
+
+TEST_F(JournalTest, OnlyTheUsersOwnOrRootsJournalIsOffered) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make journals of other users";
+    // The same journal with three owners; the editor runs as the user, in a
+    // child of its own.
+    constexpr uid_t User = 41001, Other = 41002;
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    WriteFile("notes.txt", "first line\r\n");
+    ASSERT_EQ(chmod("notes.txt", 0644), 0);
+    Open("notes.txt");
+    Typed("back ");
+    ASSERT_EQ(Journals().size(), 1u);
+    const std::string journal = StateDir() + "/" + Journals()[0];
+    Kill();
+    ASSERT_EQ(chown((dir + "/.state").c_str(), User, User), 0);
+    ASSERT_EQ(chown(StateDir().c_str(), User, User), 0);
+    ASSERT_EQ(chmod(journal.c_str(), 0644), 0);
+    struct Row {
+        const char* name;
+        uid_t owner;
+        bool offered;
+    };
+    const Row rows[] = {
+        {"the user's own", User, true},
+        {"root's", 0, true},
+        {"another user's", Other, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(chown(journal.c_str(), r.owner, r.owner), 0);
+        const int code = InChild([&]() -> int {
+            if (setgroups(0, nullptr) != 0 || setgid(User) != 0 || setuid(User) != 0) return 99;
+            ResetState();
+            // Esc at the question keeps an offered journal for the next row.
+            platform.PushKey(KeyEsc);
+            platform.PushText("n");
+            Open("notes.txt");
+            if (platform.input.size() == 1 && Text() == "first line\r\n") return 1;
+            if (platform.input.size() == 2 && Text() == "first line\r\n" &&
+                ScreenRow(25).rfind("Journal ignored: not the user's own file", 0) == 0)
+                return 2;
+            return 97;
+        });
+        ASSERT_NE(code, 99) << "could not become the user";
+        EXPECT_EQ(code, r.offered ? 1 : 2) << "1: offered, 2: passed over with the note, 97: other";
+    }
+}
+
+TEST_F(JournalTest, TheListRemovesDamagedJournalsOlderThanAWeek) {
+    // A sound journal, and damaged ones that can never be recovered, each
+    // last changed `days` ago.
+    WriteFile("notes.txt", "first line\r\n");
+    Open("notes.txt");
+    Typed("sound ");
+    const std::string sound = Journals()[0];
+    Kill();
+    struct Row {
+        const char* name;
+        std::string file;
+        double days;
+        bool removed;
+    };
+    const std::string garbage = "WYNJ\x01 not a record";
+    const Row rows[] = {
+        {"a header that does not decode, eight days old", "1234abcd-old.txt.wj", 8, true},
+        {"one six days old", "1234abcd-recent.txt.wj", 6, false},
+        {"not a journal at all", "5678abcd-magic.txt.wj", 8, true},
+        {"the copy of a journal killed while replaced", ".journal.AbC123", 8, true},
+        {"held by a running editor", "9999abcd-held.txt.wj", 8, false},
+        {"others may write it", "4321abcd-open.txt.wj", 8, false},
+        {"no journal's name", "notes.txt", 8, false},
+        {"the sound journal, eight days old", sound, 8, false},
+    };
+    const int64_t now = time(nullptr);
+    for (const Row& r : rows) {
+        const std::string path = StateDir() + "/" + r.file;
+        if (r.file != sound)
+            WriteFile(".state/wyn/" + r.file, r.file == "5678abcd-magic.txt.wj" ? "text" : garbage);
+        if (r.file == "4321abcd-open.txt.wj") { ASSERT_EQ(chmod(path.c_str(), 0606), 0); }
+        const timespec times[2] = {{now, 0}, {now - static_cast<int64_t>(r.days * 86400), 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << r.file;
+    }
+    const int held = open((StateDir() + "/9999abcd-held.txt.wj").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const JournalListing listing = ListJournals();
+    close(held);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(access((StateDir() + "/" + r.file).c_str(), F_OK) != 0, r.removed);
+    }
+    EXPECT_EQ(listing.removed, 3);
+    ASSERT_EQ(listing.lines.size(), 1u);
+    EXPECT_NE(listing.lines[0].find(sound), std::string::npos);
+    EXPECT_EQ(listing.notes,
+              (std::vector<std::string>{"Journal ignored: not the user's own file",
+                                        "Removed 3 damaged journals older than a week"}));
+    // Said for one as for one.
+    WriteFile(".state/wyn/1234abcd-old.txt.wj", garbage);
+    const timespec old[2] = {{now, 0}, {now - 8 * 86400, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (StateDir() + "/1234abcd-old.txt.wj").c_str(), old, 0), 0);
+    ASSERT_EQ(unlink((StateDir() + "/4321abcd-open.txt.wj").c_str()), 0);
+    ASSERT_EQ(unlink((StateDir() + "/9999abcd-held.txt.wj").c_str()), 0);
+    EXPECT_EQ(ListJournals().notes,
+              std::vector<std::string>{"Removed 1 damaged journal older than a week"});
+}
+
+TEST_F(JournalTest, TheQuestionNamesTheFileInFrontOfItsWindow) {
+    ASSERT_EQ(mkdir("etc", 0700), 0);
+    WriteFile("etc/hosts", "127.0.0.1 localhost\r\n::1 localhost\r\n");
+    Open("etc/hosts");
+    Typed("# ");
+    Kill();
+    platform.PushTimeout();  // the question is on the screen while it waits
+    platform.PushText("y");
+    Open("etc/hosts");
+    // Behind the question, the window as its file was read.
+    EXPECT_EQ(FrameRow(1), "127.0.0.1 localhost");
+    EXPECT_EQ(FrameRow(2), "::1 localhost");
+    const std::string row = FrameRow(25);
+    const std::string start = "Unsaved changes of hosts were found (";
+    const std::string end = "). Recover them? (Y/N)";
+    EXPECT_EQ(row.rfind(start, 0), 0u) << row;
+    ASSERT_GE(row.size(), start.size() + end.size());
+    EXPECT_EQ(row.substr(row.size() - end.size()), end) << row;
+    EXPECT_EQ(Text(), "# 127.0.0.1 localhost\r\n::1 localhost\r\n");
+}
+
+TEST_F(JournalTest, TheQuestionCutsALongNameToFitTheRow) {
+    const struct {
+        const char* name;
+        std::string question;
+    } rows[] = {
+        {"hosts", "Unsaved changes of hosts were found (2026-12-31 21:22). Recover them?"},
+        {"notes.txt", "Unsaved changes of notes.txt were found (2026-12-31 21:22). Recover them?"},
+        {"notes.text", "Unsaved changes of notes.te~ were found (2026-12-31 21:22). Recover them?"},
+        {"a-rather-long-name.txt",
+         "Unsaved changes of a-rather~ were found (2026-12-31 21:22). Recover them?"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string q = RecoveryQuestion(r.name, "2026-12-31 21:22");
+        EXPECT_EQ(q, r.question);
+        EXPECT_LE(q.size() + std::string(" (Y/N) ").size(), 80u);
+    }
 }

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "JournalFixture.h"
 #include "JournalReplay.h"
+#include "ProcessHelpers.h"
 #include "buffer/Buffer.h"
 #include "buffer/Window.h"
 #include "files/Journal.h"
@@ -240,4 +242,117 @@ TEST_F(JournalTest, TheJournalIsRewrittenAsOneSnapshotPastItsLimit) {
     platform.PushText("y");
     Open("big.txt");
     EXPECT_EQ(Text(), changed);
+}
+
+TEST_F(JournalTest, AStateDirectoryThatIsNotPrivateIsNotUsed) {
+    // The state directory, or the one a link at its name leads to, in each
+    // mode: one others may write could hold anyone's journals, and anyone
+    // could read or remove the changes written there.
+    const std::string NotPrivate =
+        "Unsaved changes cannot be journaled: the state directory is not private";
+    struct Row {
+        const char* name;
+        mode_t mode;
+        bool throughLink;
+        bool used;
+    };
+    const Row rows[] = {
+        {"private", 0700, false, true},
+        {"group may write", 0770, false, true},
+        {"others may write", 0703, false, false},
+        {"everyone may write", 0777, false, false},
+        {"sticky and open to all", 01777, false, false},
+        {"a link to a private one", 0700, true, true},
+        {"a link to one open to all", 0777, true, false},
+    };
+    WriteFile("notes.txt", "text\r\n");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(std::system(("rm -rf '" + dir + "/.state' '" + dir + "/elsewhere'").c_str()), 0);
+        ASSERT_EQ(mkdir((dir + "/.state").c_str(), 0700), 0);
+        const std::string real = r.throughLink ? dir + "/elsewhere" : StateDir();
+        ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+        if (r.throughLink) { ASSERT_EQ(symlink(real.c_str(), StateDir().c_str()), 0); }
+        // A journal left there while the directory was private.
+        ResetState();
+        Open("notes.txt");
+        Typed("left ");
+        Kill();
+        ASSERT_EQ(Journals().size(), 1u);
+        ASSERT_EQ(chmod(real.c_str(), r.mode), 0);
+        platform.PushText("n");
+        Open("notes.txt");
+        // Asked about only where the directory is used (and "n" removes it).
+        EXPECT_EQ(platform.input.empty(), r.used);
+        platform.input.clear();
+        EXPECT_EQ(Journals().size(), r.used ? 0u : 1u);
+        if (!r.used) {
+            ExpectMessage(NotPrivate);
+            ShowMessage("");
+        }
+        Typed("a");
+        EXPECT_EQ(Text(), "atext\r\n");
+        EXPECT_EQ(Journals().size(), 1u) << (r.used ? "a journal of its own" : "the one left");
+        EXPECT_EQ(Journal.disabled, !r.used);
+        EXPECT_EQ(ScreenRow(25).find("cannot be journaled"), std::string::npos) << "said once";
+        Kill();
+    }
+    // One the editor makes is private, and so are the parents it makes.
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "/.state'").c_str()), 0);
+    ResetState();
+    Open("notes.txt");
+    Typed("a");
+    ASSERT_EQ(Journals().size(), 1u);
+    struct stat st {};
+    ASSERT_EQ(stat(StateDir().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(stat((dir + "/.state").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST_F(JournalTest, TheStateDirectoryIsUsedAsItWasChecked) {
+    // Once checked, the directory itself is written to: another one put at
+    // its name afterwards (here: one open to all) is never used.
+    WriteFile("a.txt", "a\r\n");
+    WriteFile("b.txt", "b\r\n");
+    Open("a.txt");
+    Typed("1");
+    ASSERT_EQ(Journals().size(), 1u);
+    ASSERT_EQ(rename(StateDir().c_str(), (dir + "/.state/checked").c_str()), 0);
+    ASSERT_EQ(mkdir(StateDir().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(StateDir().c_str(), 0777), 0);
+    Windows.currentWindow = 2;
+    Open("b.txt");
+    Typed("2");
+    EXPECT_FALSE(Journal.disabled);
+    EXPECT_TRUE(Journals().empty()) << "a journal went to the directory put in its place";
+    std::vector<std::string> checked;
+    for (const std::string& n : Names(dir + "/.state/checked"))
+        if (n.size() > 3 && n.compare(n.size() - 3, 3, ".wj") == 0) checked.push_back(n);
+    EXPECT_EQ(checked.size(), 2u);
+}
+
+TEST_F(JournalTest, AStateDirectoryOfAnotherUserIsNotUsed) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make directories of other users";
+    // As root the only question is whose it is: root may write anywhere.
+    constexpr uid_t Other = 41002;
+    WriteFile("notes.txt", "text\r\n");
+    struct Row {
+        const char* name;
+        bool throughLink;
+    };
+    for (const Row& r : {Row{"its own name", false}, Row{"a link to it", true}}) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(std::system(("rm -rf '" + dir + "/.state' '" + dir + "/theirs'").c_str()), 0);
+        ASSERT_EQ(mkdir((dir + "/.state").c_str(), 0700), 0);
+        const std::string real = r.throughLink ? dir + "/theirs" : StateDir();
+        ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+        ASSERT_EQ(chown(real.c_str(), Other, Other), 0);
+        if (r.throughLink) { ASSERT_EQ(symlink(real.c_str(), StateDir().c_str()), 0); }
+        ResetState();
+        Open("notes.txt");
+        Typed("a");
+        ExpectMessage("Unsaved changes cannot be journaled: the state directory is not private");
+        EXPECT_TRUE(Journals().empty());
+    }
 }

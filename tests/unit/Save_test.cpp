@@ -1,9 +1,11 @@
 // Saving windows: names, backups, failures, the save time and row 25.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "Fixture.h"
+#include "ProcessHelpers.h"
 #include "buffer/Window.h"
 #include "files/Journal.h"
 #include "files/Load.h"
@@ -336,6 +338,58 @@ TEST_F(SaveTest, ChangesAfterASaveThatAddedTheFinalLineEndAreRecovered) {
     EXPECT_TRUE(Cur().modified);
     SaveWindow(1);
     EXPECT_EQ(ReadFile("s.sh"), "echo a\nxls\n");
+}
+
+TEST_F(SaveTest, SetIdBitsTheSaveCouldNotKeepAreNamed) {
+    const struct {
+        unsigned lost;
+        const char* message;
+    } rows[] = {
+        {04000, "Saved: the set-user-ID bit was cleared"},
+        {02000, "Saved: the set-group-ID bit was cleared"},
+        {06000, "Saved: the set-user-ID and set-group-ID bits were cleared"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.message);
+        SetText("text");
+        Name("f.txt");
+        Cur().modified = true;
+        platform.lostModeBits = r.lost;
+        SaveWindow(1);
+        EXPECT_FALSE(Cur().modified);
+        ExpectMessage(r.message);
+    }
+    // A save that failed says nothing of them.
+    ShowMessage("");
+    platform.writeError = 101;
+    Cur().modified = true;
+    QueueErrorAnswer();
+    SaveWindow(1);
+    EXPECT_TRUE(Cur().modified);
+    EXPECT_EQ(Row(25).find("Saved:"), std::string::npos) << Row(25);
+}
+
+TEST_F(SaveTest, ASaveByAnotherUserSaysTheSetUserIdBitWasCleared) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: the file must be another user's";
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    WriteFile("s.txt", "echo\r\n");
+    ASSERT_EQ(chown("s.txt", 41001, 41001), 0);
+    ASSERT_EQ(chmod("s.txt", 04777), 0);
+    const int code = InChild([&]() -> int {
+        if (!BecomeUnprivileged()) return 99;
+        platform.env["XDG_STATE_HOME"] = dir + "/.state-nobody";
+        LoadFileIntoWindow("s.txt");
+        Type("x");
+        SaveWindow(1);
+        if (Cur().modified) return 98;
+        return Row(25) == "Saved: the set-user-ID bit was cleared" ? 0 : 97;
+    });
+    ASSERT_NE(code, 99) << "could not become another user";
+    EXPECT_EQ(code, 0) << "98: not saved, 97: not said";
+    EXPECT_EQ(ReadFile("s.txt"), "xecho\r\n\x1a");
+    struct stat st {};
+    ASSERT_EQ(stat("s.txt", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0777u);
 }
 
 }  // namespace
