@@ -47,6 +47,7 @@ public:
     InputEvent ReadInput(int timeoutMs) override;
     void Bell() override { Write("\a", 1); }
     void SetClipboard(const std::string& utf8) override;
+    void SetMouseReports(bool on) override;
     TimeOfDay Now() override;
 
     int ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
@@ -347,7 +348,10 @@ void LinuxPlatform::DecodePending() {
         }
         pos += d.used;
         switch (d.kind) {
-            case DecodeKind::Key: PushKey(d.key); break;
+            case DecodeKind::Key:
+                // A report that comes after the mouse was switched off is no key.
+                if (modes_.mouse || !IsMouseKey(d.key)) PushKey(d.key);
+                break;
             case DecodeKind::Bell: Bell(); break;
             case DecodeKind::Reply:
                 if (d.reply == ReplyKind::KeyboardFlags) kittyReply_ = true;
@@ -448,6 +452,16 @@ void LinuxPlatform::DrawFrame() {
 void LinuxPlatform::SetClipboard(const std::string& utf8) {
     clipboard_.clear();
     if (!AppendClipboardSequence(clipboard_, utf8, screenPassthrough_)) clipboard_.clear();
+}
+
+void LinuxPlatform::SetMouseReports(bool on) {
+    if (modes_.mouse == on) return;
+    modes_.mouse = on;
+    // Before the start the modes written then include it.
+    if (!started_) return;
+    SetRestoreModes(modes_);
+    if (on) Write(MouseReportsOn, sizeof MouseReportsOn - 1);
+    else Write(MouseReportsOff, sizeof MouseReportsOff - 1);
 }
 
 bool LinuxPlatform::KeyWaiting() {

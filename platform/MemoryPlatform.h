@@ -45,6 +45,7 @@ public:
     int journalSyncs = 0;        // SyncFileData calls
     int journalSyncError = 0;    // SyncFileData fails with this code when non-zero
 
+    bool mouseReports = false;               // the terminal was asked for mouse reports
     std::string clipboardPending;            // the OSC 52 sequence the next frame carries
     std::vector<std::string> clipboardSent;  // the OSC 52 sequences frames carried, in order
 
@@ -61,6 +62,7 @@ public:
     InputEvent ReadInput(int timeoutMs) override;
     void Bell() override { ++bells; }
     void SetClipboard(const std::string& utf8) override;
+    void SetMouseReports(bool on) override { mouseReports = on; }
     bool IsMonochrome() override { return monochrome; }
     TimeOfDay Now() override { return clock; }
     int ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
