@@ -201,11 +201,20 @@ bool KeyWaiting() {
 
 namespace {
 
+// A mouse key the reader passes over: one that came although the mouse is
+// off (the terminal had sent it before it was told), or one for a reader
+// that does not act on the mouse. A mouse key is never recorded into a
+// macro, as a paste is not.
+bool DropMouseKey(KeyCode key, bool mouse) {
+    return IsMouseKey(key) && (!mouse || !OptionIs(Opt("mouse", "on")));
+}
+
 // The raw reader's key, a selecting Shift key as the keyboard sent it.
-KeyCode ReadRawKey() {
+KeyCode ReadRawKey(bool mouse) {
     if (Prog.Hangup) return KeyEsc;
     KeyCode key = 0;
-    if (TakePending(key, false)) return key;
+    while (TakePending(key, false))
+        if (!DropMouseKey(key, mouse)) return key;
     if (!Plat().KeyWaiting()) {
         JournalWrite();
         FlushScreen();
@@ -213,6 +222,7 @@ KeyCode ReadRawKey() {
     for (;;) {
         InputEvent e = Plat().ReadInput(JournalWaitMs());
         if (e.kind == InputKind::Timeout) JournalIdle();
+        if (e.kind == InputKind::Key && DropMouseKey(e.key, mouse)) continue;
         if (e.kind == InputKind::Key) return e.key;
         if (e.kind == InputKind::Hangup) {
             Prog.Hangup = true;
@@ -223,7 +233,9 @@ KeyCode ReadRawKey() {
 
 }  // namespace
 
-KeyCode ReadBiosKey() { return KeyWithoutShift(ReadRawKey()); }
+KeyCode ReadBiosKey() { return KeyWithoutShift(ReadRawKey(false)); }
+
+KeyCode ReadBiosKeyOrMouse() { return KeyWithoutShift(ReadRawKey(true)); }
 
 void FlushKeyboard() {
     Macros.pendingInput.clear();
@@ -236,7 +248,7 @@ void FlushKeyboard() {
 
 namespace {
 
-KeyCode ReadKey(bool commandKey) {
+KeyCode ReadKey(bool commandKey, bool mouse) {
     Input.keyFromKeyboard = false;
     Input.keyPicked = false;
     Input.keyRecorded = false;
@@ -270,9 +282,17 @@ KeyCode ReadKey(bool commandKey) {
     Macros.playedKeys = 0;
 
     bool fromKeyboard = false;
-    KeyCode key = ForCurrentWindow(WaitForKeystroke(fromKeyboard));
+    KeyCode key = 0;
+    do key = ForCurrentWindow(WaitForKeystroke(fromKeyboard));
+    while (!Prog.Hangup && DropMouseKey(key, mouse));
     // The Esc that stands for a vanished terminal is no key the user typed.
     if (Prog.Hangup) return KeyEsc;
+    if (IsMouseKey(key)) {
+        // Not recorded, no click, no help or table: only where it points counts.
+        Screen.StatusLineDue = true;
+        Input.keyFromKeyboard = fromKeyboard;
+        return key;
+    }
     if (key == KeyPaste) {
         PasteForCurrentWindow();
         Screen.StatusLineDue = true;
@@ -285,7 +305,7 @@ KeyCode ReadKey(bool commandKey) {
         if (key == KeyF1) ShowHelp();
         else key = PickCharacter();
         if (key == KeyF1 || key == KeyAltI) {
-            key = ForCurrentWindow(ReadRawKey());
+            key = ForCurrentWindow(ReadRawKey(false));
             picked = false;
         }
     }
@@ -300,9 +320,11 @@ KeyCode ReadKey(bool commandKey) {
 
 }  // namespace
 
-KeyCode ReadKeyCode() { return ReadKey(false); }
+KeyCode ReadKeyCode() { return ReadKey(false, false); }
 
-KeyCode ReadCommandKey() { return ReadKey(true); }
+KeyCode ReadCommandKey() { return ReadKey(true, true); }
+
+KeyCode ReadKeyCodeOrMouse() { return ReadKey(false, true); }
 
 size_t PeekTypedCharacters(uint8_t* out, size_t max, KeyCode first, KeyCode last) {
     if (Prog.Hangup || Macros.PlayDepth > 0 || Macros.RecordingMacro != 0 ||

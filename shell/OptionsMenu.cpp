@@ -15,9 +15,11 @@
 #include "platform/Platform.h"
 #include "screen/Display.h"
 #include "screen/Menu.h"
+#include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/OptionFile.h"
 #include "setup/Options.h"
+#include "shell/Mouse.h"
 #include "shell/State.h"
 
 namespace {
@@ -50,7 +52,7 @@ std::vector<std::string> Rows() {
 
 }  // namespace
 
-void ApplyOptions() {
+bool ApplyOptions() {
     const FileFormat before = Windows.newFileFormat;
     const std::string setting =
         OptionIs(Opt("new-files", "linux")) ? "linux" : Plat().GetEnv("WYN_NEWFILE");
@@ -65,10 +67,12 @@ void ApplyOptions() {
             (w.format.utf8 == Windows.newFileFormat.utf8 || (w.length == 1 && !HasHistory(i))))
             w.format = Windows.newFileFormat;
     }
+    return ApplyMouseOption();
 }
 
 void CmdOptions() {
     const OptionState before = Options;
+    bool mouseSwitchedOn = false;
     uint8_t pick = 1;
     for (;;) {
         PopupMenu menu;
@@ -78,7 +82,7 @@ void CmdOptions() {
         ShowPopupMenu(menu, true, pick, result);
         if (result != 0 || Prog.Hangup) break;
         StepOption(Options, static_cast<size_t>(pick - 1));
-        ApplyOptions();
+        if (ApplyOptions()) mouseSwitchedOn = true;
         // The text behind the pop-up shows what the change does.
         RefreshDisplay();
     }
@@ -86,7 +90,8 @@ void CmdOptions() {
     for (size_t i = 0; i < OptionCount; ++i)
         if (Options.source[i] == OptionSource::Menu && Options.value[i] != before.value[i])
             changes.push_back({static_cast<uint8_t>(i), Options.value[i], OptionSource::Menu, 0});
-    if (changes.empty()) return;
     // N keeps the values for this run only.
-    if (AskYesNo("Save options in wyn.conf?")) (void)SaveOptions(changes);
+    if (!changes.empty() && AskYesNo("Save options in wyn.conf?")) (void)SaveOptions(changes);
+    // Said once the questions are over, so that it stays to be read.
+    if (mouseSwitchedOn && OptionIs(Opt("mouse", "on"))) ShowMessage(MouseOnMessage);
 }
