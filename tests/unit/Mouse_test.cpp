@@ -3,9 +3,12 @@
 // word, the wheel, row 1's menu titles, and that the mouse types nothing,
 // records nothing into a macro and makes no undo step; with mouse = off the
 // same keys do nothing at all.
+#include <random>
 #include <string>
 
 #include "Fixture.h"
+#include "TextRecount.h"
+#include "Utf8Windows.h"
 #include "buffer/Characters.h"
 #include "buffer/Window.h"
 #include "input/KeyNames.h"
@@ -242,6 +245,44 @@ TEST_F(MouseTest, APromptTakesNoMouseKey) {
     SetText("top\r\none two");
     Press("<F4>tw<Press-1-2>o<Enter><Enter>");
     EXPECT_EQ(MarkedText(), "top\r\none |two") << "the search for \"two\" went on";
+}
+
+// Random mouse keys over the multilingual text, between motions that scroll
+// it either way, in both keymaps: a mouse key never changes the text, and
+// leaves the cursor and the mark on characters, with their lines and columns
+// counted right.
+TEST_F(MouseTest, RandomMouseKeysKeepEveryPositionWhole) {
+    const MouseEvent events[] = {MouseEvent::Press,    MouseEvent::Press,   MouseEvent::Drag,
+                                 MouseEvent::Drag,     MouseEvent::Release, MouseEvent::WheelUp,
+                                 MouseEvent::WheelDown};
+    const KeyCode motions[] = {KeyPgDn, KeyEnd, KeyEnd, KeyCtrlPgUp, KeyRight, KeyDown};
+    std::mt19937 random(28);
+    for (bool common : {false, true}) {
+        SCOPED_TRACE(common ? "keys = common" : "keys = dos");
+        SetOption(common ? Opt("keys", "common") : Opt("keys", "dos"));
+        SetText(MultilingualText(20000));
+        Cur().format.utf8 = true;
+        Loop("");
+        for (int i = 0; i < 3000; ++i) {
+            KeyCode key;
+            if (random() % 4 == 0) {
+                key = motions[random() % std::size(motions)];
+            } else {
+                // Row 1's titles would open the menu: the rows below them.
+                key = MouseKey(events[random() % std::size(events)],
+                               static_cast<int>(random() % 100) + 1,
+                               static_cast<int>(random() % (ScreenRows + 2)) + 2);
+            }
+            SCOPED_TRACE(KeyName(key));
+            const std::string before = Text();
+            Loop({key});
+            ASSERT_EQ(Text(), before);
+            const VaviWindow& w = Cur();
+            ASSERT_EQ(Utf8WindowFault(w), "");
+            ASSERT_EQ(w.cursor, RecountPosition(w, w.cursor.offset));
+            ASSERT_LE(w.mark, w.length);
+        }
+    }
 }
 
 TEST_F(MouseTest, SwitchedOnTheTerminalIsAskedAndTheMessageSaysShift) {
