@@ -23,7 +23,7 @@ uint32_t MsOfDay(const TimeOfDay& t) {
 }
 
 // A byte that ends the word a double click selects: the editor's word
-// separators, and a tab, which shows as blank space.
+// separators, and a tab, which stands between words as a blank does.
 bool EndsWord(uint8_t b) { return IsWordSeparator(b) || b == '\t'; }
 
 // Selects the word at the cursor of w (the mark at its start, the cursor at

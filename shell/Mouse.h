@@ -31,7 +31,7 @@ constexpr uint32_t DoubleClickMs = 500;
 constexpr int WheelLines = 3;
 
 // The position of the character shown in the cell (column, row), 1-based, of
-// the screen of window w: on the character whose cells hold it (by screen
+// the screen of w, the current window: on the character whose cells hold it (by screen
 // columns: tabs and wide characters taken whole), at the end of the line
 // when the cell is right of it, on the last line when it is below the text.
 // False when the cell is no text cell (the status line).
