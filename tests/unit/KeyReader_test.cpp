@@ -223,7 +223,7 @@ TEST_F(KeyReaderTest, HelpAndCharacterTableNeverReachTheCaller) {
     };
     const Case cases[] = {
         {"F1, Esc on the first page", "<F1><Esc>q", 'q', "q"},
-        {"F1 through three pages", "<F1>xyzq", 'q', "q"},
+        {"F1 through the four pages", "<F1>wxyzq", 'q', "q"},
         {"F1 twice", "<F1><Esc><F1><Esc><Home>", KeyHome, "<Home>"},
         {"table, the letter a", "<M-i><Down><Down><Down><Right><Enter>", 97, "a"},
         {"table left with Esc", "<M-i><Esc>b", 'b', "b"},
