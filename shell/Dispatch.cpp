@@ -51,9 +51,12 @@ enum class KeyOrigin { Original, Added };
 constexpr KeyOrigin Added = KeyOrigin::Added;
 
 struct CommandEntry {
+    // Rows are written {code, command} or {code, command, Added}.
+    constexpr CommandEntry(KeyCode c, Command r, KeyOrigin o = KeyOrigin::Original)
+        : code(c), origin(o), run(r) {}
     KeyCode code;
+    KeyOrigin origin;
     Command run;
-    KeyOrigin origin = KeyOrigin::Original;
 };
 
 // Adapters for commands that take no key.
