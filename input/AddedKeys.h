@@ -28,8 +28,16 @@ inline constexpr AddedKeyLine AddedKeyLines[] = {
     {"Other chars", "ONLY IN UTF-8 WINDOWS", KeyNotInCharSet, KeyNotInCharSet},
 };
 
+// Whether a line of the page stands for key (no pointer compared, so that the
+// command table's check stays a constant expression under the sanitizers).
+constexpr bool IsAddedKey(KeyCode key) {
+    for (const AddedKeyLine& line : AddedKeyLines)
+        if (key >= line.first && key <= line.last) return true;
+    return false;
+}
+
 // The line of the page that stands for key, null for an original key.
-constexpr const AddedKeyLine* AddedKeyLineOf(KeyCode key) {
+inline const AddedKeyLine* AddedKeyLineOf(KeyCode key) {
     for (const AddedKeyLine& line : AddedKeyLines)
         if (key >= line.first && key <= line.last) return &line;
     return nullptr;

@@ -203,7 +203,7 @@ constexpr CommandEntry CommandTable[] = {
 // of the page for a key the table does not add, stops the build.
 constexpr bool AddedKeysMatchTheHelpPage() {
     for (const CommandEntry& e : CommandTable)
-        if ((e.origin == Added) != (AddedKeyLineOf(e.code) != nullptr)) return false;
+        if ((e.origin == Added) != IsAddedKey(e.code)) return false;
     for (const AddedKeyLine& line : AddedKeyLines)
         for (KeyCode key = line.first; key <= line.last; ++key) {
             bool inTable = false;
