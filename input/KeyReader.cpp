@@ -73,7 +73,9 @@ bool EscWaitingDuringPlayback() {
             return true;
         }
         if (e.kind == InputKind::Timeout) break;
-        if (e.kind == InputKind::Paste) {
+        if (e.kind == InputKind::Resize) {
+            Input.resizePending = true;
+        } else if (e.kind == InputKind::Paste) {
             std::string bytes;
             const bool replaced = Plat().TakePaste(bytes);
             Macros.pendingInput.push_back({KeyPaste, std::move(bytes), replaced});
@@ -107,8 +109,10 @@ bool TakePending(KeyCode& key, bool acceptPaste) {
 // looks at the windows and the journal gets what the screen shows; the wait
 // lasts until the next thing due: a timed save, or the sync of the journal
 // once the keyboard has rested (JournalWaitMs). With neither it has no
-// limit, so an idle editor never wakes.
-KeyCode WaitForKeystroke(bool& fromKeyboard) {
+// limit, so an idle editor never wakes. A resize ends the main loop's wait
+// (`commandKey`) as KeyResize; any other wait keeps its layout and goes on,
+// the resize left for the main loop.
+KeyCode WaitForKeystroke(bool& fromKeyboard, bool commandKey) {
     KeyCode key = 0;
     fromKeyboard = false;
     for (;;) {
@@ -138,6 +142,10 @@ KeyCode WaitForKeystroke(bool& fromKeyboard) {
                 return KeyPaste;
             case InputKind::Hangup: Prog.Hangup = true; return KeyEsc;
             case InputKind::Timeout: JournalIdle(); break;
+            case InputKind::Resize:
+                if (commandKey) return KeyResize;
+                Input.resizePending = true;
+                break;
         }
     }
 }
@@ -213,6 +221,7 @@ KeyCode ReadRawKey() {
     for (;;) {
         InputEvent e = Plat().ReadInput(JournalWaitMs());
         if (e.kind == InputKind::Timeout) JournalIdle();
+        if (e.kind == InputKind::Resize) Input.resizePending = true;
         if (e.kind == InputKind::Key) return e.key;
         if (e.kind == InputKind::Hangup) {
             Prog.Hangup = true;
@@ -230,6 +239,7 @@ void FlushKeyboard() {
     while (!Prog.Hangup && Plat().KeyWaiting()) {
         InputEvent e = Plat().ReadInput(0);
         if (e.kind == InputKind::Hangup) Prog.Hangup = true;
+        if (e.kind == InputKind::Resize) Input.resizePending = true;
         if (e.kind == InputKind::Timeout) break;
     }
 }
@@ -269,10 +279,17 @@ KeyCode ReadKey(bool commandKey) {
     }
     Macros.playedKeys = 0;
 
+    // A resize met inside a prompt, menu or pop-up takes effect now.
+    if (commandKey && Input.resizePending) {
+        Input.resizePending = false;
+        return KeyResize;
+    }
     bool fromKeyboard = false;
-    KeyCode key = ForCurrentWindow(WaitForKeystroke(fromKeyboard));
+    KeyCode key = ForCurrentWindow(WaitForKeystroke(fromKeyboard, commandKey));
     // The Esc that stands for a vanished terminal is no key the user typed.
     if (Prog.Hangup) return KeyEsc;
+    // Neither recorded nor clicked: the main loop lays the screen out anew.
+    if (key == KeyResize) return key;
     if (key == KeyPaste) {
         PasteForCurrentWindow();
         Screen.StatusLineDue = true;

@@ -64,18 +64,23 @@ class Resize(unittest.TestCase):
             ed.wait_text(ed.shown_path("r.txt"), row=25)
             status = ed.row(25)
 
-            # Larger: the 80 x 25 picture stays at the top left, the rest blank.
+            # Larger: the text takes every row and the status line the last.
             ed.resize(100, 30)
-            ed.wait(lambda: len(ed.screen()) == 30, "30 rows")
-            ed.wait_rows(lines[:24] + [status] + [""] * 5)
+            ed.wait(lambda: len(ed.screen()) == 30 and "L 1" in ed.row(30), "the status on row 30")
+            ed.wait_rows(lines[:29])
+            self.assertEqual(len(ed.row(30)), 100)
+            self.assertEqual(ed.row(30)[-1], "%")
 
-            # Smaller than 80 x 25: a one-line notice instead of a broken picture.
+            # Smaller than 80 x 25: the same layout, the status line on row 20.
             ed.resize(60, 20)
-            ed.wait_text("80 x 25")
+            ed.wait(lambda: "L 1" in ed.row(20), "the status on row 20")
+            ed.wait_rows([l[:60] for l in lines[:19]])
+            self.assertFalse(ed.ended())
+            # Below 40 x 10 a one-line notice; keys still work while it is small.
+            ed.resize(30, 8)
+            ed.wait_text("40 x 10")
             rows = [r for r in ed.screen() if r]
             self.assertEqual(len(rows), 1)
-            self.assertFalse(ed.ended())
-            # Keys still work while it is small.
             ed.press("<Down>")
 
             # Back: the editor again, with the key that was typed meanwhile.
@@ -84,7 +89,6 @@ class Resize(unittest.TestCase):
             ed.wait_text("L 2", row=25)
             ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)
-
 
     NOTICE = "The editor needs"
 

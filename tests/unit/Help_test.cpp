@@ -151,7 +151,7 @@ TEST_F(HelpTest, EachPageIsShownOverRowsOneToTwentyFour) {
         platform.PushTimeout();  // the page is shown while the reader waits here
         platform.PushKey(KeyEsc);
         ShowHelp();
-        ExpectFrameRows(*c.page, TextRows);
+        ExpectFrameRows(*c.page, TextRowCount());
         EXPECT_EQ(platform.FrameRow(25), Padded("Press any key to continue"));
         // Drawn in the text colour on a blue background.
         EXPECT_EQ((platform.frame[0].attr >> 4) & 7, 1);
