@@ -1,6 +1,7 @@
 """What reaches the terminal: a file full of escape sequences is shown as
-glyphs and changes nothing, and the picture survives resizes, also while a
-prompt, a menu or the file picker is open."""
+glyphs and changes nothing, the layout takes the terminal's size and follows
+a resize, also while a prompt, a menu or the file picker is open, the fixed
+80 x 25 screen stands in the middle, and the line numbers."""
 
 import unittest
 
@@ -136,6 +137,61 @@ class Resize(unittest.TestCase):
             ed.press("<Enter>")
             ed.wait_rows(text)
             wait_status(ed, ed.path("r.txt"))
+
+class WholeTerminal(unittest.TestCase):
+    LINES = ["line %d" % i for i in range(1, 201)]
+
+    def test_the_text_takes_the_terminal_and_follows_a_resize(self):
+        files = {"long.txt": "\r\n".join(self.LINES) + "\r\n"}
+        with Editor(args=["long.txt"], files=files, width=132, height=50) as ed:
+            ed.wait_rows(self.LINES[:49])
+            ed.wait(lambda: "L 1" in ed.row(50), "the status line on row 50")
+            status = ed.row(50)
+            self.assertEqual(len(status), 132)
+            self.assertEqual(status[131], "%")
+            self.assertEqual(ed.row(49), "line 49")
+            # A page is 48 lines: the first one takes the cursor to row 49,
+            # the second shows lines 49 to 97.
+            ed.press("<PgDn>")
+            ed.wait(lambda: ed.row(50).startswith("A  L 49 "), "line 49 in the status")
+            ed.press("<PgDn>")
+            ed.wait(lambda: ed.row(50).startswith("A  L 97 "), "line 97 in the status")
+            ed.wait_rows(self.LINES[48:97])
+
+            # The new layout comes without a key (a condition waited for, not
+            # a deadline: the tests make no timed assertions).
+            ed.resize(100, 30)
+            ed.wait(lambda: len(ed.screen()) == 30 and ed.row(30).startswith("A  L 97 "),
+                    "the status line on row 30")
+            self.assertEqual(len(ed.row(30)), 100)
+            self.assertEqual(ed.row(30)[99], "%")
+            ed.type("typed")
+            ed.wait_text("typedline 97")
+            ed.press("<Down>")
+            ed.wait(lambda: ed.row(30).startswith("A  L 98 "), "typing goes on")
+            ed.wait_text("line 98", row=29)
+
+    def test_the_fixed_screen_stands_in_the_middle(self):
+        files = {"long.txt": "\r\n".join(self.LINES) + "\r\n"}
+        with Editor(args=["-o", "screen=80x25", "long.txt"], files=files,
+                    width=100, height=31) as ed:
+            ed.wait(lambda: "L 1" in ed.row(28), "the status line on row 28")
+            status = ed.row(28)
+            self.assertEqual(status[:10], " " * 10)
+            self.assertEqual(status[10], "A")
+            self.assertEqual(len(status), 90)
+            self.assertEqual(status[89], "%")
+            self.assertEqual(ed.row(4), " " * 10 + "line 1")
+            self.assertEqual(ed.row(27), " " * 10 + "line 24")
+            for r in (1, 2, 3, 29, 30, 31):
+                self.assertEqual(ed.row(r), "")
+
+    def test_line_numbers(self):
+        files = {"long.txt": "\r\n".join(self.LINES) + "\r\n"}
+        with Editor(args=["-o", "line-numbers=on", "long.txt"], files=files) as ed:
+            ed.wait_text("  1 line 1", row=1)
+            self.assertEqual(ed.row(24), " 24 line 24")
+
 
 if __name__ == "__main__":
     main()
