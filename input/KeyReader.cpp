@@ -209,8 +209,10 @@ bool KeyWaiting() {
 
 namespace {
 
-// The raw reader's key, a selecting Shift key as the keyboard sent it.
-KeyCode ReadRawKey() {
+// The raw reader's key, a selecting Shift key as the keyboard sent it. A
+// resize is left for the main loop; with `endOnResize` (the main loop's own
+// read, after help or the character table) it ends the wait as KeyResize.
+KeyCode ReadRawKey(bool endOnResize = false) {
     if (Prog.Hangup) return KeyEsc;
     KeyCode key = 0;
     if (TakePending(key, false)) return key;
@@ -219,6 +221,10 @@ KeyCode ReadRawKey() {
         FlushScreen();
     }
     for (;;) {
+        if (endOnResize && Input.resizePending) {
+            Input.resizePending = false;
+            return KeyResize;
+        }
         InputEvent e = Plat().ReadInput(JournalWaitMs());
         if (e.kind == InputKind::Timeout) JournalIdle();
         if (e.kind == InputKind::Resize) Input.resizePending = true;
@@ -302,10 +308,11 @@ KeyCode ReadKey(bool commandKey) {
         if (key == KeyF1) ShowHelp();
         else key = PickCharacter();
         if (key == KeyF1 || key == KeyAltI) {
-            key = ForCurrentWindow(ReadRawKey());
+            key = ForCurrentWindow(ReadRawKey(commandKey));
             picked = false;
         }
     }
+    if (key == KeyResize) return key;
     key = ShiftAsUsed(key, commandKey, false);
     if (Settings.keyClick) KeyClick();
     RecordKey(key);

@@ -93,6 +93,15 @@ class Resize(unittest.TestCase):
 
     NOTICE = "The editor needs"
 
+    def test_a_start_in_a_small_terminal_shows_the_editor_once_it_grows(self):
+        with Editor(args=["s.txt"], files={"s.txt": "small\r\n"}, width=30, height=8) as ed:
+            ed.wait_text("40 x 10")
+            # Growing brings the whole screen at once, without a key.
+            ed.resize(90, 28)
+            ed.wait(lambda: ed.row(1) == "small" and ed.row(28).endswith("%"),
+                    "the editor at 90 x 28")
+            self.assertEqual(len(ed.row(28)), 90)
+
     def shrink_and_grow(self, ed, rows):
         ed.resize(20, 5)
         ed.wait_text(self.NOTICE)

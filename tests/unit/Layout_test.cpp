@@ -298,6 +298,20 @@ TEST_F(LayoutTest, AResizeInTheMainLoopTakesEffectAtOnceAndLosesNoKey) {
     EXPECT_EQ(platform.frameRows, 12);
     EXPECT_EQ(Cur().cursor.line - Cur().screenTop.line + 1, 11);
     EXPECT_EQ(platform.frameRow, 11);
+
+    // The key read after the character table or the help is the main loop's
+    // own wait too.
+    for (const char* keys : {"<M-i><Esc>", "<F1><Esc>"}) {
+        SCOPED_TRACE(keys);
+        SetTerminalSize(80, 25);
+        Loop("");
+        platform.PushKeys(KeysOf(keys));
+        platform.PushResize(90, 28);
+        Loop("");
+        EXPECT_EQ(platform.frameCols, 90);
+        EXPECT_EQ(platform.frameRows, 28);
+        EXPECT_EQ(platform.FrameRow(28).back(), '%');
+    }
 }
 
 TEST_F(LayoutTest, InsideAPromptTheMenuOrAnErrorTheLayoutStaysUntilItCloses) {
