@@ -38,6 +38,13 @@ struct ShownScreen {
     int cursorRow = 0;
     int attr = -1;        // PC attribute of the current SGR pen, -1 = unknown
     int cursorMode = -1;  // CursorMode last shown, -1 = unknown
+    // Of `at`, worked out once per placement: the grid's columns and rows
+    // within the terminal, whether the grid covers the whole terminal,
+    // whether its last column shown is the terminal's last, and whether it is
+    // the 80 x 25 screen as it always was.
+    int visCols = 0, visRows = 0;
+    bool covers = false, atEdge = false;
+    bool fixed = false;  // the 80 x 25 grid on an 80 x 25 terminal
 };
 
 // Appends to `out` the bytes that turn `shown` into `cells` (a grid placed

@@ -131,8 +131,9 @@ bool StartsAlone(uint8_t b) {
 }
 
 // The cell of the two-byte character lead, second: its code page glyph where
-// it is one, else its UTF-8.
-Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
+// it is one, else its UTF-8. Inlined into both kinds of row drawing, as it
+// was into the one there used to be.
+[[gnu::always_inline]] inline Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
     const uint32_t cp = (uint32_t{lead} & 0x1F) << 6 | (second & 0x3F);
     const int b = UnicodeToCp437(cp);
     if (b > 0 && Cp437ToUnicode[b] == cp) return Cell{static_cast<uint8_t>(b), attr};
@@ -143,19 +144,38 @@ Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
     return cell;
 }
 
+// The text's part of the grid: its rows and columns, the grid's row length
+// and its first cell. `Fixed` is the 80 x 25 screen's 24 rows of 80 columns,
+// known while compiling, as the commonest layout's rows are drawn fastest
+// that way; otherwise they are the layout's.
+template <bool Fixed>
+struct TextArea {
+    int rows = Fixed ? ScreenRows - 1 : TextRowCount();
+    int cols = Fixed ? ScreenCols : ScreenWidth() - Screen.numberWidth;
+    size_t stride = Fixed ? size_t{ScreenCols} : static_cast<size_t>(Screen.gridCols);
+    Cell* start = Screen.cells.data() + (Fixed ? 0 : Screen.numberWidth);
+};
+
+bool FixedTextArea() {
+    return Screen.gridCols == ScreenCols && Screen.layout.cols == ScreenCols &&
+           Screen.layout.textRows == ScreenRows - 1 && Screen.numberWidth == 0;
+}
+
 // Text rows of a UTF-8 window: each character in the cells it takes from its
 // line's start, the view starting at firstColumn. A wide character cut by an
 // edge of the screen shows as a marker in the cells it has there.
+template <bool Fixed>
 void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dotFor) {
     constexpr uint8_t LeftCut = 0xAE, RightCut = 0xAF;  // « and »
     const ColorSet& set = Colors();
     const uint8_t* text = w.text;
     const int length = w.length;
     const int first = w.firstColumn;
-    const int textRows = TextRowCount();
-    const int textCols = ScreenWidth() - Screen.numberWidth;  // the text's columns
-    const size_t stride = static_cast<size_t>(Screen.gridCols);
-    Cell* const textStart = Screen.cells.data() + Screen.numberWidth;
+    const TextArea<Fixed> area;
+    const int textRows = area.rows;
+    const int textCols = area.cols;
+    const size_t stride = area.stride;
+    Cell* const textStart = area.start;
     int i = w.screenTop.offset - w.screenTop.column + 1;
     for (int row = 1; row <= textRows; ++row) {
         Cell* cell = textStart + static_cast<size_t>(row - 1) * stride;
@@ -235,28 +255,18 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
     }
 }
 
-void DrawTextRows(const VaviWindow& w) {
+template <bool Fixed>
+void DrawByteRows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dotFor) {
     const ColorSet& set = Colors();
     const uint8_t* text = w.text;
     const int length = w.length;
-    int blockStart = 0, blockEnd = 0;  // empty when there is no mark
-    if (w.mark != 0) {
-        blockStart = std::min<int>(w.mark, w.cursor.offset);
-        blockEnd = std::max<int>(w.mark, w.cursor.offset);
-    }
-    const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
-    if (IsUtf8Window(w)) {
-        DrawUtf8Rows(w, blockStart, blockEnd, dotFor);
-        return;
-    }
-
-    const int textRows = TextRowCount();
-    const int textCols = ScreenWidth() - Screen.numberWidth;  // the text's columns
-    const size_t stride = static_cast<size_t>(Screen.gridCols);
-    Cell* const textStart = Screen.cells.data() + Screen.numberWidth;
+    const TextArea<Fixed> area;
+    const int textRows = area.rows;
+    const int textCols = area.cols;
+    const size_t stride = area.stride;
     int i = w.screenTop.offset - w.screenTop.column + 1;
-    for (int row = 1; row <= textRows; ++row) {
-        Cell* cell = textStart + static_cast<size_t>(row - 1) * stride;
+    Cell* cell = area.start;
+    for (int row = 1; row <= textRows; ++row, cell += stride) {
         for (int k = 1; k < w.firstColumn && i < length && text[i] != Cr; ++k) ++i;
         for (int col = 0; col < textCols; ++col) {
             const uint8_t attr =
@@ -274,6 +284,32 @@ void DrawTextRows(const VaviWindow& w) {
             while (text[i - 1] != Cr && i < length) ++i;
             if (text[i] == Lf) ++i;
         }
+    }
+}
+
+// The rows of any other layout, kept out of the refresh's own code so that
+// the 80 x 25 screen's rows are compiled there as they always were.
+[[gnu::noinline]] void DrawOtherLayoutRows(const VaviWindow& w, int blockStart, int blockEnd,
+                                           uint8_t dotFor, bool utf8) {
+    if (utf8) DrawUtf8Rows<false>(w, blockStart, blockEnd, dotFor);
+    else DrawByteRows<false>(w, blockStart, blockEnd, dotFor);
+}
+
+void DrawTextRows(const VaviWindow& w) {
+    int blockStart = 0, blockEnd = 0;  // empty when there is no mark
+    if (w.mark != 0) {
+        blockStart = std::min<int>(w.mark, w.cursor.offset);
+        blockEnd = std::max<int>(w.mark, w.cursor.offset);
+    }
+    const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
+    const bool fixed = FixedTextArea();
+    if (IsUtf8Window(w)) {
+        if (fixed) DrawUtf8Rows<true>(w, blockStart, blockEnd, dotFor);
+        else DrawOtherLayoutRows(w, blockStart, blockEnd, dotFor, true);
+    } else if (fixed) {
+        DrawByteRows<true>(w, blockStart, blockEnd, dotFor);
+    } else {
+        DrawOtherLayoutRows(w, blockStart, blockEnd, dotFor, false);
     }
 }
 

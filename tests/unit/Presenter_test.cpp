@@ -646,7 +646,7 @@ TEST_F(PlacedGridTest, NothingIsEverWrittenOutsideTheFrame) {
                     << vt.cursorCol << "," << vt.cursorRow;
             }
         }
-        for (const auto [c, r] : std::vector<std::pair<int, int>>{
+        for (const auto& [c, r] : std::vector<std::pair<int, int>>{
                  {1, 1}, {10, 4}, {91, 4}, {100, 28}, {50, 29}, {1, 31}})
             EXPECT_EQ(vt.At(c, r).glyph, static_cast<uint32_t>('#')) << c << "," << r;
         EXPECT_EQ(vt.At(90, 28).glyph, static_cast<uint32_t>('z'));
