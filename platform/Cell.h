@@ -32,8 +32,8 @@ struct Cell {
 };
 
 // Equal cells are equal bytes (no padding, the unused UTF-8 bytes 0): two
-// eight-byte compares.
-inline bool operator==(const Cell& a, const Cell& b) {
+// eight-byte compares, always inlined (a call would cost more than they do).
+[[gnu::always_inline]] inline bool operator==(const Cell& a, const Cell& b) {
     unsigned long long a0, a1, b0, b1;
     __builtin_memcpy(&a0, &a, 8);
     __builtin_memcpy(&a1, reinterpret_cast<const unsigned char*>(&a) + 8, 8);

@@ -439,7 +439,10 @@ void LinuxPlatform::Present(const ScreenFrame& frame) {
     const size_t count = static_cast<size_t>(frame.cols) * static_cast<size_t>(frame.rows);
     // Allocated once per size: the same size is copied into the same storage.
     if (last_.size() != count) last_.resize(count);
-    std::copy_n(frame.cells, count, last_.data());
+    // The 80 x 25 grid in a copy of a size known while compiling, as ever.
+    if (count == size_t{ScreenCols} * ScreenRows)
+        std::memcpy(last_.data(), frame.cells, sizeof(Cell) * ScreenCols * ScreenRows);
+    else std::copy_n(frame.cells, count, last_.data());
     lastFrame_ = frame;
     lastFrame_.cells = last_.data();
     havePicture_ = true;

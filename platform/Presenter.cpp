@@ -207,6 +207,10 @@ struct Writer {
 [[gnu::always_inline]] inline int NextChangedRow(const Cell* shown, const Cell* cells, int stride,
                                                  size_t rowBytes, int from, int rows) {
     const size_t step = static_cast<size_t>(stride);
+    // From the top, whole rows shown: one comparison tells an unchanged frame.
+    if (from == 1 && rowBytes == step * sizeof(Cell) &&
+        std::memcmp(shown, cells, rowBytes * static_cast<size_t>(rows)) == 0)
+        return rows + 1;
     const size_t at = static_cast<size_t>(from - 1) * step;
     shown += at;
     cells += at;

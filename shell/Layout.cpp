@@ -81,7 +81,7 @@ bool SetScreenLayout() {
     int cols = ScreenCols, rows = ScreenRows;
     Plat().TerminalSize(cols, rows);
     Screen.lineNumbers = OptionIs(Opt("line-numbers", "on"));
-    Screen.hints = HintKeys();
+    Screen.hints = OptionIs(Opt("hints", "on")) ? HintKeys() : std::vector<HintKey>{};
     return SetLayout(
         LayoutFor(cols, rows, OptionIs(Opt("screen", "80x25")), OptionIs(Opt("hints", "on"))));
 }

@@ -194,7 +194,7 @@ TEST_F(LayoutTest, TheCharacterTableAndTheHelpStandInTheMiddle) {
             EXPECT_EQ(Shown(1, 1).ch, 'l');
             EXPECT_EQ(Shown(dx + 81, dy + 1).ch, ' ');
         }
-        if (dy > 0) EXPECT_EQ(platform.FrameRow(1).rfind("line 1", 0), 0u);
+        if (dy > 0) { EXPECT_EQ(platform.FrameRow(1).rfind("line 1", 0), 0u); }
     }
 }
 
@@ -222,7 +222,7 @@ TEST_F(LayoutTest, TheLineNumberColumnIsAsWideAsTheLastNumberAndABlank) {
             const std::string last = std::to_string(lastRow) + " line " + std::to_string(lastRow);
             EXPECT_EQ(platform.FrameRow(lastRow).find(last),
                       static_cast<size_t>(c.width) - 1 - std::to_string(lastRow).size());
-            if (c.lines < s.rows - 1) EXPECT_EQ(FrameRow(c.lines + 1), "");
+            if (c.lines < s.rows - 1) { EXPECT_EQ(FrameRow(c.lines + 1), ""); }
         }
         // Horizontal scrolling counts from after the column.
         SetText(std::string(400, 'x') + "|", true);
@@ -338,10 +338,14 @@ TEST_F(LayoutTest, InsideAPromptTheMenuOrAnErrorTheLayoutStaysUntilItCloses) {
         Loop("");
         EXPECT_EQ(platform.frameCols, 80);
         EXPECT_EQ(platform.frameRows, 25);
-        if (*c.row25 != '\0') EXPECT_EQ(platform.FrameRow(25).rfind(c.row25, 0), 0u);
-        else EXPECT_NE(platform.FrameRow(1).find("File"), std::string::npos);
-        if (std::string(c.inside) == "new.txt")
+        if (*c.row25 != '\0') {
+            EXPECT_EQ(platform.FrameRow(25).rfind(c.row25, 0), 0u);
+        } else {
+            EXPECT_NE(platform.FrameRow(1).find("File"), std::string::npos);
+        }
+        if (std::string(c.inside) == "new.txt") {
             EXPECT_NE(platform.FrameRow(25).find("new.txt"), std::string::npos);
+        }
         // Closed, the main loop's next key wait lays the screen out anew.
         Loop("x");
         EXPECT_EQ(platform.frameCols, 120);
