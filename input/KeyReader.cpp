@@ -73,6 +73,7 @@ bool EscWaitingDuringPlayback() {
             return true;
         }
         if (e.kind == InputKind::Timeout) break;
+        if (e.kind == InputKind::TerminalNews) continue;
         if (e.kind == InputKind::Resize) {
             Input.resizePending = true;
         } else if (e.kind == InputKind::Paste) {
@@ -105,6 +106,17 @@ bool TakePending(KeyCode& key, bool acceptPaste) {
     return false;
 }
 
+// Once the terminal has shown that it misreads UTF-8, the platform draws
+// every character beyond ASCII as a stand-in, and the user is told the cure
+// once: by the start-up messages when it was known at the start, else where
+// the main loop waits for a key with row 25 free (a message keeps the row
+// until its key; a prompt ends first).
+void TellOfTerminalWithoutUtf8() {
+    if (Input.toldNoUtf8 || !Screen.StatusLineDue || Plat().TerminalShowsUtf8()) return;
+    Input.toldNoUtf8 = true;
+    ShowMessage(NoUtf8Message);
+}
+
 // The wait of the key reader. Before the platform blocks, the timed save
 // looks at the windows and the journal gets what the screen shows; the wait
 // lasts until the next thing due: a timed save, or the sync of the journal
@@ -130,6 +142,7 @@ KeyCode WaitForKeystroke(bool& fromKeyboard, bool commandKey) {
         }
         if (!Plat().KeyWaiting()) {
             // Caught up with the keyboard: the journal gets what the screen shows.
+            if (commandKey) TellOfTerminalWithoutUtf8();
             JournalWrite();
             FlushScreen();
         }
@@ -146,6 +159,7 @@ KeyCode WaitForKeystroke(bool& fromKeyboard, bool commandKey) {
                 if (commandKey) return KeyResize;
                 Input.resizePending = true;
                 break;
+            case InputKind::TerminalNews: break;
         }
     }
 }

@@ -18,7 +18,12 @@ struct KeyInputState {
                                    // being recorded, as its last key
     bool resizePending = false;    // the terminal's size changed during a wait outside the
                                    // main loop's: the main loop's next read gives KeyResize
+    bool toldNoUtf8 = false;       // row 25 has said that the terminal shows no UTF-8
 };
+
+// Said once where the terminal has shown that it misreads UTF-8.
+inline constexpr const char* NoUtf8Message =
+    "This terminal does not show UTF-8: set a UTF-8 locale for it";
 
 extern KeyInputState Input;
 

@@ -30,6 +30,8 @@ void MemoryPlatform::PushResize(int cols, int rows) {
     input.push_back(resize);
 }
 
+void MemoryPlatform::PushTerminalNews() { input.push_back({InputKind::TerminalNews, 0, {}}); }
+
 std::string MemoryPlatform::FrameRow(int r) const {
     std::string s;
     if (r < 1 || r > frameRows) return s;
@@ -58,9 +60,10 @@ void MemoryPlatform::SetClipboard(const std::string& utf8) {
 }
 
 bool MemoryPlatform::KeyWaiting() {
-    // A resize, like the Linux platform's, is no key waiting.
+    // A resize or the terminal's news, like the Linux platform's, is no key waiting.
     return !input.empty() && input.front().kind != InputKind::Timeout &&
-           input.front().kind != InputKind::Resize;
+           input.front().kind != InputKind::Resize &&
+           input.front().kind != InputKind::TerminalNews;
 }
 
 InputEvent MemoryPlatform::ReadInput(int timeoutMs) {
@@ -75,6 +78,7 @@ InputEvent MemoryPlatform::ReadInput(int timeoutMs) {
         pasteRead = std::move(input.front().paste);
         pasteReadReplaced = input.front().pasteReplaced;
     }
+    if (e.kind == InputKind::TerminalNews) showsUtf8 = false;
     input.pop_front();
     return e;
 }

@@ -13,7 +13,8 @@ struct TerminalCaps {
     bool trueColor = false;     // COLORTERM=truecolor/24bit: exact VGA colours
     bool syncOutput = false;    // mode 2026 answered as supported: bracket large frames
     bool eraseInPen =
-        false;  // erasing fills with the pen's background (bce): blank runs are erased
+        false;               // erasing fills with the pen's background (bce): blank runs are erased
+    bool asciiOnly = false;  // the terminal shows no UTF-8: ASCII stand-ins beyond ASCII
 };
 
 // Where the grid stands on the terminal: its size, the terminal cell of its
@@ -53,7 +54,9 @@ struct ShownScreen {
 // are written; a margin is cleared in the terminal's default colours when
 // the placement is new, and never written after. Cell bytes always go out
 // as their code page 437 glyphs in UTF-8, never raw; a cell's UTF-8
-// character goes out as it is, a wide one over its two cells.
+// character goes out as it is, a wide one over its two cells. With
+// `asciiOnly` every glyph and character beyond ASCII is its one ASCII
+// stand-in (platform/StandIns.h) instead, a wide one followed by a blank.
 void PresentFrame(ShownScreen& shown, const Cell* cells, const GridPlacement& at, int col, int row,
                   int cursorMode, const TerminalCaps& caps, std::string& out);
 // The same for an 80 x 25 grid that covers an 80 x 25 terminal.
