@@ -62,8 +62,7 @@ void MemoryPlatform::SetClipboard(const std::string& utf8) {
 bool MemoryPlatform::KeyWaiting() {
     // A resize or the terminal's news, like the Linux platform's, is no key waiting.
     return !input.empty() && input.front().kind != InputKind::Timeout &&
-           input.front().kind != InputKind::Resize &&
-           input.front().kind != InputKind::TerminalNews;
+           input.front().kind != InputKind::Resize && input.front().kind != InputKind::TerminalNews;
 }
 
 InputEvent MemoryPlatform::ReadInput(int timeoutMs) {
