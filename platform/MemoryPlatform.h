@@ -30,9 +30,9 @@ public:
     // (PushResize) sets it when ReadInput reaches it.
     int termCols = ScreenCols, termRows = ScreenRows;
     std::vector<Cell> frame =
-        std::vector<Cell>(ScreenRows * ScreenCols);      // the grid of the last frame presented
-    int frameCols = ScreenCols, frameRows = ScreenRows;  // its size
-    int frameLeft = 1, frameTop = 1;                     // where it was to stand on the terminal
+        std::vector<Cell>(size_t{ScreenRows} * ScreenCols);  // the grid of the last frame presented
+    int frameCols = ScreenCols, frameRows = ScreenRows;      // its size
+    int frameLeft = 1, frameTop = 1;  // where it was to stand on the terminal
     int frameCol = 1, frameRow = 1, frameCursorMode = 1;
     int presents = 0;  // frames presented
     int bells = 0;
@@ -71,7 +71,8 @@ public:
     std::string FrameRow(int r) const;
     // The frame's cell at (col,row), 1-based.
     const Cell& FrameCell(int col, int row) const {
-        return frame[static_cast<size_t>((row - 1) * frameCols + (col - 1))];
+        return frame[static_cast<size_t>(row - 1) * static_cast<size_t>(frameCols) +
+                     static_cast<size_t>(col - 1)];
     }
 
     void Present(const ScreenFrame& frame) override;

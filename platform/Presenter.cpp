@@ -348,7 +348,7 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
         shown.cursorRow = home ? 1 : 0;
     }
     Cell* const shownCells = shown.cells.data();
-    auto changed = [all, stride, shownCells, cells](int c, int r) {
+    auto changed = [=](int c, int r) {
         const int index = (r - 1) * stride + (c - 1);
         return all || !(shownCells[index] == cells[index]);
     };
@@ -419,10 +419,11 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
 
 void PresentFrame(ShownScreen& shown, const Cell* cells, const GridPlacement& at, int col, int row,
                   int cursorMode, const TerminalCaps& caps, std::string& out) {
-    if (!(shown.at == at) || shown.cells.size() != static_cast<size_t>(at.cols * at.rows)) {
+    const size_t count = static_cast<size_t>(at.cols) * static_cast<size_t>(at.rows);
+    if (!(shown.at == at) || shown.cells.size() != count) {
         // Another size or place: allocated once per change, never per frame.
         shown.at = at;
-        shown.cells.assign(static_cast<size_t>(at.cols * at.rows), Cell{});
+        shown.cells.assign(count, Cell{});
         shown.valid = false;
         shown.visCols = std::max(0, std::min(at.cols, at.termCols - at.left + 1));
         shown.visRows = std::max(0, std::min(at.rows, at.termRows - at.top + 1));

@@ -58,7 +58,8 @@ const ColorSet& Colors() {
 
 Cell& CellAt(int col, int row) {
     return Screen
-        .cells[static_cast<size_t>((ClampRow(row) - 1) * Screen.gridCols + (ClampCol(col) - 1))];
+        .cells[static_cast<size_t>(ClampRow(row) - 1) * static_cast<size_t>(Screen.gridCols) +
+               static_cast<size_t>(ClampCol(col) - 1)];
 }
 
 void DetectAdapter() { Screen.ColorScreen = !Plat().IsMonochrome(); }
@@ -239,8 +240,9 @@ void ResizeGrid(int cols, int rows) {
                             Cell{' ', Colors().textAttr});
     for (int r = 0; r < std::min(rows, Screen.gridRows); ++r)
         for (int c = 0; c < std::min(cols, Screen.gridCols); ++c)
-            cells[static_cast<size_t>(r * cols + c)] =
-                Screen.cells[static_cast<size_t>(r * Screen.gridCols + c)];
+            cells[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
+                Screen.cells[static_cast<size_t>(r) * static_cast<size_t>(Screen.gridCols) +
+                             static_cast<size_t>(c)];
     Screen.cells.swap(cells);
     Screen.gridCols = cols;
     Screen.gridRows = rows;

@@ -30,7 +30,7 @@ struct ScreenLayout {
 
 struct ScreenState {
     // ScreenBuffer, cell (r-1)*gridCols + (c-1): allocated once per size change.
-    std::vector<Cell> cells = std::vector<Cell>(ScreenCols * ScreenRows);
+    std::vector<Cell> cells = std::vector<Cell>(size_t{ScreenCols} * ScreenRows);
     // The grid's size: the layout's, or at least 80 x 25 while a pop-up that
     // does not fit a smaller screen is shown (PopupGrid).
     int gridCols = ScreenCols;
