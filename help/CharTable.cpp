@@ -10,18 +10,20 @@
 
 namespace {
 
+// At 80 x 25; placed as there relative to the middle of the screen.
 constexpr int BoxLeft = 7, BoxTop = 2, BoxRight = 74, BoxBottom = 21;
 constexpr int ValueColumn = 9, ValueRow = 20;
 
 // Character c sits on every second column and every second row, 32 a row.
-constexpr int FirstColumn = 9, FirstRow = 4;
+constexpr int FirstColumn = 9, FirstRow = 4;  // character 0's cell at 80 x 25
 Cell& CharacterCell(uint8_t c) {
-    return CellAt(FirstColumn + 2 * (c % 32), FirstRow + 2 * (c / 32));
+    return CellAt(PopupShiftX() + FirstColumn + 2 * (c % 32),
+                  PopupShiftY() + FirstRow + 2 * (c / 32));
 }
 
 // The character shown in the cell (column, row), -1 for a cell between them.
 int CharacterAt(int column, int row) {
-    const int x = column - FirstColumn, y = row - FirstRow;
+    const int x = column - PopupShiftX() - FirstColumn, y = row - PopupShiftY() - FirstRow;
     if (x < 0 || y < 0 || x % 2 != 0 || y % 2 != 0 || x / 2 >= 32 || y / 2 >= 8) return -1;
     return y / 2 * 32 + x / 2;
 }
@@ -41,9 +43,13 @@ KeyCode PickCharacter() {
     // The cursor is hidden before the area is saved, so no painted cursor
     // cell is kept in the copy and brought back with it.
     SetCursorShape(CursorHidden);
-    SavedArea under = SaveScreenArea(BoxLeft, BoxTop, BoxRight, BoxBottom);
-    DrawFrame(BoxLeft, BoxTop, BoxRight, BoxBottom, FrameChars);
-    ClearArea(BoxLeft + 1, BoxTop + 1, BoxRight - 1, BoxBottom - 1);
+    // A screen too small for the box shows it as at 80 x 25.
+    const GridSize grid = PopupGrid(BoxRight + 1, BoxBottom + 1);
+    const int dx = PopupShiftX(), dy = PopupShiftY();
+    const int x1 = BoxLeft + dx, y1 = BoxTop + dy, x2 = BoxRight + dx, y2 = BoxBottom + dy;
+    SavedArea under = SaveScreenArea(x1, y1, x2, y2);
+    DrawFrame(x1, y1, x2, y2, FrameChars);
+    ClearArea(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
 
     const uint8_t plain = Screen.CurrentAttribute;
     for (int c = 0; c < 256; ++c)
@@ -52,7 +58,7 @@ KeyCode PickCharacter() {
     uint8_t v = 0;
     KeyCode key;
     for (;;) {
-        WriteCells(ValueColumn, ValueRow, ValueLine(v), plain);
+        WriteCells(ValueColumn + dx, ValueRow + dy, ValueLine(v), plain);
         CharacterCell(v).attr = Colors().highlightAttr;
         key = ReadBiosKeyOrMouse();
         CharacterCell(v).attr = plain;
@@ -65,7 +71,7 @@ KeyCode PickCharacter() {
                 key = KeyEnter;
                 break;
             }
-            if (column < BoxLeft || column > BoxRight || row < BoxTop || row > BoxBottom) {
+            if (column < x1 || column > x2 || row < y1 || row > y2) {
                 key = KeyEsc;
                 break;
             }
@@ -83,7 +89,8 @@ KeyCode PickCharacter() {
         }
     }
 
-    RestoreScreenArea(under, BoxLeft, BoxTop, BoxRight, BoxBottom);
+    RestoreScreenArea(under, x1, y1, x2, y2);
+    EndPopupGrid(grid);
     Screen.CurrentAttribute = savedAttribute;
     Screen.CursorCellAttr = CellAt(Screen.cursorCol, Screen.cursorRow).attr;
     PlaceCursor(savedCol, savedRow);

@@ -5,12 +5,14 @@
 
 #include <poll.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/Cell.h"
 #include "platform/Clipboard.h"
@@ -42,7 +44,11 @@ public:
     bool Start();
     void Stop();
 
-    void Present(const Cell* cells, int col, int row, int cursorMode) override;
+    void Present(const ScreenFrame& frame) override;
+    void TerminalSize(int& cols, int& rows) override {
+        cols = termCols_;
+        rows = termRows_;
+    }
     bool KeyWaiting() override;
     InputEvent ReadInput(int timeoutMs) override;
     void Bell() override { Write("\a", 1); }
@@ -136,6 +142,7 @@ private:
     void DecodePending();
     bool StorePaste(const uint8_t* bytes, size_t length);  // false while the last one is held
     void PushKey(KeyCode key);
+    void PushMouseKey(KeyCode key);
     InputEvent TakeKey();
     bool HandleSignals();  // true when the editor must exit
     void Suspend();
@@ -148,9 +155,11 @@ private:
     TerminalCaps caps_;
     TerminalModes modes_;
     ShownScreen shown_;
-    Cell last_[ScreenRows * ScreenCols];  // the grid last handed over, for repaints
-    int lastCol_ = 1, lastRow_ = 1, lastMode_ = 1;
+    std::vector<Cell> last_;  // the grid last handed over, for repaints
+    ScreenFrame lastFrame_;   // its size, place and cursor (cells: last_)
     bool havePicture_ = false;
+    int termCols_ = ScreenCols, termRows_ = ScreenRows;  // the terminal's size, cells
+    bool resized_ = false;   // the size changed and ReadInput has not said so yet
     bool tooSmall_ = false;  // the picture is replaced by the size notice
     bool away_ = false;      // stopped or in the background: the terminal is not ours
     bool gone_ = false;      // EOF or EIO on the terminal
@@ -171,9 +180,10 @@ private:
     size_t ringCount_ = 0;        // keys waiting
     std::string paste_;           // UTF-8 of the one paste decoded and not yet taken, CR LF lines
     bool pasteReplaced_ = false;  // some byte of the paste was no UTF-8 and became "?"
-    bool pasteHeld_ = false;      // KeyPaste waits in the ring: no second paste is decoded
-    std::string frame_;           // output of one frame, kept to reuse its storage
-    std::string clipboard_;       // the OSC 52 sequence the next frame carries, empty = none
+    int gridLeft_ = 1, gridTop_ = 1;  // terminal column and row of the last frame's cell 1, 1
+    bool pasteHeld_ = false;          // KeyPaste waits in the ring: no second paste is decoded
+    std::string frame_;               // output of one frame, kept to reuse its storage
+    std::string clipboard_;           // the OSC 52 sequence the next frame carries, empty = none
     bool screenPassthrough_ = false;  // inside GNU screen: OSC 52 goes through its DCS passthrough
 };
 
@@ -227,6 +237,8 @@ bool LinuxPlatform::Start() {
     }
     SetRestoreModes(modes_);
     Resize();
+    // The editor takes the size it starts with from TerminalSize.
+    resized_ = false;
     return true;
 }
 
@@ -242,7 +254,7 @@ void LinuxPlatform::QueryTerminal() {
     // answer is taken whenever it comes (TakeProbeAnswer): start-up does not
     // wait for it, and the first frame clears the character.
     int cols = ScreenCols, rows = ScreenRows;
-    if (!TerminalSize(cols, rows) || rows >= 2) {
+    if (!::TerminalSize(cols, rows) || rows >= 2) {
         static const char Probe[] = "\x1b[2;1H\xc3\xa7\x1b[6n";
         Write(Probe, sizeof Probe - 1);
     }
@@ -290,6 +302,15 @@ bool LinuxPlatform::ReadAvailable(int waitMs) {
     // Readable yet nothing to read, or EIO: the terminal has hung up.
     gone_ = true;
     return false;
+}
+
+// A mouse report names the terminal's cell; the editor's are the grid's,
+// which stands at gridLeft_, gridTop_ (an 80 x 25 screen in the middle of a
+// larger terminal). A report left of the grid or above it is dropped. A
+// report that comes after the mouse was switched off never gets here.
+void LinuxPlatform::PushMouseKey(KeyCode key) {
+    const int column = MouseColumn(key) - (gridLeft_ - 1), row = MouseRow(key) - (gridTop_ - 1);
+    if (column >= 1 && row >= 1) PushKey(MouseKey(MouseEventOf(key), column, row));
 }
 
 void LinuxPlatform::PushKey(KeyCode key) {
@@ -365,8 +386,8 @@ void LinuxPlatform::DecodePending() {
         pos += d.used;
         switch (d.kind) {
             case DecodeKind::Key:
-                // A report that comes after the mouse was switched off is no key.
-                if (modes_.mouse || !IsMouseKey(d.key)) PushKey(d.key);
+                if (!IsMouseKey(d.key)) PushKey(d.key);
+                else if (modes_.mouse) PushMouseKey(d.key);
                 break;
             case DecodeKind::Bell: Bell(); break;
             case DecodeKind::Reply:
@@ -427,15 +448,22 @@ void LinuxPlatform::TakeBack() {
     Resize();
 }
 
+// Takes the terminal's size again; the picture is drawn anew for it at once
+// (the last frame, shown as far as it fits, until the editor draws one for
+// the new size), or, below the smallest size, the notice.
 void LinuxPlatform::Resize() {
     int cols = ScreenCols, rows = ScreenRows;
-    if (!TerminalSize(cols, rows)) cols = ScreenCols, rows = ScreenRows;
+    if (!::TerminalSize(cols, rows)) cols = ScreenCols, rows = ScreenRows;
+    if (cols != termCols_ || rows != termRows_) resized_ = true;
+    termCols_ = cols;
+    termRows_ = rows;
     shown_.valid = false;
-    if (cols < ScreenCols || rows < ScreenRows) {
+    if (cols < MinScreenCols || rows < MinScreenRows) {
         tooSmall_ = true;
         char notice[96];
         int n = std::snprintf(notice, sizeof notice,
-                              "The editor needs 80 x 25; this terminal is %d x %d.", cols, rows);
+                              "The editor needs %d x %d; this terminal is %d x %d.", MinScreenCols,
+                              MinScreenRows, cols, rows);
         if (n < 0) n = 0;
         if (n > cols) n = cols;
         std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
@@ -451,12 +479,19 @@ void LinuxPlatform::Resize() {
 void LinuxPlatform::Repaint() {
     if (!havePicture_) return;
     shown_.valid = false;
-    Present(last_, lastCol_, lastRow_, lastMode_);
+    if (!tooSmall_ && !away_ && !gone_) DrawFrame();
 }
 
-void LinuxPlatform::Present(const Cell* cells, int col, int row, int cursorMode) {
-    if (cells != last_) std::memcpy(last_, cells, sizeof last_);
-    lastCol_ = col, lastRow_ = row, lastMode_ = cursorMode;
+void LinuxPlatform::Present(const ScreenFrame& frame) {
+    const size_t count = static_cast<size_t>(frame.cols) * static_cast<size_t>(frame.rows);
+    // Allocated once per size: the same size is copied into the same storage.
+    if (last_.size() != count) last_.resize(count);
+    // The 80 x 25 grid in a copy of a size known while compiling, as ever.
+    if (count == size_t{ScreenCols} * ScreenRows)
+        std::memcpy(last_.data(), frame.cells, sizeof(Cell) * ScreenCols * ScreenRows);
+    else std::copy_n(frame.cells, count, last_.data());
+    lastFrame_ = frame;
+    lastFrame_.cells = last_.data();
     havePicture_ = true;
     if (tooSmall_ || away_ || gone_) return;
     // A frame is held back only while more input is certainly waiting: keys
@@ -474,7 +509,15 @@ void LinuxPlatform::Present(const Cell* cells, int col, int row, int cursorMode)
 void LinuxPlatform::DrawFrame() {
     frameHeld_ = false;
     frame_.clear();
-    PresentFrame(shown_, last_, lastCol_, lastRow_, lastMode_, caps_, frame_);
+    const ScreenFrame& f = lastFrame_;
+    GridPlacement at{f.cols, f.rows, f.left, f.top, termCols_, termRows_};
+    // A grid that no longer fits where it was to stand (the terminal became
+    // smaller while a pop-up kept the layout) stands at the top-left.
+    if (at.left < 1 || at.top < 1 || at.left + at.cols - 1 > termCols_ ||
+        at.top + at.rows - 1 > termRows_)
+        at.left = at.top = 1;
+    gridLeft_ = at.left, gridTop_ = at.top;
+    PresentFrame(shown_, last_.data(), at, f.cursorCol, f.cursorRow, f.cursorMode, caps_, frame_);
     // A copy for the desktop's clipboard goes out in the same write as the frame.
     frame_ += clipboard_;
     clipboard_.clear();
@@ -516,6 +559,11 @@ InputEvent LinuxPlatform::ReadInput(int timeoutMs) {
         if (HandleSignals() || gone_) return InputEvent{InputKind::Hangup, 0};
         DecodePending();
         if (ringCount_ > 0) return TakeKey();
+        // Keys typed before the resize went out first; those after it wait.
+        if (resized_) {
+            resized_ = false;
+            return InputEvent{InputKind::Resize, 0};
+        }
         if (terminalNews_) {
             // A late answer: the screen is drawn again in stand-ins at once,
             // and the editor is told, whatever it waits for.

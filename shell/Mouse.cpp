@@ -13,10 +13,11 @@
 
 namespace {
 
-// The screen's layout as the display draws it: the text rows from row 1 and
-// the status line below them; the text starts in screen column 1.
-int LastTextRow() { return TextRows; }
-int FirstTextColumn() { return 1; }
+// The screen's layout as the display draws it: the text rows from row 1
+// (the hint row and the status line below them), the text after the column
+// of line numbers.
+int LastTextRow() { return TextRowCount(); }
+int FirstTextColumn() { return Screen.numberWidth + 1; }
 
 uint32_t MsOfDay(const TimeOfDay& t) {
     return ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.hundredths * 10u;

@@ -19,6 +19,7 @@
 #include "screen/Video.h"
 #include "setup/OptionFile.h"
 #include "setup/Options.h"
+#include "shell/Layout.h"
 #include "shell/Mouse.h"
 #include "shell/State.h"
 
@@ -67,6 +68,8 @@ bool ApplyOptions() {
             (w.format.utf8 == Windows.newFileFormat.utf8 || (w.length == 1 && !HasHistory(i))))
             w.format = Windows.newFileFormat;
     }
+    // The screen, the line numbers and the hint row.
+    ApplyScreenLayout();
     return ApplyMouseOption();
 }
 

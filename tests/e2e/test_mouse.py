@@ -1,8 +1,9 @@
 """The mouse in the real program, the reports sent to the pane as a terminal
 sends them: with -o mouse=on tmux is asked for button and drag reports in
 the SGR form and told to stop at the end; a click puts the cursor where it
-points, the wheel moves three lines a notch, a drag marks a block that F7
-and F8 copy; with the mouse off the same bytes change nothing."""
+points (also on an 80 x 25 screen in the middle of a larger terminal), the
+wheel moves three lines a notch, a drag marks a block that F7 and F8 copy;
+with the mouse off the same bytes change nothing."""
 
 import re
 import unittest
@@ -44,6 +45,17 @@ class MouseOn(unittest.TestCase):
             ed.press("<WheelUp-40-10>")
             self.wait_at(ed, 8, 3)
             self.assertNotIn("*", ed.row(25)[:40], "nothing was changed")
+
+    def test_clicks_on_an_80_by_25_screen_in_the_middle_of_the_terminal(self):
+        # At 100 x 31 the screen stands in columns 11-90 and rows 4-28.
+        with Editor(args=["-o", "mouse=on", "-o", "screen=80x25", "f.txt"],
+                    files={"f.txt": LINES}, width=100, height=31) as ed:
+            ed.wait(lambda: "Mouse on" in ed.row(28), "the message on the screen's row 25")
+            ed.press("<Press-13-8><Release-13-8>")
+            ed.wait(lambda: at(5, 3).search(ed.row(28)), "L 5 C 3")
+            # Left of the screen a click does nothing: x goes where the cursor was.
+            ed.press("<Press-5-8><Release-5-8>x")
+            ed.wait(lambda: ed.row(8).rstrip() == " " * 10 + "lixne 5", "x typed at C 3")
 
     def test_a_drag_then_f7_and_f8_copy_the_dragged_text(self):
         with Editor(args=["-o", "mouse=on", "f.txt"], files={"f.txt": LINES}) as ed:

@@ -66,6 +66,9 @@ class CommandLine(unittest.TestCase):
             "new-files     = linux     # profile linux",
             "eof-byte      = as-read   # profile linux",
             "final-newline = keep      # profile linux",
+            "screen        = terminal  # default",
+            "line-numbers  = off       # default",
+            "hints         = off       # default",
             "mouse         = off       # default",
         ])
 

@@ -152,7 +152,7 @@ TEST_F(DisplayTest, RowsShowBytesAsGlyphsAndEndAtCr) {
     EXPECT_EQ(Trimmed(ScreenRow(1)), "a\tb\nc") << "tab and lone LF are single glyphs";
     EXPECT_EQ(Trimmed(ScreenRow(2)), "next") << "a CR alone ends the line";
     EXPECT_EQ(Trimmed(ScreenRow(3)), "z\x1ay") << "a 26 inside the text is a glyph";
-    for (int r = 4; r <= TextRows; ++r) {
+    for (int r = 4; r <= TextRowCount(); ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(ScreenRow(r), std::string(80, ' '));
         EXPECT_EQ(At(40, r).attr, Colors().textAttr);

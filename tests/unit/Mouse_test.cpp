@@ -75,6 +75,56 @@ TEST_F(MouseTest, AClickPutsTheCursorOnTheCharacterUnderThePointer) {
     }
 }
 
+// Wherever the frame shows a character (past the line numbers, scrolled
+// sideways, in a larger terminal), a click there puts the cursor on it.
+TEST_F(MouseTest, AClickWhereTheFrameShowsACharacterLandsOnIt) {
+    const std::string wide =
+        "top\r\n" + std::string(300, 'a') + "b" + std::string(20, 'c') + "\r\n中文xyz\r\nend";
+    const struct {
+        const char* name;
+        int cols, rows;
+        bool numbers;
+        std::string keys;   // before the click
+        int row;            // the row clicked
+        std::string shown;  // what the frame's row shows from the cell clicked
+        uint16_t offset;    // the offset of that character
+    } cases[] = {
+        {"80 x 25", 80, 25, false, "<Down><End>", 2, "b", 306},
+        {"line numbers", 80, 25, true, "<Down><End>", 2, "b", 306},
+        {"132 x 50 with line numbers", 132, 50, true, "<Down><End>", 2, "b", 306},
+        {"a wide character after the numbers", 100, 30, true, "", 3, "? xyz", 332},
+        {"the letter after it", 100, 30, true, "", 3, "xyz", 335},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetOption(c.numbers ? Opt("line-numbers", "on") : Opt("line-numbers", "off"));
+        SetTerminalSize(c.cols, c.rows);
+        SetText(wide);
+        Cur().format.utf8 = true;
+        Loop(c.keys);
+        // The cell showing it (the frame's row has a byte a cell, "?" for a
+        // character of its own UTF-8, whose second cell is blank).
+        const std::string row = platform.FrameRow(c.row);
+        const size_t at = row.find(c.shown);
+        ASSERT_NE(at, std::string::npos) << row;
+        const int column = static_cast<int>(at) + 1;
+        // Not on the cell of the last case's press: no double click.
+        platform.clock.second = static_cast<uint16_t>(platform.clock.second + 2);
+        if (c.numbers) { ASSERT_GT(Screen.numberWidth, 0); }
+        Press(KeyName(MouseKey(MouseEvent::Press, column, c.row)));
+        EXPECT_EQ(Cur().cursor.offset, c.offset);
+        // The line-number column is no text: a click there is the line's start.
+        if (c.numbers) {
+            Press(KeyName(MouseKey(MouseEvent::Press, 1, c.row)));
+            EXPECT_EQ(CellColumn(Cur(), Cur().cursor), Cur().firstColumn);
+        }
+        // The status line is no text row, the row above it is.
+        const uint16_t line = Cur().cursor.line;
+        Press(KeyName(MouseKey(MouseEvent::Press, c.cols, StatusRow())));
+        EXPECT_EQ(Cur().cursor.line, line);
+    }
+}
+
 TEST_F(MouseTest, ClicksFollowTheViewScrolledDownAndTheStatusLineDoesNothing) {
     SetText(Lines(100));
     Loop("<C-PgDn>");
@@ -84,8 +134,8 @@ TEST_F(MouseTest, ClicksFollowTheViewScrolledDownAndTheStatusLineDoesNothing) {
     EXPECT_EQ(Cur().cursor.line, top + 4);
     EXPECT_EQ(CellColumn(Cur(), Cur().cursor), 3);
     const TextPos before = Cur().cursor;
-    Press(KeyName(MouseKey(MouseEvent::Press, 10, ScreenRows)) +
-          KeyName(MouseKey(MouseEvent::WheelUp, 10, ScreenRows + 3)));
+    Press(KeyName(MouseKey(MouseEvent::Press, 10, StatusRow())) +
+          KeyName(MouseKey(MouseEvent::WheelUp, 10, StatusRow() + 3)));
     EXPECT_EQ(Cur().cursor.line, before.line - WheelLines) << "only the wheel moved";
 }
 
@@ -112,8 +162,8 @@ TEST_F(MouseTest, ADragBackwardsAndOntoTheStatusLine) {
     // Onto the status line the cursor goes below the last row shown, and the
     // text scrolls up as the cursor's motion scrolls it.
     Press("<Press-1-20>");
-    Loop(KeyName(MouseKey(MouseEvent::Drag, 1, ScreenRows)));
-    EXPECT_EQ(Cur().cursor.line, TextRows + 1);
+    Loop(KeyName(MouseKey(MouseEvent::Drag, 1, StatusRow())));
+    EXPECT_EQ(Cur().cursor.line, TextRowCount() + 1);
     EXPECT_EQ(Cur().screenTop.line, 2);
     // A drag without a press in the text marks nothing.
     Press("<Release-1-5><Press-1-3><Release-1-3>");
@@ -189,8 +239,8 @@ TEST_F(MouseTest, TheWheelMovesThreeLinesAndScrollsAsTheCursorDoes) {
     EXPECT_EQ(CellColumn(Cur(), Cur().cursor), 4) << "the column kept as by Down";
     for (int i = 0; i < 8; ++i) Loop("<WheelDown-1-1>");
     EXPECT_EQ(Cur().cursor.line, 1 + 10 * WheelLines);
-    EXPECT_EQ(Cur().screenTop.line, Cur().cursor.line - (TextRows - 1));
-    EXPECT_EQ(Row(TextRows), "line " + std::to_string(Cur().cursor.line));
+    EXPECT_EQ(Cur().screenTop.line, Cur().cursor.line - (TextRowCount() - 1));
+    EXPECT_EQ(Row(TextRowCount()), "line " + std::to_string(Cur().cursor.line));
     Loop("<WheelUp-1-1>");
     EXPECT_EQ(Cur().cursor.line, 1 + 9 * WheelLines);
 }
