@@ -35,13 +35,13 @@ std::vector<std::string> Rows() {
     for (const OptionSpec& spec : OptionTable) {
         nameWidth = std::max(nameWidth, std::string(spec.name).size());
         for (uint8_t v = 0; v < spec.ValueCount(); ++v)
-            valueWidth = std::max(valueWidth, std::string(spec.values[v]).size());
+            valueWidth = std::max(valueWidth, OptionValueText(spec, v).size());
     }
     std::vector<std::string> rows;
     for (size_t i = 0; i < OptionCount; ++i) {
         std::string row = OptionTable[i].name;
         row.resize(nameWidth + 3, ' ');
-        row += OptionTable[i].values[Options.value[i]];
+        row += OptionValueText(OptionTable[i], Options.value[i]);
         row.resize(nameWidth + 3 + valueWidth, ' ');
         rows.push_back(row);
     }

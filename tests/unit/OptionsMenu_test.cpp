@@ -42,7 +42,8 @@ TEST_F(OptionsMenuTest, EachOptionHasARowWithItsValue) {
         SCOPED_TRACE(OptionTable[i].name);
         const std::string row = RowWith(OptionTable[i].name);
         EXPECT_NE(row.find(std::string(OptionTable[i].name) + "   "), std::string::npos) << row;
-        EXPECT_NE(row.find(OptionTable[i].values[Options.value[i]]), std::string::npos) << row;
+        EXPECT_NE(row.find(OptionValueText(OptionTable[i], Options.value[i])), std::string::npos)
+            << row;
     }
     EXPECT_NE(RowWith("clipboard").find("osc52"), std::string::npos);
 }
