@@ -232,7 +232,7 @@ bool TabsAsRead(const std::string& name, const uint8_t* text, uint16_t length) {
     const size_t slash = name.rfind('/');
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     if (base == "Makefile" || base == "GNUmakefile" || base == "makefile") return true;
-    if (base.size() > 3 && base.compare(base.size() - 3, 3, ".mk") == 0) return true;
+    if (base.size() >= 3 && base.compare(base.size() - 3, 3, ".mk") == 0) return true;
     // Every tab of the text in turn: one at the text's start or after a line end.
     for (uint16_t at = 1; at < length;) {
         const void* tab = std::memchr(text + at, TabByte, length - at);
