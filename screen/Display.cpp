@@ -142,7 +142,10 @@ Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
 
 // Text rows of a UTF-8 window: each character in the cells it takes from its
 // line's start, the view starting at firstColumn. A wide character cut by an
-// edge of the screen shows as a marker in the cells it has there.
+// edge of the screen shows as a marker in the cells it has there. With
+// TabStops (the window shows tab stops) a tab is the blank cells to its stop;
+// without, the rows are drawn with no test for one.
+template <bool TabStops>
 void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dotFor) {
     constexpr uint8_t LeftCut = 0xAE, RightCut = 0xAF;  // « and »
     const ColorSet& set = Colors();
@@ -173,10 +176,10 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
         }
         while (col < ScreenCols) {
             // The commonest cells first: ASCII before ASCII, a byte a cell.
-            // Control bytes (a CR, a tab) go the longer way.
             for (; col < ScreenCols && i + 1 < length; ++col, ++i) {
                 const uint8_t b = text[i];
-                if (b <= Cr || b >= 0x80 || text[i + 1] >= 0x80) break;
+                if (b == Cr || (TabStops && b == TabByte) || b >= 0x80 || text[i + 1] >= 0x80)
+                    break;
                 cell[col] =
                     Cell{b == Space ? dotFor : b,
                          (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr};
@@ -188,7 +191,7 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
                 continue;
             }
             const uint8_t b = text[i];
-            if (b == TabByte && w.tabWidth != 0) {
+            if (TabStops && b == TabByte) {
                 // Blank cells to the next tab stop, as many as the row still has.
                 const int cells = TabCells(w, static_cast<uint16_t>(first + col));
                 for (int k = 0; k < cells && col < ScreenCols; ++k) cell[col++] = Cell{Space, attr};
@@ -283,7 +286,8 @@ void DrawTextRows(const VaviWindow& w) {
     }
     const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
     if (IsUtf8Window(w)) {
-        DrawUtf8Rows(w, blockStart, blockEnd, dotFor);
+        if (w.tabWidth != 0) DrawUtf8Rows<true>(w, blockStart, blockEnd, dotFor);
+        else DrawUtf8Rows<false>(w, blockStart, blockEnd, dotFor);
         return;
     }
     if (w.tabWidth != 0) {
