@@ -2,6 +2,9 @@
 // character is one byte and takes one cell, so every routine here is the byte
 // rule at no cost; in a UTF-8 window a character is a grapheme cluster of the
 // text's UTF-8 and takes the cells the terminal gives it (2 for a wide one).
+// In either kind of window of a Linux file a tab takes the cells up to the
+// next multiple of the window's tab width: the one width that depends on the
+// column it starts in (the editor's own files show it as one glyph cell).
 //
 // TextPos.column stays the byte column everywhere; the screen column (what
 // the user sees, the status line's C) is derived from it here.
