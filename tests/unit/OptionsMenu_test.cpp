@@ -77,6 +77,29 @@ TEST_F(OptionsMenuTest, YesWritesOnlyTheOptionsChanged) {
     EXPECT_TRUE(OptionIs(Opt("keys", "dos")));
 }
 
+TEST_F(OptionsMenuTest, TheTabOptionsStepAndActOnTheOpenWindowsAtOnce) {
+    ASSERT_EQ(system(("mkdir -p '" + dir + "/.config/wyn'").c_str()), 0);
+    WriteFile(dir + "/.config/wyn/wyn.conf", "tab-width = 16\n");
+    LoadOptions({});
+    ApplyOptions();  // as at start-up
+    WriteFile("Makefile", "all:\n\techo hi\n");
+    LoadFileIntoWindow("Makefile");
+    ASSERT_TRUE(Cur().typesTabs);
+    EXPECT_EQ(Cur().tabWidth, 16);
+    // tab-width is the last row: 16 steps round to 0, then 1 (Space as Enter);
+    // tabs one row up, auto to spaces; both act on the window at once.
+    Press("<M-k><End><Enter> <Up><Enter><Esc>y");
+    EXPECT_EQ(Cur().tabWidth, 1);
+    EXPECT_FALSE(Cur().typesTabs);
+    EXPECT_EQ(Conf(), "tab-width = 1\ntabs = spaces\n");
+    Press("<Down><End><Tab>");
+    EXPECT_EQ(Text().find('\t', 7), std::string::npos) << Text();  // the one tab is the file's
+    // The pop-up's row shows the number.
+    Loop("<M-k>");
+    EXPECT_NE(RowWith("tab-width").find("tab-width       1"), std::string::npos)
+        << RowWith("tab-width");
+}
+
 TEST_F(OptionsMenuTest, EscAtTheQuestionKeepsTheValuesForThisRun) {
     Loop("<M-k><Down><Down><Enter><Esc>");
     EXPECT_EQ(FrameRow(25), "Save options in wyn.conf? (Y/N)");
