@@ -21,13 +21,13 @@ constexpr size_t MaxOptionValues = 4;
 // then none, lowest..highest given instead). A value in use is an index in
 // either kind: into the names, or the number less lowest.
 struct OptionSpec {
-    const char* name;                                 // as written in wyn.conf, lower case
+    const char* name;         // as written in wyn.conf, lower case
+    const char* description;  // one line, for --help, the README and the pop-up's row 25
     std::array<const char*, MaxOptionValues> values;  // in the order Enter steps through
     uint8_t defaultValue;                             // index of a value
-    uint8_t linuxValue;       // index of a value: the default under profile = linux
-    const char* description;  // one line, for --help, the README and the pop-up's row 25
-    uint8_t lowest = 0;       // a range's smallest number
-    uint8_t highest = 0;      // a range's largest number
+    uint8_t linuxValue;   // index of a value: the default under profile = linux
+    uint8_t lowest = 0;   // a range's smallest number
+    uint8_t highest = 0;  // a range's largest number
     // A number of a range rather than a choice of names.
     constexpr bool IsRange() const { return values[0] == nullptr; }
     // The values given: 2..MaxOptionValues names, or the numbers of the range.
@@ -43,14 +43,22 @@ struct OptionSpec {
 // of all the others.
 // clang-format off
 inline constexpr OptionSpec OptionTable[] = {
-    {"profile", {"dos", "linux"}, 0, 1, "the defaults of the others: the editor's own, or Linux ones"},
-    {"keys", {"dos", "common"}, 0, 1, "the editor's own keys, or Ctrl+S, Ctrl+C, Shift+arrows..."},
-    {"clipboard", {"off", "osc52"}, 0, 1, "copies and cuts also reach the desktop's clipboard"},
-    {"new-files", {"dos", "linux"}, 0, 1, "a new file: CR LF and a byte 26, or LF and UTF-8"},
-    {"eof-byte", {"always", "as-read"}, 0, 1, "the final byte 26: always in a byte window, or where the file had one"},
-    {"final-newline", {"as-typed", "keep"}, 0, 1, "a Linux file that ended with a line end keeps one"},
-    {"tabs", {"auto", "spaces", "tab"}, 0, 0, "the Tab key in a Linux file: a tab if tabs indent it, spaces, or a tab"},
-    {"tab-width", {}, 8, 8, "cells to a tab stop in a Linux file; 0 shows a tab as one glyph", 0, 16},
+    {"profile", "the defaults of the others: the editor's own, or Linux ones",
+     {"dos", "linux"}, 0, 1},
+    {"keys", "the editor's own keys, or Ctrl+S, Ctrl+C, Shift+arrows...",
+     {"dos", "common"}, 0, 1},
+    {"clipboard", "copies and cuts also reach the desktop's clipboard",
+     {"off", "osc52"}, 0, 1},
+    {"new-files", "a new file: CR LF and a byte 26, or LF and UTF-8",
+     {"dos", "linux"}, 0, 1},
+    {"eof-byte", "the final byte 26: always in a byte window, or where the file had one",
+     {"always", "as-read"}, 0, 1},
+    {"final-newline", "a Linux file that ended with a line end keeps one",
+     {"as-typed", "keep"}, 0, 1},
+    {"tabs", "the Tab key in a Linux file: a tab if tabs indent it, spaces, or a tab",
+     {"auto", "spaces", "tab"}, 0, 0},
+    {"tab-width", "cells to a tab stop in a Linux file; 0 shows a tab as one glyph",
+     {}, 8, 8, 0, 16},
 };
 // clang-format on
 
