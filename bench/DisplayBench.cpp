@@ -10,6 +10,7 @@
 #include <string>
 
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
 #include "platform/MemoryPlatform.h"
@@ -243,6 +244,54 @@ void BM_DisplayPageDownUtf8(benchmark::State& state) {
     Report(state, f);
 }
 BENCHMARK(BM_DisplayPageDownUtf8)->ArgName("erase")->Arg(1);
+
+// Paging through a window of a Linux file indented with tabs (one or two
+// before every line of Prose, shown as stops of 8): a byte window (L) for
+// argument 0, a UTF-8 window (U) for 1.
+void BM_DisplayPageDownTabs(benchmark::State& state) {
+    Load(0);
+    VaviWindow& w = Cur();
+    std::string body;
+    const std::string prose = Prose(MaxTextLength - 1);
+    int line = 0;
+    for (size_t at = 0; at < prose.size();) {
+        const size_t end = prose.find("\r\n", at) + 2;
+        const std::string indented = (line++ % 3 == 0 ? "\t\t" : "\t") + prose.substr(at, end - at);
+        if (body.size() + indented.size() >= MaxTextLength) break;
+        body += indented;
+        at = end;
+    }
+    std::memcpy(w.text + 1, body.data(), body.size());
+    w.length = static_cast<uint16_t>(body.size() + 1);
+    w.text[w.length] = EndOfTextByte;
+    w.format.linuxLines = true;
+    w.format.utf8 = state.range(0) != 0;
+    SetTabRule(w, true);
+    TextPos last = w.cursor;
+    CmdTextEnd();
+    const int lastLine = w.cursor.line;
+    w.cursor = last;
+    Frames f;
+    f.caps.eraseInPen = true;
+    CmdPageDown();
+    f.Frame();
+    f.Reset();
+    for (auto _ : state) {
+        if (w.cursor.line + PageLines > lastLine) {
+            state.PauseTiming();
+            const size_t bytes = f.bytes, frames = f.frames;
+            CmdTextStart();
+            CmdPageDown();
+            f.Frame();
+            f.bytes = bytes, f.frames = frames;
+            state.ResumeTiming();
+        }
+        CmdPageDown();
+        f.Frame();
+    }
+    Report(state, f);
+}
+BENCHMARK(BM_DisplayPageDownTabs)->ArgName("utf8")->Arg(0)->Arg(1);
 
 // The terminal's contents unknown (start, resize, back from the shell): the
 // presenter clears and sends every cell with its colours.

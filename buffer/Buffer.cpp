@@ -1,5 +1,7 @@
 #include "buffer/Buffer.h"
 
+#include "buffer/Characters.h"
+
 #include <cassert>
 #include <cstring>
 
@@ -156,6 +158,7 @@ void ClearWindow(int index) {
     w.modified = false;
     w.partiallyRead = false;
     w.format = Windows.newFileFormat;
+    SetTabRule(w, false);
     TimeOfDay now = Plat().Now();
     w.saveHour = now.hour;
     w.saveMinute = now.minute;

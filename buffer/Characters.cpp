@@ -27,24 +27,55 @@ bool AllAscii(const uint8_t* text, uint16_t from, uint16_t to) {
     return true;
 }
 
-// The cells of a character that starts in screen column `column` and takes
-// `width` cells of its own. Every character's width is its own today; a tab
-// shown as a tab stop would be the one that depends on the column.
-uint16_t Cells(int width, uint16_t column) {
-    (void)column;
+// The cells of the character `first` starts, in screen column `column`, that
+// takes `width` cells of its own: a tab shown as a tab stop is the one whose
+// width depends on the column (a tab is always a character of its own).
+uint16_t Cells(const VaviWindow& w, uint8_t first, int width, uint16_t column) {
+    if (first == TabByte) return TabCells(w, column);
     return static_cast<uint16_t>(width);
+}
+
+// True when a tab stands in text[from..to) of a window that shows tab stops.
+bool TabStopIn(const VaviWindow& w, uint16_t from, uint16_t to) {
+    return w.tabWidth != 0 && from < to &&
+           std::memchr(w.text + from, TabByte, to - from) != nullptr;
+}
+
+// The screen column of pos walked character by character from its line's
+// start: the rule for a line with tab stops before pos, in either kind of window.
+uint16_t WalkedColumn(const VaviWindow& w, const TextPos& pos) {
+    uint16_t column = 1;
+    for (auto at = static_cast<uint16_t>(pos.offset - pos.column + 1); at < pos.offset;) {
+        uint16_t cells = 1;
+        const uint16_t end = CharEnd(w, at, column, &cells);
+        if (end > pos.offset) break;  // pos inside a character: the column it starts in
+        column = static_cast<uint16_t>(column + cells);
+        at = end;
+    }
+    return column;
 }
 
 }  // namespace
 
+void SetTabRule(VaviWindow& w, bool tabsAsRead) {
+    w.tabsAsRead = tabsAsRead;
+    const bool linux = IsLinuxWindow(w);
+    w.tabWidth = linux ? Windows.tabWidth : 0;
+    switch (Windows.tabTyping) {
+        case TabTyping::Auto: w.typesTabs = linux && tabsAsRead; break;
+        case TabTyping::Spaces: w.typesTabs = false; break;
+        case TabTyping::Tab: w.typesTabs = linux; break;
+    }
+}
+
 uint16_t CharEnd(const VaviWindow& w, uint16_t at, uint16_t column, uint16_t* cells) {
     if (!IsUtf8Window(w)) {
-        if (cells != nullptr) *cells = Cells(1, column);
+        if (cells != nullptr) *cells = w.tabWidth == 0 ? 1 : Cells(w, w.text[at], 1, column);
         return static_cast<uint16_t>(at + 1);
     }
     int width = 1;
     const size_t end = NextCharBoundary(w.text + 1, w.length, at - 1u, &width);
-    if (cells != nullptr) *cells = Cells(width, column);
+    if (cells != nullptr) *cells = Cells(w, w.text[at], width, column);
     return static_cast<uint16_t>(end + 1);
 }
 
@@ -58,9 +89,10 @@ bool IsCharStart(const VaviWindow& w, uint16_t at) {
 }
 
 uint16_t CellColumn(const VaviWindow& w, const TextPos& pos) {
-    if (!IsUtf8Window(w) || pos.column <= 1) return pos.column;
+    if (pos.column <= 1 || (!IsUtf8Window(w) && w.tabWidth == 0)) return pos.column;
     const auto lineStart = static_cast<uint16_t>(pos.offset - pos.column + 1);
-    if (AllAscii(w.text, lineStart, pos.offset)) return pos.column;
+    if (TabStopIn(w, lineStart, pos.offset)) return WalkedColumn(w, pos);
+    if (!IsUtf8Window(w) || AllAscii(w.text, lineStart, pos.offset)) return pos.column;
     // Walked on the text's bytes from 0 (offset 1): ASCII before ASCII inline,
     // every other character through the library's boundary.
     const uint8_t* text = w.text + 1;
@@ -68,8 +100,8 @@ uint16_t CellColumn(const VaviWindow& w, const TextPos& pos) {
     uint16_t column = 1;
     for (size_t p = lineStart - 1u; p < end;) {
         // A run of ASCII, eight bytes at a time: each byte before another
-        // ASCII byte is a character of one cell (a width that depends on the
-        // column, as a tab stop's would, must end this run).
+        // ASCII byte is a character of one cell (a line with tab stops before
+        // pos was walked above).
         uint64_t eight = 0;
         while (p + 9 <= end && (std::memcpy(&eight, text + p + 1, 8), eight & HighBits) == 0 &&
                text[p] < 0x80) {
@@ -78,21 +110,21 @@ uint16_t CellColumn(const VaviWindow& w, const TextPos& pos) {
         }
         if (p < end && text[p] < 0x80 && text[p + 1] < 0x80) {
             ++p;
-            column = static_cast<uint16_t>(column + Cells(1, column));
+            ++column;
             continue;
         }
         if (p >= end) break;
         int width = 1;
         const size_t next = NextCharBoundary(text, w.length, p, &width);
         if (next > end) break;  // pos inside a character: the column it starts in
-        column = static_cast<uint16_t>(column + Cells(width, column));
+        column = static_cast<uint16_t>(column + width);
         p = next;
     }
     return column;
 }
 
 void WalkToCellColumn(const VaviWindow& w, TextPos& pos, uint16_t column) {
-    if (!IsUtf8Window(w)) {
+    if (!IsUtf8Window(w) && w.tabWidth == 0) {
         WalkToColumn(w, pos, column);
         return;
     }

@@ -71,11 +71,16 @@ struct VaviWindow {
     uint8_t savedCount = 0;                               // 0..10
     bool partiallyRead = false;  // only part of the file is here: saves must not shorten it
     FileFormat format;           // the file's format, kept for writing the text back
-    uint32_t readChecksum = 0;   // checksum of the text as last read, saved or cleared
-    uint16_t readLength = 0;     // bytes of that text, the final 26 not counted
-    std::vector<Edit> edits;     // changes not yet taken by TakeEdits, oldest first
-    uint16_t gapAt = 0;          // offset of the last gap opened, its bytes not yet recorded
-    uint16_t gapLength = 0;      // bytes of that gap, 0 = none pending
+    // Tabs, in a window of a Linux file only (the editor's own files keep a
+    // tab one glyph and the Tab key's spaces): SetTabRule sets them.
+    uint8_t tabWidth = 0;       // cells from one tab stop to the next, 1..16; 0 = a tab is one cell
+    bool typesTabs = false;     // the Tab key types a tab byte; auto-indent copies tabs
+    bool tabsAsRead = false;    // the file's name or its text as read is indented with tabs
+    uint32_t readChecksum = 0;  // checksum of the text as last read, saved or cleared
+    uint16_t readLength = 0;    // bytes of that text, the final 26 not counted
+    std::vector<Edit> edits;    // changes not yet taken by TakeEdits, oldest first
+    uint16_t gapAt = 0;         // offset of the last gap opened, its bytes not yet recorded
+    uint16_t gapLength = 0;     // bytes of that gap, 0 = none pending
 
     // The window's file as another program could have changed it:
     FileStamp diskStamp;           // the file as it stood when last read or written
@@ -83,20 +88,30 @@ struct VaviWindow {
     bool diskChangeShown = false;  // the timed save has said that the file changed on disk
 };
 
+// Which windows of Linux files type a tab byte for the Tab key.
+enum class TabTyping : uint8_t {
+    Auto,    // those whose file's name or text as read asks for tabs
+    Spaces,  // none
+    Tab,     // all
+};
+
 // clang-tidy 14 reads the loop index of the implicit copy of `windows` (a
 // compiler-made __i0) as a reserved name declared here.
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct WindowTable {
-    VaviWindow windows[MaxWindows + 1];  // windows[1..3]; [0] unused
-    uint8_t windowCount = 1;             // buffers allocated at start-up, 1..3
-    uint8_t currentWindow = 1;           // 1..windowCount
-    FileFormat newFileFormat;            // format of a cleared window: a file not yet on disk
+    VaviWindow windows[MaxWindows + 1];     // windows[1..3]; [0] unused
+    uint8_t windowCount = 1;                // buffers allocated at start-up, 1..3
+    uint8_t currentWindow = 1;              // 1..windowCount
+    FileFormat newFileFormat;               // format of a cleared window: a file not yet on disk
+    TabTyping tabTyping = TabTyping::Auto;  // which windows of Linux files type tabs
+    uint8_t tabWidth = 8;  // cells to a tab stop in windows of Linux files, 0 = one glyph cell
 };
 
 // Bytes of the text with a meaning of their own.
 constexpr uint8_t Cr = 13;        // ends a line
 constexpr uint8_t Lf = 10;        // second byte of a CR LF line end
 constexpr uint8_t FormFeed = 12;  // page break when printed
+constexpr uint8_t TabByte = 9;    // a tab stop in a window of a Linux file
 constexpr uint8_t Space = ' ';
 
 extern WindowTable Windows;

@@ -227,3 +227,19 @@ FileFormat NewFileFormat(const std::string& setting) {
     }
     return f;
 }
+
+bool TabsAsRead(const std::string& name, const uint8_t* text, uint16_t length) {
+    const size_t slash = name.rfind('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (base == "Makefile" || base == "GNUmakefile" || base == "makefile") return true;
+    if (base.size() >= 3 && base.compare(base.size() - 3, 3, ".mk") == 0) return true;
+    // Every tab of the text in turn: one at the text's start or after a line end.
+    for (uint16_t at = 1; at < length;) {
+        const void* tab = std::memchr(text + at, TabByte, length - at);
+        if (tab == nullptr) return false;
+        at = static_cast<uint16_t>(static_cast<const uint8_t*>(tab) - text);
+        if (at == 1 || text[at - 1] == Lf || text[at - 1] == Cr) return true;
+        ++at;
+    }
+    return false;
+}

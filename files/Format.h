@@ -56,3 +56,9 @@ bool AddsFinalLineEnd(const VaviWindow& w);
 // "linux" gives Linux lines in a UTF-8 window, anything else the editor's own
 // format. Either counts as ending as its kind of file ends.
 FileFormat NewFileFormat(const std::string& setting);
+
+// The rule of tabs = auto for a window of a Linux file: it types tabs when its
+// file is a makefile by name (Makefile, GNUmakefile, makefile, NAME.mk), or
+// when a line of its text as read (text[1..length), CR LF line ends) starts
+// with a tab byte. `name` may be a full path.
+bool TabsAsRead(const std::string& name, const uint8_t* text, uint16_t length);

@@ -9,10 +9,12 @@
 #include <cstring>
 
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/ProgramState.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
+#include "files/Format.h"
 #include "files/Journal.h"
 #include "input/Prompts.h"
 #include "platform/Cell.h"
@@ -286,6 +288,8 @@ bool RecoverUnnamedJournal(const std::string& name) {
     // The window takes the format it had: its text is written in it.
     w.format = JournalFileFormat(j.header.format);
     PutBack(Windows.currentWindow, j, name, fd);
+    // An unnamed window has no text as read: the recovered one stands for it.
+    SetTabRule(w, TabsAsRead(w.fileName, w.text, w.length));
     if (Journal.windows[Windows.currentWindow].predecessorFd != fd) Plat().CloseFile(fd);
     return true;
 }

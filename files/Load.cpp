@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/ProgramState.h"
 #include "buffer/Undo.h"
@@ -240,6 +241,8 @@ void LoadFileIntoWindow(const std::string& name) {
     // Taken before the read: a change while it reads shows as a change.
     RememberDiskFile(w);
     const bool partial = InsertFile(w.fileName, w.cursor, w.format, false);
+    // Decided once, on the text as read: edits later do not change how Tab types.
+    SetTabRule(w, TabsAsRead(w.fileName, w.text, w.length));
     w.mark = 0;
     w.modified = false;
     // The text read is where the window's changes start from, not a change.

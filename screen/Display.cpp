@@ -57,9 +57,11 @@ void ScrollHorizontally(VaviWindow& w) {
     // Column 0 is the LF of a CR LF; it shows in screen column 1 of its row,
     // so the first shown column never goes below 1.
     const uint16_t column = std::max<uint16_t>(CellColumn(w, w.cursor), 1);
-    // The cursor's character is shown whole: a wide one takes two columns.
+    // The cursor's character is shown whole: a wide one takes two columns. A
+    // tab needs only its first cell, where the cursor stands on it.
     uint16_t last = column;
-    if (IsUtf8Window(w) && w.cursor.offset < w.length && w.text[w.cursor.offset] != Cr) {
+    if (IsUtf8Window(w) && w.cursor.offset < w.length && w.text[w.cursor.offset] != Cr &&
+        w.text[w.cursor.offset] != TabByte) {
         uint16_t cells = 1;
         CharEnd(w, w.cursor.offset, column, &cells);
         last = static_cast<uint16_t>(column + cells - 1);
@@ -140,7 +142,10 @@ Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
 
 // Text rows of a UTF-8 window: each character in the cells it takes from its
 // line's start, the view starting at firstColumn. A wide character cut by an
-// edge of the screen shows as a marker in the cells it has there.
+// edge of the screen shows as a marker in the cells it has there. With
+// TabStops (the window shows tab stops) a tab is the blank cells to its stop;
+// without, the rows are drawn with no test for one.
+template <bool TabStops>
 void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dotFor) {
     constexpr uint8_t LeftCut = 0xAE, RightCut = 0xAF;  // « and »
     const ColorSet& set = Colors();
@@ -160,8 +165,9 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
             const int end =
                 CharEnd(w, static_cast<uint16_t>(i), static_cast<uint16_t>(column), &cells);
             if (column + cells > first) {
-                // Its part right of the edge is a marker.
-                for (; column + cells > first + col; ++col) cell[col] = Cell{LeftCut, attrAt(i)};
+                // Its part right of the edge is a marker; a tab's is blank.
+                const uint8_t cut = text[i] == TabByte ? Space : LeftCut;
+                for (; column + cells > first + col; ++col) cell[col] = Cell{cut, attrAt(i)};
                 i = end;
                 break;
             }
@@ -172,7 +178,8 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
             // The commonest cells first: ASCII before ASCII, a byte a cell.
             for (; col < ScreenCols && i + 1 < length; ++col, ++i) {
                 const uint8_t b = text[i];
-                if (b == Cr || b >= 0x80 || text[i + 1] >= 0x80) break;
+                if (b == Cr || (TabStops && b == TabByte) || b >= 0x80 || text[i + 1] >= 0x80)
+                    break;
                 cell[col] =
                     Cell{b == Space ? dotFor : b,
                          (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr};
@@ -184,6 +191,13 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
                 continue;
             }
             const uint8_t b = text[i];
+            if (TabStops && b == TabByte) {
+                // Blank cells to the next tab stop, as many as the row still has.
+                const int cells = TabCells(w, static_cast<uint16_t>(first + col));
+                for (int k = 0; k < cells && col < ScreenCols; ++k) cell[col++] = Cell{Space, attr};
+                ++i;
+                continue;
+            }
             const uint8_t after = i + 1 < length ? text[i + 1] : 0;
             if (b < 0x80 && (IsControlByte(b) || after < 0x80 || StartsAlone(after))) {
                 cell[col++] = Cell{b == Space ? dotFor : b, attr};
@@ -226,6 +240,41 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
     }
 }
 
+// Text rows of a byte window that shows tab stops: a byte a cell, a tab the
+// blank cells to its stop, the view starting at firstColumn.
+void DrawTabbedByteRows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dotFor) {
+    const ColorSet& set = Colors();
+    const uint8_t* text = w.text;
+    const int length = w.length;
+    const int first = w.firstColumn;
+    int i = w.screenTop.offset - w.screenTop.column + 1;
+    for (int row = 1; row <= TextRows; ++row) {
+        Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
+        int column = 1;  // screen column of the byte at i
+        for (int col = 0; col < ScreenCols;) {
+            const uint8_t attr =
+                (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr;
+            if (i >= length || text[i] == Cr) {
+                cell[col++] = Cell{Space, attr};
+                continue;
+            }
+            const uint8_t ch = text[i];
+            const int cells = ch == TabByte ? TabCells(w, static_cast<uint16_t>(column)) : 1;
+            // The cells of the byte that lie in the view (a tab may start left of it).
+            for (int k = 0; k < cells && col < ScreenCols; ++k)
+                if (column + k >= first)
+                    cell[col++] = Cell{ch == TabByte ? Space : ch == Space ? dotFor : ch, attr};
+            column += cells;
+            ++i;
+        }
+        if (i < length) {
+            ++i;
+            while (text[i - 1] != Cr && i < length) ++i;
+            if (text[i] == Lf) ++i;
+        }
+    }
+}
+
 void DrawTextRows(const VaviWindow& w) {
     const ColorSet& set = Colors();
     const uint8_t* text = w.text;
@@ -237,7 +286,12 @@ void DrawTextRows(const VaviWindow& w) {
     }
     const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
     if (IsUtf8Window(w)) {
-        DrawUtf8Rows(w, blockStart, blockEnd, dotFor);
+        if (w.tabWidth != 0) DrawUtf8Rows<true>(w, blockStart, blockEnd, dotFor);
+        else DrawUtf8Rows<false>(w, blockStart, blockEnd, dotFor);
+        return;
+    }
+    if (w.tabWidth != 0) {
+        DrawTabbedByteRows(w, blockStart, blockEnd, dotFor);
         return;
     }
 
@@ -282,7 +336,8 @@ void Put(std::string& line, int pos, const std::string& text, size_t count = std
 
 std::string BuildStatusLine() {
     const VaviWindow& w = Cur();
-    // Blanks except "L" at 4, "C" at 12, "Ovr" at 62-64 and "%" at 80.
+    // Blanks except "L" at 4, "C" at 12, "Ovr" at 62-64 and "%" at 80; "T" in
+    // the free column 76 says that the Tab key types a tab.
     std::string line(ScreenCols, ' ');
     Put(line, 4, "L");
     Put(line, 12, "C");
@@ -299,6 +354,7 @@ std::string BuildStatusLine() {
     if (Settings.insertMode) Put(line, 62, "Ins");
     if (Settings.autoIndent) Put(line, 66, "Indent");
     if (Macros.RecordingMacro != 0) Put(line, 73, "Def");
+    if (w.typesTabs) Put(line, 76, "T");
     Put(line, 77, NumberToText(static_cast<uint16_t>(w.length / PercentDivisor), 3));
     return line;
 }

@@ -243,9 +243,11 @@ void CmdNotInCharSet() {
 namespace {
 
 // The byte a typed character put last into the current text, -1 for a key
-// that is no character: the key itself, or in a UTF-8 window the last byte of
+// that is no character (Tab is one in a window that types tabs): the key itself, or in a UTF-8 window the last byte of
 // the character's UTF-8 (as a typed run of the same keys leaves it).
 int LastTypedByte(KeyCode key) {
+    // Tab types a character where it types a tab byte: it joins a typed run.
+    if (key == KeyTab) return Cur().typesTabs ? TabByte : -1;
     if (key < 0x80 || (key <= 0xFF && !IsUtf8Window(Cur()))) return static_cast<int>(key);
     if (key > 0xFF && !IsUnicodeKey(key)) return -1;
     uint8_t bytes[4];

@@ -20,8 +20,17 @@ bool StartsItsLine(const TextPos& pos) {
     const VaviWindow& w = Cur();
     if (pos.column == 0) return true;
     for (uint16_t i = static_cast<uint16_t>(pos.offset - pos.column + 1); i < pos.offset; ++i)
-        if (w.text[i] != Space) return false;
+        if (w.text[i] != Space && !(w.typesTabs && w.text[i] == TabByte)) return false;
     return true;
+}
+
+// The tabs that open the line starting at lineStart, in a window that types
+// tabs (they are its indentation and stay); none in any other window.
+uint16_t LeadingTabs(const VaviWindow& w, uint16_t lineStart) {
+    uint16_t n = 0;
+    if (!w.typesTabs) return 0;
+    while (lineStart + n < w.length && w.text[lineStart + n] == TabByte) ++n;
+    return n;
 }
 
 // Removes the run of spaces that ends just before `end`, never reaching back to
@@ -55,11 +64,22 @@ void LayOutLine(bool centre) {
     // The line's length as the screen shows it.
     uint16_t textLength = cursor.column > 0 ? static_cast<uint16_t>(CellColumn(w, cursor) - 1) : 0;
     LineStart(cursor);
+    // Leading tabs stay; the spaces after them go and come back as the layout asks.
+    const uint16_t tabs = LeadingTabs(w, cursor.offset);
+    cursor.offset = static_cast<uint16_t>(cursor.offset + tabs);
+    cursor.column = static_cast<uint16_t>(cursor.column + tabs);
     uint16_t j = 0;
-    while (j < lineBytes && w.text[cursor.offset + j] == Space) ++j;
+    while (tabs + j < lineBytes && w.text[cursor.offset + j] == Space) ++j;
     DeleteBytes(cursor.offset, j);
     ComputeColumn(cursor);  // an LF that followed the spaces may now pair with the CR above
     textLength = static_cast<uint16_t>(textLength - j);
+    if (w.tabWidth != 0 && cursor.column > 0) {
+        // A tab after the spaces taken away now starts further left and may
+        // take more cells: the line is measured again.
+        TextPos end = cursor;
+        LineEnd(end);
+        textLength = static_cast<uint16_t>(CellColumn(w, end) - 1);
+    }
     uint16_t n = textLength < width ? static_cast<uint16_t>(width - textLength) : 0;
     if (centre) n = static_cast<uint16_t>(n / 2);
     if (n > 0) InsertSpaces(cursor, n);
@@ -158,6 +178,17 @@ void CmdFormatParagraph() {
             // word to pull up onto this line.
             if (t.offset >= w.length) break;
             uint16_t before = static_cast<uint16_t>(t.offset - t.column);  // the LF, or a lone CR
+            // The indentation of a line taken up goes with its line end; a
+            // line of tabs alone is a blank line that ends the paragraph.
+            if (const uint16_t tabs = LeadingTabs(w, static_cast<uint16_t>(before + 1)); tabs > 0) {
+                uint16_t k = tabs;
+                while (before + 1 + k < w.length && w.text[before + 1 + k] == Space) ++k;
+                const uint8_t next = w.text[before + 1 + k];
+                if (next == Cr || before + 1 + k >= w.length) break;
+                DeleteBytes(static_cast<uint16_t>(before + 1), k);
+                t.offset = static_cast<uint16_t>(before + 1);
+                t.column = 1;
+            }
             ReplaceByte(before, Space);
             if (before > 1 && w.text[before - 1] == Cr) ReplaceByte(before - 1, Space);
             t.line = c.line;

@@ -154,12 +154,15 @@ void InsertSpaces(TextPos& pos, uint16_t n) {
 
 void NewLine(TextPos& pos) {
     VaviWindow& w = Cur();
-    // Indentation: the spaces that open pos's line, counted only when pos
-    // stands at or after their end.
+    // Indentation: the spaces that open pos's line (and its tabs, in a window
+    // that types tabs), counted only when pos stands at or after their end.
     uint16_t i = 1;
+    uint16_t lineStart = 0;
     if (pos.column > 0) {
-        uint16_t lineStart = static_cast<uint16_t>(pos.offset - pos.column + 1);
-        while (i <= pos.column && w.text[lineStart + i - 1] == Space) ++i;
+        lineStart = static_cast<uint16_t>(pos.offset - pos.column + 1);
+        while (i <= pos.column && (w.text[lineStart + i - 1] == Space ||
+                                   (w.typesTabs && w.text[lineStart + i - 1] == TabByte)))
+            ++i;
     }
     if (i > pos.column) i = 1;
     if (!OpenGap(pos.offset, 2)) return;
@@ -168,7 +171,18 @@ void NewLine(TextPos& pos) {
     pos.offset = static_cast<uint16_t>(pos.offset + 2);
     ++pos.line;
     pos.column = 1;
-    if (Settings.autoIndent && i > 1) InsertSpaces(pos, static_cast<uint16_t>(i - 1));
+    if (!Settings.autoIndent || i == 1) return;
+    const auto n = static_cast<uint16_t>(i - 1);
+    if (!w.typesTabs) {
+        InsertSpaces(pos, n);
+        return;
+    }
+    // The run of tabs and spaces as it stands above, byte for byte (the gap
+    // opens after the line above, so its bytes stay where they were).
+    if (!OpenGap(pos.offset, n)) return;
+    std::memmove(w.text + pos.offset, w.text + lineStart, n);
+    pos.offset = static_cast<uint16_t>(pos.offset + n);
+    pos.column = static_cast<uint16_t>(pos.column + n);
 }
 
 void CmdTypeChar(uint8_t c) {
@@ -307,6 +321,16 @@ void CmdNewLine() { NewLine(Cur().cursor); }
 void CmdTab() {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
+    if (w.typesTabs) {
+        // One tab byte, inserted in overwrite mode too.
+        const bool onLineFeed = cursor.column == 0;
+        if (!OpenGap(cursor.offset, 1)) return;
+        w.text[cursor.offset] = TabByte;
+        ++cursor.offset;
+        ++cursor.column;
+        if (onLineFeed) ComputeColumn(cursor);
+        return;
+    }
     const uint16_t t = Settings.tabSpacing;
     const uint16_t column = CellColumn(w, cursor);
     uint16_t n;  // screen columns to the stop
@@ -320,7 +344,7 @@ void CmdTab() {
         // Over whole characters: a wide one may reach one column past the stop.
         while (n > 0 && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
             uint16_t cells = 1;
-            const uint16_t end = CharEnd(w, cursor.offset, 1, &cells);
+            const uint16_t end = CharEnd(w, cursor.offset, CellColumn(w, cursor), &cells);
             cursor.column = static_cast<uint16_t>(cursor.column + (end - cursor.offset));
             cursor.offset = end;
             n = cells < n ? static_cast<uint16_t>(n - cells) : 0;
@@ -348,7 +372,7 @@ void CmdTabBack() {
     }
     // Never past column 1: a word start found on the LF of a pair has column 0.
     if (n > column - 1) n = static_cast<uint16_t>(column - 1);
-    if (!IsUtf8Window(w)) {
+    if (!IsUtf8Window(w) && w.tabWidth == 0) {
         cursor.offset = static_cast<uint16_t>(cursor.offset - n);
         cursor.column = static_cast<uint16_t>(cursor.column - n);
         return;

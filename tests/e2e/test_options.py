@@ -56,7 +56,7 @@ class CommandLine(unittest.TestCase):
             f.write(b"profile = linux\n# a comment\nclipboard = off\n")
 
     def test_options_lists_every_value_and_where_it_came_from(self):
-        r = run(["-o", "keys=dos", "--options"], self.home)
+        r = run(["-o", "keys=dos", "-o", "tab-width=4", "--options"], self.home)
         self.assertEqual(r.returncode, 0)
         self.assertEqual(r.stderr, b"")
         self.assertEqual(r.stdout.decode().splitlines(), [
@@ -66,12 +66,15 @@ class CommandLine(unittest.TestCase):
             "new-files     = linux     # profile linux",
             "eof-byte      = as-read   # profile linux",
             "final-newline = keep      # profile linux",
+            "tabs          = auto      # default",
+            "tab-width     = 4         # command line",
         ])
 
     def test_a_bad_option_is_a_usage_error_before_the_terminal(self):
         for args, named in ((["-o", "keyz=dos", "f.txt"], b"'keyz'"),
                             (["--option", "keys=emacs"], b"'emacs' for keys"),
-                            (["-o"], b"-o needs NAME=VALUE")):
+                            (["-o"], b"-o needs NAME=VALUE"),
+                            (["-o", "tab-width=17"], b"'17' for tab-width (a number 0 to 16)")):
             with self.subTest(args=args):
                 r = run(args, self.home)
                 self.assertEqual(r.returncode, 2)

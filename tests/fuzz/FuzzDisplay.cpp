@@ -1,5 +1,6 @@
 // Arbitrary file bytes in a window, a byte window or a UTF-8 window (whose
-// text may then hold broken UTF-8 too), drawn by the display refresh and sent
+// text may then hold broken UTF-8 too), of the editor's own file or of a
+// Linux file whose tabs show as tab stops, drawn by the display refresh and sent
 // by the presenter: what reaches the terminal holds no control byte, DEL or C1
 // control outside the presenter's own escape sequences, and replays to the
 // same picture as a repaint from scratch.
@@ -43,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.mark = static_cast<uint16_t>((data[5] | data[6] << 8) % (w.length + 1));
     w.modified = (data[7] & 1) != 0;
     w.format.utf8 = (data[7] & 4) != 0;
+    if ((data[7] & 8) != 0) {
+        // A window of a Linux file, its tabs shown as stops 0..16 cells apart.
+        w.format.linuxLines = true;
+        w.tabWidth = static_cast<uint8_t>((data[1] >> 2) % 17);
+    }
     w.firstColumn = static_cast<uint16_t>(1 + (data[7] >> 4) * 7);
 
     TerminalCaps caps;

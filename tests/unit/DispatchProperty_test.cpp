@@ -3,7 +3,10 @@
 // every command, and each command's changes read back from the window's undo
 // history and replayed onto the text before the key; the same on UTF-8
 // windows of multilingual text, whose text must stay valid UTF-8 with every
-// position on a character. Each runs once with the editor's own keys and once
+// position on a character; and on a tab-indented text read as Linux files of
+// each kind (L, U, 8) with tabs = auto, where after every key the cursor's
+// screen column, the status line's C and the cells of the text rows must be
+// where a model of tab stops puts them. Each runs once with the editor's own keys and once
 // with keys = common (the common keys and the selecting Shift keys drawn as
 // well). Prompts, menus and errors read their answers from the same random
 // stream. WYN_PROPERTY_KEYS changes the number of keys (default 200,000, and
@@ -23,15 +26,21 @@
 #include "TextRecount.h"
 #include "Utf8Windows.h"
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
+#include "files/Load.h"
 #include "input/KeyNames.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
+#include "platform/Unicode.h"
+#include "screen/Display.h"
 #include "screen/Menu.h"
+#include "screen/Video.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
 #include "shell/Keymap.h"
+#include "shell/OptionsMenu.h"
 #include "shell/State.h"
 
 namespace {
@@ -176,6 +185,31 @@ Told ReplayKey(const UndoHistory& h, const HistoryPlace& b, std::string& t) {
     return ApplyLog(h, from, h.log.used, false, t) ? Told::Replayed : Told::Misfit;
 }
 
+// The texts a run edits.
+enum class Texts {
+    Bytes,        // the DOS fixture in byte windows of the editor's own format
+    Utf8,         // multilingual text in UTF-8 windows
+    TabIndented,  // a tab-indented makefile and C source read as an L, a U and an 8 window
+};
+
+// The model of a line's screen columns: a tab runs to the next multiple of
+// the width (one cell at width 0), a character of a UTF-8 window takes its
+// cluster's cells, every other byte one. The cells of the character at `at`
+// starting in `column`; `next` receives the offset after it.
+int ModelCells(const VaviWindow& w, uint16_t at, int column, uint16_t& next) {
+    if (w.text[at] == '\t') {
+        next = static_cast<uint16_t>(at + 1);
+        return w.tabWidth == 0 ? 1 : w.tabWidth - (column - 1) % w.tabWidth;
+    }
+    if (!w.format.utf8) {
+        next = static_cast<uint16_t>(at + 1);
+        return 1;
+    }
+    int width = 1;
+    next = static_cast<uint16_t>(NextCharBoundary(w.text + 1, w.length, at - 1u, &width) + 1);
+    return width;
+}
+
 // The keymap a run uses: true for keys = common.
 class DispatchPropertyTest : public EditorTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -268,6 +302,102 @@ protected:
         t = text;
     }
 
+    // The tab-indented fixture, as long as a window holds well, read from
+    // three files so that tabs = auto and the window-kind rule decide. Each
+    // run has files of its own: an earlier run's journals would ask to recover.
+    void ReadTabIndentedFiles(uint32_t seed) {
+        const std::string piece = ReadRepositoryFixture("tab-indented.txt");
+        std::string text;
+        while (text.size() < 20000) text += piece;
+        std::string crlf;
+        for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        const std::string files[] = {
+            text,                                  // ASCII with LF: U
+            text + "/* \xE9t\xE9 */\n",            // a Latin-1 byte: L
+            "/* \xC3\xA9t\xC3\xA9 */\r\n" + crlf,  // UTF-8 with CR LF: 8
+        };
+        for (int i = 1; i <= Windows.windowCount; ++i) {
+            Windows.currentWindow = static_cast<uint8_t>(i);
+            const std::string name =
+                "tabbed-" + std::to_string(seed) + "-" + std::to_string(i) + ".c";
+            WriteFile(name, files[i - 1]);
+            LoadFileIntoWindow(name);
+            VaviWindow& w = Windows.windows[i];
+            if (!w.typesTabs || w.tabWidth != Windows.tabWidth || !IsLinuxWindow(w) || Prog.Hangup)
+                failure = "window " + std::to_string(i) + " of the tab-indented text types no tabs";
+            replayed[i].assign(reinterpret_cast<const char*>(w.text + 1), w.length);
+        }
+        Windows.currentWindow = 1;
+    }
+
+    long columnsChecked = 0;  // keys after which the display was checked against the model
+
+    // The current window's display against the model, after a refresh.
+    void CheckColumns(long step, KeyCode key) {
+        RefreshDisplay();
+        const VaviWindow& w = Cur();
+        const std::string where = "window " + std::to_string(Windows.currentWindow) +
+                                  " after key " + KeyName(key) + " (step " + std::to_string(step) +
+                                  "): ";
+        // The cursor's screen column, walked from its line's start.
+        int column = 1;
+        const auto lineStart = static_cast<uint16_t>(w.cursor.offset - w.cursor.column + 1);
+        for (uint16_t at = lineStart; at < w.cursor.offset && w.cursor.column > 0;) {
+            uint16_t next = at;
+            const int cells = ModelCells(w, at, column, next);
+            if (next > w.cursor.offset) break;
+            column += cells;
+            at = next;
+        }
+        if (w.cursor.column == 0) column = 0;
+        const std::string status = BuildStatusLine();
+        if (CellColumn(w, w.cursor) != column || std::stoi(status.substr(13, 6)) != column) {
+            failure = where + "cursor in column " + std::to_string(CellColumn(w, w.cursor)) +
+                      " (status line " + status.substr(13, 6) + "), the model says " +
+                      std::to_string(column);
+            return;
+        }
+        const int shown = std::max(1, column - w.firstColumn + 1);
+        if (Screen.cursorCol != shown) {
+            failure = where + "cursor shown in screen column " + std::to_string(Screen.cursorCol) +
+                      ", the model says " + std::to_string(shown);
+            return;
+        }
+        // Every row: a tab's cells blank (its glyph at width 0), and every
+        // ASCII character of its own where its column puts it.
+        const int first = w.firstColumn;
+        uint16_t at = static_cast<uint16_t>(w.screenTop.offset - w.screenTop.column + 1);
+        for (int row = 1; row <= TextRows && at < w.length; ++row) {
+            const Cell* cells = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
+            column = 1;
+            while (at < w.length && w.text[at] != Cr && column < first + ScreenCols) {
+                uint16_t next = at;
+                const int n = ModelCells(w, at, column, next);
+                const uint8_t b = w.text[at];
+                for (int k = 0; k < n; ++k) {
+                    const int col = column + k - first;  // 0-based cell of the row
+                    if (col < 0 || col >= ScreenCols) continue;
+                    int want = -1;
+                    if (b == '\t') want = w.tabWidth == 0 ? '\t' : ' ';
+                    else if (b > ' ' && b < 0x7F && next == at + 1) want = b;
+                    if (want >= 0 && cells[col].ch != want) {
+                        failure = where + "row " + std::to_string(row) + " cell " +
+                                  std::to_string(col + 1) + " shows " +
+                                  std::to_string(cells[col].ch) + " for byte " + std::to_string(b) +
+                                  " in column " + std::to_string(column);
+                        return;
+                    }
+                }
+                column += n;
+                at = next;
+            }
+            while (at < w.length && w.text[at] != Cr) ++at;
+            if (at < w.length) ++at;
+            if (at < w.length && w.text[at] == Lf) ++at;
+        }
+        ++columnsChecked;
+    }
+
     void LoadTexts(const std::string& text, bool utf8) {
         for (int i = 1; i <= Windows.windowCount; ++i) {
             Windows.currentWindow = static_cast<uint8_t>(i);
@@ -286,9 +416,16 @@ protected:
 
     // One run of `keys` random codes under settings chosen by the seed, in
     // UTF-8 windows when utf8.
-    void Run(uint32_t seed, long keys, bool commonKeys, bool utf8 = false) {
+    void Run(uint32_t seed, long keys, bool commonKeys, Texts texts = Texts::Bytes) {
+        const bool utf8 = texts == Texts::Utf8;
         ResetState();
         if (commonKeys) SetOption(Opt("keys", "common"));
+        if (texts == Texts::TabIndented) {
+            // tabs = auto, and a tab width of the seed's.
+            constexpr uint8_t Widths[] = {8, 4, 3, 0, 16};
+            Options.value[OptNumber("tab-width")] = Widths[seed % std::size(Widths)];
+            ApplyOptions();
+        }
         platform.input.clear();
         Windows.windowCount = 3;
         PrepareMenus();
@@ -298,7 +435,8 @@ protected:
         Settings.autoIndent = (rng() & 1) != 0;
         Settings.insertMode = (rng() & 3) != 0;
         Settings.dotsForSpaces = (rng() & 1) != 0;
-        LoadTexts(utf8 ? MultilingualText(30000) : FixtureText(), utf8);
+        if (texts == Texts::TabIndented) ReadTabIndentedFiles(seed);
+        else LoadTexts(utf8 ? MultilingualText(30000) : FixtureText(), utf8);
         const std::vector<KeyCode>& table = commonKeys ? CommonCommandKeys() : EditorCommandKeys();
 
         // An error display discards the keys typed ahead, so the count is of
@@ -311,15 +449,16 @@ protected:
                 if (r % 3 == 0) {
                     // A byte that keys = common reads as a command is one
                     // of the commands drawn, or typed as 'x'.
-                    const KeyCode typed =
-                        utf8 ? RandomCharacterKey(r >> 8) : static_cast<KeyCode>((r >> 8) % 256);
+                    const KeyCode typed = texts != Texts::Bytes
+                                              ? RandomCharacterKey(r >> 8)
+                                              : static_cast<KeyCode>((r >> 8) % 256);
                     platform.PushKey(
                         typed <= 0xFF ? TypedKey(static_cast<uint8_t>(typed), commonKeys) : typed);
                 } else {
                     const KeyCode code = table[(r >> 8) % table.size()];
                     if (code == KeyPaste)
                         platform.PushPaste(utf8 ? MultilingualPaste
-                                                : "pasted (text)\r\n\t{more}\r\n");
+                                                : "pasted\t(text)\r\n\t{more}\r\n");
                     else platform.PushKey(code);
                 }
             }
@@ -340,6 +479,8 @@ protected:
                     Check(Windows.currentWindow, step, key);
                 for (int i = 1; i <= Windows.windowCount && failure.empty(); ++i)
                     CheckHistory(i, step, key);
+                if (texts == Texts::TabIndented && failure.empty() && Macros.PlayDepth == 0)
+                    CheckColumns(step, key);
             }
             // A prompt that ran out of keys saw the terminal go; the next batch
             // starts with a keyboard again.
@@ -368,10 +509,23 @@ TEST_P(DispatchPropertyTest, InvariantsHoldAfterEveryKeyInUtf8Windows) {
     const long perSeed = KeyCount() / 5 / static_cast<long>(std::size(Seeds));
     for (uint32_t seed : Seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        Run(seed, perSeed, GetParam(), true);
+        Run(seed, perSeed, GetParam(), Texts::Utf8);
         ASSERT_TRUE(failure.empty()) << failure;
     }
     EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
+    EXPECT_GT(changesReplayed, dispatched / 4);
+    EXPECT_LT(changesUntold, changesReplayed / 10);
+}
+
+TEST_P(DispatchPropertyTest, TabStopsShowWhereTheModelPutsThemInTabIndentedLinuxFiles) {
+    const long perSeed = KeyCount() / 5 / static_cast<long>(std::size(Seeds));
+    for (uint32_t seed : Seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Run(seed, perSeed, GetParam(), Texts::TabIndented);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
+    EXPECT_GT(columnsChecked, dispatched / 2);
     EXPECT_GT(changesReplayed, dispatched / 4);
     EXPECT_LT(changesUntold, changesReplayed / 10);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Fixture.h"
+#include "buffer/Characters.h"
 #include "buffer/Window.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
@@ -470,6 +471,98 @@ TEST_F(Utf8DisplayTest, TheBlockHighlightCoversWholeCharacters) {
     EXPECT_EQ(At(2, 1).attr, Colors().highlightAttr);
     EXPECT_EQ(At(3, 1).attr, Colors().highlightAttr);
     EXPECT_EQ(At(4, 1).attr, Colors().textAttr);
+}
+
+// A window of a Linux file showing tab stops `width` cells apart: L is a byte
+// window, U a UTF-8 one.
+class TabDisplayTest : public DisplayTest {
+protected:
+    void SetTabbed(const std::string& text, char kind, uint8_t width = 8) {
+        SetText(text, true);
+        VaviWindow& w = Cur();
+        w.format.linuxLines = true;
+        w.format.utf8 = kind == 'U';
+        Windows.tabWidth = width;
+        SetTabRule(w, true);
+    }
+};
+
+TEST_F(TabDisplayTest, ATabIsBlankCellsToTheNextStop) {
+    const struct {
+        uint8_t width;
+        std::string row;
+    } rows[] = {
+        {8, "a       b       c"},
+        {4, "a   b   c"},
+        {0, "a\tb\tc"},  // the glyph of one cell, as the editor's own files show it
+    };
+    for (const char kind : {'L', 'U'}) {
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string("kind ") + kind + ", width " + std::to_string(r.width));
+            SetTabbed("a\tb\tc\r\n\tx|", kind, r.width);
+            Settings.dotsForSpaces = true;  // a tab is not spaces: it shows no dots
+            RefreshDisplay();
+            EXPECT_EQ(Row(1), r.row);
+            EXPECT_EQ(Row(2), r.width == 0 ? "\tx" : std::string(r.width, ' ') + "x");
+            EXPECT_EQ(Screen.cursorCol, r.width == 0 ? 3 : r.width + 2);
+        }
+    }
+    // The editor's own file shows the glyph whatever the option.
+    SetText("a\tb|", true);
+    Cur().format = FileFormat{};
+    Windows.tabWidth = 8;
+    SetTabRule(Cur(), true);
+    RefreshDisplay();
+    EXPECT_EQ(Row(1), "a\tb");
+}
+
+TEST_F(TabDisplayTest, TabsAtTheRightEdgeAndScrolledPastTheLeftOne) {
+    for (const char kind : {'L', 'U'}) {
+        SCOPED_TRACE(std::string("kind ") + kind);
+        // A tab in column 79 takes 79-80: Y in column 81 is off the screen
+        // until the cursor goes there.
+        SetTabbed(std::string(78, 'x') + "|\tY", kind);
+        RefreshDisplay();
+        EXPECT_EQ(ScreenRow(1), std::string(78, 'x') + "  ");
+        EXPECT_EQ(Screen.cursorCol, 79);  // on the tab's first cell, no scroll
+        Press("<End>");
+        RefreshDisplay();
+        EXPECT_EQ(Cur().firstColumn, 3);  // the cursor after Y, in column 82
+        EXPECT_EQ(Row(1), std::string(76, 'x') + "  Y");
+        // With stops 3 apart the tab in column 79 takes 79-81 and crosses the edge.
+        SetTabbed(std::string(78, 'x') + "\tY|", kind, 3);
+        RefreshDisplay();
+        EXPECT_EQ(Cur().firstColumn, 4);
+        EXPECT_EQ(ScreenRow(1), std::string(75, 'x') + "   Y ");
+        SetTabbed(std::string(78, 'x') + "|\tY", kind, 3);
+        RefreshDisplay();
+        EXPECT_EQ(ScreenRow(1), std::string(78, 'x') + "  ");
+        // Ten tabs fill columns 1-80; the cursor after "abc" in column 84
+        // scrolls the view to column 5, which cuts the first tab.
+        SetTabbed(std::string(10, '\t') + "abc|", kind);
+        RefreshDisplay();
+        EXPECT_EQ(Cur().firstColumn, 5);
+        EXPECT_EQ(ScreenRow(1), std::string(76, ' ') + "abc ");
+        EXPECT_EQ(Screen.cursorCol, 80);
+        // Home brings the view back to column 1.
+        Press("<Home>");
+        RefreshDisplay();
+        EXPECT_EQ(Cur().firstColumn, 1);
+        EXPECT_EQ(Screen.cursorCol, 1);
+    }
+}
+
+TEST_F(TabDisplayTest, TheStatusLineShowsTWhereTheTabKeyTypesATab) {
+    SetTabbed("\tx|", 'U');
+    std::string line = BuildStatusLine();
+    EXPECT_EQ(line.substr(75, 1), "T");
+    EXPECT_EQ(line.substr(55, 1), "U");
+    EXPECT_EQ(Trimmed(line.substr(13, 5)), "10");
+    Windows.tabTyping = TabTyping::Spaces;
+    SetTabRule(Cur(), true);
+    line = BuildStatusLine();
+    EXPECT_EQ(line.substr(75, 1), " ");
+    EXPECT_EQ(Trimmed(line.substr(13, 5)), "10");  // the tab still shows as its stop
 }
 
 }  // namespace

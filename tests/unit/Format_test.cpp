@@ -15,6 +15,7 @@
 #include "screen/Display.h"
 #include "setup/Options.h"
 #include "setup/Settings.h"
+#include "shell/OptionsMenu.h"
 #include "shell/Startup.h"
 #include "shell/State.h"
 
@@ -574,6 +575,89 @@ TEST_F(FormatTest, NewFilesOptionGivesNewFilesTheLinuxFormat) {
     // --bytes keeps new files in the editor's own format.
     Startup({"other.sh"}, true, false, {linux});
     EXPECT_EQ(Describe(Cur().format), Describe(Own));
+}
+
+// The rule of tabs = auto, on a text as a window holds it (CR LF line ends).
+TEST(FormatDetection, TheTabRule) {
+    std::string line500;
+    for (int i = 1; i < 500; ++i) line500 += "line " + std::to_string(i) + "\r\n";
+    const struct {
+        const char* what;
+        std::string name, text;
+        bool tabs;
+    } rows[] = {
+        {"Makefile", "/src/Makefile", "all:\r\n", true},
+        {"GNUmakefile", "GNUmakefile", "", true},
+        {"makefile", "/a/b/makefile", "x = 1\r\n", true},
+        {"a .mk file", "/src/rules.mk", "", true},
+        {"makefile.txt is not one", "makefile.txt", "a\r\n", false},
+        {"a Makefile directory's file", "/Makefile/notes", "a\r\n", false},
+        {"MAKEFILE in capitals", "MAKEFILE", "a\r\n", false},
+        {"\".mk\" alone", "/src/.mk", "", true},
+        {"a leading tab in line 1", "a.c", "\tint x;\r\nint y;\r\n", true},
+        {"a leading tab only in line 500", "a.c", line500 + "\tlast\r\n", true},
+        {"tabs only inside lines", "a.c", "int\tx;\r\ny\t=\t1;\t\r\n", false},
+        {"spaces before a tab", "a.c", "  \tx\r\n", false},
+        {"a tab after a lone CR", "a.c", "a\r\tb", true},
+        {"no tab at all", "notes", "    indented\r\n", false},
+        {"empty and unnamed", "", "", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string text = " " + row.text + "\x1a";  // text[1..length], the final 26 at length
+        EXPECT_EQ(TabsAsRead(row.name, reinterpret_cast<const uint8_t*>(text.data()),
+                             static_cast<uint16_t>(text.size() - 1)),
+                  row.tabs);
+    }
+}
+
+TEST_F(FormatTest, AWindowTypesTabsAsTheOptionAndItsFileSay) {
+    WriteFile("Makefile", "all:\n\techo hi\n");
+    WriteFile("indented.c", "int f() {\n\treturn 0;\n}\n");
+    WriteFile("inside.c", "int\tx;\n");
+    WriteFile("bytes.c", "\tx = '\x82';\n");         // not UTF-8: a byte window, L
+    WriteFile("crlf.c", "\tx = \"\xC3\xA9\";\r\n");  // UTF-8 with CR LF: 8
+    WriteFile("own.c", "\tx;\r\n\x1a");              // the editor's own format
+    const struct {
+        const char* name;
+        bool autoTabs, tabTabs;  // types tabs with tabs = auto, with tabs = tab
+        char letter;
+    } rows[] = {
+        {"Makefile", true, true, 'U'},  {"indented.c", true, true, 'U'},
+        {"inside.c", false, true, 'U'}, {"bytes.c", true, true, 'L'},
+        {"crlf.c", true, true, '8'},    {"own.c", false, false, ' '},
+    };
+    for (const char* tabs : {"auto", "spaces", "tab"}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " with tabs = " + tabs);
+            const std::string setting = tabs;
+            SetOption(setting == "auto"     ? Opt("tabs", "auto")
+                      : setting == "spaces" ? Opt("tabs", "spaces")
+                                            : Opt("tabs", "tab"));
+            ApplyOptions();
+            LoadFileIntoWindow(row.name);
+            EXPECT_EQ(BuildStatusLine()[55], row.letter);
+            const bool types = setting == "auto" ? row.autoTabs : setting == "tab" && row.tabTabs;
+            EXPECT_EQ(Cur().typesTabs, types);
+            EXPECT_EQ(BuildStatusLine()[75], types ? 'T' : ' ');
+            // Every Linux window shows tab stops; the editor's own shows the glyph.
+            EXPECT_EQ(Cur().tabWidth, row.letter == ' ' ? 0 : 8);
+        }
+    }
+    // The rule is the text as read: a leading tab typed later changes nothing,
+    // and a change of the option applies to the windows open at once.
+    SetOption(Opt("tabs", "auto"));
+    ApplyOptions();
+    LoadFileIntoWindow("inside.c");
+    Press("<Enter><C-PgUp>");
+    Cur().text[1] = '\t';
+    EXPECT_FALSE(Cur().typesTabs);
+    SetOption(Opt("tabs", "tab"));
+    ApplyOptions();
+    EXPECT_TRUE(Cur().typesTabs);
+    Options.value[OptNumber("tab-width")] = 4;
+    ApplyOptions();
+    EXPECT_EQ(Cur().tabWidth, 4);
 }
 
 }  // namespace

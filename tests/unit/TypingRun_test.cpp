@@ -8,7 +8,8 @@
 // messages, the paste buffer and the macros. The same in UTF-8 windows of
 // multilingual text, where only ASCII runs and every other character goes key
 // by key, and where every turn leaves the text valid UTF-8 with every
-// position on a character.
+// position on a character; and in windows of Linux files that type tabs,
+// where a typed tab is a typed character of the step it joins.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -21,7 +22,9 @@
 
 #include "CommandKeys.h"
 #include "Fixture.h"
+#include "FixtureTexts.h"
 #include "Utf8Windows.h"
+#include "buffer/Characters.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
@@ -300,6 +303,54 @@ TEST_F(TypingRunTest, RunsInUtf8WindowsLeaveTheStateOfTypingKeyByKey) {
             if (HasFatalFailure()) return;
         }
     }
+}
+
+TEST_F(TypingRunTest, RunsInWindowsThatTypeTabsLeaveTheStateOfTypingKeyByKey) {
+    // A tab-indented text; the Tab key types a tab byte, which joins the typed
+    // step as a character (the run itself ends before it).
+    std::string text;
+    for (const std::string piece = ReadRepositoryFixture("tab-indented.txt"); text.size() < 3000;)
+        text += piece;
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+        text.replace(at, 1, "\r\n");
+    size_t tabs = 0;
+    for (const Variant& v : Variants) {
+        if (v.nearlyFull) continue;
+        for (const bool utf8 : {false, true}) {
+            for (uint32_t seed : Seeds) {
+                SCOPED_TRACE(std::string(v.name) + (utf8 ? ", U" : ", L") + ", seed " +
+                             std::to_string(seed));
+                // The same streams with tabs at word starts and for spaces.
+                std::vector<ScriptEvent> stream = MakeStream(seed);
+                std::mt19937 rng(seed);
+                for (size_t i = 0; i < stream.size(); ++i) {
+                    ScriptEvent& e = stream[i];
+                    const bool wordStart =
+                        i == 0 || stream[i - 1].key == ' ' || stream[i - 1].key == KeyEnter;
+                    if (e.kind == ScriptEvent::Key &&
+                        ((e.key == ' ' && rng() % 3 == 0) || (wordStart && rng() % 5 == 0)))
+                        e.key = KeyTab;
+                    if (e.kind == ScriptEvent::Key && e.key == KeyTab) ++tabs;
+                }
+                auto start = [&] {
+                    Reset();
+                    Settings.wrapLength = v.wrapLength;
+                    Settings.insertMode = v.insertMode;
+                    SetText(text);
+                    Cur().format.linuxLines = true;
+                    Cur().format.utf8 = utf8;
+                    Windows.tabTyping = TabTyping::Tab;
+                    SetTabRule(Cur(), true);
+                    SetCursor(static_cast<uint16_t>(text.find("\r\n", text.size() / 2) + 3));
+                    Queue(stream);
+                };
+                size_t withRuns = 0, keyByKey = 0;
+                Compare(start, stream.size(), withRuns, keyByKey);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+    EXPECT_GT(tabs, 1000u);
 }
 
 // Runs across several words and runs of spaces, beside a step left open

@@ -5,6 +5,7 @@
 
 #include "Fixture.h"
 #include "buffer/Window.h"
+#include "files/Load.h"
 #include "input/Macros.h"
 #include "screen/Menu.h"
 #include "screen/Video.h"
@@ -763,6 +764,104 @@ TEST_F(TypingKeysTest, TypingAndLineBreakingThroughKeys) {
         EXPECT_EQ(Cur().cursor, PosAt(Cur().cursor.offset)) << "line and column recounted";
         if (!c.message.empty()) ExpectMessage(c.message);
     }
+}
+
+// Tab and Enter in a window that types tabs: a makefile read from disk.
+class TabTypingTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        Settings.backupFile = false;
+        Settings.autoIndent = true;
+        Settings.insertMode = true;
+    }
+    void OpenMakefile(const std::string& bytes) {
+        WriteFile("Makefile", bytes);
+        LoadFileIntoWindow("Makefile");
+        ASSERT_TRUE(Cur().typesTabs);
+    }
+};
+
+TEST_F(TabTypingTest, TabTypesATabAndEnterCopiesTheIndentationAsItStands) {
+    OpenMakefile("all:\n\techo hi\n");
+    Press("<Down><End><Enter>echo bye<F2>");
+    EXPECT_EQ(ReadFile("Makefile"), "all:\n\techo hi\n\techo bye\n");
+    const struct {
+        const char* what;
+        std::string text, keys, expected;
+    } rows[] = {
+        {"Tab at a line's start", "|x", "<Tab>", "\t|x"},
+        {"two tabs and a space copied", "\t\t x|", "<Enter>", "\t\t x\r\n\t\t |"},
+        {"spaces then a tab copied", "  \tx|", "<Enter>", "  \tx\r\n  \t|"},
+        {"inside the indentation: none", "\t|\tx", "<Enter>", "\t\r\n|\tx"},
+        {"after the text: Tab types a tab", "ab|c", "<Tab>", "ab\t|c"},
+        {"Tab on the LF of a line end", "a\r|\nb", "<Tab>", "a\r\t|\nb"},
+        {"Shift+Tab moves as before", "\t\t|x", "<S-Tab>", "\t|\tx"},
+    };
+    Settings.tabSpacing = 8;  // Shift+Tab's stops
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        SetText(row.text, true);
+        Press(row.keys);
+        EXPECT_EQ(MarkedText(), row.expected);
+        EXPECT_EQ(Cur().cursor, PosAt(Cur().cursor.offset));
+    }
+}
+
+TEST_F(TabTypingTest, InOverwriteModeTabStillInsertsATab) {
+    OpenMakefile("\tab\n");
+    SetText("|abc", true);
+    Press("<Ins><Tab>x");
+    EXPECT_EQ(MarkedText(), "\tx|bc");
+    // Where spaces are typed, overwrite mode moves over the characters to the stop.
+    Cur().typesTabs = false;
+    Settings.tabSpacing = 4;
+    SetText("|abcdef", true);
+    Press("<Tab>");
+    EXPECT_EQ(MarkedText(), "abcd|ef");
+}
+
+TEST_F(TabTypingTest, ATypedTabIsATypedCharacterForUndo) {
+    OpenMakefile("\n");
+    const struct {
+        const char* what;
+        std::string keys, left;  // what one undo leaves
+    } rows[] = {
+        {"a word, a tab and a word are one step", "ab<Tab>cd<M-u>", ""},
+        {"a tab after a space starts a step", "ab <Tab>cd<M-u>", "ab "},
+        {"tabs of the indentation and the word", "<Tab><Tab>x<M-u>", ""},
+        {"a line break ends the step", "x<Enter><Tab>y<M-u>", "x\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        LoadFileIntoWindow("Makefile");
+        Press(row.keys);
+        EXPECT_EQ(Text(), row.left + "\r\n");
+    }
+    // In the editor's own file Tab's spaces are a command of their own.
+    WriteFile("own.txt", "x\r\n\x1a");
+    LoadFileIntoWindow("own.txt");
+    Settings.tabSpacing = 8;
+    Press("ab<Tab>cd<M-u>");
+    EXPECT_EQ(Text(), "ab      x\r\n");
+}
+
+TEST_F(TabTypingTest, AMacroRecordsTheTabKeyAndActsByTheWindowItPlaysIn) {
+    OpenMakefile("\n");
+    Settings.tabSpacing = 4;
+    Press("<M-d>1<Enter>a<Tab>b<M-d>");
+    EXPECT_EQ(Macros.lengths[1], 3);
+    EXPECT_EQ(Macros.keys[1][2], KeyTab);
+    EXPECT_EQ(Text(), "a\tb\r\n");
+    // Played in a window of the editor's own file the Tab key types spaces.
+    WriteFile("own.txt", "\x1a");
+    LoadFileIntoWindow("own.txt");
+    Press("<M-1>");
+    EXPECT_EQ(Text(), "a   b");
+    // And back in the makefile's window (read afresh), a tab.
+    LoadFileIntoWindow("Makefile");
+    Press("<Down><M-1>");
+    EXPECT_EQ(Text(), "\r\na\tb");
 }
 
 }  // namespace
