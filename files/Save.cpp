@@ -57,7 +57,7 @@ void NoteFinalLineEnd(VaviWindow& w) {
     std::string read(reinterpret_cast<const char*>(w.text + 1), w.length - 1u);
     read += "\r\n";
     w.readChecksum = Checksum(reinterpret_cast<const uint8_t*>(read.data()), read.size());
-    w.readLength = static_cast<uint16_t>(read.size());
+    w.readLength = static_cast<uint32_t>(read.size());
 }
 
 // What the message line says of the set-user-ID and set-group-ID bits a save

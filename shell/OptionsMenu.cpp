@@ -50,11 +50,17 @@ std::vector<std::string> Rows() {
 
 }  // namespace
 
+void ApplyTextLimit() {
+    // A window already larger than the limit keeps its text; it only cannot grow.
+    Windows.textLimit = OptionIs(Opt("large-files", "on")) ? LargeTextLength : SmallTextLength;
+}
+
 void ApplyOptions() {
     const FileFormat before = Windows.newFileFormat;
     const std::string setting =
         OptionIs(Opt("new-files", "linux")) ? "linux" : Plat().GetEnv("WYN_NEWFILE");
     Windows.newFileFormat = NewFileFormat(Loading.keepBytes ? "" : setting);
+    ApplyTextLimit();
     // A window whose file is not on disk yet becomes what new files are now,
     // while it holds nothing: its text, and the bytes its history could put
     // back, are of the kind (code page or UTF-8) they were typed in, and a

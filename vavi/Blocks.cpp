@@ -15,8 +15,8 @@
 namespace {
 
 struct BlockRange {
-    uint16_t start = 0;  // first offset of the block
-    uint16_t end = 0;    // offset just after it (never beyond the final byte)
+    uint32_t start = 0;  // first offset of the block
+    uint32_t end = 0;    // offset just after it (never beyond the final byte)
 };
 
 BlockRange CurrentBlock() {
@@ -28,7 +28,7 @@ BlockRange CurrentBlock() {
 // The paste buffer's text in the current window's kind: its own bytes, or
 // converted into `converted` (code page bytes to UTF-8, UTF-8 to code page
 // bytes or "?"; `lost` tells of a "?"). Returns the bytes and sets n.
-const uint8_t* PasteInWindowKind(std::string& converted, uint16_t& n, bool& lost) {
+const uint8_t* PasteInWindowKind(std::string& converted, uint32_t& n, bool& lost) {
     lost = false;
     if (Paste.utf8 == IsUtf8Window(Cur())) {
         n = Paste.length;
@@ -37,7 +37,8 @@ const uint8_t* PasteInWindowKind(std::string& converted, uint16_t& n, bool& lost
     if (Paste.utf8) lost = Utf8ToCp437(Paste.bytes, Paste.length, converted);
     else Cp437ToUtf8(Paste.bytes, Paste.length, converted);
     // Converted to UTF-8 the block may grow past what a text holds: OpenGap refuses it.
-    n = converted.size() > MaxTextLength ? MaxTextLength : static_cast<uint16_t>(converted.size());
+    n = converted.size() > MaxTextLength() ? MaxTextLength()
+                                           : static_cast<uint32_t>(converted.size());
     return reinterpret_cast<const uint8_t*>(converted.data());
 }
 
@@ -47,7 +48,7 @@ bool CopyBlock() {
     const VaviWindow& w = Cur();
     if (w.mark == 0) return ShowError(ErrNoBlock);
     BlockRange b = CurrentBlock();
-    uint16_t n = static_cast<uint16_t>(b.end - b.start);
+    uint32_t n = static_cast<uint32_t>(b.end - b.start);
     if (n > PasteCapacity) return ShowError(ErrBlockTooLarge);
     std::memcpy(Paste.bytes, w.text + b.start, n);
     Paste.length = n;
@@ -60,11 +61,11 @@ void DeleteBlock() {
     VaviWindow& w = Cur();
     if (w.mark == 0) return;
     if (w.mark < w.cursor.offset) {
-        uint16_t c = w.cursor.offset;
-        CharsLeft(w.cursor, static_cast<uint16_t>(c - w.mark));
+        uint32_t c = w.cursor.offset;
+        CharsLeft(w.cursor, static_cast<uint32_t>(c - w.mark));
         w.mark = c;
     }
-    DeleteBytes(w.cursor.offset, static_cast<uint16_t>(w.mark - w.cursor.offset));
+    DeleteBytes(w.cursor.offset, static_cast<uint32_t>(w.mark - w.cursor.offset));
     w.mark = 0;
     // The bytes on both sides of the cut may form a new CR LF pair.
     ComputeColumn(w.cursor);
@@ -73,7 +74,7 @@ void DeleteBlock() {
 void PasteBlock() {
     VaviWindow& w = Cur();
     std::string converted;
-    uint16_t n = 0;
+    uint32_t n = 0;
     bool lost = false;
     const uint8_t* bytes = PasteInWindowKind(converted, n, lost);
     if (!OpenGap(w.cursor.offset, n)) return;
@@ -109,7 +110,7 @@ void CmdCompareBlock() {
     BlockRange b = CurrentBlock();
     // Characters are compared: a block of the other kind of text is converted first.
     std::string converted;
-    uint16_t n = 0;
+    uint32_t n = 0;
     bool lost = false;
     const uint8_t* bytes = PasteInWindowKind(converted, n, lost);
     bool equal = !lost && b.end - b.start == n && std::memcmp(w.text + b.start, bytes, n) == 0;

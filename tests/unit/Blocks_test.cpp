@@ -21,7 +21,7 @@ protected:
     }
     void SetPaste(const std::string& bytes) {
         std::memcpy(::Paste.bytes, bytes.data(), bytes.size());
-        ::Paste.length = static_cast<uint16_t>(bytes.size());
+        ::Paste.length = static_cast<uint32_t>(bytes.size());
     }
 };
 
@@ -138,7 +138,7 @@ TEST_F(BlocksTest, ThePasteBufferHoldsAtMost16384Bytes) {
         text[0] = 'A';
         SetText("<" + text + ">");
         Cur().mark = 2;
-        SetCursor(static_cast<uint16_t>(2 + r.blockLength));
+        SetCursor(static_cast<uint32_t>(2 + r.blockLength));
         int bells = platform.bells;
         QueueErrorAnswer();
         CmdCutBlock();
@@ -251,7 +251,7 @@ TEST_F(BlocksTest, APasteBetweenTheKindsOfWindowIsConverted) {
         SetText(r.block);
         Cur().format.utf8 = r.fromUtf8;
         Cur().mark = 1;
-        SetCursor(static_cast<uint16_t>(r.block.size() + 1));
+        SetCursor(static_cast<uint32_t>(r.block.size() + 1));
         ASSERT_TRUE(CopyBlock());
         Windows.currentWindow = 2;
         SetText("[|]", true);
@@ -262,7 +262,7 @@ TEST_F(BlocksTest, APasteBetweenTheKindsOfWindowIsConverted) {
         EXPECT_EQ(ScreenRow(25).rfind("Some pasted characters", 0) == 0, r.message);
         // Compared as characters: the pasted text is equal, unless a "?" stands for one.
         Cur().mark = 2;
-        SetCursor(static_cast<uint16_t>(2 + r.pasted.size()));
+        SetCursor(static_cast<uint32_t>(2 + r.pasted.size()));
         CmdCompareBlock();
         ExpectMessage(r.message ? "Block is not equal to paste buffer"
                                 : "Block is equal to paste buffer");

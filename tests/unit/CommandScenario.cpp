@@ -24,7 +24,7 @@ void CommandScenarioTest::Play(const std::vector<CommandScenario>& cases) {
         Settings.autoIndent = false;
         const std::string paste = "PQ";
         std::copy(paste.begin(), paste.end(), Paste.bytes);
-        Paste.length = static_cast<uint16_t>(paste.size());
+        Paste.length = static_cast<uint32_t>(paste.size());
         SetText(c.start, true);
         Cur().format.utf8 = c.utf8;
         Cur().mark = c.mark;

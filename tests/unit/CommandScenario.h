@@ -13,11 +13,11 @@
 struct CommandScenario {
     const char* name;
     std::string start;      // cursor at '|'
-    uint16_t mark = 0;      // byte offset of the mark before the keys, 0: no block
+    uint32_t mark = 0;      // byte offset of the mark before the keys, 0: no block
     uint16_t wrap = 0;      // word-wrap length, 0: off
     const char* keys = "";  // key notation
     std::string expected;   // cursor at '|'
-    uint16_t markAfter = 0;
+    uint32_t markAfter = 0;
     bool modified = false;
     std::string message;  // row 25 begins with it; "-": row 25 blank; empty: not checked
     int bells = 0;        // error bells expected

@@ -64,11 +64,15 @@ struct HistoryPlace {
     uint32_t stepHead = 0;           // dropped steps not yet given back
     uint32_t capacity = 0;           // log bytes allocated (0 once it starts afresh)
     uint32_t lastRecord = NoRecord;  // the record typing on would lengthen
-    uint16_t lastInserted = 0;       // bytes that record inserted
+    uint32_t lastInserted = 0;       // bytes that record inserted
     uint32_t redoStart = 0;          // where the first step that could be redone starts
 };
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Get32(const uint8_t* p) {
+    uint32_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 size_t StepCount(const UndoHistory& h) { return h.steps.size() - h.stepHead; }
 uint32_t StepStart(const UndoHistory& h, size_t k) { return h.steps[h.stepHead + k].start; }
@@ -85,7 +89,7 @@ HistoryPlace PlaceOf(const UndoHistory& h) {
     p.stepHead = h.stepHead;
     p.capacity = h.log.capacity;
     p.lastRecord = h.lastRecord;
-    if (h.lastRecord != NoRecord) p.lastInserted = Get16(h.log.data() + h.lastRecord + 4);
+    if (h.lastRecord != NoRecord) p.lastInserted = Get32(h.log.data() + h.lastRecord + 8);
     if (static_cast<size_t>(h.done) < p.steps)
         p.redoStart = StepStart(h, static_cast<size_t>(h.done));
     return p;
@@ -93,7 +97,7 @@ HistoryPlace PlaceOf(const UndoHistory& h) {
 
 // Replaces `removed` at the 1-based offset of t with `inserted`; false when t
 // does not hold those bytes there.
-bool Replace(std::string& t, uint16_t offset, const uint8_t* removed, size_t nRemoved,
+bool Replace(std::string& t, uint32_t offset, const uint8_t* removed, size_t nRemoved,
              const uint8_t* inserted, size_t nInserted) {
     if (offset < 1 || offset - 1u + nRemoved > t.size() ||
         t.compare(offset - 1u, nRemoved, reinterpret_cast<const char*>(removed), nRemoved) != 0)
@@ -109,17 +113,17 @@ bool ApplyLog(const UndoHistory& h, uint32_t from, uint32_t to, bool back, std::
     for (uint32_t i = from; i < to;) {
         at.push_back(i);
         const uint8_t* r = h.log.data() + i;
-        i += 6u + Get16(r + 2) + Get16(r + 4);
+        i += 12u + Get32(r + 4) + Get32(r + 8);
     }
     if (back) std::reverse(at.begin(), at.end());
     for (uint32_t i : at) {
         const uint8_t* r = h.log.data() + i;
-        const uint16_t removed = Get16(r + 2), inserted = Get16(r + 4);
-        const uint8_t* removedBytes = r + 6;
+        const uint32_t removed = Get32(r + 4), inserted = Get32(r + 8);
+        const uint8_t* removedBytes = r + 12;
         const uint8_t* insertedBytes = removedBytes + removed;
         const bool fits =
-            back ? Replace(t, Get16(r), insertedBytes, inserted, removedBytes, removed)
-                 : Replace(t, Get16(r), removedBytes, removed, insertedBytes, inserted);
+            back ? Replace(t, Get32(r), insertedBytes, inserted, removedBytes, removed)
+                 : Replace(t, Get32(r), removedBytes, removed, insertedBytes, inserted);
         if (!fits) return false;
     }
     return true;
@@ -162,10 +166,10 @@ Told ReplayKey(const UndoHistory& h, const HistoryPlace& b, std::string& t) {
         if (b.lastRecord != NoRecord && b.lastRecord < h.log.used) {
             // Typing on lengthens the last record: its new bytes come first.
             const uint8_t* last = h.log.data() + b.lastRecord;
-            const uint16_t grown = Get16(last + 4);
+            const uint32_t grown = Get32(last + 8);
             if (grown > b.lastInserted) {
-                const auto n = static_cast<uint16_t>(grown - b.lastInserted);
-                const auto at = static_cast<uint16_t>(Get16(last) + b.lastInserted);
+                const auto n = static_cast<uint32_t>(grown - b.lastInserted);
+                const auto at = static_cast<uint32_t>(Get32(last) + b.lastInserted);
                 const uint8_t* added = h.log.data() + b.used;
                 if (!Replace(t, at, added, 0, added, n)) return Told::Misfit;
                 from = b.used + n;
@@ -186,7 +190,7 @@ protected:
         const VaviWindow& w = Windows.windows[windowIndex];
         std::ostringstream where;
         where << "window " << windowIndex << " after key " << key << " (step " << step << "): ";
-        if (w.length < 1 || w.length > MaxTextLength) {
+        if (w.length < 1 || w.length > MaxTextLength()) {
             failure = where.str() + "length " + std::to_string(w.length);
             return;
         }
@@ -387,7 +391,7 @@ TEST_F(DispatchPropertyTest, FixtureOrFallbackTextIsSubstantial) {
     size_t crs = 0;
     for (char c : t) crs += c == '\r';
     EXPECT_GT(crs, 100u);
-    EXPECT_LT(t.size(), static_cast<size_t>(MaxTextLength));
+    EXPECT_LT(t.size(), static_cast<size_t>(MaxTextLength()));
 }
 
 }  // namespace

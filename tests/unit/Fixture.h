@@ -33,9 +33,9 @@ protected:
     // The current window's text without its final 26.
     std::string Text() const;
     // Places the cursor at offset, with line and column counted afresh.
-    void SetCursor(uint16_t offset);
+    void SetCursor(uint32_t offset);
     // A full recount of line and column for offset in the current text.
-    TextPos PosAt(uint16_t offset) const;
+    TextPos PosAt(uint32_t offset) const;
     // An option's value for this test, as the command line would give it:
     // SetOption(Opt("keys", "common")).
     static void SetOption(OptionChoice choice);

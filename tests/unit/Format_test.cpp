@@ -451,7 +451,7 @@ TEST_F(FormatTest, TheLimitCountsTheWindowsBytes) {
 
 TEST_F(FormatTest, ALinuxFileThatJustFitsIsReadWhole) {
     // With its LFs made CR LF the text takes exactly the room a window has.
-    const size_t room = MaxTextLength - 1;
+    const size_t room = MaxTextLength() - 1;
     for (const size_t lines : {size_t{1}, size_t{1000}, size_t{30000}}) {
         SCOPED_TRACE(lines);
         for (const size_t extra : {size_t{0}, size_t{1}}) {
@@ -464,7 +464,7 @@ TEST_F(FormatTest, ALinuxFileThatJustFitsIsReadWhole) {
             LoadFileIntoWindow("fit");
             EXPECT_EQ(Cur().partiallyRead, extra != 0);
             if (extra != 0) continue;
-            EXPECT_EQ(Cur().length, MaxTextLength);
+            EXPECT_EQ(Cur().length, MaxTextLength());
             SaveWindow(1);
             EXPECT_EQ(ReadFile("fit"), file);
         }

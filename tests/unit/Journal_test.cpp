@@ -209,7 +209,7 @@ TEST_F(JournalTest, TheJournalIsRewrittenAsOneSnapshotPastItsLimit) {
     for (int i = 0; i < 800; ++i) original += "line " + std::to_string(i) + " of the text\r\n";
     WriteFile("big.txt", original);
     Open("big.txt");
-    const uint16_t n = static_cast<uint16_t>(Cur().length - 1);
+    const uint32_t n = static_cast<uint32_t>(Cur().length - 1);
     std::string limitSeen;
     uint64_t largest = 0;
     for (int round = 0; round < 60; ++round) {

@@ -66,7 +66,7 @@ std::vector<ScriptEvent> MakeStream(uint32_t seed) {
     static const std::string Letters =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
         ".,;:!?()[]{}<>'\"-+=*/\\\x80\x82\xE1\xFF";
-    static const uint16_t Odd[] = {1, 9, 10, 13, 26, 27, 31, 127};
+    static const uint32_t Odd[] = {1, 9, 10, 13, 26, 27, 31, 127};
     std::vector<ScriptEvent> s;
     while (static_cast<int>(s.size()) < EventsPerStream) {
         const int r = pick(100);
@@ -108,8 +108,8 @@ std::string BaseText(bool nearlyFull) {
         t += (i % 13 == 6) ? "\r" : "\r\n";
     }
     if (nearlyFull) {
-        while (t.size() < MaxTextLength - 60u) t += "filler text for a full buffer\r\n";
-        t.resize(MaxTextLength - 60u);
+        while (t.size() < MaxTextLength() - 60u) t += "filler text for a full buffer\r\n";
+        t.resize(MaxTextLength() - 60u);
     }
     return t;
 }
@@ -198,7 +198,7 @@ protected:
         Settings.wrapLength = v.wrapLength;
         Settings.insertMode = v.insertMode;
         SetText(BaseText(v.nearlyFull));
-        SetCursor(static_cast<uint16_t>(Cur().length / 2));
+        SetCursor(static_cast<uint32_t>(Cur().length / 2));
         Queue(stream);
     }
 
@@ -282,17 +282,17 @@ TEST_F(TypingRunTest, RunsInUtf8WindowsLeaveTheStateOfTypingKeyByKey) {
                 if (e.kind == ScriptEvent::Key && e.key >= 'a' && e.key <= 'z' && rng() % 4 == 0)
                     e.key = RandomCharacterKey(rng());
             }
-            const std::string text = MultilingualText(v.nearlyFull ? MaxTextLength : 3000);
+            const std::string text = MultilingualText(v.nearlyFull ? MaxTextLength() : 3000);
             auto start = [&] {
                 Reset();
                 Settings.wrapLength = v.wrapLength;
                 Settings.insertMode = v.insertMode;
                 // Near a full buffer: cut at a line end, a few dozen bytes short.
                 std::string t = text;
-                if (v.nearlyFull) t.resize(t.rfind("\r\n", MaxTextLength - 60u) + 2);
+                if (v.nearlyFull) t.resize(t.rfind("\r\n", MaxTextLength() - 60u) + 2);
                 SetText(t);
                 Cur().format.utf8 = true;
-                SetCursor(static_cast<uint16_t>(t.find("\r\n", t.size() / 2) + 3));
+                SetCursor(static_cast<uint32_t>(t.find("\r\n", t.size() / 2) + 3));
                 Queue(stream);
             };
             size_t withRuns = 0, keyByKey = 0;
@@ -443,7 +443,7 @@ TEST_F(TypingRunTest, Utf8RunsAtTheBoundOfTheHistory) {
 // character takes two or three, and the key whose character does not fit
 // fails alone.
 TEST_F(TypingRunTest, Utf8RunStopsAtTheRoomLeft) {
-    SetText(std::string(MaxTextLength - 5, 'x'));  // room for four more bytes
+    SetText(std::string(MaxTextLength() - 5, 'x'));  // room for four more bytes
     Cur().format.utf8 = true;
     SetCursor(1);
     platform.PushKeys(
@@ -462,7 +462,7 @@ TEST_F(TypingRunTest, Utf8RunStopsAtTheRoomLeft) {
 // The run takes exactly what fits: the key that does not fit fails alone with
 // error 1, as it does when typed by itself, and the keys after it still come.
 TEST_F(TypingRunTest, RunStopsAtTheRoomLeft) {
-    SetText(std::string(MaxTextLength - 4, 'x'));  // room for three more bytes
+    SetText(std::string(MaxTextLength() - 4, 'x'));  // room for three more bytes
     SetCursor(1);
     platform.PushText("abcd");
     platform.PushKey(KeyEsc);  // answers the error, which then drops the type-ahead

@@ -76,7 +76,7 @@ protected:
 
     // Undoes window i to the round's start and redoes it to the end.
     void CheckWindow(int i, const std::string& where, const std::string& original,
-                     uint16_t cursorBefore, bool modifiedBefore, bool checkCursor) {
+                     uint32_t cursorBefore, bool modifiedBefore, bool checkCursor) {
         Windows.currentWindow = static_cast<uint8_t>(i);
         UndoHistory& h = Histories.windows[i];
         // Redo first: with undo keys in the stream the round may end undone.
@@ -145,7 +145,7 @@ protected:
         while (done < keys && failure.empty()) {
             ++round;
             std::string original[MaxWindows + 1];
-            uint16_t cursorBefore[MaxWindows + 1] = {};
+            uint32_t cursorBefore[MaxWindows + 1] = {};
             bool modifiedBefore[MaxWindows + 1] = {};
             uint32_t mostBytes[MaxWindows + 1] = {};
             for (int i = 1; i <= Windows.windowCount; ++i) {

@@ -21,7 +21,7 @@ protected:
     struct State {
         std::string text;
         TextPos cursor;
-        uint16_t mark = 0;
+        uint32_t mark = 0;
         bool modified = false;
     };
 
@@ -48,7 +48,7 @@ protected:
 struct CommandRow {
     const char* name;
     std::string text;  // '|' marks the cursor
-    uint16_t mark;     // 0 = no block
+    uint32_t mark;     // 0 = no block
     const char* keys;  // key notation
     uint16_t wrapLength = 0;
     bool overwrite = false;
@@ -93,7 +93,7 @@ TEST_F(UndoTest, EveryChangingCommandUndoesAndRedoes) {
         Settings.insertMode = !row.overwrite;
         SetText(row.text, true);
         Cur().mark = row.mark;
-        Paste.length = static_cast<uint16_t>(row.pasteBuffer.size());
+        Paste.length = static_cast<uint32_t>(row.pasteBuffer.size());
         for (size_t i = 0; i < row.pasteBuffer.size(); ++i)
             Paste.bytes[i] = static_cast<uint8_t>(row.pasteBuffer[i]);
         const State before = Now();
@@ -361,8 +361,8 @@ TEST_F(UndoTest, UndoThatCannotFitChangesNothing) {
     // The text grows behind the history's back until the removed bytes no
     // longer fit.
     VaviWindow& w = Cur();
-    const uint16_t target = MaxTextLength - 2;
-    for (uint16_t i = static_cast<uint16_t>(w.length); i < target; ++i) w.text[i] = 'z';
+    const uint32_t target = MaxTextLength() - 2;
+    for (uint32_t i = static_cast<uint32_t>(w.length); i < target; ++i) w.text[i] = 'z';
     w.length = target;
     w.text[w.length] = EndOfTextByte;
     w.text[w.length + 1] = 0;
@@ -441,7 +441,7 @@ TEST_F(UndoTest, GoToLine) {
     struct Row {
         const char* name;
         const char* keys;  // key notation
-        uint16_t line;     // 0: the cursor stays
+        uint32_t line;     // 0: the cursor stays
     };
     const std::vector<Row> rows = {
         {"a line", "<M-l>4<Enter>", 4},
@@ -453,7 +453,7 @@ TEST_F(UndoTest, GoToLine) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Cur().cursor = PosAt(static_cast<uint16_t>(Cur().cursor.offset + 1));  // mid-line
+        Cur().cursor = PosAt(static_cast<uint32_t>(Cur().cursor.offset + 1));  // mid-line
         const TextPos before = Cur().cursor;
         const int bells = platform.bells;
         Press(row.keys);
