@@ -1,6 +1,7 @@
 // Blocks between the mark and the cursor, and the one paste buffer they share.
 #include "vavi/Blocks.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -32,14 +33,23 @@ const uint8_t* PasteInWindowKind(std::string& converted, uint32_t& n, bool& lost
     lost = false;
     if (Paste.utf8 == IsUtf8Window(Cur())) {
         n = Paste.length;
-        return Paste.bytes;
+        return Paste.bytes.data();
     }
-    if (Paste.utf8) lost = Utf8ToCp437(Paste.bytes, Paste.length, converted);
-    else Cp437ToUtf8(Paste.bytes, Paste.length, converted);
+    if (Paste.utf8) lost = Utf8ToCp437(Paste.bytes.data(), Paste.length, converted);
+    else Cp437ToUtf8(Paste.bytes.data(), Paste.length, converted);
     // Converted to UTF-8 the block may grow past what a text holds: OpenGap refuses it.
     n = converted.size() > MaxTextLength() ? MaxTextLength()
                                            : static_cast<uint32_t>(converted.size());
     return reinterpret_cast<const uint8_t*>(converted.data());
+}
+
+// Resizes v to n bytes without letting a failed allocation end the program.
+bool TryResize(std::vector<uint8_t>& v, size_t n) {
+    void* probe = std::malloc(n);
+    if (probe == nullptr) return false;
+    std::free(probe);
+    v.resize(n);
+    return true;
 }
 
 }  // namespace
@@ -49,11 +59,19 @@ bool CopyBlock() {
     if (w.mark == 0) return ShowError(ErrNoBlock);
     BlockRange b = CurrentBlock();
     uint32_t n = static_cast<uint32_t>(b.end - b.start);
-    if (n > PasteCapacity) return ShowError(ErrBlockTooLarge);
-    std::memcpy(Paste.bytes, w.text + b.start, n);
+    if (n > PasteCapacity) {
+        if (MaxTextLength() <= SmallTextLength) return ShowError(ErrBlockTooLarge);
+        // A large window's block: the buffer grows to it, as far as memory allows.
+        if (n > Paste.bytes.size()) {
+            std::vector<uint8_t> bigger;
+            if (!TryResize(bigger, n)) return ShowError(ErrNotEnoughMemory);
+            Paste.bytes.swap(bigger);
+        }
+    }
+    std::memcpy(Paste.bytes.data(), w.text + b.start, n);
     Paste.length = n;
     Paste.utf8 = IsUtf8Window(w);
-    OfferToClipboard(Paste.bytes, n, Paste.utf8);
+    OfferToClipboard(Paste.bytes.data(), n, Paste.utf8);
     return true;
 }
 

@@ -23,7 +23,7 @@ void CommandScenarioTest::Play(const std::vector<CommandScenario>& cases) {
         Settings.wrapLength = c.wrap;
         Settings.autoIndent = false;
         const std::string paste = "PQ";
-        std::copy(paste.begin(), paste.end(), Paste.bytes);
+        std::copy(paste.begin(), paste.end(), Paste.bytes.data());
         Paste.length = static_cast<uint32_t>(paste.size());
         SetText(c.start, true);
         Cur().format.utf8 = c.utf8;

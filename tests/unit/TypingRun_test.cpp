@@ -166,7 +166,7 @@ protected:
           << "," << platform.frameRow << "," << platform.frameCursorMode << "," << platform.presents
           << "\n"
           << "bells=" << platform.bells << "\n"
-          << "paste=" << Paste.length << "/" << Hash(Paste.bytes, Paste.length) << "\n"
+          << "paste=" << Paste.length << "/" << Hash(Paste.bytes.data(), Paste.length) << "\n"
           << "pasted=" << Input.PastedText << "\n"
           << "macros=" << int(Macros.RecordingMacro) << "," << int(Macros.PlayDepth) << ","
           << Hash(Macros.lengths, sizeof Macros.lengths) << ","
