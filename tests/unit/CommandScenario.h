@@ -29,5 +29,10 @@ protected:
     void SetUp() override;
     // Plays each scenario from the start-up state, auto-indent off and "PQ"
     // in the paste buffer.
+    // Each case also with large-files = on after 70 KB and 300 KB of lines
+    // (LargeTextPrefixes), offsets and the mark shifted by them.
     void Play(const std::vector<CommandScenario>& cases);
+
+private:
+    void PlayOne(const CommandScenario& c, const TextPrefix& prefix);
 };

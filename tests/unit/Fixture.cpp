@@ -77,6 +77,22 @@ std::string EditorTest::Text() const {
     return std::string(reinterpret_cast<const char*>(w.text + 1), w.length - 1);
 }
 
+const std::vector<TextPrefix>& LargeTextPrefixes() {
+    static const std::vector<TextPrefix> prefixes = [] {
+        std::vector<TextPrefix> p(3);
+        p[0].name = "as it stands";
+        p[1].name = "after 70 KB";
+        while (p[1].bytes.size() < 70000) {
+            p[1].bytes += "~~~~~~~ filler line " + std::to_string(p[1].lines) + " ~~~~~~~\r\n";
+            ++p[1].lines;
+        }
+        p[2].name = "after 300 KB of 100,000 lines";
+        for (; p[2].lines < 100000; ++p[2].lines) p[2].bytes += "~\r\n";
+        return p;
+    }();
+    return prefixes;
+}
+
 void EditorTest::SetCursor(uint32_t offset) { Cur().cursor = PosAt(offset); }
 
 void EditorTest::SetOption(OptionChoice choice) {

@@ -19,6 +19,17 @@ std::vector<KeyCode> KeysOf(std::string_view notation);
 // The key notation that types `text` byte for byte ('<' and control bytes named).
 std::string Literal(const std::string& text);
 
+// Text put in front of a table's texts, so that the table runs again with
+// large-files = on past 65,535: `bytes` of whole lines (CR LF ends), `lines`
+// of them. The first of LargeTextPrefixes is empty: the table as it stands.
+struct TextPrefix {
+    const char* name;
+    std::string bytes;
+    uint32_t lines = 0;
+};
+// None, 70 KB (offsets past 65,535) and 300 KB (lines past 65,535 too).
+const std::vector<TextPrefix>& LargeTextPrefixes();
+
 class EditorTest : public ::testing::Test {
 protected:
     MemoryPlatform platform;

@@ -7,6 +7,7 @@
 #include "Fixture.h"
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
+#include "setup/Options.h"
 
 namespace {
 
@@ -22,14 +23,27 @@ std::string Show(const TextPos& p) {
 
 class MotionTest : public EditorTest {
 protected:
+    // Each case as it stands, then with large-files = on after 70 KB and
+    // 300 KB of lines: the same motion, offsets and lines shifted by them. A
+    // motion backwards that stops at the start of the text alone (its first
+    // word, its first line) goes on into the lines in front: such a case is
+    // checked as it stands only.
     void RunTable(const std::vector<MotionCase>& cases, const std::function<void(TextPos&)>& move) {
-        for (const MotionCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            SetText(c.text, true);
-            TextPos p = Cur().cursor;
-            move(p);
-            EXPECT_EQ(Show(p), Show(c.want));
-            EXPECT_EQ(Show(p), Show(PosAt(p.offset))) << "line and column describe the offset";
+        for (const TextPrefix& prefix : LargeTextPrefixes()) {
+            SCOPED_TRACE(prefix.name);
+            if (!prefix.bytes.empty()) SetOption(Opt("large-files", "on"));
+            const auto shift = static_cast<uint32_t>(prefix.bytes.size());
+            for (const MotionCase& c : cases) {
+                SCOPED_TRACE(c.name);
+                SetText(prefix.bytes + c.text, true);
+                TextPos p = Cur().cursor;
+                move(p);
+                if (p.offset <= shift) continue;
+                const TextPos want{c.want.offset + shift, c.want.line + prefix.lines,
+                                   c.want.column};
+                EXPECT_EQ(Show(p), Show(want));
+                EXPECT_EQ(Show(p), Show(PosAt(p.offset))) << "line and column describe the offset";
+            }
         }
     }
 

@@ -5,6 +5,7 @@
 #include "Fixture.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
+#include "setup/Options.h"
 
 namespace {
 
@@ -139,9 +140,19 @@ TEST_F(SearchTest, FindNextTable) {
          .reverse = true,
          .want = 3},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Find(c.text, c.find, c.reverse, c.ignoreCase), c.want);
+    // As they stand, and with large-files = on after 70 KB and 300 KB of
+    // lines, which a search forward never reaches and one backward finds
+    // nothing in but what a case's text ends as.
+    for (const TextPrefix& prefix : LargeTextPrefixes()) {
+        SCOPED_TRACE(prefix.name);
+        if (!prefix.bytes.empty()) SetOption(Opt("large-files", "on"));
+        const auto shift = static_cast<uint32_t>(prefix.bytes.size());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const uint32_t got = Find(prefix.bytes + c.text, c.find, c.reverse, c.ignoreCase);
+            if (c.reverse && c.want == 0 && got != 0 && got <= shift) continue;
+            EXPECT_EQ(got, c.want == 0 ? 0 : c.want + shift);
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 #include "input/Macros.h"
 #include "screen/Display.h"
 #include "screen/Menu.h"
+#include "setup/Options.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/State.h"
 #include "vavi/Blocks.h"
@@ -85,30 +87,38 @@ TEST_F(UndoTest, EveryChangingCommandUndoesAndRedoes) {
         {"Shift+F3 insert file", "ab|cd", 0, "<S-F3>ins.txt<Enter>"},
         {"terminal paste", "ab|cd", 0, "", 0, false, "", "pasted\r\ntext"},
     };
-    for (const CommandRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        ResetState();
-        PrepareMenus();
-        Settings.wrapLength = row.wrapLength;
-        Settings.insertMode = !row.overwrite;
-        SetText(row.text, true);
-        Cur().mark = row.mark;
-        Paste.length = static_cast<uint32_t>(row.pasteBuffer.size());
-        for (size_t i = 0; i < row.pasteBuffer.size(); ++i)
-            Paste.bytes[i] = static_cast<uint8_t>(row.pasteBuffer[i]);
-        const State before = Now();
-        if (!row.terminalPaste.empty()) platform.PushPaste(row.terminalPaste);
-        Press(row.keys);
-        const State after = Now();
-        ASSERT_NE(after.text, before.text) << "the command changed nothing";
-        ASSERT_TRUE(after.modified);
-        Undo();
-        ExpectState(before, "after Alt+U");
-        Redo();
-        ExpectState(after, "after Alt+O");
-        Undo();
-        ExpectState(before, "after Alt+U again");
-    }
+    // As they stand, and with large-files = on after 70 KB and 300 KB of
+    // lines: offsets and lines past 65,535 in the records.
+    for (const TextPrefix& prefix : LargeTextPrefixes())
+        for (const CommandRow& row : rows) {
+            SCOPED_TRACE(prefix.name);
+            SCOPED_TRACE(row.name);
+            ResetState();
+            PrepareMenus();
+            const auto shift = static_cast<uint32_t>(prefix.bytes.size());
+            if (shift != 0) SetOption(Opt("large-files", "on"));
+            Settings.wrapLength = row.wrapLength;
+            Settings.insertMode = !row.overwrite;
+            SetText(prefix.bytes + row.text, true);
+            if (row.text.find('|') == std::string::npos) SetCursor(shift + 1);
+            Cur().screenTop = PosAt(shift + 1);
+            Cur().mark = row.mark == 0 ? 0 : row.mark + shift;
+            Paste.length = static_cast<uint32_t>(row.pasteBuffer.size());
+            for (size_t i = 0; i < row.pasteBuffer.size(); ++i)
+                Paste.bytes[i] = static_cast<uint8_t>(row.pasteBuffer[i]);
+            const State before = Now();
+            if (!row.terminalPaste.empty()) platform.PushPaste(row.terminalPaste);
+            Press(row.keys);
+            const State after = Now();
+            ASSERT_NE(after.text, before.text) << "the command changed nothing";
+            ASSERT_TRUE(after.modified);
+            Undo();
+            ExpectState(before, "after Alt+U");
+            Redo();
+            ExpectState(after, "after Alt+O");
+            Undo();
+            ExpectState(before, "after Alt+U again");
+        }
 }
 
 TEST_F(UndoTest, TypingUndoesAWordAtATime) {
