@@ -289,10 +289,11 @@ protected:
     }
 
     // One run of `keys` random codes under settings chosen by the seed, in
-    // UTF-8 windows when utf8.
-    void Run(uint32_t seed, long keys, bool commonKeys, bool utf8 = false) {
+    // UTF-8 windows when utf8; with large, large-files = on and texts of 300 KB.
+    void Run(uint32_t seed, long keys, bool commonKeys, bool utf8 = false, bool large = false) {
         ResetState();
         if (commonKeys) SetOption(Opt("keys", "common"));
+        if (large) SetOption(Opt("large-files", "on"));
         platform.input.clear();
         Windows.windowCount = 3;
         PrepareMenus();
@@ -302,7 +303,12 @@ protected:
         Settings.autoIndent = (rng() & 1) != 0;
         Settings.insertMode = (rng() & 3) != 0;
         Settings.dotsForSpaces = (rng() & 1) != 0;
-        LoadTexts(utf8 ? MultilingualText(30000) : FixtureText(), utf8);
+        std::string text = utf8 ? MultilingualText(30000) : FixtureText();
+        if (large) {
+            const std::string piece = text;
+            while (text.size() < 300000) text += piece;
+        }
+        LoadTexts(text, utf8);
         const std::vector<KeyCode>& table = commonKeys ? CommonCommandKeys() : EditorCommandKeys();
 
         // An error display discards the keys typed ahead, so the count is of
@@ -373,6 +379,20 @@ TEST_P(DispatchPropertyTest, InvariantsHoldAfterEveryKeyInUtf8Windows) {
     for (uint32_t seed : Seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Run(seed, perSeed, GetParam(), true);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
+    EXPECT_GT(changesReplayed, dispatched / 4);
+    EXPECT_LT(changesUntold, changesReplayed / 10);
+}
+
+// The same once with large-files = on over texts of 300 KB (offsets past
+// 65,535, the 16,384-byte paste buffer no limit).
+TEST_P(DispatchPropertyTest, InvariantsHoldAfterEveryKeyOver300KBWithLargeFiles) {
+    const long perSeed = KeyCount() / 10 / static_cast<long>(std::size(Seeds));
+    for (uint32_t seed : Seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Run(seed, perSeed, GetParam(), false, true);
         ASSERT_TRUE(failure.empty()) << failure;
     }
     EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));

@@ -86,7 +86,8 @@ TEST_F(JournalTest, ALargeTextIsRewrittenOnlyOnceItsRecordsHaveGrownByItsSize) {
     for (int round = 0; round < 40; ++round) {
         const auto at = static_cast<uint32_t>(1 + (round * 7919u * 13u) % (n - Piece));
         std::vector<uint8_t> bytes(Piece);
-        for (uint32_t k = 0; k < Piece; ++k) bytes[k] = static_cast<uint8_t>(Cur().text[at + k] ^ 0x20);
+        for (uint32_t k = 0; k < Piece; ++k)
+            bytes[k] = static_cast<uint8_t>(Cur().text[at + k] ^ 0x20);
         ReplaceBytes(at, bytes.data(), Piece);
         FinishCommand(KeyEsc, false);
         JournalWrite();
@@ -96,7 +97,8 @@ TEST_F(JournalTest, ALargeTextIsRewrittenOnlyOnceItsRecordsHaveGrownByItsSize) {
         const auto size = static_cast<uint64_t>(st.st_size);
         if (round > 0 && size < before) {
             ++rewrites;
-            EXPECT_GE(sinceRewrite + 2 * Piece, n) << "rewritten after " << sinceRewrite << " bytes";
+            EXPECT_GE(sinceRewrite + 2 * Piece, n)
+                << "rewritten after " << sinceRewrite << " bytes";
             sinceRewrite = 0;
         } else if (round > 0) {
             sinceRewrite += size - before;

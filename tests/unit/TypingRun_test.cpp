@@ -27,6 +27,7 @@
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "screen/Video.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
 #include "shell/State.h"
@@ -268,6 +269,34 @@ TEST_F(TypingRunTest, RunsLeaveTheStateOfTypingKeyByKey) {
     // The streams are mostly typing: the runs must have taken many keys at once.
     EXPECT_LT(turnsWithRuns * 4, turnsKeyByKey * 3)
         << turnsWithRuns << " turns with runs, " << turnsKeyByKey << " key by key";
+}
+
+// Once with large-files = on over a text of 300 KB: the cursor past offset
+// 65,535, the streams' runs and pastes as key by key.
+TEST_F(TypingRunTest, RunsOver300KBWithLargeFilesLeaveTheStateOfTypingKeyByKey) {
+    std::string text = BaseText(false);
+    const std::string piece = text;
+    while (text.size() < 300000) text += piece;
+    for (const Variant& v : Variants) {
+        if (v.nearlyFull) continue;  // a large window is never nearly full
+        for (uint32_t seed : Seeds) {
+            SCOPED_TRACE(std::string(v.name) + ", seed " + std::to_string(seed));
+            const std::vector<ScriptEvent> stream = MakeStream(seed);
+            auto start = [&] {
+                Reset();
+                SetOption(Opt("large-files", "on"));
+                Settings.wrapLength = v.wrapLength;
+                Settings.insertMode = v.insertMode;
+                SetText(text);
+                SetCursor(static_cast<uint32_t>(text.find("\r\n", 200000) + 3));
+                Queue(stream);
+            };
+            size_t withRuns = 0, keyByKey = 0;
+            Compare(start, stream.size(), withRuns, keyByKey);
+            if (HasFatalFailure()) return;
+            EXPECT_GT(withRuns, 0u);
+        }
+    }
 }
 
 TEST_F(TypingRunTest, RunsInUtf8WindowsLeaveTheStateOfTypingKeyByKey) {

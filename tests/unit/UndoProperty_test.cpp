@@ -118,10 +118,12 @@ protected:
         ++checked;
     }
 
-    void Run(const std::string& text, uint32_t seed, long keys, bool withUndo, bool utf8) {
+    void Run(const std::string& text, uint32_t seed, long keys, bool withUndo, bool utf8,
+             bool large = false) {
         ResetState();
         const bool commonKeys = GetParam();
         if (commonKeys) SetOption(Opt("keys", "common"));
+        if (large) SetOption(Opt("large-files", "on"));
         platform.input.clear();
         PrepareMenus();
         std::mt19937 rng(seed);
@@ -241,6 +243,20 @@ protected:
 };
 
 TEST_P(UndoPropertyTest, UndoingEveryStepGivesBackTheTextAndTheCursor) { RunAll(false); }
+
+// Once with large-files = on over a text of 300 KB, undo and redo among the keys.
+TEST_P(UndoPropertyTest, UndoAndRedoKeysOver300KBWithLargeFiles) {
+    std::string text = Texts()[0];
+    const std::string piece = text;
+    while (text.size() < 300000) text += piece;
+    const long perRun = KeyCount() / 10 / static_cast<long>(std::size(Seeds));
+    for (uint32_t seed : Seeds) {
+        Run(text, seed, perRun, true, false, true);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_LE(skipped * 20, checked) << "too many rounds came near the bound";
+}
 
 TEST_P(UndoPropertyTest, UndoAndRedoKeysAmongTheOthers) { RunAll(true); }
 

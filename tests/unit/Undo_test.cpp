@@ -11,7 +11,6 @@
 #include "screen/Display.h"
 #include "screen/Menu.h"
 #include "setup/Options.h"
-#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/State.h"
 #include "vavi/Blocks.h"
