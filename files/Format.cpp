@@ -116,6 +116,26 @@ DecodeResult DecodeFile(const uint8_t* bytes, size_t n, const FileFormat& f, boo
         r.endByte = end != nullptr;
         return r;
     }
+    if (f.linuxLines && f.utf8 == textUtf8) {
+        // Whole lines in one copy each, the LF made CR LF: a file with Linux
+        // lines holds no CR and no 26, and one of the window's kind of text
+        // is the text's own bytes. The last bytes of the file (where a
+        // character may be cut off), and a line the room does not take
+        // whole, go by the byte rule below. Written in place, the text never
+        // overtakes the bytes still to be read (see ConvertIntoGap).
+        constexpr size_t Tail = 4;  // bytes a UTF-8 character takes at most
+        while (n - i > Tail) {
+            const void* lf = std::memchr(bytes + i, Lf, n - i - Tail);
+            if (lf == nullptr) break;
+            const auto k = static_cast<size_t>(static_cast<const uint8_t*>(lf) - (bytes + i));
+            if (max - o < k + 2) break;
+            std::memmove(out + o, bytes + i, k);
+            o += k;
+            out[o++] = Cr;
+            out[o++] = Lf;
+            i += k + 1;
+        }
+    }
     while (i < n) {
         const uint8_t b = bytes[i];
         if (b == EndOfTextByte) {

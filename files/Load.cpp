@@ -36,6 +36,36 @@ namespace {
 constexpr size_t FileScratchBytes = 3 * static_cast<size_t>(SmallTextLength) + 8;
 uint8_t FileScratch[FileScratchBytes];
 
+// The LFs among bytes[0..n), counted by memchr, which reads a word at a time.
+size_t CountLf(const uint8_t* bytes, size_t n) {
+    size_t count = 0;
+    for (const uint8_t* p = bytes; p < bytes + n; ++count) {
+        const void* lf = std::memchr(p, Lf, static_cast<size_t>(bytes + n - p));
+        if (lf == nullptr) break;
+        p = static_cast<const uint8_t*>(lf) + 1;
+    }
+    return count;
+}
+
+// The got bytes of a file with Linux lines at `gap` become its text in place:
+// every LF a CR LF, the text's `total` bytes (got and one per LF) filling the
+// gap. Each line moves once, from the last to the first.
+void ExpandLineEnds(uint8_t* gap, size_t got, size_t total) {
+    size_t src = got, dst = total;  // ends of what is still to move, and of where it goes
+    while (src > 0) {
+        const void* lf = memrchr(gap, Lf, src);
+        const size_t start =
+            lf == nullptr ? 0 : static_cast<size_t>(static_cast<const uint8_t*>(lf) - gap) + 1;
+        const size_t n = src - start;
+        std::memmove(gap + dst - n, gap + start, n);
+        dst -= n;
+        if (lf == nullptr) break;
+        gap[--dst] = Lf;
+        gap[--dst] = Cr;
+        src = start - 1;
+    }
+}
+
 // The file read into the gap at `gap` (got of its size bytes) is converted
 // when its format asks for it; returns the format and sets r to what is in
 // the gap now and `file` to where the got bytes of the file stand (the bytes
@@ -57,12 +87,21 @@ FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, si
         r = DecodeFile(gap, got, f, textUtf8, gap, room);
         return f;
     }
-    if (got == size && f.utf8 == textUtf8 &&
-        got + static_cast<size_t>(std::count(gap, gap + got, Lf)) <= room) {
+    const size_t text = got == size && f.utf8 == textUtf8 ? got + CountLf(gap, got) : 0;
+    if (got == size && f.utf8 == textUtf8 && text <= room) {
         // The whole text fits: converted in place, from the file bytes moved
         // to the end of the gap towards its start. The text written never
         // overtakes the bytes still to be read, since all it gains over them
         // (a CR per LF) fits the room left.
+        if (f.linuxLines && !f.byteOrderMark) {
+            // Line by line from the end, each moved once to its place.
+            ExpandLineEnds(gap, got, text);
+            file = gap;  // its bytes are all text now: nothing of it is left to look at
+            r = DecodeResult{};
+            r.written = text;
+            r.consumed = got;
+            return f;
+        }
         uint8_t* from = gap + room - got;
         std::memmove(from, gap, got);
         file = from;
@@ -109,7 +148,7 @@ bool WidenForConversion(uint32_t at, uint32_t& room, size_t got, const bool* int
         more = textUtf8 ? 2 * got : 0;
         other.assign(bytes, bytes + got);
     } else if (format.linuxLines) {
-        more = static_cast<size_t>(std::count(bytes, bytes + got, Lf));
+        more = CountLf(bytes, got);
     }
     if (more == 0) return true;
     if (more > TextRoom(w) || !WidenGap(static_cast<uint32_t>(more))) {
