@@ -11,6 +11,8 @@ Tasks, each from the start of a fresh editor on the same file:
   save     type a marker at the start, save, quit (the file is checked);
            beside it the time `cp` takes to copy the file on the same disk
   type     the same with 200 keys typed at the start as one burst
+  keys     the same with 50 keys typed at the start one at a time, 20 ms
+           apart (each its own command and frame; the gaps are left out)
 
 The new editor runs with `-o large-files=on` and reads the LF file as any
 Linux file; its peers run with the flags of the harness's profiles.
@@ -19,7 +21,10 @@ Linux file; its peers run with the flags of the harness's profiles.
 
 The harness (`peers.py` and `grow.py`) is looked for in ../shared/bench beside
 the repository, or where --harness says; without it this prints one line and
-exits 0.
+exits 0. With --callgrind DIR the new editor runs under valgrind's callgrind
+and each of its runs also reports the instructions it executed (`ir`): the
+difference between `type` and `save`, over the 200 keys, is what a typed key
+costs.
 """
 import argparse
 import json
@@ -32,7 +37,8 @@ import sys
 import tempfile
 import time
 
-TASKS = ["open", "end", "goto", "search", "save", "type"]
+TASKS = ["open", "end", "goto", "search", "save", "type", "keys"]
+SLOW_KEYS = 50  # keys of the `keys` task, each sent on its own
 MARK = "qqmk"
 TYPED = ("typed words " * 20)[:200]
 
@@ -87,6 +93,8 @@ def steps(ed, task, fx):
     act["open"] = [quit_]
     act["save"] = [typ(MARK), W(MARK), save]
     act["type"] = [typ(TYPED + MARK), W(MARK), save]
+    act["keys"] = ([S("i")] if ed == "vim" else []) + [("slow", "k" * SLOW_KEYS)] + \
+        ([S("<Escape>")] if ed == "vim" else []) + [typ(MARK), W(MARK), save]
     return act[task]
 
 
@@ -95,6 +103,8 @@ def expected(task, fx):
         return MARK.encode() + fx["data"]
     if task == "type":
         return (TYPED + MARK).encode() + fx["data"]
+    if task == "keys":
+        return ("k" * SLOW_KEYS + MARK).encode() + fx["data"]
     return fx["data"]
 
 
@@ -129,6 +139,12 @@ def run_task(b, peers, ed, argv, task, fx, args):
             elif kind == "pause":
                 time.sleep(val)
                 paused += val
+            elif kind == "slow":
+                t0 = time.monotonic()
+                for ch in val:
+                    b.tmux.send(pane, [ch])
+                    time.sleep(0.02)
+                paused += time.monotonic() - t0
         res, err = b._finish(run, args.timeout)
         if err:
             return dict(ok=False, reason=err)
@@ -172,6 +188,8 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--timeout", type=float, default=300)
     ap.add_argument("--json", default=None)
+    ap.add_argument("--callgrind", default=None,
+                    help="run the new editor under valgrind's callgrind, profiles in this folder")
     args = ap.parse_args()
     if not os.path.exists(os.path.join(args.harness, "grow.py")):
         print("skip: the shared benchmark harness (peers.py, grow.py) is not in %s" % args.harness)
@@ -195,11 +213,18 @@ def main():
                         if not os.path.exists(args.wyn):
                             continue
                         argv = [os.path.abspath(args.wyn), "-o", "large-files=on", "{file}"]
+                        if args.callgrind:
+                            os.makedirs(args.callgrind, exist_ok=True)
+                            out = os.path.join(os.path.abspath(args.callgrind), "%s-%d.callgrind" % (task, rnd + 1))
+                            argv = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
+                                    "--log-file=" + out + ".log", "--dump-instr=no"] + argv
                     else:
                         if shutil.which(ed) is None:
                             continue
                         argv = list(peers.PROFILES[ed]["cmd"])
                     r = run_task(b, peers, ed, argv, task, fx, args)
+                    if ed == "wyn" and args.callgrind and os.path.exists(out):
+                        r["ir"] = grow.total_ir(out)
                     print("%-7s %-5s %d %s" % (task, ed, rnd + 1,
                           {k: (round(v, 1) if isinstance(v, float) else v) for k, v in r.items()}), flush=True)
                     results.setdefault("%s/%s" % (ed, task), []).append(r)
