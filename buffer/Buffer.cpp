@@ -40,8 +40,8 @@ bool StoreFits(int index, size_t length) {
     if (need > Windows.storeLimit) return false;
     size_t grown = store.capacity + store.capacity / 2;
     if (grown < need) grown = need;
+    grown = (grown + 4095) & ~size_t{4095};  // whole pages
     if (grown > Windows.storeLimit) grown = Windows.storeLimit;
-    grown = (grown + 4095) & ~size_t{4095};
     return ResizeStore(index, grown) || ResizeStore(index, need);
 }
 
