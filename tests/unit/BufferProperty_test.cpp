@@ -12,6 +12,7 @@
 #include "buffer/Motion.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
+#include "setup/Options.h"
 
 namespace {
 
@@ -322,6 +323,26 @@ TEST_P(BufferPropertyTest, InvariantsHoldAfterEveryCall) {
             CheckInvariants("trim");
         }
     }
+}
+
+// Once with large-files = on over a text of 300 KB: offsets and lines past
+// 65,535, the store growing as the edits need, the same invariants.
+class LargeBufferPropertyTest : public BufferPropertyTest {};
+
+TEST_F(LargeBufferPropertyTest, InvariantsHoldOver300KBWithLargeFiles) {
+    SetOption(Opt("large-files", "on"));
+    rng.seed(65537);
+    model = RandomBytes(300000);
+    SetText(model);
+    for (TextPos& e : extra) e = PosAt(static_cast<uint32_t>(Rand(1, Cur().length)));
+    Cur().screenTop = PosAt(static_cast<uint32_t>(Rand(200000, Cur().length)));
+    LineStart(Cur().screenTop);
+    CheckInvariants("start");
+    for (int i = 0; i < 400 && !HasFatalFailure(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        RandomStep();
+    }
+    EXPECT_GT(Cur().length, 65536u);
 }
 
 // Edits at the end of an almost full buffer: insertions that do not fit must
