@@ -43,7 +43,9 @@ const uint8_t* PasteInWindowKind(std::string& converted, uint32_t& n, bool& lost
     return reinterpret_cast<const uint8_t*>(converted.data());
 }
 
-// Resizes v to n bytes without letting a failed allocation end the program.
+// Resizes v to n bytes, once the memory has been seen to hold that much: a
+// block the memory cannot take is refused with error 1 before the vector is
+// asked to grow (a vector that cannot grow ends the program).
 bool TryResize(std::vector<uint8_t>& v, size_t n) {
     void* probe = std::malloc(n);
     if (probe == nullptr) return false;
