@@ -81,7 +81,7 @@ void Load(size_t bodyBytes, bool utf8 = false) {
     w.format.utf8 = utf8;
     const std::string body = utf8 ? Utf8Prose(bodyBytes) : Prose(bodyBytes);
     std::memcpy(w.text + 1, body.data(), body.size());
-    w.length = static_cast<uint16_t>(body.size() + 1);
+    w.length = static_cast<uint32_t>(body.size() + 1);
     w.text[w.length] = EndOfTextByte;
     w.text[w.length + 1] = 0;
     w.cursor = TextPos{1, 1, 1};
@@ -130,7 +130,7 @@ void Report(benchmark::State& state, const Frames& f) {
 // Nothing changed since the last frame: the refresh repaints every row and
 // the presenter finds nothing to send.
 void BM_DisplayUnchanged(benchmark::State& state) {
-    Load(MaxTextLength - 1);
+    Load(MaxTextLength() - 1);
     Cur().cursor = TextPos{1, 1, 1};
     CharsRight(Cur().cursor, 5);
     Frames f = MakeFrames(state);
@@ -147,7 +147,7 @@ BENCHMARK(BM_DisplayUnchanged)->ArgName("erase")->Arg(0)->Arg(1);
 // so that the typed byte fills it to 65,534. `typed_bytes` counts the typing
 // frames alone.
 void BM_DisplayTypedAtLineEnd(benchmark::State& state) {
-    Load(MaxTextLength - 2);
+    Load(MaxTextLength() - 2);
     VaviWindow& w = Cur();
     for (int k = 1; k < 10; ++k) NextLineStart(w.cursor);
     LineEnd(w.cursor);
@@ -180,11 +180,11 @@ BENCHMARK(BM_DisplayTypedAtLineEnd)->ArgName("erase")->Arg(0)->Arg(1);
 // text the cursor goes back to the start outside the timing, and that
 // frame is not counted.
 void BM_DisplayPageDown(benchmark::State& state) {
-    Load(MaxTextLength - 1);
+    Load(MaxTextLength() - 1);
     VaviWindow& w = Cur();
     TextPos last = w.cursor;
     CmdTextEnd();
-    const int lastLine = w.cursor.line;
+    const uint32_t lastLine = w.cursor.line;
     w.cursor = last;
     Frames f = MakeFrames(state);
     CmdPageDown();  // the first page down only moves the cursor to row 24
@@ -208,7 +208,7 @@ void BM_DisplayPageDown(benchmark::State& state) {
 BENCHMARK(BM_DisplayPageDown)->ArgName("erase")->Arg(0)->Arg(1);
 
 void BM_DisplayUnchangedUtf8(benchmark::State& state) {
-    Load(MaxTextLength - 1, true);
+    Load(MaxTextLength() - 1, true);
     Frames f = MakeFrames(state);
     f.Frame();
     f.Reset();
@@ -218,11 +218,11 @@ void BM_DisplayUnchangedUtf8(benchmark::State& state) {
 BENCHMARK(BM_DisplayUnchangedUtf8)->ArgName("erase")->Arg(1);
 
 void BM_DisplayPageDownUtf8(benchmark::State& state) {
-    Load(MaxTextLength - 1, true);
+    Load(MaxTextLength() - 1, true);
     VaviWindow& w = Cur();
     TextPos last = w.cursor;
     CmdTextEnd();
-    const int lastLine = w.cursor.line;
+    const uint32_t lastLine = w.cursor.line;
     w.cursor = last;
     Frames f = MakeFrames(state);
     CmdPageDown();
@@ -252,24 +252,24 @@ void BM_DisplayPageDownTabs(benchmark::State& state) {
     Load(0);
     VaviWindow& w = Cur();
     std::string body;
-    const std::string prose = Prose(MaxTextLength - 1);
+    const std::string prose = Prose(MaxTextLength() - 1);
     int line = 0;
     for (size_t at = 0; at < prose.size();) {
         const size_t end = prose.find("\r\n", at) + 2;
         const std::string indented = (line++ % 3 == 0 ? "\t\t" : "\t") + prose.substr(at, end - at);
-        if (body.size() + indented.size() >= MaxTextLength) break;
+        if (body.size() + indented.size() >= MaxTextLength()) break;
         body += indented;
         at = end;
     }
     std::memcpy(w.text + 1, body.data(), body.size());
-    w.length = static_cast<uint16_t>(body.size() + 1);
+    w.length = static_cast<uint32_t>(body.size() + 1);
     w.text[w.length] = EndOfTextByte;
     w.format.linuxLines = true;
     w.format.utf8 = state.range(0) != 0;
     SetTabRule(w, true);
     TextPos last = w.cursor;
     CmdTextEnd();
-    const int lastLine = w.cursor.line;
+    const uint32_t lastLine = w.cursor.line;
     w.cursor = last;
     Frames f;
     f.caps.eraseInPen = true;
@@ -296,7 +296,7 @@ BENCHMARK(BM_DisplayPageDownTabs)->ArgName("utf8")->Arg(0)->Arg(1);
 // The terminal's contents unknown (start, resize, back from the shell): the
 // presenter clears and sends every cell with its colours.
 void BM_DisplayFullRepaint(benchmark::State& state) {
-    Load(MaxTextLength - 1);
+    Load(MaxTextLength() - 1);
     Frames f = MakeFrames(state);
     for (auto _ : state) {
         f.shown = ShownScreen{};

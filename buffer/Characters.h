@@ -22,9 +22,9 @@ inline bool IsLinuxWindow(const VaviWindow& w) { return w.format.linuxLines || w
 
 // The cells a tab takes in w when it starts in screen column `column`: to the
 // next multiple of the tab width; one where w shows tabs as a glyph.
-inline uint16_t TabCells(const VaviWindow& w, uint16_t column) {
+inline uint32_t TabCells(const VaviWindow& w, uint32_t column) {
     if (w.tabWidth == 0 || column == 0) return 1;
-    return static_cast<uint16_t>(w.tabWidth - (column - 1) % w.tabWidth);
+    return static_cast<uint32_t>(w.tabWidth - (column - 1) % w.tabWidth);
 }
 
 // Sets w's tabs from its format and the window table's tab options: only a
@@ -35,19 +35,19 @@ void SetTabRule(VaviWindow& w, bool tabsAsRead);
 // The offset just after the character that starts at `at` (1 <= at < w.length);
 // `cells` (when not null) receives the cells it takes starting in screen column
 // `column`.
-uint16_t CharEnd(const VaviWindow& w, uint16_t at, uint16_t column = 1, uint16_t* cells = nullptr);
+uint32_t CharEnd(const VaviWindow& w, uint32_t at, uint32_t column = 1, uint32_t* cells = nullptr);
 // The offset of the character that ends just before `at` (1 < at <= w.length).
-uint16_t CharStart(const VaviWindow& w, uint16_t at);
+uint32_t CharStart(const VaviWindow& w, uint32_t at);
 // True when a character starts at `at` (1 <= at <= w.length).
-bool IsCharStart(const VaviWindow& w, uint16_t at);
+bool IsCharStart(const VaviWindow& w, uint32_t at);
 
 // The 1-based screen column of pos (0 on the LF of a CR LF, as its byte column).
-uint16_t CellColumn(const VaviWindow& w, const TextPos& pos);
+uint32_t CellColumn(const VaviWindow& w, const TextPos& pos);
 // Moves pos right along its line until it stands in screen column `column`,
 // at the line's end, or before the character that would take it past that
 // column: it never stops inside a character. In a byte window this is the
 // byte walk of WalkToColumn.
-void WalkToCellColumn(const VaviWindow& w, TextPos& pos, uint16_t column);
+void WalkToCellColumn(const VaviWindow& w, TextPos& pos, uint32_t column);
 
 // In a UTF-8 window, moves every position of w that an edit left inside a
 // character (the cursor, the mark, the saved positions, the top of the screen)

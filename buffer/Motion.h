@@ -12,14 +12,14 @@ bool IsWordSeparator(uint8_t b);
 void LineStart(TextPos& pos);
 void LineEnd(TextPos& pos);
 void ComputeColumn(TextPos& pos);
-void CharsRight(TextPos& pos, uint16_t n);
-void CharsLeft(TextPos& pos, uint16_t n);
+void CharsRight(TextPos& pos, uint32_t n);
+void CharsLeft(TextPos& pos, uint32_t n);
 void NextLineStart(TextPos& pos);
 void PrevLineStart(TextPos& pos);
 void WordRight(TextPos& pos);
 void WordLeft(TextPos& pos);
 // Moves pos right along its line in w until `column`, stopping at the line's end.
-void WalkToColumn(const VaviWindow& w, TextPos& pos, uint16_t column);
+void WalkToColumn(const VaviWindow& w, TextPos& pos, uint32_t column);
 
 // Motion commands on the current window's cursor.
 void CmdCharLeft();

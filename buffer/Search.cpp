@@ -25,7 +25,7 @@ uint32_t FoldedAt(const uint8_t* bytes, size_t n, size_t at, size_t& used) {
 // MatchesAt in a UTF-8 window: the length of the occurrence of s at offset, 0 for none.
 uint32_t Utf8MatchLength(const VaviWindow& w, const std::string& s, uint32_t offset,
                          uint32_t last) {
-    if (!IsCharStart(w, static_cast<uint16_t>(offset))) return 0;
+    if (!IsCharStart(w, static_cast<uint32_t>(offset))) return 0;
     uint32_t end = 0;
     if (!Search.IgnoreCaseFlag) {
         if (offset + s.size() - 1 > last || std::memcmp(w.text + offset, s.data(), s.size()) != 0)
@@ -47,7 +47,7 @@ uint32_t Utf8MatchLength(const VaviWindow& w, const std::string& s, uint32_t off
         }
         end = static_cast<uint32_t>(offset + t);
     }
-    return end <= w.length && IsCharStart(w, static_cast<uint16_t>(end)) ? end - offset : 0;
+    return end <= w.length && IsCharStart(w, static_cast<uint32_t>(end)) ? end - offset : 0;
 }
 
 // In a UTF-8 window under option I, whether the character at offset can
@@ -118,10 +118,10 @@ void FindNext(const std::string& s, TextPos& pos) {
         return;
     }
     if (Search.ReverseFlag) SearchBackward(s, pos, 1);
-    else SearchForward(s, pos, static_cast<uint16_t>(Cur().length - 1));
+    else SearchForward(s, pos, static_cast<uint32_t>(Cur().length - 1));
 }
 
-void SearchForward(const std::string& s, TextPos& pos, uint16_t limit) {
+void SearchForward(const std::string& s, TextPos& pos, uint32_t limit) {
     const VaviWindow& w = Cur();
     Search.FoundFlag = false;
     if (s.empty()) return;
@@ -139,12 +139,12 @@ void SearchForward(const std::string& s, TextPos& pos, uint16_t limit) {
         uint32_t length = 0;
         Search.FoundFlag = MatchesAt(w, pattern.bytes, pos.offset, w.length, &length) &&
                            pos.offset + length - 1 <= limit;
-        Search.FoundLength = static_cast<uint16_t>(length);
+        Search.FoundLength = static_cast<uint32_t>(length);
     }
     ComputeColumn(pos);
 }
 
-void SearchBackward(const std::string& s, TextPos& pos, uint16_t limit) {
+void SearchBackward(const std::string& s, TextPos& pos, uint32_t limit) {
     const VaviWindow& w = Cur();
     Search.FoundFlag = false;
     if (s.empty()) return;
@@ -161,7 +161,7 @@ void SearchBackward(const std::string& s, TextPos& pos, uint16_t limit) {
         // would overwrite the end of the text.
         uint32_t length = 0;
         Search.FoundFlag = MatchesAt(w, pattern.bytes, pos.offset, w.length - 1u, &length);
-        Search.FoundLength = static_cast<uint16_t>(length);
+        Search.FoundLength = static_cast<uint32_t>(length);
     }
     ComputeColumn(pos);
 }

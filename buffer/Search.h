@@ -14,7 +14,7 @@ struct SearchState {
     bool IgnoreCaseFlag = false;  // option I
     bool ReverseFlag = false;     // option R
     bool NoQueryFlag = false;     // option N
-    uint16_t FoundLength = 0;     // bytes of the text the last occurrence found covers
+    uint32_t FoundLength = 0;     // bytes of the text the last occurrence found covers
     bool stringsUtf8 = false;     // FindString and ReplaceString are UTF-8 (a UTF-8 window's)
 };
 
@@ -34,7 +34,7 @@ bool MatchesAt(const VaviWindow& w, const std::string& s, uint32_t offset, uint3
                uint32_t* length = nullptr);
 // The next occurrence in the direction option R gives; its length in Search.FoundLength.
 void FindNext(const std::string& s, TextPos& pos);
-void SearchForward(const std::string& s, TextPos& pos, uint16_t limit);
-void SearchBackward(const std::string& s, TextPos& pos, uint16_t limit);
+void SearchForward(const std::string& s, TextPos& pos, uint32_t limit);
+void SearchBackward(const std::string& s, TextPos& pos, uint32_t limit);
 void MatchForward(uint8_t open, uint8_t close, TextPos& pos);
 void MatchBackward(uint8_t open, uint8_t close, TextPos& pos);

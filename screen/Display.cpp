@@ -32,7 +32,7 @@ void CheckTop(VaviWindow& w) {
 }
 
 void ScrollVertically(VaviWindow& w) {
-    const uint16_t cursorLine = w.cursor.line;
+    const uint32_t cursorLine = w.cursor.line;
     TextPos& top = w.screenTop;
     if (top.line > cursorLine) {
         top = w.cursor;
@@ -40,7 +40,7 @@ void ScrollVertically(VaviWindow& w) {
     } else if (top.line + TextRows <= cursorLine) {
         if (top.line + 2 * TextRows > cursorLine) {
             while (top.line + TextRows <= cursorLine) {
-                const uint16_t before = top.line;
+                const uint32_t before = top.line;
                 NextLineStart(top);
                 if (top.line == before) break;  // end of text: line numbers were off
             }
@@ -56,15 +56,15 @@ void ScrollVertically(VaviWindow& w) {
 void ScrollHorizontally(VaviWindow& w) {
     // Column 0 is the LF of a CR LF; it shows in screen column 1 of its row,
     // so the first shown column never goes below 1.
-    const uint16_t column = std::max<uint16_t>(CellColumn(w, w.cursor), 1);
+    const uint32_t column = std::max<uint32_t>(CellColumn(w, w.cursor), 1);
     // The cursor's character is shown whole: a wide one takes two columns. A
     // tab needs only its first cell, where the cursor stands on it.
-    uint16_t last = column;
+    uint32_t last = column;
     if (IsUtf8Window(w) && w.cursor.offset < w.length && w.text[w.cursor.offset] != Cr &&
         w.text[w.cursor.offset] != TabByte) {
-        uint16_t cells = 1;
+        uint32_t cells = 1;
         CharEnd(w, w.cursor.offset, column, &cells);
-        last = static_cast<uint16_t>(column + cells - 1);
+        last = static_cast<uint32_t>(column + cells - 1);
     }
     TextPos& top = w.screenTop;
     if (w.firstColumn > column) {
@@ -73,7 +73,7 @@ void ScrollHorizontally(VaviWindow& w) {
         WalkToCellColumn(w, top, column);
     }
     if (w.firstColumn + ScreenCols <= last) {
-        w.firstColumn = static_cast<uint16_t>(last - (ScreenCols - 1));
+        w.firstColumn = static_cast<uint32_t>(last - (ScreenCols - 1));
         WalkToCellColumn(w, top, w.firstColumn);
     }
 }
@@ -146,24 +146,24 @@ Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
 // TabStops (the window shows tab stops) a tab is the blank cells to its stop;
 // without, the rows are drawn with no test for one.
 template <bool TabStops>
-void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dotFor) {
+void DrawUtf8Rows(const VaviWindow& w, int64_t blockStart, int64_t blockEnd, uint8_t dotFor) {
     constexpr uint8_t LeftCut = 0xAE, RightCut = 0xAF;  // « and »
     const ColorSet& set = Colors();
     const uint8_t* text = w.text;
-    const int length = w.length;
-    const int first = w.firstColumn;
-    int i = w.screenTop.offset - w.screenTop.column + 1;
+    const int64_t length = w.length;
+    const int64_t first = w.firstColumn;
+    int64_t i = w.screenTop.offset - w.screenTop.column + 1;
     for (int row = 1; row <= TextRows; ++row) {
         Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
-        auto attrAt = [&](int at) {
+        auto attrAt = [&](int64_t at) {
             return (at >= blockStart && at < blockEnd) ? set.highlightAttr : set.textAttr;
         };
-        int col = 0;     // cells of the row filled
-        int column = 1;  // screen column of the character at i
+        int col = 0;         // cells of the row filled
+        int64_t column = 1;  // screen column of the character at i
         while (i < length && text[i] != Cr && column < first) {
-            uint16_t cells = 1;
-            const int end =
-                CharEnd(w, static_cast<uint16_t>(i), static_cast<uint16_t>(column), &cells);
+            uint32_t cells = 1;
+            const int64_t end =
+                CharEnd(w, static_cast<uint32_t>(i), static_cast<uint32_t>(column), &cells);
             if (column + cells > first) {
                 // Its part right of the edge is a marker; a tab's is blank.
                 const uint8_t cut = text[i] == TabByte ? Space : LeftCut;
@@ -193,7 +193,7 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
             const uint8_t b = text[i];
             if (TabStops && b == TabByte) {
                 // Blank cells to the next tab stop, as many as the row still has.
-                const int cells = TabCells(w, static_cast<uint16_t>(first + col));
+                const int cells = TabCells(w, static_cast<uint32_t>(first + col));
                 for (int k = 0; k < cells && col < ScreenCols; ++k) cell[col++] = Cell{Space, attr};
                 ++i;
                 continue;
@@ -211,9 +211,9 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
                 i += 2;
                 continue;
             }
-            uint16_t cells = 1;
-            const int end =
-                CharEnd(w, static_cast<uint16_t>(i), static_cast<uint16_t>(first + col), &cells);
+            uint32_t cells = 1;
+            const int64_t end =
+                CharEnd(w, static_cast<uint32_t>(i), static_cast<uint32_t>(first + col), &cells);
             if (b < 0x80 && end == i + 1) {  // ASCII before a character of its own
                 cell[col++] = Cell{b == Space ? dotFor : b, attr};
                 ++i;
@@ -242,15 +242,15 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
 
 // Text rows of a byte window that shows tab stops: a byte a cell, a tab the
 // blank cells to its stop, the view starting at firstColumn.
-void DrawTabbedByteRows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dotFor) {
+void DrawTabbedByteRows(const VaviWindow& w, int64_t blockStart, int64_t blockEnd, uint8_t dotFor) {
     const ColorSet& set = Colors();
     const uint8_t* text = w.text;
-    const int length = w.length;
-    const int first = w.firstColumn;
-    int i = w.screenTop.offset - w.screenTop.column + 1;
+    const int64_t length = w.length;
+    const int64_t first = w.firstColumn;
+    int64_t i = w.screenTop.offset - w.screenTop.column + 1;
     for (int row = 1; row <= TextRows; ++row) {
         Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
-        int column = 1;  // screen column of the byte at i
+        int64_t column = 1;  // screen column of the byte at i
         for (int col = 0; col < ScreenCols;) {
             const uint8_t attr =
                 (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr;
@@ -259,7 +259,7 @@ void DrawTabbedByteRows(const VaviWindow& w, int blockStart, int blockEnd, uint8
                 continue;
             }
             const uint8_t ch = text[i];
-            const int cells = ch == TabByte ? TabCells(w, static_cast<uint16_t>(column)) : 1;
+            const int cells = ch == TabByte ? TabCells(w, static_cast<uint32_t>(column)) : 1;
             // The cells of the byte that lie in the view (a tab may start left of it).
             for (int k = 0; k < cells && col < ScreenCols; ++k)
                 if (column + k >= first)
@@ -278,8 +278,8 @@ void DrawTabbedByteRows(const VaviWindow& w, int blockStart, int blockEnd, uint8
 void DrawTextRows(const VaviWindow& w) {
     const ColorSet& set = Colors();
     const uint8_t* text = w.text;
-    const int length = w.length;
-    int blockStart = 0, blockEnd = 0;  // empty when there is no mark
+    const int64_t length = w.length;
+    int64_t blockStart = 0, blockEnd = 0;  // empty when there is no mark
     if (w.mark != 0) {
         blockStart = std::min<int>(w.mark, w.cursor.offset);
         blockEnd = std::max<int>(w.mark, w.cursor.offset);
@@ -295,10 +295,10 @@ void DrawTextRows(const VaviWindow& w) {
         return;
     }
 
-    int i = w.screenTop.offset - w.screenTop.column + 1;
+    int64_t i = w.screenTop.offset - w.screenTop.column + 1;
     for (int row = 1; row <= TextRows; ++row) {
         Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
-        for (int k = 1; k < w.firstColumn && i < length && text[i] != Cr; ++k) ++i;
+        for (uint32_t k = 1; k < w.firstColumn && i < length && text[i] != Cr; ++k) ++i;
         for (int col = 0; col < ScreenCols; ++col) {
             const uint8_t attr =
                 (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr;
@@ -334,6 +334,16 @@ void Put(std::string& line, int pos, const std::string& text, size_t count = std
 
 }  // namespace
 
+namespace {
+// The status line's per-cent field: how full the 65,534-byte buffer is, or,
+// with large-files = on, how far through the text the cursor stands.
+uint32_t PercentShown(const VaviWindow& w) {
+    if (MaxTextLength() <= SmallTextLength) return w.length / PercentDivisor;
+    if (w.length <= 1) return 0;
+    return static_cast<uint32_t>(uint64_t{w.cursor.offset - 1} * 100 / (w.length - 1));
+}
+}  // namespace
+
 std::string BuildStatusLine() {
     const VaviWindow& w = Cur();
     // Blanks except "L" at 4, "C" at 12, "Ovr" at 62-64 and "%" at 80; "T" in
@@ -355,7 +365,7 @@ std::string BuildStatusLine() {
     if (Settings.autoIndent) Put(line, 66, "Indent");
     if (Macros.RecordingMacro != 0) Put(line, 73, "Def");
     if (w.typesTabs) Put(line, 76, "T");
-    Put(line, 77, NumberToText(static_cast<uint16_t>(w.length / PercentDivisor), 3));
+    Put(line, 77, NumberToText(PercentShown(w), 3));
     return line;
 }
 
@@ -372,6 +382,7 @@ void RefreshDisplay() {
     // The rows were rewritten under a painted cursor: the un-paint step of
     // PlaceCursor must put back what is there now.
     Screen.CursorCellAttr = CellAt(Screen.cursorCol, Screen.cursorRow).attr;
-    const int col = std::max(1, static_cast<int>(CellColumn(w, w.cursor)) - w.firstColumn + 1);
+    const int col = static_cast<int>(
+        std::max<int64_t>(1, int64_t{CellColumn(w, w.cursor)} - int64_t{w.firstColumn} + 1));
     PlaceCursor(col, w.cursor.line - w.screenTop.line + 1);
 }

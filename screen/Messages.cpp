@@ -86,6 +86,7 @@ std::string ErrorText(ErrorCode code, int detail) {
         // name is refused whole rather than cut to a different file's name.
         case ErrNameTooLong: return "File name too long";
         case ErrEndByteInside: return "File has an end-of-file byte inside: only partially read";
+        case ErrNoMemoryForFile: return "File too large for the memory: not read";
         default: return "Error " + NumberToText(code, 0);
     }
 }
@@ -112,7 +113,7 @@ void PressAnyKey() {
     WriteMessageLine("");
 }
 
-std::string NumberToText(uint16_t n, int width) {
+std::string NumberToText(uint32_t n, int width) {
     std::string digits = std::to_string(n);
     const size_t w = static_cast<size_t>(width < 0 ? -width : width);
     if (digits.size() >= w) return digits;

@@ -59,6 +59,8 @@ inline constexpr OptionSpec OptionTable[] = {
      {"auto", "spaces", "tab"}, 0, 0},
     {"tab-width", "cells to a tab stop in a Linux file; 0 shows a tab as one glyph",
      {}, 8, 8, 0, 16},
+    {"large-files", "a window holds 65,534 bytes, or any file up to 4 GiB as memory allows",
+     {"off", "on"}, 0, 1},
 };
 // clang-format on
 

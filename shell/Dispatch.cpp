@@ -74,7 +74,7 @@ void Synced(KeyCode&) {
 
 void PlayMacro(KeyCode& key) { CmdPlayMacro(key); }
 void Paste(KeyCode&) {
-    const uint16_t before = Cur().length;
+    const uint32_t before = Cur().length;
     InsertPastedText(Input.PastedText);
     // The "?" standing for a lost character is said once for the paste, not left to be found.
     if (Input.PasteReplaced && Cur().length != before)

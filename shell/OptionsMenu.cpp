@@ -51,6 +51,11 @@ std::vector<std::string> Rows() {
 
 }  // namespace
 
+void ApplyTextLimit() {
+    // A window already larger than the limit keeps its text; it only cannot grow.
+    Windows.textLimit = OptionIs(Opt("large-files", "on")) ? LargeTextLength : SmallTextLength;
+}
+
 void ApplyOptions() {
     const FileFormat before = Windows.newFileFormat;
     const std::string setting =
@@ -62,6 +67,7 @@ void ApplyOptions() {
     constexpr uint8_t tabs = Opt("tabs", "auto").option;
     Windows.tabTyping = static_cast<TabTyping>(Options.value[tabs]);
     Windows.tabWidth = static_cast<uint8_t>(OptionNumber(OptNumber("tab-width")));
+    ApplyTextLimit();
     // A window whose file is not on disk yet becomes what new files are now,
     // while it holds nothing: its text, and the bytes its history could put
     // back, are of the kind (code page or UTF-8) they were typed in, and a

@@ -28,9 +28,9 @@ constexpr int MaxOptions = 4;       // letters of the options answer
 void TakeBlockAsFindString() {
     const VaviWindow& w = Cur();
     if (w.mark == 0) return;
-    const uint16_t start = w.mark < w.cursor.offset ? w.mark : w.cursor.offset;
-    const uint16_t end = w.mark < w.cursor.offset ? w.cursor.offset : w.mark;
-    const uint16_t n = static_cast<uint16_t>(end - start);
+    const uint32_t start = w.mark < w.cursor.offset ? w.mark : w.cursor.offset;
+    const uint32_t end = w.mark < w.cursor.offset ? w.cursor.offset : w.mark;
+    const uint32_t n = static_cast<uint32_t>(end - start);
     if (n > MaxSearchText) return;
     Search.FindString.assign(reinterpret_cast<const char*>(w.text + start), n);
 }
@@ -48,11 +48,11 @@ void DeriveFlags() {
 
 // Whether FindString occurs starting exactly at `offset`, under the same rule
 // as the forward scan (case folding, never over the final 26).
-bool OccursAt(uint16_t offset) {
+bool OccursAt(uint32_t offset) {
     const VaviWindow& w = Cur();
     uint32_t length = 0;
     const bool found = MatchesAt(w, Search.FindString, offset, w.length - 1u, &length);
-    if (found) Search.FoundLength = static_cast<uint16_t>(length);
+    if (found) Search.FoundLength = static_cast<uint32_t>(length);
     return found;
 }
 
@@ -86,15 +86,15 @@ void FindFrom(TextPos& from) {
 // (the error has been shown and CancelFlag is set).
 bool ReplaceAtCursor() {
     VaviWindow& w = Cur();
-    const uint16_t at = w.cursor.offset;
+    const uint32_t at = w.cursor.offset;
     // The occurrence's own bytes: folded alike, they may be more or fewer than the text found's.
-    const uint16_t f = Search.FoundLength;
-    const uint16_t r = static_cast<uint16_t>(Search.ReplaceString.size());
+    const uint32_t f = Search.FoundLength;
+    const uint32_t r = static_cast<uint32_t>(Search.ReplaceString.size());
     if (f >= r) {
         // Also when nothing is deleted: the copy below changes the text, and
         // the deletion is what marks the window modified.
-        DeleteBytes(at, static_cast<uint16_t>(f - r));
-    } else if (!OpenGap(at, static_cast<uint16_t>(r - f))) {
+        DeleteBytes(at, static_cast<uint32_t>(f - r));
+    } else if (!OpenGap(at, static_cast<uint32_t>(r - f))) {
         Prog.CancelFlag = true;
         return false;
     }
@@ -111,9 +111,9 @@ void ReplaceLoop(const TextPos& before) {
     VaviWindow& w = Cur();
     TextPos saved = before;
     unsigned count = 0;
-    const uint16_t r = static_cast<uint16_t>(Search.ReplaceString.size());
+    const uint32_t r = static_cast<uint32_t>(Search.ReplaceString.size());
     do {
-        w.mark = static_cast<uint16_t>(w.cursor.offset + Search.FoundLength);
+        w.mark = static_cast<uint32_t>(w.cursor.offset + Search.FoundLength);
         bool replaceIt = true;
         if (!Search.NoQueryFlag) {
             RefreshDisplay();

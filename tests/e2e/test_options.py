@@ -68,6 +68,7 @@ class CommandLine(unittest.TestCase):
             "final-newline = keep      # profile linux",
             "tabs          = auto      # default",
             "tab-width     = 4         # command line",
+            "large-files   = on        # profile linux",
         ])
 
     def test_a_bad_option_is_a_usage_error_before_the_terminal(self):

@@ -34,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.fileName.assign(reinterpret_cast<const char*>(body), take);
     body += take;
     bodyLength -= take;
-    if (bodyLength > MaxTextLength - 1) bodyLength = MaxTextLength - 1;
+    if (bodyLength > MaxTextLength() - 1) bodyLength = MaxTextLength() - 1;
     for (size_t i = 0; i < bodyLength; ++i) w.text[i + 1] = body[i];
-    w.length = static_cast<uint16_t>(bodyLength + 1);
+    w.length = static_cast<uint32_t>(bodyLength + 1);
     w.text[w.length] = EndOfTextByte;
     w.text[w.length + 1] = 0;
-    uint16_t cursor = static_cast<uint16_t>(1 + (data[3] | data[4] << 8) % w.length);
+    uint32_t cursor = static_cast<uint32_t>(1 + (data[3] | data[4] << 8) % w.length);
     w.cursor = RecountPosition(cursor);
-    w.mark = static_cast<uint16_t>((data[5] | data[6] << 8) % (w.length + 1));
+    w.mark = static_cast<uint32_t>((data[5] | data[6] << 8) % (w.length + 1));
     w.modified = (data[7] & 1) != 0;
     w.format.utf8 = (data[7] & 4) != 0;
     if ((data[7] & 8) != 0) {
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         w.format.linuxLines = true;
         w.tabWidth = static_cast<uint8_t>((data[1] >> 2) % 17);
     }
-    w.firstColumn = static_cast<uint16_t>(1 + (data[7] >> 4) * 7);
+    w.firstColumn = static_cast<uint32_t>(1 + (data[7] >> 4) * 7);
 
     TerminalCaps caps;
     caps.trueColor = (data[7] & 2) != 0;
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PresentFrame(shown, Screen.cells, Screen.cursorCol, Screen.cursorRow, 1, caps, out);
         FUZZ_CHECK(incremental.Feed(out));
         // Move the view for the second pass: a different frame over the first.
-        w.cursor = RecountPosition(static_cast<uint16_t>(1 + (cursor * 7u) % w.length));
+        w.cursor = RecountPosition(static_cast<uint32_t>(1 + (cursor * 7u) % w.length));
     }
     ShownScreen fresh;
     std::string full;

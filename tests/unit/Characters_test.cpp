@@ -278,7 +278,7 @@ TEST_F(TabColumnsTest, ATabTakesTheCellsToItsStopInEveryKindOfLinuxWindow) {
             SCOPED_TRACE(std::string("kind ") + kind + ", width " + std::to_string(row.width));
             SetTabbed("a\tb\tc", kind, row.width);
             for (int i = 0; i < 5; ++i) {
-                SetCursor(static_cast<uint16_t>(2 + i));
+                SetCursor(static_cast<uint32_t>(2 + i));
                 EXPECT_EQ(CellColumn(Cur(), Cur().cursor), row.after[i])
                     << "after character " << i + 1;
                 EXPECT_EQ(StatusColumn(), row.after[i]);

@@ -73,11 +73,15 @@ struct HistoryPlace {
     uint32_t stepHead = 0;           // dropped steps not yet given back
     uint32_t capacity = 0;           // log bytes allocated (0 once it starts afresh)
     uint32_t lastRecord = NoRecord;  // the record typing on would lengthen
-    uint16_t lastInserted = 0;       // bytes that record inserted
+    uint32_t lastInserted = 0;       // bytes that record inserted
     uint32_t redoStart = 0;          // where the first step that could be redone starts
 };
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Get32(const uint8_t* p) {
+    uint32_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 size_t StepCount(const UndoHistory& h) { return h.steps.size() - h.stepHead; }
 uint32_t StepStart(const UndoHistory& h, size_t k) { return h.steps[h.stepHead + k].start; }
@@ -94,7 +98,7 @@ HistoryPlace PlaceOf(const UndoHistory& h) {
     p.stepHead = h.stepHead;
     p.capacity = h.log.capacity;
     p.lastRecord = h.lastRecord;
-    if (h.lastRecord != NoRecord) p.lastInserted = Get16(h.log.data() + h.lastRecord + 4);
+    if (h.lastRecord != NoRecord) p.lastInserted = Get32(h.log.data() + h.lastRecord + 8);
     if (static_cast<size_t>(h.done) < p.steps)
         p.redoStart = StepStart(h, static_cast<size_t>(h.done));
     return p;
@@ -102,7 +106,7 @@ HistoryPlace PlaceOf(const UndoHistory& h) {
 
 // Replaces `removed` at the 1-based offset of t with `inserted`; false when t
 // does not hold those bytes there.
-bool Replace(std::string& t, uint16_t offset, const uint8_t* removed, size_t nRemoved,
+bool Replace(std::string& t, uint32_t offset, const uint8_t* removed, size_t nRemoved,
              const uint8_t* inserted, size_t nInserted) {
     if (offset < 1 || offset - 1u + nRemoved > t.size() ||
         t.compare(offset - 1u, nRemoved, reinterpret_cast<const char*>(removed), nRemoved) != 0)
@@ -118,17 +122,17 @@ bool ApplyLog(const UndoHistory& h, uint32_t from, uint32_t to, bool back, std::
     for (uint32_t i = from; i < to;) {
         at.push_back(i);
         const uint8_t* r = h.log.data() + i;
-        i += 6u + Get16(r + 2) + Get16(r + 4);
+        i += 12u + Get32(r + 4) + Get32(r + 8);
     }
     if (back) std::reverse(at.begin(), at.end());
     for (uint32_t i : at) {
         const uint8_t* r = h.log.data() + i;
-        const uint16_t removed = Get16(r + 2), inserted = Get16(r + 4);
-        const uint8_t* removedBytes = r + 6;
+        const uint32_t removed = Get32(r + 4), inserted = Get32(r + 8);
+        const uint8_t* removedBytes = r + 12;
         const uint8_t* insertedBytes = removedBytes + removed;
         const bool fits =
-            back ? Replace(t, Get16(r), insertedBytes, inserted, removedBytes, removed)
-                 : Replace(t, Get16(r), removedBytes, removed, insertedBytes, inserted);
+            back ? Replace(t, Get32(r), insertedBytes, inserted, removedBytes, removed)
+                 : Replace(t, Get32(r), removedBytes, removed, insertedBytes, inserted);
         if (!fits) return false;
     }
     return true;
@@ -171,10 +175,10 @@ Told ReplayKey(const UndoHistory& h, const HistoryPlace& b, std::string& t) {
         if (b.lastRecord != NoRecord && b.lastRecord < h.log.used) {
             // Typing on lengthens the last record: its new bytes come first.
             const uint8_t* last = h.log.data() + b.lastRecord;
-            const uint16_t grown = Get16(last + 4);
+            const uint32_t grown = Get32(last + 8);
             if (grown > b.lastInserted) {
-                const auto n = static_cast<uint16_t>(grown - b.lastInserted);
-                const auto at = static_cast<uint16_t>(Get16(last) + b.lastInserted);
+                const auto n = static_cast<uint32_t>(grown - b.lastInserted);
+                const auto at = static_cast<uint32_t>(Get32(last) + b.lastInserted);
                 const uint8_t* added = h.log.data() + b.used;
                 if (!Replace(t, at, added, 0, added, n)) return Told::Misfit;
                 from = b.used + n;
@@ -196,17 +200,17 @@ enum class Texts {
 // the width (one cell at width 0), a character of a UTF-8 window takes its
 // cluster's cells, every other byte one. The cells of the character at `at`
 // starting in `column`; `next` receives the offset after it.
-int ModelCells(const VaviWindow& w, uint16_t at, int column, uint16_t& next) {
+int ModelCells(const VaviWindow& w, uint32_t at, int column, uint32_t& next) {
     if (w.text[at] == '\t') {
-        next = static_cast<uint16_t>(at + 1);
+        next = static_cast<uint32_t>(at + 1);
         return w.tabWidth == 0 ? 1 : w.tabWidth - (column - 1) % w.tabWidth;
     }
     if (!w.format.utf8) {
-        next = static_cast<uint16_t>(at + 1);
+        next = static_cast<uint32_t>(at + 1);
         return 1;
     }
     int width = 1;
-    next = static_cast<uint16_t>(NextCharBoundary(w.text + 1, w.length, at - 1u, &width) + 1);
+    next = static_cast<uint32_t>(NextCharBoundary(w.text + 1, w.length, at - 1u, &width) + 1);
     return width;
 }
 
@@ -220,7 +224,7 @@ protected:
         const VaviWindow& w = Windows.windows[windowIndex];
         std::ostringstream where;
         where << "window " << windowIndex << " after key " << key << " (step " << step << "): ";
-        if (w.length < 1 || w.length > MaxTextLength) {
+        if (w.length < 1 || w.length > MaxTextLength()) {
             failure = where.str() + "length " + std::to_string(w.length);
             return;
         }
@@ -341,9 +345,9 @@ protected:
                                   "): ";
         // The cursor's screen column, walked from its line's start.
         int column = 1;
-        const auto lineStart = static_cast<uint16_t>(w.cursor.offset - w.cursor.column + 1);
-        for (uint16_t at = lineStart; at < w.cursor.offset && w.cursor.column > 0;) {
-            uint16_t next = at;
+        const auto lineStart = static_cast<uint32_t>(w.cursor.offset - w.cursor.column + 1);
+        for (uint32_t at = lineStart; at < w.cursor.offset && w.cursor.column > 0;) {
+            uint32_t next = at;
             const int cells = ModelCells(w, at, column, next);
             if (next > w.cursor.offset) break;
             column += cells;
@@ -351,13 +355,14 @@ protected:
         }
         if (w.cursor.column == 0) column = 0;
         const std::string status = BuildStatusLine();
-        if (CellColumn(w, w.cursor) != column || std::stoi(status.substr(13, 6)) != column) {
+        if (CellColumn(w, w.cursor) != static_cast<uint32_t>(column) ||
+            std::stoi(status.substr(13, 6)) != column) {
             failure = where + "cursor in column " + std::to_string(CellColumn(w, w.cursor)) +
                       " (status line " + status.substr(13, 6) + "), the model says " +
                       std::to_string(column);
             return;
         }
-        const int shown = std::max(1, column - w.firstColumn + 1);
+        const int shown = std::max(1, column - static_cast<int>(w.firstColumn) + 1);
         if (Screen.cursorCol != shown) {
             failure = where + "cursor shown in screen column " + std::to_string(Screen.cursorCol) +
                       ", the model says " + std::to_string(shown);
@@ -366,12 +371,12 @@ protected:
         // Every row: a tab's cells blank (its glyph at width 0), and every
         // ASCII character of its own where its column puts it.
         const int first = w.firstColumn;
-        uint16_t at = static_cast<uint16_t>(w.screenTop.offset - w.screenTop.column + 1);
+        uint32_t at = static_cast<uint32_t>(w.screenTop.offset - w.screenTop.column + 1);
         for (int row = 1; row <= TextRows && at < w.length; ++row) {
             const Cell* cells = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
             column = 1;
             while (at < w.length && w.text[at] != Cr && column < first + ScreenCols) {
-                uint16_t next = at;
+                uint32_t next = at;
                 const int n = ModelCells(w, at, column, next);
                 const uint8_t b = w.text[at];
                 for (int k = 0; k < n; ++k) {
@@ -415,11 +420,13 @@ protected:
     }
 
     // One run of `keys` random codes under settings chosen by the seed, in
-    // UTF-8 windows when utf8.
-    void Run(uint32_t seed, long keys, bool commonKeys, Texts texts = Texts::Bytes) {
+    // UTF-8 windows when utf8; with large, large-files = on and texts of 300 KB.
+    void Run(uint32_t seed, long keys, bool commonKeys, Texts texts = Texts::Bytes,
+             bool large = false) {
         const bool utf8 = texts == Texts::Utf8;
         ResetState();
         if (commonKeys) SetOption(Opt("keys", "common"));
+        if (large) SetOption(Opt("large-files", "on"));
         if (texts == Texts::TabIndented) {
             // tabs = auto, and a tab width of the seed's.
             constexpr uint8_t Widths[] = {8, 4, 3, 0, 16};
@@ -435,8 +442,16 @@ protected:
         Settings.autoIndent = (rng() & 1) != 0;
         Settings.insertMode = (rng() & 3) != 0;
         Settings.dotsForSpaces = (rng() & 1) != 0;
-        if (texts == Texts::TabIndented) ReadTabIndentedFiles(seed);
-        else LoadTexts(utf8 ? MultilingualText(30000) : FixtureText(), utf8);
+        if (texts == Texts::TabIndented) {
+            ReadTabIndentedFiles(seed);
+        } else {
+            std::string text = utf8 ? MultilingualText(30000) : FixtureText();
+            if (large) {
+                const std::string piece = text;
+                while (text.size() < 300000) text += piece;
+            }
+            LoadTexts(text, utf8);
+        }
         const std::vector<KeyCode>& table = commonKeys ? CommonCommandKeys() : EditorCommandKeys();
 
         // An error display discards the keys typed ahead, so the count is of
@@ -530,6 +545,20 @@ TEST_P(DispatchPropertyTest, TabStopsShowWhereTheModelPutsThemInTabIndentedLinux
     EXPECT_LT(changesUntold, changesReplayed / 10);
 }
 
+// The same once with large-files = on over texts of 300 KB (offsets past
+// 65,535, the 16,384-byte paste buffer no limit).
+TEST_P(DispatchPropertyTest, InvariantsHoldAfterEveryKeyOver300KBWithLargeFiles) {
+    const long perSeed = KeyCount() / 10 / static_cast<long>(std::size(Seeds));
+    for (uint32_t seed : Seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Run(seed, perSeed, GetParam(), Texts::Bytes, true);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
+    EXPECT_GT(changesReplayed, dispatched / 4);
+    EXPECT_LT(changesUntold, changesReplayed / 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(Keymaps, DispatchPropertyTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "common" : "dos";
@@ -541,7 +570,7 @@ TEST_F(DispatchPropertyTest, FixtureOrFallbackTextIsSubstantial) {
     size_t crs = 0;
     for (char c : t) crs += c == '\r';
     EXPECT_GT(crs, 100u);
-    EXPECT_LT(t.size(), static_cast<size_t>(MaxTextLength));
+    EXPECT_LT(t.size(), static_cast<size_t>(MaxTextLength()));
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ std::string NumberedLines(int n) {
 }
 
 // Offset of the first byte of line `line` in text (1-based, CR LF ends).
-uint16_t LineOffset(const std::string& text, int line) {
+uint32_t LineOffset(const std::string& text, int line) {
     size_t pos = 0;
     for (int k = 1; k < line; ++k) pos = text.find("\r\n", pos) + 2;
-    return static_cast<uint16_t>(pos + 1);
+    return static_cast<uint32_t>(pos + 1);
 }
 
 std::string Trimmed(std::string s) {
@@ -62,8 +62,8 @@ TEST_F(DisplayTest, VerticalScrollKeepsTheCursorOnScreen) {
         SCOPED_TRACE(r.name);
         SetText(text);
         VaviWindow& w = Cur();
-        const uint16_t topOffset = LineOffset(text, r.topBefore);
-        w.screenTop = TextPos{topOffset, static_cast<uint16_t>(r.topBefore), 1};
+        const uint32_t topOffset = LineOffset(text, r.topBefore);
+        w.screenTop = TextPos{topOffset, static_cast<uint32_t>(r.topBefore), 1};
         SetCursor(LineOffset(text, r.cursorLine));
         RefreshDisplay();
         EXPECT_EQ(w.screenTop.line, r.topAfter);
@@ -116,15 +116,15 @@ TEST_F(DisplayTest, ScrolledRightTopLineStepsOneLinePerLine) {
     for (int k = 2; k <= 40; ++k) text += std::to_string(k) + std::string(120, '.') + "\r\n";
     SetText(text);
     VaviWindow& w = Cur();
-    SetCursor(static_cast<uint16_t>(LineOffset(text, 2) + 99));
+    SetCursor(static_cast<uint32_t>(LineOffset(text, 2) + 99));
     RefreshDisplay();
     ASSERT_EQ(w.firstColumn, 21);
-    SetCursor(static_cast<uint16_t>(LineOffset(text, 1) + 2));  // column 3 of "abc"
+    SetCursor(static_cast<uint32_t>(LineOffset(text, 1) + 2));  // column 3 of "abc"
     RefreshDisplay();
     EXPECT_EQ(w.firstColumn, 3);
     for (int line = 25; line <= 30; ++line) {
         SCOPED_TRACE(line);
-        SetCursor(static_cast<uint16_t>(LineOffset(text, line) + 2));
+        SetCursor(static_cast<uint32_t>(LineOffset(text, line) + 2));
         RefreshDisplay();
         EXPECT_EQ(w.screenTop.line, line - 23);
         EXPECT_EQ(w.screenTop.offset - w.screenTop.column + 1, LineOffset(text, line - 23));
@@ -177,7 +177,7 @@ TEST_F(DisplayTest, BlockHighlight) {
     const uint8_t hl = Colors().highlightAttr, tx = Colors().textAttr;
     struct Row {
         const char* name;
-        uint16_t mark, cursor;
+        uint32_t mark, cursor;
         const char* attrs;  // row 1 columns 1..8: H highlight, t text
     };
     // Text "abcdef": offsets 1..6, CR at 7, LF 8, then "gh" on row 2.
@@ -260,11 +260,11 @@ TEST_F(DisplayTest, StatusLinePositions) {
 TEST_F(DisplayTest, StatusLineNumbersAndWindowLetter) {
     SetText("");
     struct Row {
-        uint16_t length;  // including the final 26
+        uint32_t length;  // including the final 26
         const char* percent;
     };
     const Row rows[] = {
-        {1, "  0%"}, {654, "  0%"}, {655, "  1%"}, {6550, " 10%"}, {MaxTextLength, "100%"}};
+        {1, "  0%"}, {654, "  0%"}, {655, "  1%"}, {6550, " 10%"}, {MaxTextLength(), "100%"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.length);
         Cur().length = r.length;
@@ -445,18 +445,18 @@ TEST_F(Utf8DisplayTest, TheCursorAndScrollingGoByScreenColumns) {
     std::string line;
     for (int i = 0; i < 45; ++i) line += zhong;  // 90 columns
     SetUtf8(line + "\r\n");
-    SetCursor(static_cast<uint16_t>(1 + 3 * 10));  // before the eleventh: column 21
+    SetCursor(static_cast<uint32_t>(1 + 3 * 10));  // before the eleventh: column 21
     RefreshDisplay();
     EXPECT_EQ(Cur().firstColumn, 1);
     EXPECT_EQ(Screen.cursorCol, 21);
     EXPECT_EQ(StatusAt(12, 17), "C 21  ");
     // The fortieth wide character takes columns 79 and 80: still whole on screen.
-    SetCursor(static_cast<uint16_t>(1 + 3 * 39));
+    SetCursor(static_cast<uint32_t>(1 + 3 * 39));
     RefreshDisplay();
     EXPECT_EQ(Cur().firstColumn, 1);
     EXPECT_EQ(Screen.cursorCol, 79);
     // The forty-first would take 81 and 82: the view moves so that it is whole.
-    SetCursor(static_cast<uint16_t>(1 + 3 * 40));
+    SetCursor(static_cast<uint32_t>(1 + 3 * 40));
     RefreshDisplay();
     EXPECT_EQ(Cur().firstColumn, 82 - 79);
     EXPECT_EQ(Screen.cursorCol, 79);

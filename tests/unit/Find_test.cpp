@@ -35,7 +35,7 @@ struct ReplaceCase {
     const char* options;
     const char* answers;  // at the queries, key notation
     const char* result;
-    uint16_t cursor;  // offset after the command
+    uint32_t cursor;  // offset after the command
     int count;        // replacements reported, -1 = no count message
 };
 
@@ -72,7 +72,7 @@ TEST_F(FindTest, ReplaceLoopTable) {
         PrepareMenus();
         platform.input.clear();
         SetText(c.start, true);
-        const uint16_t before = Cur().cursor.offset;
+        const uint32_t before = Cur().cursor.offset;
         Replace(c.find, c.with, c.options, c.answers);
         EXPECT_EQ(Text(), c.result);
         EXPECT_EQ(Cur().cursor.offset, c.cursor) << "started at " << before;
@@ -108,14 +108,14 @@ TEST_F(FindTest, QueryWaitsWithTheOccurrenceHighlighted) {
 }
 
 TEST_F(FindTest, FullTextStopsTheLoopWithTheCountShown) {
-    std::string body(MaxTextLength - 1, 'z');
+    std::string body(MaxTextLength() - 1, 'z');
     body[10] = 'a';
     body[20] = 'a';
     SetText(body);
     SetCursor(5);
     // One key to acknowledge the error display.
     Replace("a", "aa", "N", " ");
-    EXPECT_EQ(Cur().length, MaxTextLength);
+    EXPECT_EQ(Cur().length, MaxTextLength());
     EXPECT_EQ(Text(), body);
     EXPECT_EQ(Cur().cursor.offset, 11) << "back on the occurrence left unreplaced";
     EXPECT_EQ(ScreenRow(25).substr(0, 21), "0 replacement(s) made");
@@ -200,7 +200,7 @@ TEST_F(FindTest, BlockOffersTheSearchText) {
         SetText(body);
         Search.FindString = "previous";
         SetCursor(2);
-        Cur().mark = static_cast<uint16_t>(2 + c.blockLength);
+        Cur().mark = static_cast<uint32_t>(2 + c.blockLength);
         // Accept the offered text, then leave the direction menu with Esc.
         Press("<F4><Enter><Esc>");
         EXPECT_EQ(Search.FindString, c.offered ? body.substr(1, c.blockLength) : "previous");

@@ -16,7 +16,7 @@ std::string Where(const TextPos& p) {
 
 class LineCmdsTest : public EditorTest {
 protected:
-    void ExpectCursorAt(uint16_t offset, uint16_t line, uint16_t column) {
+    void ExpectCursorAt(uint32_t offset, uint32_t line, uint32_t column) {
         EXPECT_EQ(Where(Cur().cursor), Where(TextPos{offset, line, column}));
         EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset)))
             << "line/column disagree with a recount";
@@ -28,7 +28,7 @@ TEST_F(LineCmdsTest, DeleteLine) {
         const char* name;
         std::string start;
         std::string expected;
-        uint16_t offset, line;
+        uint32_t offset, line;
     } rows[] = {
         {"middle line, cursor inside it", "ab\r\nc|d\r\nef", "ab\r\nef", 5, 2},
         {"first line", "a|b\r\ncd", "cd", 1, 1},
@@ -84,7 +84,7 @@ TEST_F(LineCmdsTest, JustifyAndCentre) {
     struct Row {
         const char* name;
         bool centre;
-        uint16_t width;
+        uint32_t width;
         std::string line;
         std::string expected;
     } rows[] = {
@@ -130,7 +130,7 @@ TEST_F(LineCmdsTest, LayoutCommandsNeedWordWrap) {
 TEST_F(LineCmdsTest, FormatParagraph) {
     struct Row {
         const char* name;
-        uint16_t width;
+        uint32_t width;
         bool autoIndent;
         std::string start;     // cursor marked
         std::string expected;  // cursor marked where it ends
@@ -160,7 +160,7 @@ TEST_F(LineCmdsTest, FormatParagraph) {
         const size_t cursor = expected.find('|');
         expected.erase(cursor, 1);
         EXPECT_EQ(Text(), expected);
-        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(static_cast<uint16_t>(cursor + 1))));
+        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(static_cast<uint32_t>(cursor + 1))));
         EXPECT_TRUE(Cur().modified);
     }
 }
@@ -210,7 +210,7 @@ TEST_F(LineCmdsTest, RepeatedFormatWalksParagraphByParagraph) {
 TEST_F(LineCmdsTest, ToggleCase) {
     struct Row {
         const char* name;
-        uint16_t mark, cursor;
+        uint32_t mark, cursor;
         std::string expected;
         bool modified;
     } rows[] = {
@@ -257,12 +257,12 @@ TEST_F(LineCmdsTest, ToggleCaseInAUtf8WindowByUnicode) {
             SCOPED_TRACE(std::string(r.name) + (markFirst ? ", mark first" : ", cursor first"));
             SetText(r.text);
             Cur().format.utf8 = true;
-            const auto end = static_cast<uint16_t>(r.text.size() + 1);
+            const auto end = static_cast<uint32_t>(r.text.size() + 1);
             SetCursor(markFirst ? end : 1);
             Cur().mark = markFirst ? 1 : end;
             CmdToggleCase();
             EXPECT_EQ(Text(), r.expected);
-            const auto newEnd = static_cast<uint16_t>(r.expected.size() + 1);
+            const auto newEnd = static_cast<uint32_t>(r.expected.size() + 1);
             EXPECT_EQ(Cur().cursor.offset, markFirst ? newEnd : 1);
             EXPECT_EQ(Cur().mark, markFirst ? 1 : newEnd);
             EXPECT_EQ(Cur().cursor, PosAt(Cur().cursor.offset));
@@ -462,7 +462,7 @@ TEST_F(LineCmdsTest, FormattingAParagraphIndentedWithTabs) {
     // paragraph. The lines break where eight spaces in the editor's own file
     // make them break.
     const std::string paragraph = "\tone two three\r\n\tfour five six seven\r\n\t\r\n\tnext";
-    for (const uint16_t width : {20, 24, 30}) {
+    for (const uint32_t width : {20, 24, 30}) {
         SCOPED_TRACE("width " + std::to_string(width));
         Settings.wrapLength = width;
         SetText("|" + eightSpaces(paragraph), true);

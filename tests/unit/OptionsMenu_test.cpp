@@ -86,9 +86,10 @@ TEST_F(OptionsMenuTest, TheTabOptionsStepAndActOnTheOpenWindowsAtOnce) {
     LoadFileIntoWindow("Makefile");
     ASSERT_TRUE(Cur().typesTabs);
     EXPECT_EQ(Cur().tabWidth, 16);
-    // tab-width is the last row: 16 steps round to 0, then 1 (Space as Enter);
-    // tabs one row up, auto to spaces; both act on the window at once.
-    Press("<M-k><End><Enter> <Up><Enter><Esc>y");
+    // tab-width is the row above large-files, the last: 16 steps round to 0,
+    // then 1 (Space as Enter); tabs one row up, auto to spaces; both act on
+    // the window at once.
+    Press("<M-k><End><Up><Enter> <Up><Enter><Esc>y");
     EXPECT_EQ(Cur().tabWidth, 1);
     EXPECT_FALSE(Cur().typesTabs);
     EXPECT_EQ(Conf(), "tab-width = 1\ntabs = spaces\n");

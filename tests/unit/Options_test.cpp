@@ -303,6 +303,7 @@ TEST(Options, TheListingSaysEachValueAndWhereItCameFrom) {
                                         "final-newline = keep      # profile linux",
                                         "tabs          = auto      # default",
                                         "tab-width     = 8         # default",
+                                        "large-files   = on        # profile linux",
                                     }));
     // The listing is a wyn.conf of its own: read back, it gives the same values.
     std::string text;

@@ -80,7 +80,7 @@ protected:
 
     // Undoes window i to the round's start and redoes it to the end.
     void CheckWindow(int i, const std::string& where, const std::string& original,
-                     uint16_t cursorBefore, bool modifiedBefore, bool checkCursor) {
+                     uint32_t cursorBefore, bool modifiedBefore, bool checkCursor) {
         Windows.currentWindow = static_cast<uint8_t>(i);
         UndoHistory& h = Histories.windows[i];
         // Redo first: with undo keys in the stream the round may end undone.
@@ -125,10 +125,11 @@ protected:
     // tabs: the windows are an L, a U and an 8 window of a Linux file whose
     // Tab key types tabs by the rule of tabs = auto.
     void Run(const std::string& text, uint32_t seed, long keys, bool withUndo, bool utf8,
-             bool tabs = false) {
+             bool tabs = false, bool large = false) {
         ResetState();
         const bool commonKeys = GetParam();
         if (commonKeys) SetOption(Opt("keys", "common"));
+        if (large) SetOption(Opt("large-files", "on"));
         platform.input.clear();
         PrepareMenus();
         std::mt19937 rng(seed);
@@ -159,7 +160,7 @@ protected:
         while (done < keys && failure.empty()) {
             ++round;
             std::string original[MaxWindows + 1];
-            uint16_t cursorBefore[MaxWindows + 1] = {};
+            uint32_t cursorBefore[MaxWindows + 1] = {};
             bool modifiedBefore[MaxWindows + 1] = {};
             uint32_t mostBytes[MaxWindows + 1] = {};
             for (int i = 1; i <= Windows.windowCount; ++i) {
@@ -268,6 +269,20 @@ protected:
 };
 
 TEST_P(UndoPropertyTest, UndoingEveryStepGivesBackTheTextAndTheCursor) { RunAll(false); }
+
+// Once with large-files = on over a text of 300 KB, undo and redo among the keys.
+TEST_P(UndoPropertyTest, UndoAndRedoKeysOver300KBWithLargeFiles) {
+    std::string text = Texts()[0];
+    const std::string piece = text;
+    while (text.size() < 300000) text += piece;
+    const long perRun = KeyCount() / 10 / static_cast<long>(std::size(Seeds));
+    for (uint32_t seed : Seeds) {
+        Run(text, seed, perRun, true, false, false, true);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_LE(skipped * 20, checked) << "too many rounds came near the bound";
+}
 
 TEST_P(UndoPropertyTest, UndoAndRedoKeysAmongTheOthers) { RunAll(true); }
 
