@@ -7,6 +7,7 @@
 
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
+#include "buffer/Regex.h"
 #include "buffer/Window.h"
 #include "platform/Unicode.h"
 
@@ -85,6 +86,26 @@ bool IsCandidate(const VaviWindow& w, const Pattern& p, uint32_t offset) {
     return TextByte(w.text, offset) == p.firstByte;
 }
 
+// FindNext with regex = on: forward from the character after pos (a match
+// at pos itself is never found), backward from the one before it (a match
+// may reach over pos); never over the final 26.
+void RegexFindNext(const std::string& s, TextPos& pos) {
+    const VaviWindow& w = Cur();
+    RegexState& r = Search.regex;
+    if (!PrepareRegex(r, s, IsUtf8Window(w), Search.IgnoreCaseFlag)) return;
+    const RegexOutcome o =
+        Search.ReverseFlag
+            ? RegexBackward(r, w.text, w.length, pos.offset, 1)
+            : RegexForward(r, w.text, w.length, RegexNextStart(r, w.text, w.length, pos.offset),
+                           w.length);
+    if (o != RegexOutcome::Found) return;
+    const RegexSpan m = r.groups[0];
+    if (m.start > pos.offset) CharsRight(pos, static_cast<uint16_t>(m.start - pos.offset));
+    else CharsLeft(pos, static_cast<uint16_t>(pos.offset - m.start));
+    Search.FoundFlag = true;
+    Search.FoundLength = static_cast<uint16_t>(m.end - m.start);
+}
+
 }  // namespace
 
 uint8_t FoldCase(uint8_t b) { return b >= 'a' && b <= 'z' ? static_cast<uint8_t>(b - 32) : b; }
@@ -113,8 +134,14 @@ std::string UpperCaseString(const std::string& s) {
 }
 
 void FindNext(const std::string& s, TextPos& pos) {
+    Search.regex.failure = RegexFailure::None;
     if (s.empty()) {
         Search.FoundFlag = false;
+        return;
+    }
+    if (RegexSearch()) {
+        Search.FoundFlag = false;
+        RegexFindNext(s, pos);
         return;
     }
     if (Search.ReverseFlag) SearchBackward(s, pos, 1);

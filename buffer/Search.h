@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <string>
+
+#include "buffer/Regex.h"
 #include "buffer/Window.h"
+#include "setup/Options.h"
 
 struct SearchState {
     std::string FindString;       // text to find, 0..255 bytes
@@ -16,6 +19,7 @@ struct SearchState {
     bool NoQueryFlag = false;     // option N
     uint16_t FoundLength = 0;     // bytes of the text the last occurrence found covers
     bool stringsUtf8 = false;     // FindString and ReplaceString are UTF-8 (a UTF-8 window's)
+    RegexState regex;  // with regex = on: FindString compiled, the groups of the last match
 };
 
 extern SearchState Search;
@@ -32,7 +36,14 @@ std::string UpperCaseString(const std::string& s);
 // not null, receives how many.
 bool MatchesAt(const VaviWindow& w, const std::string& s, uint32_t offset, uint32_t last,
                uint32_t* length = nullptr);
-// The next occurrence in the direction option R gives; its length in Search.FoundLength.
+// With regex = on the texts of find and replace are regular expressions.
+inline bool RegexSearch() { return OptionIs(Opt("regex", "on")); }
+
+// The next occurrence in the direction option R gives; its length in
+// Search.FoundLength. With regex = on, the next match of s as a regular
+// expression (Search.regex.groups its groups); a pattern that does not
+// compile or a match too costly leaves FoundFlag false with
+// Search.regex.failure saying why.
 void FindNext(const std::string& s, TextPos& pos);
 void SearchForward(const std::string& s, TextPos& pos, uint16_t limit);
 void SearchBackward(const std::string& s, TextPos& pos, uint16_t limit);

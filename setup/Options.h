@@ -41,6 +41,7 @@ inline constexpr OptionSpec OptionTable[] = {
     {"new-files", {"dos", "linux"}, 0, 1, "a new file: CR LF and a byte 26, or LF and UTF-8"},
     {"eof-byte", {"always", "as-read"}, 0, 1, "the final byte 26: always in a byte window, or where the file had one"},
     {"final-newline", {"as-typed", "keep"}, 0, 1, "a Linux file that ended with a line end keeps one"},
+    {"regex", {"off", "on"}, 0, 0, "the texts of find and replace are regular expressions (PCRE2's syntax)"},
 };
 // clang-format on
 

@@ -262,6 +262,7 @@ TEST(Options, TheListingSaysEachValueAndWhereItCameFrom) {
                                         "new-files     = dos       # wyn.conf line 5",
                                         "eof-byte      = as-read   # profile linux",
                                         "final-newline = keep      # profile linux",
+                                        "regex         = off       # default",
                                     }));
     // The listing is a wyn.conf of its own: read back, it gives the same values.
     std::string text;
