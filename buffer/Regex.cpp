@@ -42,7 +42,8 @@ struct Translated {
 };
 
 // `\n` outside a class becomes `\R` (CR LF, CR or LF as one line end),
-// inside one `\r\n` (either byte); everything else stays, `\Q...\E` quoted
+// inside one `\r\n` (either byte); `^` and `$` refuse the place between
+// the CR and the LF of a line end; everything else stays, `\Q...\E` quoted
 // text and POSIX names in classes passed over whole. An unclosed `\Q` is
 // closed, so that nothing put after the pattern is quoted.
 Translated TranslatePattern(const std::string& p) {
@@ -91,6 +92,13 @@ Translated TranslatePattern(const std::string& p) {
             continue;
         }
         if (inClass && c == ']') inClass = false;
+        if (!inClass && (c == '^' || c == '$')) {
+            // PCRE2 takes the CR of a CR LF for a line end of its own too, so
+            // that ^ and $ would stand between the two bytes.
+            t.Put(c == '^' ? "(?:^(?!(?<=\\r)\\n))" : "(?:(?!(?<=\\r)\\n)$)", i);
+            ++i;
+            continue;
+        }
         t.Put(std::string(1, c), i);
         ++i;
     }
