@@ -87,16 +87,17 @@ bool IsCandidate(const VaviWindow& w, const Pattern& p, uint32_t offset) {
 }
 
 // FindNext with regex = on: forward from the character after pos (a match
-// at pos itself is never found), backward from the one before it (a match
-// may reach over pos); never over the final 26.
-void RegexFindNext(const std::string& s, TextPos& pos) {
+// at pos itself is found only with atPos), backward from the one before it
+// (a match may reach over pos); never over the final 26.
+void RegexFindNext(const std::string& s, TextPos& pos, bool atPos) {
     const VaviWindow& w = Cur();
     RegexState& r = Search.regex;
     if (!PrepareRegex(r, s, IsUtf8Window(w), Search.IgnoreCaseFlag)) return;
     const RegexOutcome o =
         Search.ReverseFlag
             ? RegexBackward(r, w.text, w.length, pos.offset, 1)
-            : RegexForward(r, w.text, w.length, RegexNextStart(r, w.text, w.length, pos.offset),
+            : RegexForward(r, w.text, w.length,
+                           atPos ? pos.offset : RegexNextStart(r, w.text, w.length, pos.offset),
                            w.length);
     if (o != RegexOutcome::Found) return;
     const RegexSpan m = r.groups[0];
@@ -133,7 +134,7 @@ std::string UpperCaseString(const std::string& s) {
     return r;
 }
 
-void FindNext(const std::string& s, TextPos& pos) {
+void FindNext(const std::string& s, TextPos& pos, bool atPos) {
     Search.regex.failure = RegexFailure::None;
     if (s.empty()) {
         Search.FoundFlag = false;
@@ -141,7 +142,7 @@ void FindNext(const std::string& s, TextPos& pos) {
     }
     if (RegexSearch()) {
         Search.FoundFlag = false;
-        RegexFindNext(s, pos);
+        RegexFindNext(s, pos, atPos);
         return;
     }
     if (Search.ReverseFlag) SearchBackward(s, pos, 1);

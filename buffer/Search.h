@@ -43,8 +43,9 @@ inline bool RegexSearch() { return OptionIs(Opt("regex", "on")); }
 // Search.FoundLength. With regex = on, the next match of s as a regular
 // expression (Search.regex.groups its groups); a pattern that does not
 // compile or a match too costly leaves FoundFlag false with
-// Search.regex.failure saying why.
-void FindNext(const std::string& s, TextPos& pos);
+// Search.regex.failure saying why; atPos lets a forward match begin at pos
+// itself (a plain string is always looked for from the byte after it).
+void FindNext(const std::string& s, TextPos& pos, bool atPos = false);
 void SearchForward(const std::string& s, TextPos& pos, uint16_t limit);
 void SearchBackward(const std::string& s, TextPos& pos, uint16_t limit);
 void MatchForward(uint8_t open, uint8_t close, TextPos& pos);

@@ -292,11 +292,14 @@ void ReplaceLoop(const TextPos& before) {
     w.cursor = saved;
 }
 
-// The search run shared by all three commands.
-void RunSearch() {
+// The search run shared by all three commands. With atCursor (a Shift+F4
+// forward with regex = on) the first match may begin at the cursor itself,
+// so that a replace from the top of the text takes in all of it; F4 and
+// Alt+R step on from the match they stand on, as they do for plain strings.
+void RunSearch(bool atCursor = false) {
     VaviWindow& w = Cur();
     const TextPos saved = w.cursor;
-    FindNext(Search.FindString, w.cursor);
+    FindNext(Search.FindString, w.cursor, atCursor && RegexSearch() && !Search.ReverseFlag);
     if (!Search.FoundFlag) {
         w.cursor = saved;
         if (Search.regex.failure != RegexFailure::None) ShowRegexFailure();
@@ -341,7 +344,7 @@ void CmdReplace() {
     Search.LastSearchMode = 2;
     DeriveFlags();
     if (Prog.CancelFlag) return;
-    RunSearch();
+    RunSearch(true);
 }
 
 void CmdRepeatFind() {
