@@ -1,8 +1,8 @@
 // Regular expressions through PCRE2. The pattern as typed is turned into the
-// one PCRE2 compiles (`\n` as a line end), compiled with the newline
-// convention of the editor's texts (CR, LF and CR LF, so that `$` stands
-// before the CR of a CR LF and `.` matches neither byte), then JIT-compiled
-// where the JIT compiler works. In a UTF-8 window two callouts around the
+// one PCRE2 compiles (`\n` as a line end, `^` and `$` kept to the editor's
+// line ends), compiled with PCRE2's newline convention nearest to the
+// editor's texts (CR, LF and CR LF, so that `.` matches neither byte), then
+// JIT-compiled where the JIT compiler works. In a UTF-8 window two callouts around the
 // pattern refuse a start and an end inside a character, so that PCRE2
 // backtracks to the longest match that ends on a character instead.
 #include "buffer/Regex.h"
@@ -41,9 +41,9 @@ struct Translated {
     }
 };
 
-// `\n` outside a class becomes `\R` (CR LF, CR or LF as one line end),
-// inside one `\r\n` (either byte); `^` and `$` refuse the place between
-// the CR and the LF of a line end; everything else stays, `\Q...\E` quoted
+// `\n` outside a class becomes a line end of the editor's (CR LF, or a
+// lone CR), inside one `\r\n` (either byte); `^` and `$` stand only at
+// those line ends; everything else stays, `\Q...\E` quoted
 // text and POSIX names in classes passed over whole. An unclosed `\Q` is
 // closed, so that nothing put after the pattern is quoted.
 Translated TranslatePattern(const std::string& p) {
@@ -62,7 +62,7 @@ Translated TranslatePattern(const std::string& p) {
         if (c == '\\' && i + 1 < p.size()) {
             const char d = p[i + 1];
             if (d == 'n') {
-                t.Put(inClass ? "\\r\\n" : "\\R", i);
+                t.Put(inClass ? "\\r\\n" : "(?>\\r\\n?)", i);
                 i += 2;
             } else {
                 // \cX takes the byte after it as its own.
@@ -94,8 +94,9 @@ Translated TranslatePattern(const std::string& p) {
         if (inClass && c == ']') inClass = false;
         if (!inClass && (c == '^' || c == '$')) {
             // PCRE2 takes the CR of a CR LF for a line end of its own too, so
-            // that ^ and $ would stand between the two bytes.
-            t.Put(c == '^' ? "(?:^(?!(?<=\\r)\\n))" : "(?:(?!(?<=\\r)\\n)$)", i);
+            // that ^ and $ would stand between the two bytes, and a lone LF
+            // (an ordinary character in the editor's texts) for one.
+            t.Put(c == '^' ? "(?:^(?!(?<=\\r)\\n)(?!(?<=\\n)(?<!\\r\\n)))" : "(?:(?!\\n)$)", i);
             ++i;
             continue;
         }
