@@ -1,6 +1,7 @@
 """Find and replace typed as a user would: the replace question answered in
 turn, the count message, the file saved and read back from disk, Alt+R, the
-"Search" direction menu of F4 and the not-found message."""
+"Search" direction menu of F4, the not-found message, and regular expressions
+with regex=on (groups swapped in a Linux file, a bad pattern)."""
 
 import unittest
 
@@ -201,6 +202,35 @@ class Find(unittest.TestCase):
             ed.wait_text(ed.shown_path("n.txt"), row=25)
             ed.wait_text("L 2", row=25)
             wait_column(ed, 2)
+
+
+class Regex(unittest.TestCase):
+    def test_groups_swapped_in_every_field_of_a_linux_file(self):
+        with Editor(args=["-o", "regex=on", "f.txt"], files={"f.txt": "a1 b22 c333\n"}) as ed:
+            ed.wait_rows(["a1 b22 c333"])
+            ed.replace("([a-z])([0-9]+)", "\\2\\1", "N")
+            ed.wait_rows(["3 replacement(s) made"], first=25)
+            ed.wait_rows(["1a 22b 333c"])
+            ed.press("<F2>")
+            ed.wait_file("f.txt", b"1a 22b 333c\n")
+
+    def test_a_bad_pattern_is_reported_and_nothing_moves(self):
+        with Editor(args=["-o", "regex=on", "f.txt"], files={"f.txt": "ab(c\n"}) as ed:
+            ed.wait_rows(["ab(c"])
+            ed.press("<End>")
+            wait_column(ed, 5)
+            ed.press("<F4>")
+            ed.wait_rows(["Find:"], first=25)
+            ed.type("b(c")
+            ed.press("<Enter>")
+            wait_menu(ed, "Search", ["Foward", "Backwards"])
+            ed.press("<Enter>")
+            ed.wait_rows(["Bad regular expression: missing closing parenthesis at column 4"
+                          " (Press any key)"], first=25)
+            ed.press("<Space>")
+            ed.wait_text(ed.shown_path("f.txt"), row=25)
+            wait_column(ed, 5)
+            self.assertEqual(ed.row(1), "ab(c")
 
 
 if __name__ == "__main__":
