@@ -101,8 +101,7 @@ void RegexFindNext(const std::string& s, TextPos& pos, bool atPos) {
                            w.length);
     if (o != RegexOutcome::Found) return;
     const RegexSpan m = r.groups[0];
-    if (m.start > pos.offset) CharsRight(pos, static_cast<uint16_t>(m.start - pos.offset));
-    else CharsLeft(pos, static_cast<uint16_t>(pos.offset - m.start));
+    MoveToOffset(pos, m.start);
     Search.FoundFlag = true;
     Search.FoundLength = static_cast<uint16_t>(m.end - m.start);
 }

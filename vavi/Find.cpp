@@ -131,12 +131,6 @@ void ShowRegexFailure() {
     (void)ShowErrorText(head + words + tail);
 }
 
-// Moves pos to offset of the current text, line and column counted on the way.
-void MoveTo(TextPos& pos, uint16_t offset) {
-    if (offset > pos.offset) CharsRight(pos, static_cast<uint16_t>(offset - pos.offset));
-    else CharsLeft(pos, static_cast<uint16_t>(pos.offset - offset));
-}
-
 // Shift+F4 forward with regex = on, with query. The matches are those of
 // the text as it stood when the loop began, one after another (the next
 // from the end of the last, after an empty match or one answered N from one
@@ -157,7 +151,7 @@ void RegexReplaceAsking(const TextPos& before) {
     long shift = 0;        // bytes the replacements added so far, less those they removed
     for (;;) {
         const uint16_t f = static_cast<uint16_t>(m.end - m.start);
-        MoveTo(w.cursor, static_cast<uint16_t>(m.start + shift));
+        MoveToOffset(w.cursor, static_cast<uint16_t>(m.start + shift));
         w.mark = static_cast<uint16_t>(w.cursor.offset + f);
         RefreshDisplay();
         const bool replaceIt = AskLetter("Y = replace   N = do not replace") == 'Y';
@@ -228,11 +222,11 @@ void RegexReplaceAll(const TextPos& before) {
     const long shift = static_cast<long>(joined.size()) - (copied - first);
     if (count > 0) {
         (void)ReplaceOccurrence(first, static_cast<uint16_t>(copied - first), joined);
-        MoveTo(w.cursor, last);
+        MoveToOffset(w.cursor, last);
     }
     if (full) {
         // That match stays unreplaced, the cursor on it.
-        MoveTo(w.cursor, static_cast<uint16_t>(m.start + shift));
+        MoveToOffset(w.cursor, static_cast<uint16_t>(m.start + shift));
         (void)ShowError(ErrNotEnoughMemory);
         Prog.CancelFlag = true;
     }
