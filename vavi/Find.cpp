@@ -125,7 +125,9 @@ void ShowRegexFailure() {
     const std::string head = "Bad regular expression: ";
     const std::string tail = " at column " + std::to_string(r.problemColumn);
     constexpr size_t PressAnyKeyLength = 16;  // " (Press any key)"
-    const size_t room = ScreenCols - PressAnyKeyLength - head.size() - tail.size();
+    const size_t used = PressAnyKeyLength + head.size() + tail.size();
+    // At least a few of the words on a narrow row; the row itself cuts the rest.
+    const size_t room = static_cast<size_t>(ScreenCols) > used + 8 ? ScreenCols - used : 8;
     std::string words = r.problem;
     if (words.size() > room) words = words.substr(0, room - 1) + "~";
     (void)ShowErrorText(head + words + tail);
