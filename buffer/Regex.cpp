@@ -26,8 +26,8 @@ constexpr uint32_t StartCallout = 255;        // the pattern's first item: the s
 constexpr uint32_t EndCallout = 254;          // its last: the end on a character
 constexpr uint32_t HeapLimitKiB = 32 * 1024;  // the interpreter's backtracking memory
 // The JIT code's stack: reserved up to the most, used as it grows.
-constexpr size_t JitStackFirst = 32 * 1024;
-constexpr size_t JitStackMost = 8 * 1024 * 1024;
+constexpr size_t JitStackFirst = size_t{32} * 1024;
+constexpr size_t JitStackMost = size_t{8} * 1024 * 1024;
 
 // The pattern PCRE2 compiles, with where each of its bytes came from in the
 // pattern as typed (so that an error's column is the user's).
@@ -250,9 +250,9 @@ RegexOutcome MatchOnce(RegexState& r, const uint8_t* text, uint16_t length, size
         for (uint32_t g = 0; g < RegexGroups; ++g) {
             RegexSpan& span = r.groups[g];
             span = RegexSpan{};
-            if (g >= pairs || ov[2 * g] == PCRE2_UNSET) continue;
-            span.start = static_cast<uint16_t>(ov[2 * g] + 1);
-            span.end = static_cast<uint16_t>(ov[2 * g + 1] + 1);
+            if (g >= pairs || ov[size_t{2} * g] == PCRE2_UNSET) continue;
+            span.start = static_cast<uint16_t>(ov[size_t{2} * g] + 1);
+            span.end = static_cast<uint16_t>(ov[size_t{2} * g + 1] + 1);
             span.set = true;
         }
         return RegexOutcome::Found;
