@@ -263,7 +263,7 @@ TEST_P(RegexTest, PatternsOverTheEditorsTexts) {
         SCOPED_TRACE(c.name);
         Use(c.text, c.utf8);
         ASSERT_TRUE(PrepareRegex(r, c.pattern, c.utf8, c.ignoreCase)) << r.problem;
-        if (!GetParam()) EXPECT_FALSE(r.jit);
+        if (!GetParam()) { EXPECT_FALSE(r.jit); }
         const uint16_t length = Cur().length;
         const RegexOutcome o = c.backward
                                    ? RegexBackward(r, Cur().text, length,
