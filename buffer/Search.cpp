@@ -148,6 +148,28 @@ void FindNext(const std::string& s, TextPos& pos, bool atPos) {
     else SearchForward(s, pos, static_cast<uint16_t>(Cur().length - 1));
 }
 
+void MatchesBetween(const VaviWindow& w, uint16_t from, uint16_t to, std::vector<RegexSpan>& out) {
+    const std::string& s = Search.FindString;
+    if (s.empty()) return;
+    if (RegexSearch()) {
+        RegexState& r = Search.regex;
+        if (PrepareRegex(r, s, IsUtf8Window(w), Search.IgnoreCaseFlag))
+            (void)RegexMatchesIn(r, w.text, w.length, from, to, out);
+        r.failure = RegexFailure::None;  // the screen says nothing of it: the next find will
+        return;
+    }
+    if (to > w.length) to = w.length;
+    for (uint32_t at = from; at < to;) {
+        uint32_t length = 0;
+        if (MatchesAt(w, s, at, w.length - 1u, &length) && length > 0) {
+            out.push_back({static_cast<uint16_t>(at), static_cast<uint16_t>(at + length), true});
+            at += length;
+        } else {
+            ++at;
+        }
+    }
+}
+
 void SearchForward(const std::string& s, TextPos& pos, uint16_t limit) {
     const VaviWindow& w = Cur();
     Search.FoundFlag = false;

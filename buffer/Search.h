@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "buffer/Regex.h"
 #include "buffer/Window.h"
@@ -20,6 +21,10 @@ struct SearchState {
     uint16_t FoundLength = 0;     // bytes of the text the last occurrence found covers
     bool stringsUtf8 = false;     // FindString and ReplaceString are UTF-8 (a UTF-8 window's)
     RegexState regex;  // with regex = on: FindString compiled, the groups of the last match
+    // With highlight-matches = on: a find has just found a match (at the
+    // cursor, FoundLength bytes; in the replace query the block), and every
+    // match on the screen is drawn in the match colour until the next key.
+    bool matchesShown = false;
 };
 
 extern SearchState Search;
@@ -46,6 +51,11 @@ inline bool RegexSearch() { return OptionIs(Opt("regex", "on")); }
 // Search.regex.failure saying why; atPos lets a forward match begin at pos
 // itself (a plain string is always looked for from the byte after it).
 void FindNext(const std::string& s, TextPos& pos, bool atPos = false);
+// Every occurrence of FindString (a regular expression with regex = on)
+// that starts in from..to-1 of w's text, in order, as a replace-all takes
+// them: the next from the end of the last. For the rows on a screen; a
+// pattern that does not compile or is too costly gives what was found so far.
+void MatchesBetween(const VaviWindow& w, uint16_t from, uint16_t to, std::vector<RegexSpan>& out);
 void SearchForward(const std::string& s, TextPos& pos, uint16_t limit);
 void SearchBackward(const std::string& s, TextPos& pos, uint16_t limit);
 void MatchForward(uint8_t open, uint8_t close, TextPos& pos);

@@ -42,6 +42,7 @@ inline constexpr OptionSpec OptionTable[] = {
     {"eof-byte", {"always", "as-read"}, 0, 1, "the final byte 26: always in a byte window, or where the file had one"},
     {"final-newline", {"as-typed", "keep"}, 0, 1, "a Linux file that ended with a line end keeps one"},
     {"regex", {"off", "on"}, 0, 0, "the texts of find and replace are regular expressions (PCRE2's syntax)"},
+    {"highlight-matches", {"off", "on"}, 0, 1, "after a find, every match on the screen is drawn in the match colour"},
 };
 // clang-format on
 

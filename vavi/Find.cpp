@@ -155,6 +155,7 @@ void RegexReplaceAsking(const TextPos& before) {
         const uint16_t f = static_cast<uint16_t>(m.end - m.start);
         MoveToOffset(w.cursor, static_cast<uint16_t>(m.start + shift));
         w.mark = static_cast<uint16_t>(w.cursor.offset + f);
+        Search.matchesShown = true;
         RefreshDisplay();
         const bool replaceIt = AskLetter("Y = replace   N = do not replace") == 'Y';
         if (replaceIt) {
@@ -252,6 +253,7 @@ void ReplaceLoop(const TextPos& before) {
         w.mark = static_cast<uint16_t>(w.cursor.offset + Search.FoundLength);
         bool replaceIt = true;
         if (!Search.NoQueryFlag) {
+            Search.matchesShown = true;
             RefreshDisplay();
             replaceIt = AskLetter("Y = replace   N = do not replace") == 'Y';
         } else if (Prog.Hangup) {
@@ -303,6 +305,9 @@ void RunSearch(bool atCursor = false) {
     } else if (Search.LastSearchMode == 2) {
         ReplaceLoop(saved);
     }
+    // A match found by F4 or Alt+R is shown with the others on the screen
+    // (highlight-matches); after a replace loop there is none to show.
+    Search.matchesShown = Search.FoundFlag && Search.LastSearchMode == 1;
     Cur().mark = 0;
 }
 

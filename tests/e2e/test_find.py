@@ -1,7 +1,8 @@
 """Find and replace typed as a user would: the replace question answered in
 turn, the count message, the file saved and read back from disk, Alt+R, the
-"Search" direction menu of F4, the not-found message, and regular expressions
-with regex=on (groups swapped in a Linux file, a bad pattern)."""
+"Search" direction menu of F4, the not-found message, regular expressions
+with regex=on (groups swapped in a Linux file, a bad pattern) and every match
+on the screen in the match colour with highlight-matches=on."""
 
 import unittest
 
@@ -231,6 +232,45 @@ class Regex(unittest.TestCase):
             ed.wait_text(ed.shown_path("f.txt"), row=25)
             wait_column(ed, 5)
             self.assertEqual(ed.row(1), "ab(c")
+
+
+class HighlightMatches(unittest.TestCase):
+    def test_every_b_on_the_screen_in_the_match_colour(self):
+        text = "abc xbb\r\n" * 40
+        with Editor(args=["-o", "highlight-matches=on", "f.txt"], files={"f.txt": text}) as ed:
+            ed.wait_rows(["abc xbb"] * 24)
+            plain = ed.colors(1)[0][1:]  # the text's colours, of the a
+            ed.press("<F4>")
+            ed.wait_rows(["Find:"], first=25)
+            ed.type("b")
+            ed.press("<Enter>")
+            wait_menu(ed, "Search", ["Foward", "Backwards"])
+            ed.press("<Enter>")
+            ed.wait_cursor(2, 1)
+
+            # The other b of row 1 turns to the match colour: every cell is
+            # judged by it from here on.
+            ed.wait(lambda: ed.colors(1)[5][1:] != plain, "a b of row 1 in another colour",
+                    lambda: "row 1 is %r" % (ed.colors(1)[:7],))
+            match = ed.colors(1)[5][1:]
+            block = ed.colors(1)[1][1:]
+            self.assertEqual(match[1], block[1], "the block's background")
+            self.assertNotEqual(match[0], block[0], "the text's letters, not the block's")
+            self.assertEqual(match[0], plain[0], "the text's letters")
+
+            def kinds(r):
+                """Row r's first 7 cells: "m" in the match colour, "B" in the
+                block's, "." in the text's, "?" in any other."""
+                return "".join({match: "m", block: "B", plain: "."}.get(c[1:], "?")
+                               for c in ed.colors(r)[:7])
+
+            self.assertEqual(kinds(1), ".B...mm")
+            for r in range(2, 25):
+                self.assertEqual(kinds(r), ".m...mm", "row %d" % r)
+            # The next key ends it.
+            ed.press("<Right>")
+            ed.wait(lambda: kinds(2) == ".......", "the text's colours again",
+                    lambda: "row 2 is %r" % kinds(2))
 
 
 if __name__ == "__main__":

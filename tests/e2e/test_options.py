@@ -4,6 +4,7 @@ its refusals, `wyn --options`, the Alt+K pop-up writing wyn.conf, and a copy
 reaching tmux's clipboard through OSC 52."""
 
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -67,6 +68,7 @@ class CommandLine(unittest.TestCase):
             "eof-byte      = as-read   # profile linux",
             "final-newline = keep      # profile linux",
             "regex         = off       # default",
+            "highlight-matches = on        # profile linux",
         ])
 
     def test_a_bad_option_is_a_usage_error_before_the_terminal(self):
@@ -81,6 +83,13 @@ class CommandLine(unittest.TestCase):
                 self.assertIn(b"usage", r.stderr)
 
 
+def wait_option_row(ed, name, value):
+    """Until the pop-up shows the row of option `name` with `value` (the
+    columns are as wide as the longest name and value of the table)."""
+    row = re.compile(r"║  %s +%s +║" % (re.escape(name), re.escape(value)))
+    ed.wait(lambda: any(row.search(r) for r in ed.screen()), "the row %s = %s" % (name, value))
+
+
 class OptionsPopUp(unittest.TestCase):
     def test_alt_k_a_change_and_yes_rewrite_only_its_line(self):
         before = b"# my options\r\nkeys = dos   # for now\r\nmystery = 7\r\n"
@@ -88,9 +97,9 @@ class OptionsPopUp(unittest.TestCase):
             ed.wait_text("wyn.conf line 3: unknown option 'mystery'", row=25)
             ed.press("<M-k>")
             ed.wait_text("Options")
-            ed.wait_text("keys            dos")
+            wait_option_row(ed, "keys", "dos")
             ed.press("<Down><Enter>")
-            ed.wait_text("keys            common")
+            wait_option_row(ed, "keys", "common")
             ed.press("<Esc>")
             ed.wait_text("Save options in wyn.conf? (Y/N)", row=25)
             ed.press("y")

@@ -263,6 +263,7 @@ TEST(Options, TheListingSaysEachValueAndWhereItCameFrom) {
                                         "eof-byte      = as-read   # profile linux",
                                         "final-newline = keep      # profile linux",
                                         "regex         = off       # default",
+                                        "highlight-matches = on        # profile linux",
                                     }));
     // The listing is a wyn.conf of its own: read back, it gives the same values.
     std::string text;
