@@ -160,6 +160,12 @@ void MatchesBetween(const VaviWindow& w, uint16_t from, uint16_t to, std::vector
     }
     if (to > w.length) to = w.length;
     for (uint32_t at = from; at < to;) {
+        if (!Search.IgnoreCaseFlag) {
+            // With exact case only a byte equal to the first can start one.
+            const void* next = std::memchr(w.text + at, static_cast<uint8_t>(s[0]), to - at);
+            if (next == nullptr) break;
+            at = static_cast<uint32_t>(static_cast<const uint8_t*>(next) - w.text);
+        }
         uint32_t length = 0;
         if (MatchesAt(w, s, at, w.length - 1u, &length) && length > 0) {
             out.push_back({static_cast<uint16_t>(at), static_cast<uint16_t>(at + length), true});
