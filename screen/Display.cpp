@@ -259,7 +259,10 @@ int EndOfRows(const VaviWindow& w, int start) {
 // looked for in the rows on the screen alone.
 RowColors ColorsOfRows(const VaviWindow& w, int start) {
     const ColorSet& set = Colors();
-    RowColors colors{.text = set.textAttr, .block = set.highlightAttr, .match = MatchAttr(set)};
+    RowColors colors;
+    colors.text = set.textAttr;
+    colors.block = set.highlightAttr;
+    colors.match = MatchAttr(set);
     if (w.mark != 0) {
         colors.blockStart = std::min<int>(w.mark, w.cursor.offset);
         colors.blockEnd = std::max<int>(w.mark, w.cursor.offset);
