@@ -43,10 +43,11 @@ struct Translated {
 
 // `\n` outside a class becomes a line end of the editor's (CR LF, or a
 // lone CR), inside one `\r\n` (either byte); `^` and `$` stand only at
-// those line ends; everything else stays, `\Q...\E` quoted
+// those line ends; in a UTF-8 window `.` is one whole character (PCRE2's
+// `\X`, never a line end); everything else stays, `\Q...\E` quoted
 // text and POSIX names in classes passed over whole. An unclosed `\Q` is
 // closed, so that nothing put after the pattern is quoted.
-Translated TranslatePattern(const std::string& p) {
+Translated TranslatePattern(const std::string& p, bool utf8) {
     Translated t;
     bool inClass = false, quoted = false;
     size_t i = 0;
@@ -92,6 +93,13 @@ Translated TranslatePattern(const std::string& p) {
             continue;
         }
         if (inClass && c == ']') inClass = false;
+        if (!inClass && c == '.' && utf8) {
+            // In a UTF-8 window a character is what shows as one: a letter
+            // with its marks, a flag, an emoji sequence.
+            t.Put("(?:(?![\\r\\n])\\X)", i);
+            ++i;
+            continue;
+        }
         if (!inClass && (c == '^' || c == '$')) {
             // PCRE2 takes the CR of a CR LF for a line end of its own too, so
             // that ^ and $ would stand between the two bytes, and a lone LF
@@ -280,7 +288,7 @@ bool PrepareRegex(RegexState& r, const std::string& pattern, bool utf8, bool ign
     // window would take code page bytes for UTF-8.
     options |= utf8 ? PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C
                     : PCRE2_NEVER_UTF | PCRE2_NEVER_UCP;
-    const Translated t = TranslatePattern(pattern);
+    const Translated t = TranslatePattern(pattern, utf8);
 
     // The pattern alone first: its errors are the user's, at the user's column.
     int error = 0;
