@@ -12,11 +12,13 @@
 #include "buffer/Buffer.h"
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
+#include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "platform/MemoryPlatform.h"
 #include "platform/Presenter.h"
 #include "screen/Display.h"
 #include "screen/Video.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/State.h"
 
@@ -292,6 +294,30 @@ void BM_DisplayPageDownTabs(benchmark::State& state) {
     Report(state, f);
 }
 BENCHMARK(BM_DisplayPageDownTabs)->ArgName("utf8")->Arg(0)->Arg(1);
+
+// The frame after a find with highlight-matches = on: the rows on the screen
+// searched for every match, each drawn in the match colour. Argument: 0 the
+// plain string "the", 1 the regular expression \bthe\b, 2 a miss ("zq"), the
+// rows searched and nothing found.
+void BM_DisplayWithMatches(benchmark::State& state) {
+    Load(MaxTextLength() - 1);
+    constexpr OptionChoice HighlightOn = Opt("highlight-matches", "on");
+    constexpr OptionChoice RegexOn = Opt("regex", "on");
+    Options.value[HighlightOn.option] = HighlightOn.value;
+    if (state.range(0) == 1) Options.value[RegexOn.option] = RegexOn.value;
+    Search.FindString = state.range(0) == 0 ? "the" : state.range(0) == 1 ? "\\bthe\\b" : "zq";
+    Search.FoundLength = 3;
+    Search.matchesShown = true;
+    Cur().cursor = TextPos{1, 1, 1};
+    CharsRight(Cur().cursor, 5);
+    Frames f;
+    f.caps.eraseInPen = true;
+    f.Frame();
+    f.Reset();
+    for (auto _ : state) f.Frame();
+    Report(state, f);
+}
+BENCHMARK(BM_DisplayWithMatches)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2);
 
 // The terminal's contents unknown (start, resize, back from the shell): the
 // presenter clears and sends every cell with its colours.

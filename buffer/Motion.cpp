@@ -3,6 +3,7 @@
 // column 0 and belongs to the next line, a lone LF is an ordinary byte.
 #include "buffer/Motion.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "buffer/Characters.h"
@@ -88,6 +89,18 @@ void CharsRight(TextPos& pos, uint32_t n) {
         if (pos.offset == w.length) return;
         StepRight(w, pos);
     }
+}
+
+void MoveToOffset(TextPos& pos, uint32_t offset) {
+    const uint8_t* text = Cur().text;
+    if (offset > pos.offset)
+        pos.line =
+            static_cast<uint32_t>(pos.line + std::count(text + pos.offset, text + offset, Cr));
+    else
+        pos.line =
+            static_cast<uint32_t>(pos.line - std::count(text + offset, text + pos.offset, Cr));
+    pos.offset = offset;
+    ComputeColumn(pos);
 }
 
 void CharsLeft(TextPos& pos, uint32_t n) {

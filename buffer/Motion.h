@@ -14,6 +14,9 @@ void LineEnd(TextPos& pos);
 void ComputeColumn(TextPos& pos);
 void CharsRight(TextPos& pos, uint32_t n);
 void CharsLeft(TextPos& pos, uint32_t n);
+// pos at offset of the current text, its line counted by the CRs passed and
+// its column afresh: a jump of any length at the cost of one byte scan.
+void MoveToOffset(TextPos& pos, uint32_t offset);
 void NextLineStart(TextPos& pos);
 void PrevLineStart(TextPos& pos);
 void WordRight(TextPos& pos);

@@ -4,9 +4,11 @@
 #include "screen/Display.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
+#include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
@@ -14,6 +16,7 @@
 #include "platform/Unicode.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 
 namespace {
@@ -119,6 +122,22 @@ Cell CharacterCell(const uint8_t* p, size_t n, uint8_t attr) {
 
 namespace {
 
+// The colour of each byte of the text rows: the block's, and with
+// highlight-matches = on after a find the other matches' on the screen.
+// Asked about the bytes in order, it walks the matches once.
+struct RowColors {
+    int64_t blockStart = 0, blockEnd = 0;  // empty when there is no block
+    uint8_t text = 0, block = 0, match = 0;
+    std::vector<RegexSpan> matches;  // in order, none empty
+    size_t next = 0;                 // the first match that can hold the byte asked about next
+    uint8_t At(int64_t i) {
+        if (i >= blockStart && i < blockEnd) return block;
+        while (next < matches.size() && matches[next].end <= i) ++next;
+        if (next < matches.size() && matches[next].start <= i) return match;
+        return text;
+    }
+};
+
 // True for the lead bytes of Latin, Greek and Cyrillic letters (U+00C0-02FF,
 // U+0370-047F, U+04C0-04FF) and of CJK ideographs (U+4000-9FFF): a character
 // that neither joins the one before it nor takes a mark with it by itself.
@@ -146,18 +165,15 @@ Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
 // TabStops (the window shows tab stops) a tab is the blank cells to its stop;
 // without, the rows are drawn with no test for one.
 template <bool TabStops>
-void DrawUtf8Rows(const VaviWindow& w, int64_t blockStart, int64_t blockEnd, uint8_t dotFor) {
+void DrawUtf8Rows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
     constexpr uint8_t LeftCut = 0xAE, RightCut = 0xAF;  // « and »
-    const ColorSet& set = Colors();
     const uint8_t* text = w.text;
     const int64_t length = w.length;
     const int64_t first = w.firstColumn;
     int64_t i = w.screenTop.offset - w.screenTop.column + 1;
     for (int row = 1; row <= TextRows; ++row) {
         Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
-        auto attrAt = [&](int64_t at) {
-            return (at >= blockStart && at < blockEnd) ? set.highlightAttr : set.textAttr;
-        };
+        auto attrAt = [&](int64_t at) { return colors.At(at); };
         int col = 0;         // cells of the row filled
         int64_t column = 1;  // screen column of the character at i
         while (i < length && text[i] != Cr && column < first) {
@@ -180,9 +196,7 @@ void DrawUtf8Rows(const VaviWindow& w, int64_t blockStart, int64_t blockEnd, uin
                 const uint8_t b = text[i];
                 if (b == Cr || (TabStops && b == TabByte) || b >= 0x80 || text[i + 1] >= 0x80)
                     break;
-                cell[col] =
-                    Cell{b == Space ? dotFor : b,
-                         (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr};
+                cell[col] = Cell{b == Space ? dotFor : b, colors.At(i)};
             }
             if (col == ScreenCols) break;
             const uint8_t attr = attrAt(i);
@@ -242,8 +256,7 @@ void DrawUtf8Rows(const VaviWindow& w, int64_t blockStart, int64_t blockEnd, uin
 
 // Text rows of a byte window that shows tab stops: a byte a cell, a tab the
 // blank cells to its stop, the view starting at firstColumn.
-void DrawTabbedByteRows(const VaviWindow& w, int64_t blockStart, int64_t blockEnd, uint8_t dotFor) {
-    const ColorSet& set = Colors();
+void DrawTabbedByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
     const uint8_t* text = w.text;
     const int64_t length = w.length;
     const int64_t first = w.firstColumn;
@@ -252,8 +265,7 @@ void DrawTabbedByteRows(const VaviWindow& w, int64_t blockStart, int64_t blockEn
         Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
         int64_t column = 1;  // screen column of the byte at i
         for (int col = 0; col < ScreenCols;) {
-            const uint8_t attr =
-                (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr;
+            const uint8_t attr = colors.At(i);
             if (i >= length || text[i] == Cr) {
                 cell[col++] = Cell{Space, attr};
                 continue;
@@ -275,33 +287,65 @@ void DrawTabbedByteRows(const VaviWindow& w, int64_t blockStart, int64_t blockEn
     }
 }
 
-void DrawTextRows(const VaviWindow& w) {
-    const ColorSet& set = Colors();
+// The byte after the last of the text rows from the line that starts at
+// `start` (the text's length when it ends on the screen).
+int64_t EndOfRows(const VaviWindow& w, int64_t start) {
     const uint8_t* text = w.text;
     const int64_t length = w.length;
-    int64_t blockStart = 0, blockEnd = 0;  // empty when there is no mark
-    if (w.mark != 0) {
-        blockStart = std::min<int>(w.mark, w.cursor.offset);
-        blockEnd = std::max<int>(w.mark, w.cursor.offset);
+    int64_t i = start;
+    for (int row = 1; row <= TextRows && i < length; ++row) {
+        while (i < length && text[i] != Cr) ++i;
+        if (i < length) ++i;
+        if (i < length && text[i] == Lf) ++i;
     }
+    return i;
+}
+
+// The block, and after a find with highlight-matches = on the match found
+// (drawn as the block) and every other match that starts on the screen,
+// looked for in the rows on the screen alone.
+RowColors ColorsOfRows(const VaviWindow& w, int64_t start) {
+    const ColorSet& set = Colors();
+    RowColors colors;
+    colors.text = set.textAttr;
+    colors.block = set.highlightAttr;
+    colors.match = MatchAttr(set);
+    if (w.mark != 0) {
+        colors.blockStart = std::min(w.mark, w.cursor.offset);
+        colors.blockEnd = std::max(w.mark, w.cursor.offset);
+    }
+    if (!Search.matchesShown || !OptionIs(Opt("highlight-matches", "on"))) return colors;
+    if (w.mark == 0) {
+        colors.blockStart = w.cursor.offset;
+        colors.blockEnd = int64_t{w.cursor.offset} + Search.FoundLength;
+    }
+    MatchesBetween(w, static_cast<uint32_t>(start), static_cast<uint32_t>(EndOfRows(w, start)),
+                   colors.matches);
+    std::erase_if(colors.matches, [](const RegexSpan& m) { return m.end == m.start; });
+    return colors;
+}
+
+void DrawTextRows(const VaviWindow& w) {
+    const uint8_t* text = w.text;
+    const int64_t length = w.length;
     const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
+    int64_t i = w.screenTop.offset - w.screenTop.column + 1;
+    RowColors colors = ColorsOfRows(w, i);
     if (IsUtf8Window(w)) {
-        if (w.tabWidth != 0) DrawUtf8Rows<true>(w, blockStart, blockEnd, dotFor);
-        else DrawUtf8Rows<false>(w, blockStart, blockEnd, dotFor);
+        if (w.tabWidth != 0) DrawUtf8Rows<true>(w, colors, dotFor);
+        else DrawUtf8Rows<false>(w, colors, dotFor);
         return;
     }
     if (w.tabWidth != 0) {
-        DrawTabbedByteRows(w, blockStart, blockEnd, dotFor);
+        DrawTabbedByteRows(w, colors, dotFor);
         return;
     }
 
-    int64_t i = w.screenTop.offset - w.screenTop.column + 1;
     for (int row = 1; row <= TextRows; ++row) {
         Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
         for (uint32_t k = 1; k < w.firstColumn && i < length && text[i] != Cr; ++k) ++i;
         for (int col = 0; col < ScreenCols; ++col) {
-            const uint8_t attr =
-                (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr;
+            const uint8_t attr = colors.At(i);
             if (i >= length || text[i] == Cr) {
                 cell[col] = Cell{Space, attr};
                 continue;

@@ -36,12 +36,9 @@ std::string IOErrorText(int result) {
     }
 }
 
-// The error display for code, with detail the child error (14) or the I/O
-// result (17) it is about.
-void ShowErrorWith(ErrorCode code, int detail) {
-    Beep();
-    const std::string text = ErrorText(code, detail);
-    if (code == ErrIO && detail == 2) return;  // a file not found yet is a new file
+// The error display's row and its wait: the text, " (Press any key)", a
+// key, and the end of a macro playback.
+void ShowErrorLine(const std::string& text) {
     WriteMessageLine(text + PressAnyKeySuffix);
     (void)ReadBiosKey();
     FlushKeyboard();
@@ -53,7 +50,21 @@ void ShowErrorWith(ErrorCode code, int detail) {
     }
 }
 
+// The error display for code, with detail the child error (14) or the I/O
+// result (17) it is about.
+void ShowErrorWith(ErrorCode code, int detail) {
+    Beep();
+    if (code == ErrIO && detail == 2) return;  // a file not found yet is a new file
+    ShowErrorLine(ErrorText(code, detail));
+}
+
 }  // namespace
+
+bool ShowErrorText(const std::string& text) {
+    Beep();
+    ShowErrorLine(text);
+    return false;
+}
 
 void WriteMessageLine(const std::string& text) {
     std::string line = text.substr(0, ScreenCols);

@@ -38,6 +38,9 @@ void ShowMessage(const std::string& text);
 // The error display for code; always false, so that a failing routine ends
 // with `return ShowError(code);`.
 bool ShowError(ErrorCode code);
+// The error display for a text of its own (one the table cannot hold, such
+// as a library's words); always false, as ShowError.
+bool ShowErrorText(const std::string& text);
 // The text the error table gives for code (with LastIOResult / a child error).
 std::string ErrorText(ErrorCode code, int detail);
 // Records the result of a file or printer operation until CheckIO fetches it.

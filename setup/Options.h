@@ -61,6 +61,10 @@ inline constexpr OptionSpec OptionTable[] = {
      {}, 8, 8, 0, 16},
     {"large-files", "a window holds 65,534 bytes, or any file up to 4 GiB as memory allows",
      {"off", "on"}, 0, 1},
+    {"regex", "the texts of find and replace are regular expressions (PCRE2's syntax)",
+     {"off", "on"}, 0, 0},
+    {"highlight-matches", "after a find, every match on the screen is drawn in the match colour",
+     {"off", "on"}, 0, 1},
 };
 // clang-format on
 

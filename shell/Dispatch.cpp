@@ -8,6 +8,7 @@
 #include "buffer/Buffer.h"
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
+#include "buffer/Search.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/DosShell.h"
@@ -329,6 +330,7 @@ void Dispatch(KeyCode& key, void (*prelude)()) {
     const KeyCode code = key;  // the exit and the main menu may change key
     const bool fromPlayback = Macros.playedKeys > 0;
     NoteCommandStart();
+    Search.matchesShown = false;  // the matches a find showed stay until the next key
     if (prelude != nullptr) prelude();
     RunCommand(key);
     KeepOnCharBoundaries(w);
@@ -341,6 +343,7 @@ bool DispatchTypedRun(KeyCode key) {
     if (key > 255 || !Input.keyFromKeyboard) return false;
     VaviWindow& w = Cur();
     NoteCommandStart();
+    Search.matchesShown = false;
     if (!TypeCharRun(static_cast<uint8_t>(key))) return false;
     KeepOnCharBoundaries(w);
     ApplyWantedColumn(w, key);

@@ -4,6 +4,7 @@ its refusals, `wyn --options`, the Alt+K pop-up writing wyn.conf, and a copy
 reaching tmux's clipboard through OSC 52."""
 
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -27,7 +28,7 @@ class StartUp(unittest.TestCase):
         files = {"f.txt": b"text\r\n", CONF: b"# mine\nkeys = common\nkeyz = 1\n"}
         with Editor(args=["f.txt"], files=files) as ed:
             ed.wait_text("wyn.conf line 3: unknown option 'keyz'", row=25)
-            # keys = common counts: Ctrl+S saves, Ctrl+Q leaves.
+#keys = common counts : Ctrl + S saves, Ctrl + Q leaves.
             ed.press("x<C-s>")
             ed.wait_file("f.txt", b"xtext\r\n\x1a")
             ed.press("<C-q>")
@@ -69,6 +70,8 @@ class CommandLine(unittest.TestCase):
             "tabs          = auto      # default",
             "tab-width     = 4         # command line",
             "large-files   = on        # profile linux",
+            "regex         = off       # default",
+            "highlight-matches = on        # profile linux",
         ])
 
     def test_a_bad_option_is_a_usage_error_before_the_terminal(self):
@@ -84,6 +87,13 @@ class CommandLine(unittest.TestCase):
                 self.assertIn(b"usage", r.stderr)
 
 
+def wait_option_row(ed, name, value):
+    """Until the pop-up shows the row of option `name` with `value` (the
+    columns are as wide as the longest name and value of the table)."""
+    row = re.compile(r"║  %s +%s +║" % (re.escape(name), re.escape(value)))
+    ed.wait(lambda: any(row.search(r) for r in ed.screen()), "the row %s = %s" % (name, value))
+
+
 class OptionsPopUp(unittest.TestCase):
     def test_alt_k_a_change_and_yes_rewrite_only_its_line(self):
         before = b"# my options\r\nkeys = dos   # for now\r\nmystery = 7\r\n"
@@ -91,16 +101,16 @@ class OptionsPopUp(unittest.TestCase):
             ed.wait_text("wyn.conf line 3: unknown option 'mystery'", row=25)
             ed.press("<M-k>")
             ed.wait_text("Options")
-            ed.wait_text("keys            dos")
+            wait_option_row(ed, "keys", "dos")
             ed.press("<Down><Enter>")
-            ed.wait_text("keys            common")
+            wait_option_row(ed, "keys", "common")
             ed.press("<Esc>")
             ed.wait_text("Save options in wyn.conf? (Y/N)", row=25)
             ed.press("y")
             ed.wait_text("Options saved in ~/.config/wyn/wyn.conf", row=25)
             self.assertEqual(ed.read(CONF),
                              b"# my options\r\nkeys = common   # for now\r\nmystery = 7\r\n")
-            # In effect at once: Ctrl+Q leaves.
+#In effect at once : Ctrl + Q leaves.
             ed.press("<C-q>")
             self.assertEqual(ed.exit_status(), 0)
 
@@ -134,7 +144,7 @@ class Clipboard(unittest.TestCase):
             ed.wait_rows(["plain"])
             ed.press("<F5><Down><F7>")
             ed.wait_text("Block copied into paste buffer", row=25)
-            # A key after the copy: its frame has gone out before the row changes.
+#A key after the copy : its frame has gone out before the row changes.
             ed.press("<M-z>")
             ed.wait_text("WynVavi 1.2", row=25)
             self.assertIsNone(ed.tmux_buffer())

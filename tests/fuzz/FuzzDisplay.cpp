@@ -1,6 +1,7 @@
 // Arbitrary file bytes in a window, a byte window or a UTF-8 window (whose
 // text may then hold broken UTF-8 too), of the editor's own file or of a
-// Linux file whose tabs show as tab stops, drawn by the display refresh and sent
+// Linux file whose tabs show as tab stops, with or without the matches of a
+// find shown (highlight-matches), drawn by the display refresh and sent
 // by the presenter: what reaches the terminal holds no control byte, DEL or C1
 // control outside the presenter's own escape sequences, and replays to the
 // same picture as a repaint from scratch.
@@ -10,11 +11,13 @@
 
 #include "FuzzSupport.h"
 #include "VtScreen.h"
+#include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "platform/Cell.h"
 #include "platform/Presenter.h"
 #include "screen/Display.h"
 #include "screen/Video.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/State.h"
 
@@ -50,6 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         w.tabWidth = static_cast<uint8_t>((data[1] >> 2) % 17);
     }
     w.firstColumn = static_cast<uint32_t>(1 + (data[7] >> 4) * 7);
+    // After a find with highlight-matches = on: the name's bytes are the text
+    // found, a plain string or a regular expression, with the match at the cursor.
+    if ((data[2] & 0x40) != 0) {
+        constexpr OptionChoice HighlightOn = Opt("highlight-matches", "on");
+        constexpr OptionChoice RegexOn = Opt("regex", "on");
+        Options.value[HighlightOn.option] = HighlightOn.value;
+        if ((data[2] & 0x80) != 0) Options.value[RegexOn.option] = RegexOn.value;
+        Search.FindString = w.fileName;
+        Search.IgnoreCaseFlag = (data[1] & 4) != 0;
+        Search.FoundLength = static_cast<uint32_t>(data[1] >> 3);
+        Search.matchesShown = true;
+    }
 
     TerminalCaps caps;
     caps.trueColor = (data[7] & 2) != 0;

@@ -4,11 +4,13 @@
 
 #include "Fixture.h"
 #include "buffer/Characters.h"
+#include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
 #include "platform/Cp437.h"
 #include "screen/Display.h"
+#include "screen/Menu.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
 
@@ -321,6 +323,123 @@ TEST_F(DisplayTest, AttributeCursorIsRepaintedOnTheFreshRows) {
     int painted = 0;
     for (const Cell& c : Screen.cells) painted += c.attr == set.cursorAttr;
     EXPECT_EQ(painted, 1);
+}
+
+// ------------------------------------------------------ highlight-matches
+
+class MatchDisplayTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        PrepareMenus();
+        SetOption(Opt("highlight-matches", "on"));
+    }
+    // Row r as one letter a cell: "m" in the match colour, "B" in the
+    // block's, "." in the text's, "?" in any other.
+    std::string Kinds(int r, int cols) const {
+        const ColorSet& set = Colors();
+        std::string s;
+        for (int c = 1; c <= cols; ++c) {
+            const uint8_t a = At(c, r).attr;
+            s += a == MatchAttr(set)      ? 'm'
+                 : a == set.highlightAttr ? 'B'
+                 : a == set.textAttr      ? '.'
+                                          : '?';
+        }
+        return s;
+    }
+};
+
+TEST_F(MatchDisplayTest, AFindShowsEveryMatchOnTheScreenUntilTheNextKey) {
+    std::string text;
+    for (int k = 0; k < 40; ++k) text += "abc xbb\r\n";
+    SetText("|" + text, true);
+    Press("<F4>b<Enter><Enter>");  // Foward
+    ASSERT_EQ(Cur().cursor.offset, 2);
+    RefreshDisplay();
+    EXPECT_EQ(Kinds(1, 9), ".B...mm..") << "the match found as the block";
+    for (int r = 2; r <= TextRows; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(Kinds(r, 9), ".m...mm..");
+    }
+    // The next key, whatever it does, ends the showing.
+    Press("<Right>");
+    RefreshDisplay();
+    for (int r = 1; r <= TextRows; ++r) EXPECT_EQ(Kinds(r, 9), ".........") << r;
+    // Alt+R shows them again, from the next match on.
+    Press("<M-r>");
+    RefreshDisplay();
+    EXPECT_EQ(Kinds(1, 9), ".m...Bm..");
+}
+
+TEST_F(MatchDisplayTest, OffTheScreenIsAsItWas) {
+    SetOption(Opt("highlight-matches", "off"));
+    SetText("|abc abc", true);
+    Press("<F4>b<Enter><Enter>");
+    RefreshDisplay();
+    EXPECT_EQ(Kinds(1, 9), ".........");
+}
+
+TEST_F(MatchDisplayTest, RegularExpressionsAndCaseAsTheFindHasThem) {
+    SetOption(Opt("regex", "on"));
+    SetText("|x a1 B22 c3\r\nd44", true);
+    Press("<F4>[a-z]\\d+<Enter><Enter>");  // Foward ignores case
+    ASSERT_EQ(Cur().cursor.offset, 3);
+    RefreshDisplay();
+    EXPECT_EQ(Kinds(1, 13), "..BB.mmm.mm..");
+    EXPECT_EQ(Kinds(2, 4), "mmm.");
+}
+
+TEST_F(MatchDisplayTest, TheReplaceQueryAsksAboutTheBlockAndShowsTheRest) {
+    SetText("|xab ab ab", true);
+    // The answers run out at the first question: the frame is what it waited on.
+    Press("<S-F4>ab<Enter>Q<Enter><Enter>");
+    EXPECT_EQ(platform.FrameRow(25).substr(0, 32), "Y = replace   N = do not replace");
+    const ColorSet& set = Colors();
+    const uint8_t match = MatchAttr(set);
+    const uint8_t expected[] = {set.textAttr,
+                                set.highlightAttr,
+                                set.highlightAttr,
+                                set.textAttr,
+                                match,
+                                match,
+                                set.textAttr,
+                                match,
+                                match,
+                                set.textAttr};
+    for (int col = 1; col <= 10; ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_EQ(platform.frame[col - 1].attr, expected[col - 1]);
+    }
+    EXPECT_FALSE(Search.matchesShown) << "after the loop nothing is shown";
+}
+
+TEST_F(MatchDisplayTest, OnlyTheRowsOnTheScreenAreLookedAt) {
+    // A match that starts below the last row is not drawn into it, and
+    // one on the rows scrolled away is not either.
+    std::string text;
+    for (int k = 1; k <= 60; ++k) text += (k == 30 ? "zz" : "z-") + std::string("\r\n");
+    SetText(text);
+    SetCursor(LineOffset(text, 30));
+    Press("<F4>z<Enter>b");  // Backwards: the z of line 29
+    RefreshDisplay();
+    const int top = static_cast<int>(Cur().screenTop.line);
+    ASSERT_GT(top, 1);
+    for (int r = 1; r <= TextRows; ++r) {
+        SCOPED_TRACE(top + r - 1);
+        const bool found = top + r - 1 == static_cast<int>(Cur().cursor.line);
+        const std::string row = top + r - 1 == 30 ? "mm." : found ? "B.." : "m..";
+        EXPECT_EQ(Kinds(r, 3), row);
+    }
+}
+
+TEST_F(MatchDisplayTest, AUtf8WindowShowsWholeCharacters) {
+    SetText("|x\xC3\xA9t\xC3\xA9 \xC3\x89", true);
+    Cur().format.utf8 = true;
+    Press("<F4>\xC3\xA9<Enter><Enter>");  // é, ignoring case
+    ASSERT_EQ(Cur().cursor.offset, 2);
+    RefreshDisplay();
+    EXPECT_EQ(Kinds(1, 7), ".B.m.m.");
 }
 
 // ---------------------------------------------------------------- UTF-8 windows

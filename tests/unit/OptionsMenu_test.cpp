@@ -86,10 +86,11 @@ TEST_F(OptionsMenuTest, TheTabOptionsStepAndActOnTheOpenWindowsAtOnce) {
     LoadFileIntoWindow("Makefile");
     ASSERT_TRUE(Cur().typesTabs);
     EXPECT_EQ(Cur().tabWidth, 16);
-    // tab-width is the row above large-files, the last: 16 steps round to 0,
-    // then 1 (Space as Enter); tabs one row up, auto to spaces; both act on
-    // the window at once.
-    Press("<M-k><End><Up><Enter> <Up><Enter><Esc>y");
+    // tab-width is the row after tabs: 16 steps round to 0, then 1 (Space as
+    // Enter); tabs one row up, auto to spaces; both act on the window at once.
+    std::string down;
+    for (size_t i = 0; i < OptNumber("tab-width"); ++i) down += "<Down>";
+    Press("<M-k><Home>" + down + "<Enter> <Up><Enter><Esc>y");
     EXPECT_EQ(Cur().tabWidth, 1);
     EXPECT_FALSE(Cur().typesTabs);
     EXPECT_EQ(Conf(), "tab-width = 1\ntabs = spaces\n");
@@ -97,8 +98,11 @@ TEST_F(OptionsMenuTest, TheTabOptionsStepAndActOnTheOpenWindowsAtOnce) {
     EXPECT_EQ(Text().find('\t', 7), std::string::npos) << Text();  // the one tab is the file's
     // The pop-up's row shows the number.
     Loop("<M-k>");
-    EXPECT_NE(RowWith("tab-width").find("tab-width       1"), std::string::npos)
-        << RowWith("tab-width");
+    const std::string row = RowWith("tab-width");
+    const size_t name = row.find("tab-width");
+    ASSERT_NE(name, std::string::npos) << row;
+    const size_t value = row.find_first_not_of(' ', name + std::string("tab-width").size());
+    EXPECT_EQ(row.substr(value, 2), "1 ") << row;
 }
 
 TEST_F(OptionsMenuTest, EscAtTheQuestionKeepsTheValuesForThisRun) {

@@ -304,6 +304,8 @@ TEST(Options, TheListingSaysEachValueAndWhereItCameFrom) {
                                         "tabs          = auto      # default",
                                         "tab-width     = 8         # default",
                                         "large-files   = on        # profile linux",
+                                        "regex         = off       # default",
+                                        "highlight-matches = on        # profile linux",
                                     }));
     // The listing is a wyn.conf of its own: read back, it gives the same values.
     std::string text;
