@@ -28,7 +28,7 @@ class StartUp(unittest.TestCase):
         files = {"f.txt": b"text\r\n", CONF: b"# mine\nkeys = common\nkeyz = 1\n"}
         with Editor(args=["f.txt"], files=files) as ed:
             ed.wait_text("wyn.conf line 3: unknown option 'keyz'", row=25)
-#keys = common counts : Ctrl + S saves, Ctrl + Q leaves.
+            # keys = common counts: Ctrl+S saves, Ctrl+Q leaves.
             ed.press("x<C-s>")
             ed.wait_file("f.txt", b"xtext\r\n\x1a")
             ed.press("<C-q>")
@@ -110,7 +110,7 @@ class OptionsPopUp(unittest.TestCase):
             ed.wait_text("Options saved in ~/.config/wyn/wyn.conf", row=25)
             self.assertEqual(ed.read(CONF),
                              b"# my options\r\nkeys = common   # for now\r\nmystery = 7\r\n")
-#In effect at once : Ctrl + Q leaves.
+            # In effect at once: Ctrl+Q leaves.
             ed.press("<C-q>")
             self.assertEqual(ed.exit_status(), 0)
 
@@ -144,7 +144,7 @@ class Clipboard(unittest.TestCase):
             ed.wait_rows(["plain"])
             ed.press("<F5><Down><F7>")
             ed.wait_text("Block copied into paste buffer", row=25)
-#A key after the copy : its frame has gone out before the row changes.
+            # A key after the copy: its frame has gone out before the row changes.
             ed.press("<M-z>")
             ed.wait_text("WynVavi 1.2", row=25)
             self.assertIsNone(ed.tmux_buffer())
