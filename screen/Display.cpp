@@ -1,9 +1,12 @@
 // The display refresh: scrolls the current window to its cursor, repaints
-// text rows 1-24 in full, writes the status line when it is due and places
-// the cursor. It keeps no record of what is on the screen.
+// the text rows in full (with the line numbers and the hint row where they
+// are on), writes the status line when it is due and places the cursor. It
+// keeps no record of what is on the screen.
 #include "screen/Display.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "buffer/Characters.h"
@@ -35,28 +38,30 @@ void CheckTop(VaviWindow& w) {
 }
 
 void ScrollVertically(VaviWindow& w) {
+    const int textRows = TextRowCount();
     const uint32_t cursorLine = w.cursor.line;
     TextPos& top = w.screenTop;
     if (top.line > cursorLine) {
         top = w.cursor;
         LineStart(top);
-    } else if (top.line + TextRows <= cursorLine) {
-        if (top.line + 2 * TextRows > cursorLine) {
-            while (top.line + TextRows <= cursorLine) {
+    } else if (top.line + textRows <= cursorLine) {
+        if (top.line + 2 * textRows > cursorLine) {
+            while (top.line + textRows <= cursorLine) {
                 const uint32_t before = top.line;
                 NextLineStart(top);
                 if (top.line == before) break;  // end of text: line numbers were off
             }
         } else {
-            // Far away: walk back 23 lines from the cursor, not forward from the old top.
+            // Far away: walk back a page from the cursor, not forward from the old top.
             top = w.cursor;
             LineStart(top);
-            while (top.line + (TextRows - 1) > cursorLine && top.line > 1) PrevLineStart(top);
+            while (top.line + (textRows - 1) > cursorLine && top.line > 1) PrevLineStart(top);
         }
     }
 }
 
 void ScrollHorizontally(VaviWindow& w) {
+    const int textCols = ScreenWidth() - Screen.numberWidth;
     // Column 0 is the LF of a CR LF; it shows in screen column 1 of its row,
     // so the first shown column never goes below 1.
     const uint32_t column = std::max<uint32_t>(CellColumn(w, w.cursor), 1);
@@ -75,8 +80,8 @@ void ScrollHorizontally(VaviWindow& w) {
         LineStart(top);
         WalkToCellColumn(w, top, column);
     }
-    if (w.firstColumn + ScreenCols <= last) {
-        w.firstColumn = static_cast<uint32_t>(last - (ScreenCols - 1));
+    if (w.firstColumn + textCols <= last) {
+        w.firstColumn = static_cast<uint32_t>(last - (textCols - 1));
         WalkToCellColumn(w, top, w.firstColumn);
     }
 }
@@ -147,8 +152,9 @@ bool StartsAlone(uint8_t b) {
 }
 
 // The cell of the two-byte character lead, second: its code page glyph where
-// it is one, else its UTF-8.
-Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
+// it is one, else its UTF-8. Inlined into both kinds of row drawing, as it
+// was into the one there used to be.
+[[gnu::always_inline]] inline Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
     const uint32_t cp = (uint32_t{lead} & 0x1F) << 6 | (second & 0x3F);
     const int b = UnicodeToCp437(cp);
     if (b > 0 && Cp437ToUnicode[b] == cp) return Cell{static_cast<uint8_t>(b), attr};
@@ -159,20 +165,42 @@ Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
     return cell;
 }
 
+// The text's part of the grid: its rows and columns, the grid's row length
+// and its first cell. `Fixed` is the 80 x 25 screen's 24 rows of 80 columns,
+// known while compiling, as the commonest layout's rows are drawn fastest
+// that way; otherwise they are the layout's.
+template <bool Fixed>
+struct TextArea {
+    int rows = Fixed ? ScreenRows - 1 : TextRowCount();
+    int cols = Fixed ? ScreenCols : ScreenWidth() - Screen.numberWidth;
+    size_t stride = Fixed ? size_t{ScreenCols} : static_cast<size_t>(Screen.gridCols);
+    Cell* start = Screen.cells.data() + (Fixed ? 0 : Screen.numberWidth);
+};
+
+bool FixedTextArea() {
+    return Screen.gridCols == ScreenCols && Screen.layout.cols == ScreenCols &&
+           Screen.layout.textRows == ScreenRows - 1 && Screen.numberWidth == 0;
+}
+
 // Text rows of a UTF-8 window: each character in the cells it takes from its
 // line's start, the view starting at firstColumn. A wide character cut by an
 // edge of the screen shows as a marker in the cells it has there. With
 // TabStops (the window shows tab stops) a tab is the blank cells to its stop;
 // without, the rows are drawn with no test for one.
-template <bool TabStops>
+template <bool Fixed, bool TabStops>
 void DrawUtf8Rows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
     constexpr uint8_t LeftCut = 0xAE, RightCut = 0xAF;  // « and »
     const uint8_t* text = w.text;
     const int64_t length = w.length;
     const int64_t first = w.firstColumn;
+    const TextArea<Fixed> area;
+    const int textRows = area.rows;
+    const int textCols = area.cols;
+    const size_t stride = area.stride;
+    Cell* const textStart = area.start;
     int64_t i = w.screenTop.offset - w.screenTop.column + 1;
-    for (int row = 1; row <= TextRows; ++row) {
-        Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
+    for (int row = 1; row <= textRows; ++row) {
+        Cell* cell = textStart + static_cast<size_t>(row - 1) * stride;
         auto attrAt = [&](int64_t at) { return colors.At(at); };
         int col = 0;         // cells of the row filled
         int64_t column = 1;  // screen column of the character at i
@@ -190,15 +218,15 @@ void DrawUtf8Rows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
             column += cells;
             i = end;
         }
-        while (col < ScreenCols) {
+        while (col < textCols) {
             // The commonest cells first: ASCII before ASCII, a byte a cell.
-            for (; col < ScreenCols && i + 1 < length; ++col, ++i) {
+            for (; col < textCols && i + 1 < length; ++col, ++i) {
                 const uint8_t b = text[i];
                 if (b == Cr || (TabStops && b == TabByte) || b >= 0x80 || text[i + 1] >= 0x80)
                     break;
                 cell[col] = Cell{b == Space ? dotFor : b, colors.At(i)};
             }
-            if (col == ScreenCols) break;
+            if (col == textCols) break;
             const uint8_t attr = attrAt(i);
             if (i >= length || text[i] == Cr) {
                 cell[col++] = Cell{Space, attr};
@@ -208,7 +236,7 @@ void DrawUtf8Rows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
             if (TabStops && b == TabByte) {
                 // Blank cells to the next tab stop, as many as the row still has.
                 const int cells = TabCells(w, static_cast<uint32_t>(first + col));
-                for (int k = 0; k < cells && col < ScreenCols; ++k) cell[col++] = Cell{Space, attr};
+                for (int k = 0; k < cells && col < textCols; ++k) cell[col++] = Cell{Space, attr};
                 ++i;
                 continue;
             }
@@ -233,7 +261,7 @@ void DrawUtf8Rows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
                 ++i;
                 continue;
             }
-            if (col + cells > ScreenCols) {
+            if (col + static_cast<int>(cells) > textCols) {
                 cell[col++] = Cell{RightCut, attr};
                 i = end;
                 continue;
@@ -254,17 +282,49 @@ void DrawUtf8Rows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
     }
 }
 
+template <bool Fixed>
+void DrawByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
+    const uint8_t* text = w.text;
+    const int64_t length = w.length;
+    const TextArea<Fixed> area;
+    const int textRows = area.rows;
+    const int textCols = area.cols;
+    const size_t stride = area.stride;
+    int64_t i = w.screenTop.offset - w.screenTop.column + 1;
+    Cell* cell = area.start;
+    for (int row = 1; row <= textRows; ++row, cell += stride) {
+        for (uint32_t k = 1; k < w.firstColumn && i < length && text[i] != Cr; ++k) ++i;
+        for (int col = 0; col < textCols; ++col) {
+            const uint8_t attr = colors.At(i);
+            if (i >= length || text[i] == Cr) {
+                cell[col] = Cell{Space, attr};
+                continue;
+            }
+            const uint8_t ch = text[i];
+            cell[col] = Cell{ch == Space ? dotFor : ch, attr};
+            ++i;
+        }
+        if (i < length) {
+            ++i;
+            while (text[i - 1] != Cr && i < length) ++i;
+            if (text[i] == Lf) ++i;
+        }
+    }
+}
+
 // Text rows of a byte window that shows tab stops: a byte a cell, a tab the
 // blank cells to its stop, the view starting at firstColumn.
 void DrawTabbedByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
     const uint8_t* text = w.text;
     const int64_t length = w.length;
     const int64_t first = w.firstColumn;
+    const TextArea<false> area;
+    const int textCols = area.cols;
     int64_t i = w.screenTop.offset - w.screenTop.column + 1;
-    for (int row = 1; row <= TextRows; ++row) {
-        Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
+    Cell* cell = area.start;
+    for (int row = 1; row <= area.rows; ++row, cell += area.stride) {
         int64_t column = 1;  // screen column of the byte at i
-        for (int col = 0; col < ScreenCols;) {
+        for (int col = 0; col < textCols;) {
             const uint8_t attr = colors.At(i);
             if (i >= length || text[i] == Cr) {
                 cell[col++] = Cell{Space, attr};
@@ -273,7 +333,7 @@ void DrawTabbedByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) 
             const uint8_t ch = text[i];
             const int cells = ch == TabByte ? TabCells(w, static_cast<uint32_t>(column)) : 1;
             // The cells of the byte that lie in the view (a tab may start left of it).
-            for (int k = 0; k < cells && col < ScreenCols; ++k)
+            for (int k = 0; k < cells && col < textCols; ++k)
                 if (column + k >= first)
                     cell[col++] = Cell{ch == TabByte ? Space : ch == Space ? dotFor : ch, attr};
             column += cells;
@@ -293,7 +353,7 @@ int64_t EndOfRows(const VaviWindow& w, int64_t start) {
     const uint8_t* text = w.text;
     const int64_t length = w.length;
     int64_t i = start;
-    for (int row = 1; row <= TextRows && i < length; ++row) {
+    for (int row = 1; row <= TextRowCount() && i < length; ++row) {
         while (i < length && text[i] != Cr) ++i;
         if (i < length) ++i;
         if (i < length && text[i] == Lf) ++i;
@@ -325,40 +385,31 @@ RowColors ColorsOfRows(const VaviWindow& w, int64_t start) {
     return colors;
 }
 
-void DrawTextRows(const VaviWindow& w) {
-    const uint8_t* text = w.text;
-    const int64_t length = w.length;
-    const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
-    int64_t i = w.screenTop.offset - w.screenTop.column + 1;
-    RowColors colors = ColorsOfRows(w, i);
-    if (IsUtf8Window(w)) {
-        if (w.tabWidth != 0) DrawUtf8Rows<true>(w, colors, dotFor);
-        else DrawUtf8Rows<false>(w, colors, dotFor);
-        return;
-    }
-    if (w.tabWidth != 0) {
-        DrawTabbedByteRows(w, colors, dotFor);
-        return;
-    }
+// The rows of any other layout, kept out of the refresh's own code so that
+// the 80 x 25 screen's rows are compiled there as they always were.
+[[gnu::noinline]] void DrawOtherLayoutRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor,
+                                           bool utf8) {
+    if (utf8) DrawUtf8Rows<false, false>(w, colors, dotFor);
+    else DrawByteRows<false>(w, colors, dotFor);
+}
 
-    for (int row = 1; row <= TextRows; ++row) {
-        Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
-        for (uint32_t k = 1; k < w.firstColumn && i < length && text[i] != Cr; ++k) ++i;
-        for (int col = 0; col < ScreenCols; ++col) {
-            const uint8_t attr = colors.At(i);
-            if (i >= length || text[i] == Cr) {
-                cell[col] = Cell{Space, attr};
-                continue;
-            }
-            const uint8_t ch = text[i];
-            cell[col] = Cell{ch == Space ? dotFor : ch, attr};
-            ++i;
-        }
-        if (i < length) {
-            ++i;
-            while (text[i - 1] != Cr && i < length) ++i;
-            if (text[i] == Lf) ++i;
-        }
+void DrawTextRows(const VaviWindow& w) {
+    const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
+    RowColors colors = ColorsOfRows(w, int64_t{w.screenTop.offset} - w.screenTop.column + 1);
+    if (w.tabWidth != 0) {
+        // A window of a Linux file that shows tab stops, in any layout.
+        if (IsUtf8Window(w)) DrawUtf8Rows<false, true>(w, colors, dotFor);
+        else DrawTabbedByteRows(w, colors, dotFor);
+        return;
+    }
+    const bool fixed = FixedTextArea();
+    if (IsUtf8Window(w)) {
+        if (fixed) DrawUtf8Rows<true, false>(w, colors, dotFor);
+        else DrawOtherLayoutRows(w, colors, dotFor, true);
+    } else if (fixed) {
+        DrawByteRows<true>(w, colors, dotFor);
+    } else {
+        DrawOtherLayoutRows(w, colors, dotFor, false);
     }
 }
 
@@ -370,6 +421,14 @@ char FormatLetter(const FileFormat& f) {
     return f.utf8 ? '8' : ' ';
 }
 
+// The status line's per-cent field: how full the 65,534-byte buffer is, or,
+// with large-files = on, how far through the text the cursor stands.
+uint32_t PercentShown(const VaviWindow& w) {
+    if (MaxTextLength() <= SmallTextLength) return w.length / PercentDivisor;
+    if (w.length <= 1) return 0;
+    return static_cast<uint32_t>(uint64_t{w.cursor.offset - 1} * 100 / (w.length - 1));
+}
+
 // Writes text into line from 1-based position pos, at most count characters.
 void Put(std::string& line, int pos, const std::string& text, size_t count = std::string::npos) {
     const size_t n = std::min({text.size(), count, line.size() - static_cast<size_t>(pos - 1)});
@@ -378,40 +437,108 @@ void Put(std::string& line, int pos, const std::string& text, size_t count = std
 
 }  // namespace
 
-namespace {
-// The status line's per-cent field: how full the 65,534-byte buffer is, or,
-// with large-files = on, how far through the text the cursor stands.
-uint32_t PercentShown(const VaviWindow& w) {
-    if (MaxTextLength() <= SmallTextLength) return w.length / PercentDivisor;
-    if (w.length <= 1) return 0;
-    return static_cast<uint32_t>(uint64_t{w.cursor.offset - 1} * 100 / (w.length - 1));
-}
-}  // namespace
-
 std::string BuildStatusLine() {
     const VaviWindow& w = Cur();
-    // Blanks except "L" at 4, "C" at 12, "Ovr" at 62-64 and "%" at 80; "T" in
-    // the free column 76 says that the Tab key types a tab.
-    std::string line(ScreenCols, ' ');
+    const int cols = ScreenWidth();
+    // At 80 columns: the window letter at 1, "L" at 4, "C" at 12, the name's
+    // field at 22-55, the format letter at 56, "Ovr" at 62-64, "T" at 76 where
+    // the Tab key types a tab, and "%" at 80.
+    // The name's field takes the columns beyond 80, so the fields from the
+    // format letter on keep their distance from the right edge; narrower, it
+    // shortens down to MinNameWidth, and then fields leave from the right.
+    constexpr int NameColumn = 22;
+    constexpr int MinNameWidth = 12;
+    // The fields from the format letter on, as far as each one reaches from
+    // it: the letter, Wrap, Ins or Ovr, Indent, Def, the percentage.
+    constexpr int Reaches[] = {25, 20, 16, 9, 5, 1};
+    int right = 0;
+    for (int reach : Reaches) {
+        if (cols - (NameColumn - 1) - reach >= MinNameWidth) {
+            right = reach;
+            break;
+        }
+    }
+    const int nameWidth = std::max(0, cols - (NameColumn - 1) - right);
+    const int f = NameColumn + nameWidth;  // the format letter's column
+    std::string line(static_cast<size_t>(cols), ' ');
     Put(line, 4, "L");
     Put(line, 12, "C");
-    Put(line, 62, "Ovr");
-    Put(line, 80, "%");
-
     line[0] = static_cast<char>(0x40 + Windows.currentWindow);
     Put(line, 6, NumberToText(w.cursor.line, 0));
     Put(line, 14, NumberToText(CellColumn(w, w.cursor), 0));
     if (w.modified) Put(line, 20, "*");
-    Put(line, 22, w.fileName, 34);
-    line[55] = FormatLetter(w.format);
-    if (Settings.wrapLength > 0) Put(line, 57, "Wrap");
-    if (Settings.insertMode) Put(line, 62, "Ins");
-    if (Settings.autoIndent) Put(line, 66, "Indent");
-    if (Macros.RecordingMacro != 0) Put(line, 73, "Def");
-    if (w.typesTabs) Put(line, 76, "T");
-    Put(line, 77, NumberToText(PercentShown(w), 3));
+    Put(line, NameColumn, w.fileName, static_cast<size_t>(nameWidth));
+    if (right >= 1) line[static_cast<size_t>(f - 1)] = FormatLetter(w.format);
+    if (right >= 5 && Settings.wrapLength > 0) Put(line, f + 1, "Wrap");
+    if (right >= 9) Put(line, f + 6, Settings.insertMode ? "Ins" : "Ovr");
+    if (right >= 16 && Settings.autoIndent) Put(line, f + 10, "Indent");
+    if (right >= 20 && Macros.RecordingMacro != 0) Put(line, f + 17, "Def");
+    if (right >= 25) {
+        if (w.typesTabs) Put(line, f + 20, "T");
+        Put(line, f + 21, NumberToText(PercentShown(w), 3));
+        Put(line, f + 24, "%");
+    }
     return line;
 }
+
+namespace {
+
+int DigitCount(int n) {
+    int digits = 1;
+    for (; n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
+// The text's lines: one more than its line ends.
+int TextLineCount(const VaviWindow& w) {
+    int lines = 1;
+    const uint8_t* from = w.text + 1;
+    const uint8_t* end = w.text + w.length + 1;
+    while (const void* cr = std::memchr(from, Cr, static_cast<size_t>(end - from))) {
+        ++lines;
+        from = static_cast<const uint8_t*>(cr) + 1;
+    }
+    return lines;
+}
+
+// The width of the line-number column for a text of `lines` lines: the
+// digits of its last line and a blank; 0 where it would leave no text.
+int NumberColumnWidth(int lines) {
+    const int width = DigitCount(lines) + 1;
+    return width < ScreenWidth() ? width : 0;
+}
+
+// The number of each text line shown, right-aligned before it in the status
+// line's colours; rows past the text's end show a blank column.
+void DrawLineNumbers(const VaviWindow& w, int lastLine) {
+    const int width = Screen.numberWidth;
+    const uint8_t attr = Colors().messageAttr;
+    std::string cells(static_cast<size_t>(width), ' ');
+    for (int row = 1; row <= TextRowCount(); ++row) {
+        const int line = w.screenTop.line + row - 1;
+        std::fill(cells.begin(), cells.end(), ' ');
+        if (line <= lastLine) {
+            const std::string digits = std::to_string(line);
+            cells.replace(static_cast<size_t>(width - 1) - digits.size(), digits.size(), digits);
+        }
+        WriteCells(1, row, cells, attr);
+    }
+}
+
+// Row R-1 with the hint row: the main keys of the keymap in use, as many
+// whole ones as fit.
+void DrawHintRow() {
+    std::string row;
+    for (const HintKey& h : Screen.hints) {
+        std::string hint = (row.empty() ? "" : "  ") + h.key + " " + h.action;
+        if (static_cast<int>(row.size() + hint.size()) > ScreenWidth()) break;
+        row += hint;
+    }
+    row.resize(static_cast<size_t>(ScreenWidth()), ' ');
+    WriteCells(1, StatusRow() - 1, row, Colors().messageAttr);
+}
+
+}  // namespace
 
 void RefreshDisplay() {
     VaviWindow& w = Cur();
@@ -419,14 +546,19 @@ void RefreshDisplay() {
     if (w.firstColumn < 1) w.firstColumn = 1;
     CheckTop(w);
     ScrollVertically(w);
+    const int lines = Screen.lineNumbers ? TextLineCount(w) : 0;
+    Screen.numberWidth = Screen.lineNumbers ? NumberColumnWidth(lines) : 0;
     ScrollHorizontally(w);
     DrawTextRows(w);
+    if (Screen.numberWidth > 0) DrawLineNumbers(w, lines);
+    if (Screen.layout.hintRow) DrawHintRow();
     if (Screen.StatusLineDue) WriteMessageLine(BuildStatusLine());
 
     // The rows were rewritten under a painted cursor: the un-paint step of
     // PlaceCursor must put back what is there now.
     Screen.CursorCellAttr = CellAt(Screen.cursorCol, Screen.cursorRow).attr;
-    const int col = static_cast<int>(
-        std::max<int64_t>(1, int64_t{CellColumn(w, w.cursor)} - int64_t{w.firstColumn} + 1));
+    const int col =
+        Screen.numberWidth + static_cast<int>(std::max<int64_t>(
+                                 1, int64_t{CellColumn(w, w.cursor)} - int64_t{w.firstColumn} + 1));
     PlaceCursor(col, w.cursor.line - w.screenTop.line + 1);
 }

@@ -19,6 +19,7 @@
 #include "screen/Video.h"
 #include "setup/OptionFile.h"
 #include "setup/Options.h"
+#include "shell/Layout.h"
 #include "shell/State.h"
 
 namespace {
@@ -80,6 +81,8 @@ void ApplyOptions() {
         // Each window keeps what its text as read said; the options decide what follows from it.
         SetTabRule(w, w.tabsAsRead);
     }
+    // The screen, the line numbers and the hint row.
+    ApplyScreenLayout();
 }
 
 void CmdOptions() {

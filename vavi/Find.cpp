@@ -19,6 +19,7 @@
 #include "screen/Display.h"
 #include "screen/Menu.h"
 #include "screen/Messages.h"
+#include "screen/Video.h"
 
 namespace {
 
@@ -128,7 +129,8 @@ void ShowRegexFailure() {
     constexpr size_t PressAnyKeyLength = 16;  // " (Press any key)"
     const size_t used = PressAnyKeyLength + head.size() + tail.size();
     // At least a few of the words on a narrow row; the row itself cuts the rest.
-    const size_t room = static_cast<size_t>(ScreenCols) > used + 8 ? ScreenCols - used : 8;
+    const auto width = static_cast<size_t>(ScreenWidth());
+    const size_t room = width > used + 8 ? width - used : 8;
     std::string words = r.problem;
     if (words.size() > room) words = words.substr(0, room - 1) + "~";
     (void)ShowErrorText(head + words + tail);
@@ -200,10 +202,11 @@ void RegexReplaceAll(const TextPos& before) {
     const uint32_t length = w.length;
     RegexSpan m = r.groups[0];
     const uint32_t first = m.start;
-    std::string joined;                  // the text from the first match on, replaced
-    uint32_t copied = first;             // the text is in `joined` up to here
-    uint32_t last = first;               // where the last replacement begins in `joined`'s text
-    long room = static_cast<long>(MaxTextLength()) - length;  // bytes the replacements may still add
+    std::string joined;       // the text from the first match on, replaced
+    uint32_t copied = first;  // the text is in `joined` up to here
+    uint32_t last = first;    // where the last replacement begins in `joined`'s text
+    long room =
+        static_cast<long>(MaxTextLength()) - length;  // bytes the replacements may still add
     unsigned count = 0;
     bool full = false;
     for (;;) {

@@ -217,8 +217,9 @@ int ModelCells(const VaviWindow& w, uint32_t at, int column, uint32_t& next) {
 // The keymap a run uses: true for keys = common.
 class DispatchPropertyTest : public EditorTest, public ::testing::WithParamInterface<bool> {
 protected:
-    std::string failure;  // the first broken invariant, empty while all hold
-    long dispatched = 0;  // keys dispatched over all runs
+    std::string failure;                       // the first broken invariant, empty while all hold
+    long dispatched = 0;                       // keys dispatched over all runs
+    int cols = ScreenCols, rows = ScreenRows;  // the terminal's size for the runs
 
     void Check(int windowIndex, long step, KeyCode key) {
         const VaviWindow& w = Windows.windows[windowIndex];
@@ -372,7 +373,7 @@ protected:
         // ASCII character of its own where its column puts it.
         const int first = w.firstColumn;
         uint32_t at = static_cast<uint32_t>(w.screenTop.offset - w.screenTop.column + 1);
-        for (int row = 1; row <= TextRows && at < w.length; ++row) {
+        for (int row = 1; row <= TextRowCount() && at < w.length; ++row) {
             const Cell* cells = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
             column = 1;
             while (at < w.length && w.text[at] != Cr && column < first + ScreenCols) {
@@ -426,6 +427,7 @@ protected:
         const bool utf8 = texts == Texts::Utf8;
         ResetState();
         if (commonKeys) SetOption(Opt("keys", "common"));
+        if (cols != ScreenCols || rows != ScreenRows) SetTerminalSize(cols, rows);
         if (large) SetOption(Opt("large-files", "on"));
         if (texts == Texts::TabIndented) {
             // tabs = auto, and a tab width of the seed's.
@@ -557,6 +559,23 @@ TEST_P(DispatchPropertyTest, InvariantsHoldAfterEveryKeyOver300KBWithLargeFiles)
     EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
     EXPECT_GT(changesReplayed, dispatched / 4);
     EXPECT_LT(changesUntold, changesReplayed / 10);
+}
+
+// The same keys on a screen of another size: pages, the bottom row and the
+// horizontal scroll of 132 x 50.
+TEST_P(DispatchPropertyTest, InvariantsHoldAfterEveryKeyAt132x50) {
+    cols = 132;
+    rows = 50;
+    const long perSeed = KeyCount() / 5 / static_cast<long>(std::size(Seeds));
+    for (uint32_t seed : Seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Run(seed, perSeed, GetParam());
+        ASSERT_TRUE(failure.empty()) << failure;
+        EXPECT_EQ(ScreenWidth(), 132);
+        EXPECT_EQ(StatusRow(), 50);
+    }
+    EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
+    EXPECT_GT(changesReplayed, dispatched / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keymaps, DispatchPropertyTest, ::testing::Values(false, true),

@@ -155,7 +155,7 @@ TEST_F(DisplayTest, RowsShowBytesAsGlyphsAndEndAtCr) {
     EXPECT_EQ(Trimmed(ScreenRow(1)), "a\tb\nc") << "tab and lone LF are single glyphs";
     EXPECT_EQ(Trimmed(ScreenRow(2)), "next") << "a CR alone ends the line";
     EXPECT_EQ(Trimmed(ScreenRow(3)), "z\x1ay") << "a 26 inside the text is a glyph";
-    for (int r = 4; r <= TextRows; ++r) {
+    for (int r = 4; r <= TextRowCount(); ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(ScreenRow(r), std::string(80, ' '));
         EXPECT_EQ(At(40, r).attr, Colors().textAttr);
@@ -358,14 +358,14 @@ TEST_F(MatchDisplayTest, AFindShowsEveryMatchOnTheScreenUntilTheNextKey) {
     ASSERT_EQ(Cur().cursor.offset, 2);
     RefreshDisplay();
     EXPECT_EQ(Kinds(1, 9), ".B...mm..") << "the match found as the block";
-    for (int r = 2; r <= TextRows; ++r) {
+    for (int r = 2; r <= TextRowCount(); ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(Kinds(r, 9), ".m...mm..");
     }
     // The next key, whatever it does, ends the showing.
     Press("<Right>");
     RefreshDisplay();
-    for (int r = 1; r <= TextRows; ++r) EXPECT_EQ(Kinds(r, 9), ".........") << r;
+    for (int r = 1; r <= TextRowCount(); ++r) EXPECT_EQ(Kinds(r, 9), ".........") << r;
     // Alt+R shows them again, from the next match on.
     Press("<M-r>");
     RefreshDisplay();
@@ -425,7 +425,7 @@ TEST_F(MatchDisplayTest, OnlyTheRowsOnTheScreenAreLookedAt) {
     RefreshDisplay();
     const int top = static_cast<int>(Cur().screenTop.line);
     ASSERT_GT(top, 1);
-    for (int r = 1; r <= TextRows; ++r) {
+    for (int r = 1; r <= TextRowCount(); ++r) {
         SCOPED_TRACE(top + r - 1);
         const bool found = top + r - 1 == static_cast<int>(Cur().cursor.line);
         const std::string row = top + r - 1 == 30 ? "mm." : found ? "B.." : "m..";
