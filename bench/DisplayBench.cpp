@@ -178,18 +178,16 @@ void BM_DisplayTypedAtLineEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayTypedAtLineEnd)->ArgName("erase")->Arg(0)->Arg(1);
 
-// Page down through the whole text, one frame per key. At the end of the
-// text the cursor goes back to the start outside the timing, and that
-// frame is not counted.
-void BM_DisplayPageDown(benchmark::State& state) {
-    Load(MaxTextLength() - 1);
+// Page down through the current window's whole text, one frame per key. At
+// the end of the text the cursor goes back to the start outside the timing,
+// and that frame is not counted.
+void PageThrough(benchmark::State& state, Frames& f) {
     VaviWindow& w = Cur();
     TextPos last = w.cursor;
     CmdTextEnd();
     const uint32_t lastLine = w.cursor.line;
     w.cursor = last;
-    Frames f = MakeFrames(state);
-    CmdPageDown(PageLength());  // the first page down only moves the cursor to row 24
+    CmdPageDown(PageLength());  // the first page down only moves the cursor to the last row
     f.Frame();
     f.Reset();
     for (auto _ : state) {
@@ -206,6 +204,12 @@ void BM_DisplayPageDown(benchmark::State& state) {
         f.Frame();
     }
     Report(state, f);
+}
+
+void BM_DisplayPageDown(benchmark::State& state) {
+    Load(MaxTextLength() - 1);
+    Frames f = MakeFrames(state);
+    PageThrough(state, f);
 }
 BENCHMARK(BM_DisplayPageDown)->ArgName("erase")->Arg(0)->Arg(1);
 
@@ -269,29 +273,9 @@ void BM_DisplayPageDownTabs(benchmark::State& state) {
     w.format.linuxLines = true;
     w.format.utf8 = state.range(0) != 0;
     SetTabRule(w, true);
-    TextPos last = w.cursor;
-    CmdTextEnd();
-    const uint32_t lastLine = w.cursor.line;
-    w.cursor = last;
     Frames f;
     f.caps.eraseInPen = true;
-    CmdPageDown(PageLength());
-    f.Frame();
-    f.Reset();
-    for (auto _ : state) {
-        if (w.cursor.line + PageLength() > lastLine) {
-            state.PauseTiming();
-            const size_t bytes = f.bytes, frames = f.frames;
-            CmdTextStart();
-            CmdPageDown(PageLength());
-            f.Frame();
-            f.bytes = bytes, f.frames = frames;
-            state.ResumeTiming();
-        }
-        CmdPageDown(PageLength());
-        f.Frame();
-    }
-    Report(state, f);
+    PageThrough(state, f);
 }
 BENCHMARK(BM_DisplayPageDownTabs)->ArgName("utf8")->Arg(0)->Arg(1);
 
