@@ -30,9 +30,9 @@ bool EndsWord(uint8_t b) { return IsWordSeparator(b) || b == '\t'; }
 // Selects the word at the cursor of w (the mark at its start, the cursor at
 // its end); nothing when the cursor is on no word.
 void SelectWord(VaviWindow& w) {
-    const uint16_t at = w.cursor.offset;
+    const uint32_t at = w.cursor.offset;
     if (at >= w.length || EndsWord(w.text[at])) return;
-    uint16_t start = at, end = at;
+    uint32_t start = at, end = at;
     while (start > 1 && !EndsWord(w.text[start - 1])) --start;
     while (end < w.length && !EndsWord(w.text[end])) ++end;
     w.mark = start;
@@ -80,7 +80,7 @@ void Drag(VaviWindow& w, int column, int row) {
     TextPos pos;
     if (!TextPositionAtCell(w, column, below ? LastTextRow() : row, pos)) return;
     if (below) {
-        const uint16_t wanted = CellColumn(w, pos);
+        const uint32_t wanted = CellColumn(w, pos);
         NextLineStart(pos);
         WalkToCellColumn(w, pos, wanted);
     }
@@ -116,8 +116,7 @@ bool TextPositionAtCell(const VaviWindow& w, int column, int row, TextPos& out) 
         pos = next;
     }
     const int shown = column < FirstTextColumn() ? 1 : column - FirstTextColumn() + 1;
-    const int wanted = w.firstColumn + shown - 1;
-    WalkToCellColumn(w, pos, static_cast<uint16_t>(wanted > 65535 ? 65535 : wanted));
+    WalkToCellColumn(w, pos, w.firstColumn + static_cast<uint32_t>(shown) - 1);
     out = pos;
     return true;
 }

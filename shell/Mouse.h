@@ -16,7 +16,7 @@ struct MouseState {
     bool reportsOn = false;    // the terminal has been asked for mouse reports
     bool pressed = false;      // the left button went down in the text and is not up yet
     bool dragged = false;      // it has moved since: the block runs from the press
-    uint16_t pressOffset = 0;  // 1-based offset the press put the cursor on
+    uint32_t pressOffset = 0;  // 1-based offset the press put the cursor on
     uint8_t pressWindow = 0;   // the window it was pressed in, 1..3
     int lastColumn = 0;        // 1-based cell of the last press in the text, 0 = none
     int lastRow = 0;

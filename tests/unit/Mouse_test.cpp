@@ -36,11 +36,12 @@ protected:
     }
     // The paste buffer's text.
     static std::string Pasted() {
-        return std::string(reinterpret_cast<const char*>(Paste.bytes), Paste.length);
+        return std::string(reinterpret_cast<const char*>(Paste.bytes.data()), Paste.length);
     }
 };
 
 // Row 1 is the first line of these texts, "top"; the rows below are theirs.
+// The tab stops are 8 cells apart.
 TEST_F(MouseTest, AClickPutsTheCursorOnTheCharacterUnderThePointer) {
     const std::string big = std::string(120, 'a') + "b" + std::string(20, 'c');
     const struct {
@@ -56,6 +57,9 @@ TEST_F(MouseTest, AClickPutsTheCursorOnTheCharacterUnderThePointer) {
         {"right of the line's end", "abcdef\r\nxyz", false, "", 60, 2, "abcdef|\r\nxyz"},
         {"below the text: its last line", "ab\r\ncdef", false, "", 3, 20, "ab\r\ncd|ef"},
         {"a tab of the editor's own files is one cell", "a\tbc", false, "", 3, 2, "a\t|bc"},
+        {"a tab of a Linux file to its stop: on it", "a\tb\tc", true, "", 5, 2, "a|\tb\tc"},
+        {"past it", "a\tb\tc", true, "", 9, 2, "a\t|b\tc"},
+        {"on the second tab's last cell", "a\tb\tc", true, "", 16, 2, "a\tb|\tc"},
         {"after two wide characters", "中文x", true, "", 5, 2, "中文|x"},
         {"on the second cell of a wide character", "中文x", true, "", 4, 2, "中|文x"},
         {"on its first cell", "中文x", true, "", 3, 2, "中|文x"},
@@ -67,7 +71,10 @@ TEST_F(MouseTest, AClickPutsTheCursorOnTheCharacterUnderThePointer) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         SetText("top\r\n" + row.text);
+        // The UTF-8 rows are a Linux file's, whose tabs show to their stops.
         Cur().format.utf8 = row.utf8;
+        Cur().format.linuxLines = row.utf8;
+        SetTabRule(Cur(), false);
         Loop(row.keys);
         Press(KeyName(MouseKey(MouseEvent::Press, row.column, row.row)));
         EXPECT_EQ(MarkedText(), "top\r\n" + row.marked);
@@ -87,7 +94,7 @@ TEST_F(MouseTest, AClickWhereTheFrameShowsACharacterLandsOnIt) {
         std::string keys;   // before the click
         int row;            // the row clicked
         std::string shown;  // what the frame's row shows from the cell clicked
-        uint16_t offset;    // the offset of that character
+        uint32_t offset;    // the offset of that character
     } cases[] = {
         {"80 x 25", 80, 25, false, "<Down><End>", 2, "b", 306},
         {"line numbers", 80, 25, true, "<Down><End>", 2, "b", 306},
@@ -119,7 +126,7 @@ TEST_F(MouseTest, AClickWhereTheFrameShowsACharacterLandsOnIt) {
             EXPECT_EQ(CellColumn(Cur(), Cur().cursor), Cur().firstColumn);
         }
         // The status line is no text row, the row above it is.
-        const uint16_t line = Cur().cursor.line;
+        const uint32_t line = Cur().cursor.line;
         Press(KeyName(MouseKey(MouseEvent::Press, c.cols, StatusRow())));
         EXPECT_EQ(Cur().cursor.line, line);
     }
@@ -128,7 +135,7 @@ TEST_F(MouseTest, AClickWhereTheFrameShowsACharacterLandsOnIt) {
 TEST_F(MouseTest, ClicksFollowTheViewScrolledDownAndTheStatusLineDoesNothing) {
     SetText(Lines(100));
     Loop("<C-PgDn>");
-    const uint16_t top = Cur().screenTop.line;
+    const uint32_t top = Cur().screenTop.line;
     ASSERT_GT(top, 1);
     Press("<Press-3-5>");
     EXPECT_EQ(Cur().cursor.line, top + 4);
