@@ -29,6 +29,8 @@ constexpr uint32_t PlaybackKeyboardCheck = 256;
 constexpr int AutoSaveRetryMs = 1000;
 // Added to a wait that ends at a save's due second: the save is then surely due, in ms.
 constexpr int DueMarginMs = 10;
+// A paste's text stops growing past this many bytes: more can never fit a window.
+constexpr size_t MaxPasteTextBytes = MaxTextLength + 4;
 
 // A macro's usable length: lengths above 100 can only come from a damaged
 // configuration and must never lead past the 100 stored keys.
@@ -153,14 +155,15 @@ KeyCode ForCurrentWindow(KeyCode key) {
     return b < 0 ? KeyNotInCharSet : static_cast<KeyCode>(b);
 }
 
-// A terminal paste arrives as UTF-8; a byte window takes it as code page
-// bytes, a character without one as "?", in one pass over the paste.
+// A terminal paste arrives as the terminal's bytes; it becomes the current
+// window's kind of text (CR LF lines; UTF-8, or code page bytes with "?" for
+// a character without one) in one pass over the paste.
 void PasteForCurrentWindow() {
-    if (Cur().format.utf8) return;
-    std::string bytes;
-    const bool lost = Utf8ToCp437(reinterpret_cast<const uint8_t*>(Input.PastedText.data()),
-                                  Input.PastedText.size(), bytes);
-    Input.PastedText.swap(bytes);
+    std::string text;
+    const bool lost =
+        PasteToText(reinterpret_cast<const uint8_t*>(Input.PastedText.data()),
+                    Input.PastedText.size(), MaxPasteTextBytes, !Cur().format.utf8, text);
+    Input.PastedText.swap(text);
     Input.PasteReplaced = Input.PasteReplaced || lost;
 }
 

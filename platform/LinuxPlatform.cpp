@@ -28,7 +28,7 @@ namespace {
 // them, and a terminal that answers nothing costs no more than this.
 constexpr int QueryTimeoutMs = 200;
 constexpr size_t ReadChunk = 4096;
-// Pasted text beyond this cannot fit a text buffer; more is not converted.
+// Pasted text beyond this cannot fit a text buffer; more is not kept.
 constexpr size_t MaxPasteBytes = 70000;
 // Decoded keys waiting, at most: a full read of plain bytes and as much again.
 constexpr size_t KeyRingSize = 2 * ReadChunk;
@@ -162,13 +162,12 @@ private:
     // Decoded keys in arrival order, as plain codes; KeyPaste stands for the
     // paste whose bytes wait in paste_.
     KeyCode ring_[KeyRingSize] = {};
-    size_t ringHead_ = 0;         // index of the oldest key
-    size_t ringCount_ = 0;        // keys waiting
-    std::string paste_;           // UTF-8 of the one paste decoded and not yet taken, CR LF lines
-    bool pasteReplaced_ = false;  // some byte of the paste was no UTF-8 and became "?"
-    bool pasteHeld_ = false;      // KeyPaste waits in the ring: no second paste is decoded
-    std::string frame_;           // output of one frame, kept to reuse its storage
-    std::string clipboard_;       // the OSC 52 sequence the next frame carries, empty = none
+    size_t ringHead_ = 0;             // index of the oldest key
+    size_t ringCount_ = 0;            // keys waiting
+    std::string paste_;               // bytes of the one paste decoded and not yet taken, as sent
+    bool pasteHeld_ = false;          // KeyPaste waits in the ring: no second paste is decoded
+    std::string frame_;               // output of one frame, kept to reuse its storage
+    std::string clipboard_;           // the OSC 52 sequence the next frame carries, empty = none
     bool screenPassthrough_ = false;  // inside GNU screen: OSC 52 goes through its DCS passthrough
 };
 
@@ -293,7 +292,11 @@ InputEvent LinuxPlatform::TakeKey() {
 // A paste becomes one pseudo key in the ring and its bytes wait in paste_.
 bool LinuxPlatform::StorePaste(const uint8_t* bytes, size_t length) {
     if (pasteHeld_) return false;
-    paste_ = PasteText(bytes, length, MaxPasteBytes, &pasteReplaced_);
+    // Kept as the terminal sent it: the key reader makes it the window's
+    // kind of text in one pass. No more of it than can ever fit a window
+    // (a character of four bytes may become one "?").
+    paste_.assign(reinterpret_cast<const char*>(bytes),
+                  length < 4 * MaxPasteBytes ? length : 4 * MaxPasteBytes);
     pasteHeld_ = true;
     PushKey(KeyPaste);
     return true;
@@ -570,9 +573,7 @@ void LinuxPlatform::DropKeys(size_t n) {
 bool LinuxPlatform::TakePaste(std::string& into) {
     into.swap(paste_);
     paste_.clear();
-    const bool replaced = pasteReplaced_;
-    pasteReplaced_ = false;
-    return replaced;
+    return false;  // the bytes as sent: nothing was replaced yet
 }
 
 TimeOfDay LinuxPlatform::Now() {
