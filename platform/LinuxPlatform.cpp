@@ -30,6 +30,12 @@ constexpr int QueryTimeoutMs = 200;
 constexpr size_t ReadChunk = 4096;
 // Pasted text beyond this cannot fit a text buffer; more is not kept.
 constexpr size_t MaxPasteBytes = 70000;
+// After a read that brought several keys, their frame waits at most this long
+// for more of the burst before it is drawn, in ms; and it is drawn as soon as
+// the terminal has been quiet for BurstQuietMs (a burst comes in pieces well
+// under a millisecond apart, a user's next keystroke far later).
+constexpr int BurstWaitMs = 10;
+constexpr int BurstQuietMs = 2;
 // Decoded keys waiting, at most: a full read of plain bytes and as much again.
 constexpr size_t KeyRingSize = 2 * ReadChunk;
 
@@ -158,6 +164,8 @@ private:
     uint64_t lastByteMs_ = 0;    // when the newest of them arrived
     uint64_t nowMs_ = 0;         // the clock as read before the last wait or read
     bool lastReadFull_ = false;  // the last read filled its buffer: more input is waiting
+    size_t keysOfRead_ = 0;      // keys decoded from the newest read: a burst when more than one
+    uint64_t burstUntil_ = 0;    // a burst's frame is held for more of it until then; 0 = not held
     bool frameHeld_ = false;     // the newest picture was held back and not yet drawn
     // Decoded keys in arrival order, as plain codes; KeyPaste stands for the
     // paste whose bytes wait in paste_.
@@ -265,6 +273,7 @@ bool LinuxPlatform::ReadAvailable(int waitMs) {
     if (n > 0) {
         input_.append(buffer, static_cast<size_t>(n));
         lastReadFull_ = static_cast<size_t>(n) == sizeof buffer;
+        keysOfRead_ = 0;
         nowMs_ = lastByteMs_ = MonotonicMs();
         return true;
     }
@@ -320,6 +329,7 @@ void LinuxPlatform::DecodePending() {
         }
     }
     pasteScanned_ = 0;
+    const size_t ringBefore = ringCount_;
     const auto* all = reinterpret_cast<const uint8_t*>(input_.data());
     size_t pos = 0;
     while (pos < input_.size() && ringCount_ < KeyRingSize) {
@@ -362,6 +372,7 @@ void LinuxPlatform::DecodePending() {
         }
     }
     input_.erase(0, pos);
+    keysOfRead_ += ringCount_ - ringBefore;
 }
 
 bool LinuxPlatform::HandleSignals() {
@@ -430,16 +441,26 @@ void LinuxPlatform::Present(const Cell* cells, int col, int row, int cursorMode)
     // decoded and not yet run, or a last read that filled the read buffer, in
     // which case one more read, without waiting, tells. Those keys bring
     // another frame before the next wait, and drawing this one as well would
-    // only send bytes that one replaces. The answer to a keystroke, the first
-    // screen and the end of a burst go out at once; a frame still held when
-    // the editor stops is drawn then.
+    // only send bytes that one replaces. The answer to a keystroke and the
+    // first screen go out at once, the end of a burst after a short wait for
+    // more of it in ReadInput; a frame still held when the editor stops is
+    // drawn then, at once.
     if (ringCount_ == 0 && lastReadFull_ && ReadAvailable(0)) DecodePending();
     frameHeld_ = ringCount_ > 0;
+    if (!frameHeld_ && keysOfRead_ > 1) {
+        // The keys of a burst are run: its frame waits for more of it, in
+        // the next wait for input (ReadInput), each burst once.
+        keysOfRead_ = 0;
+        frameHeld_ = true;
+        burstUntil_ = MonotonicMs() + BurstWaitMs;
+        return;
+    }
     if (!frameHeld_) DrawFrame();
 }
 
 void LinuxPlatform::DrawFrame() {
     frameHeld_ = false;
+    burstUntil_ = 0;
     frame_.clear();
     PresentFrame(shown_, last_, lastCol_, lastRow_, lastMode_, caps_, frame_);
     // A copy for the desktop's clipboard goes out in the same write as the frame.
@@ -479,6 +500,21 @@ InputEvent LinuxPlatform::ReadInput(int timeoutMs) {
             const uint64_t elapsed = now - start;
             if (elapsed >= static_cast<uint64_t>(timeoutMs)) return InputEvent{};
             wait = timeoutMs - static_cast<int>(elapsed);
+        }
+        if (burstUntil_ != 0) {
+            // The frame of the burst just run waits for the rest of the burst,
+            // which a terminal or tmux hands over in pieces: until the
+            // terminal has been quiet for BurstQuietMs, never past
+            // BurstWaitMs; keys that come meanwhile are run first.
+            const uint64_t quietAt = lastByteMs_ + BurstQuietMs;
+            const uint64_t until = quietAt < burstUntil_ ? quietAt : burstUntil_;
+            if (now >= until) {
+                if (tooSmall_ || away_) burstUntil_ = 0;  // the picture waits for its repaint
+                else DrawFrame();
+            } else {
+                const int hold = static_cast<int>(until - now);
+                wait = wait < 0 || hold < wait ? hold : wait;
+            }
         }
         if (!input_.empty()) {
             // An unfinished form settles at the decoder's next time limit.
