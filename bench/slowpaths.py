@@ -7,7 +7,9 @@ grow.py measures one build of wyn beside the peers. This runs its tasks with
 each build given by --build NAME=PROGRAM (run with grow.py's wyn keys and
 texts) and each peer, in rounds (every editor once per round), natively
 (wall, cpu, peak RSS, output bytes: medians) or under callgrind
-(instructions, one run each: they repeat to the instruction).
+(instructions, one run each: they repeat to the instruction). The
+workloads of peers.py (W1-W4) may be given among the tasks; they run once
+per size given.
 
     python3 bench/slowpaths.py --build before=/tmp/wyn-old --build after=build/wyn \\
         --tasks save --runs 7 --md /tmp/save.md
@@ -61,6 +63,7 @@ def main():
                            dte_pause=1.5 if args.mode == "cg" else 0.1,
                            slow_gap=0.06 if args.mode == "cg" else 0.01,
                            keep=False, settle_ms=30)
+    g.timeout = max(g.timeout, 120)
     out = os.path.abspath(args.out or tempfile.mkdtemp(prefix="slowpaths-cg-"))
     os.makedirs(out, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="slowpaths-")
@@ -72,7 +75,8 @@ def main():
     try:
         bench.tmux.start()
         for task in args.tasks.split(","):
-            for size in [int(s) for s in args.sizes.split(",")]:
+            workload = task in ("W1", "W2", "W3", "W4")
+            for size in [0] if workload else [int(s) for s in args.sizes.split(",")]:
                 first = -1 if args.mode == "time" else 0
                 for rnd in range(first, args.runs if args.mode == "time" else 1):
                     for name, kind, prog in editors:
@@ -87,7 +91,10 @@ def main():
                             argv = ["valgrind", "--tool=callgrind", "--log-file=" + os.path.join(out, tag + ".vglog"),
                                     "--callgrind-out-file=" + cg, "--dump-instr=no"] + argv
                         prof["argv"] = argv
-                        r = bench.run_task(kind, prof, task, size, g)
+                        if workload:
+                            r = bench.run_once(name, prof, task)
+                        else:
+                            r = bench.run_task(kind, prof, task, size, g)
                         if args.mode == "cg":
                             r["ir"] = grow.total_ir(cg) if os.path.exists(cg) else None
                         print("%-8s %6d %-8s %s %s" % (task, size, name, "warm" if rnd < 0 else rnd + 1,
