@@ -1,11 +1,13 @@
 // The F1 help pages: three fixed key tables drawn with the code page's
-// single-line box characters, one page per key, Esc ends at once; with
-// keys = common a page of those keys comes first.
+// single-line box characters and a last page of the keys added on Linux,
+// one page per key, Esc ends at once; with keys = common a page of those
+// keys comes first.
 #include <string>
 #include <vector>
 
 #include "buffer/ProgramState.h"
 #include "help/Help.h"
+#include "input/AddedKeys.h"
 #include "input/CommonKeys.h"
 #include "platform/Cell.h"
 #include "screen/Messages.h"
@@ -128,7 +130,6 @@ std::vector<std::string> AltKeysPage() {
         {"G", "GET SAVED POSITION"},
         {"I", "IBM CHAR.SET (ASCII TABLE)"},
         {"J", "JUSTIFY LINE RIGHT"},
-        {"K", "OPTIONS (WYN.CONF)"},
         {"M", "MATCH BRACKETS ({[<>]})"},
         {"N", "NEW (CLEAR BUFFER)"},
         {"P", "PRINT ENTIRE FILE"},
@@ -141,6 +142,25 @@ std::vector<std::string> AltKeysPage() {
     };
     for (const Row& r : rows) page.push_back(CellLine(widths, r));
     page.push_back(FrameLine(widths, BoxBottomLeft, BoxBottomJoint, BoxBottomRight));
+    return page;
+}
+
+// The last page: the keys added to the original's, made from their table
+// (input/AddedKeys.h), which the command table is checked against.
+std::vector<std::string> AddedKeysPage() {
+    const Widths widths{15, 29};
+    std::vector<std::string> page;
+    page.emplace_back(" KEYS ADDED ON LINUX");
+    page.emplace_back();
+    page.push_back(FrameLine(widths, BoxTopLeft, BoxTopJoint, BoxTopRight));
+    page.push_back(CellLine(widths, {"KEY", "ACTION"}));
+    page.push_back(FrameLine(widths, BoxLeftJoint, BoxCross, BoxRightJoint));
+    for (const AddedKeyLine& line : AddedKeyLines)
+        page.push_back(CellLine(widths, {line.name, line.action}));
+    page.push_back(FrameLine(widths, BoxBottomLeft, BoxBottomJoint, BoxBottomRight));
+    page.emplace_back();
+    page.emplace_back(" WITH KEYS = COMMON (ALT+K) CTRL+S SAVES, CTRL+C COPIES, CTRL+V");
+    page.emplace_back(" PASTES, CTRL+Z UNDOES, AND SO ON: THEIR PAGE COMES FIRST.");
     return page;
 }
 
@@ -166,6 +186,7 @@ std::vector<std::string> HelpPage(int page) {
         case 1: return CursorKeysPage();
         case 2: return FunctionKeysPage();
         case 3: return AltKeysPage();
+        case 4: return AddedKeysPage();
         default: return {};
     }
 }

@@ -7,7 +7,8 @@
 
 #include "platform/KeyCodes.h"
 
-constexpr int HelpPageCount = 3;
+// The original's three pages and the keys added on Linux.
+constexpr int HelpPageCount = 4;
 
 // Shows the help pages in turn; CancelFlag tells whether one was left with Esc.
 void ShowHelp();

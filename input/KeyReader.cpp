@@ -75,6 +75,7 @@ bool EscWaitingDuringPlayback() {
             return true;
         }
         if (e.kind == InputKind::Timeout) break;
+        if (e.kind == InputKind::TerminalNews) continue;
         if (e.kind == InputKind::Paste) {
             std::string bytes;
             const bool replaced = Plat().TakePaste(bytes);
@@ -105,12 +106,23 @@ bool TakePending(KeyCode& key, bool acceptPaste) {
     return false;
 }
 
+// Once the terminal has shown that it misreads UTF-8, the platform draws
+// every character beyond ASCII as a stand-in, and the user is told the cure
+// once: by the start-up messages when it was known at the start, else where
+// the main loop waits for a key with row 25 free (a message keeps the row
+// until its key; a prompt ends first).
+void TellOfTerminalWithoutUtf8() {
+    if (Input.toldNoUtf8 || !Screen.StatusLineDue || Plat().TerminalShowsUtf8()) return;
+    Input.toldNoUtf8 = true;
+    ShowMessage(NoUtf8Message);
+}
+
 // The wait of the key reader. Before the platform blocks, the timed save
 // looks at the windows and the journal gets what the screen shows; the wait
 // lasts until the next thing due: a timed save, or the sync of the journal
 // once the keyboard has rested (JournalWaitMs). With neither it has no
-// limit, so an idle editor never wakes.
-KeyCode WaitForKeystroke(bool& fromKeyboard) {
+// limit, so an idle editor never wakes. `commandKey`: the main loop waits.
+KeyCode WaitForKeystroke(bool& fromKeyboard, bool commandKey) {
     KeyCode key = 0;
     fromKeyboard = false;
     for (;;) {
@@ -128,6 +140,7 @@ KeyCode WaitForKeystroke(bool& fromKeyboard) {
         }
         if (!Plat().KeyWaiting()) {
             // Caught up with the keyboard: the journal gets what the screen shows.
+            if (commandKey) TellOfTerminalWithoutUtf8();
             JournalWrite();
             FlushScreen();
         }
@@ -140,6 +153,7 @@ KeyCode WaitForKeystroke(bool& fromKeyboard) {
                 return KeyPaste;
             case InputKind::Hangup: Prog.Hangup = true; return KeyEsc;
             case InputKind::Timeout: JournalIdle(); break;
+            case InputKind::TerminalNews: break;
         }
     }
 }
@@ -273,7 +287,7 @@ KeyCode ReadKey(bool commandKey) {
     Macros.playedKeys = 0;
 
     bool fromKeyboard = false;
-    KeyCode key = ForCurrentWindow(WaitForKeystroke(fromKeyboard));
+    KeyCode key = ForCurrentWindow(WaitForKeystroke(fromKeyboard, commandKey));
     // The Esc that stands for a vanished terminal is no key the user typed.
     if (Prog.Hangup) return KeyEsc;
     if (key == KeyPaste) {

@@ -16,7 +16,12 @@ struct KeyInputState {
                                    // character table (Alt+I)
     bool keyRecorded = false;      // the key ReadKeyCode gave last went into the macro
                                    // being recorded, as its last key
+    bool toldNoUtf8 = false;       // row 25 has said that the terminal shows no UTF-8
 };
+
+// Said once where the terminal has shown that it misreads UTF-8.
+inline constexpr const char* NoUtf8Message =
+    "This terminal does not show UTF-8: set a UTF-8 locale for it";
 
 extern KeyInputState Input;
 

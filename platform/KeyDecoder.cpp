@@ -352,6 +352,11 @@ Decoded DecodeCsi(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs)
     if (s.marker != 0 || (s.intermediate != 0 && s.final != '$'))
         return Result(DecodeKind::Ignored, used);
 
+    // The cursor position report CSI row ; column R. In row 1 it is the same
+    // bytes as F3 with modifiers (CSI 1 ; 2 R is Shift+F3), so the editor
+    // asks for it only with the cursor in a lower row: no key sends those.
+    if (s.final == 'R' && s.count == 2 && s.params[0] >= 2)
+        return Reply(ReplyKind::CursorPosition, used, s.params[0], s.params[1]);
     switch (s.final) {
         case '~':
             if (s.count == 1 && s.params[0] == 200) return Paste(p, n, used, idleMs);

@@ -23,15 +23,17 @@ enum class DecodeKind {
     Ignored,   // a form with no key code (F11, unknown or broken sequences)
 };
 
-enum class ReplyKind { None, KeyboardFlags, DeviceAttributes, ModeReport };
+enum class ReplyKind { None, KeyboardFlags, DeviceAttributes, ModeReport, CursorPosition };
 
 struct Decoded {
     DecodeKind kind = DecodeKind::NeedMore;
     size_t used = 0;  // bytes consumed (0 with NeedMore)
     KeyCode key = 0;  // KeyCode when kind is Key
     ReplyKind reply = ReplyKind::None;
-    int value = 0;   // KeyboardFlags: the flags; ModeReport: the mode number
-    int value2 = 0;  // ModeReport: the mode's state (1, 2 set; 0, 3, 4 not)
+    int value =
+        0;  // KeyboardFlags: the flags; ModeReport: the mode number; CursorPosition: the row
+    int value2 =
+        0;  // ModeReport: the mode's state (1, 2 set; 0, 3, 4 not); CursorPosition: the column
     size_t pasteStart = 0, pasteLength = 0;
 };
 

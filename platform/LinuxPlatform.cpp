@@ -53,6 +53,7 @@ public:
     InputEvent ReadInput(int timeoutMs) override;
     void Bell() override { Write("\a", 1); }
     void SetClipboard(const std::string& utf8) override;
+    bool TerminalShowsUtf8() override { return !caps_.asciiOnly; }
     TimeOfDay Now() override;
 
     int ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
@@ -135,6 +136,7 @@ private:
     void Write(const char* data, size_t length);
     void WriteModes();
     void QueryTerminal();
+    void TakeProbeAnswer(int column);
     bool ReadAvailable(int waitMs);  // false once the terminal is gone
     void DecodePending();
     bool StorePaste(const uint8_t* bytes, size_t length);  // false while the last one is held
@@ -159,14 +161,16 @@ private:
     bool gone_ = false;      // EOF or EIO on the terminal
     bool started_ = false;
     bool kittyReply_ = false, attributesReply_ = false;
-    std::string input_;          // bytes read and not yet decoded
-    size_t pasteScanned_ = 0;    // bytes of an unfinished paste already searched for its end
-    uint64_t lastByteMs_ = 0;    // when the newest of them arrived
-    uint64_t nowMs_ = 0;         // the clock as read before the last wait or read
-    bool lastReadFull_ = false;  // the last read filled its buffer: more input is waiting
-    size_t keysOfRead_ = 0;      // keys decoded from the newest read: a burst when more than one
-    uint64_t burstUntil_ = 0;    // a burst's frame is held for more of it until then; 0 = not held
-    bool frameHeld_ = false;     // the newest picture was held back and not yet drawn
+    bool probeAnswered_ = false;  // the UTF-8 probe's cursor position came back
+    bool terminalNews_ = false;   // it came back saying no UTF-8, and ReadInput has not said so
+    std::string input_;           // bytes read and not yet decoded
+    size_t pasteScanned_ = 0;     // bytes of an unfinished paste already searched for its end
+    uint64_t lastByteMs_ = 0;     // when the newest of them arrived
+    uint64_t nowMs_ = 0;          // the clock as read before the last wait or read
+    bool lastReadFull_ = false;   // the last read filled its buffer: more input is waiting
+    size_t keysOfRead_ = 0;       // keys decoded from the newest read: a burst when more than one
+    uint64_t burstUntil_ = 0;     // a burst's frame is held for more of it until then; 0 = not held
+    bool frameHeld_ = false;      // the newest picture was held back and not yet drawn
     // Decoded keys in arrival order, as plain codes; KeyPaste stands for the
     // paste whose bytes wait in paste_.
     KeyCode ring_[KeyRingSize] = {};
@@ -232,10 +236,22 @@ bool LinuxPlatform::Start() {
     return true;
 }
 
-// Asks for the kitty keyboard flags, synchronized output and the device
-// attributes together; the terminal answers in order, so the attributes'
-// answer means the others will not come.
+// Asks whether the terminal shows UTF-8, then for the kitty keyboard flags,
+// synchronized output and the device attributes together; the terminal
+// answers in order, so the attributes' answer means the others will not come.
 void LinuxPlatform::QueryTerminal() {
+    // The probe: a two-byte character (c cedilla, one column wide even where
+    // the ambiguous widths are wide) written at row 2, column 1, then the
+    // cursor position report (CSI 6n). A terminal that shows UTF-8 puts the
+    // cursor in column 2; one that takes each byte for a character, column
+    // 3. Row 2, because in row 1 the report reads as F3 with modifiers. The
+    // answer is taken whenever it comes (TakeProbeAnswer): start-up does not
+    // wait for it, and the first frame clears the character.
+    int cols = ScreenCols, rows = ScreenRows;
+    if (!TerminalSize(cols, rows) || rows >= 2) {
+        static const char Probe[] = "\x1b[2;1H\xc3\xa7\x1b[6n";
+        Write(Probe, sizeof Probe - 1);
+    }
     if (modes_.linuxConsole) {
         Write("\x1b[c", 3);
     } else {
@@ -367,12 +383,28 @@ void LinuxPlatform::DecodePending() {
                 if (d.reply == ReplyKind::DeviceAttributes) attributesReply_ = true;
                 if (d.reply == ReplyKind::ModeReport && d.value == 2026)
                     caps_.syncOutput = d.value2 == 1 || d.value2 == 2;
+                if (d.reply == ReplyKind::CursorPosition) TakeProbeAnswer(d.value2);
                 break;
             default: break;
         }
     }
     input_.erase(0, pos);
     keysOfRead_ += ringCount_ - ringBefore;
+}
+
+// The UTF-8 probe's answer, the column the cursor reached from column 1.
+// Anything but column 2 (two columns, or none) is a terminal that misreads
+// UTF-8: from then on it gets ASCII stand-ins. An answer within the
+// start-up's queries comes before any frame, which is then drawn so from the
+// first; a later one finds a screen drawn with bytes the terminal misread,
+// which ReadInput repaints before it tells the editor (TerminalNews).
+void LinuxPlatform::TakeProbeAnswer(int column) {
+    if (probeAnswered_) return;
+    probeAnswered_ = true;
+    if (column == 2) return;
+    caps_.asciiOnly = true;
+    shown_.valid = false;
+    terminalNews_ = havePicture_;
 }
 
 bool LinuxPlatform::HandleSignals() {
@@ -494,6 +526,13 @@ InputEvent LinuxPlatform::ReadInput(int timeoutMs) {
         if (HandleSignals() || gone_) return InputEvent{InputKind::Hangup, 0};
         DecodePending();
         if (ringCount_ > 0) return TakeKey();
+        if (terminalNews_) {
+            // A late answer: the screen is drawn again in stand-ins at once,
+            // and the editor is told, whatever it waits for.
+            terminalNews_ = false;
+            Repaint();
+            return InputEvent{InputKind::TerminalNews, 0};
+        }
         int wait = -1;
         const uint64_t now = nowMs_;
         if (timeoutMs >= 0) {

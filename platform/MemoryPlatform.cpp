@@ -23,6 +23,8 @@ void MemoryPlatform::PushPaste(const std::string& bytes) {
 
 void MemoryPlatform::PushTimeout() { input.push_back({InputKind::Timeout, 0, {}}); }
 
+void MemoryPlatform::PushTerminalNews() { input.push_back({InputKind::TerminalNews, 0, {}}); }
+
 std::string MemoryPlatform::FrameRow(int r) const {
     std::string s;
     for (int c = 0; c < ScreenCols; ++c) s += static_cast<char>(frame[(r - 1) * ScreenCols + c].ch);
@@ -46,7 +48,8 @@ void MemoryPlatform::SetClipboard(const std::string& utf8) {
 }
 
 bool MemoryPlatform::KeyWaiting() {
-    return !input.empty() && input.front().kind != InputKind::Timeout;
+    return !input.empty() && input.front().kind != InputKind::Timeout &&
+           input.front().kind != InputKind::TerminalNews;
 }
 
 InputEvent MemoryPlatform::ReadInput(int timeoutMs) {
@@ -57,6 +60,7 @@ InputEvent MemoryPlatform::ReadInput(int timeoutMs) {
         pasteRead = std::move(input.front().paste);
         pasteReadReplaced = input.front().pasteReplaced;
     }
+    if (e.kind == InputKind::TerminalNews) showsUtf8 = false;
     input.pop_front();
     return e;
 }

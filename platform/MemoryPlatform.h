@@ -33,6 +33,9 @@ public:
     std::map<std::string, std::string> env;
     std::string programDir = "/nonexistent-program-dir";
     bool monochrome = false;
+    // TerminalShowsUtf8 gives this; a scripted TerminalNews, when read, makes
+    // it false (the terminal's late answer that it shows no UTF-8).
+    bool showsUtf8 = true;
     std::string printed;  // bytes of every print job
     int printerJobs = 0;
     int printerOpenError = 0, printerWriteError = 0, printerEndError = 0;
@@ -53,6 +56,7 @@ public:
     void PushText(const std::string& typed);  // one key per byte
     void PushPaste(const std::string& bytes);
     void PushTimeout();
+    void PushTerminalNews();
     // Row r (1-based) of the last frame as its characters.
     std::string FrameRow(int r) const;
 
@@ -62,6 +66,7 @@ public:
     void Bell() override { ++bells; }
     void SetClipboard(const std::string& utf8) override;
     bool IsMonochrome() override { return monochrome; }
+    bool TerminalShowsUtf8() override { return showsUtf8; }
     TimeOfDay Now() override { return clock; }
     int ReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got,
                  uint64_t& size) override;

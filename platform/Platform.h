@@ -22,6 +22,9 @@ enum class InputKind {
     Paste,    // the terminal pasted text: TakePaste hands its bytes over
     Timeout,  // nothing arrived within the timeout
     Hangup,   // the terminal is gone, or SIGHUP/SIGTERM arrived
+    // The terminal answered a question of the start-up after it: what
+    // TerminalShowsUtf8 says may have changed (the platform has repainted).
+    TerminalNews,
 };
 
 // One input, as plain values: a paste's bytes wait in the platform's own buffer.
@@ -87,6 +90,10 @@ public:
     // The error bell and the beep (the terminal has one bell for both).
     virtual void Bell() = 0;
     virtual bool IsMonochrome() { return false; }
+    // False once the terminal has shown that it does not draw UTF-8 (a
+    // two-byte character took two columns): every character beyond ASCII is
+    // then drawn as an ASCII stand-in. True until it has answered.
+    virtual bool TerminalShowsUtf8() { return true; }
 
     // ---- clock
     virtual TimeOfDay Now() = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/Cell.h"
 #include "platform/Cp437.h"
+#include "platform/StandIns.h"
 
 static_assert(sizeof(Cell) == 4 + CellUtf8Bytes, "rows are compared as bytes: no padding");
 
@@ -63,10 +64,16 @@ void AppendMove(std::string& out, int col, int row) {
 
 bool HiddenMode(int mode) { return mode == 0 || mode == 4 || mode < 0 || mode > 4; }
 
-void AppendGlyph(std::string& out, uint8_t b) {
+// A code page byte's glyph; `ascii`: its stand-in, for a terminal that
+// shows no UTF-8.
+void AppendGlyph(std::string& out, uint8_t b, bool ascii) {
     // Code page 437 and UTF-8 agree on 20h-7Eh, most of any text.
     if (b >= 0x20 && b <= 0x7E) {
         out.push_back(static_cast<char>(b));
+        return;
+    }
+    if (ascii) {
+        out.push_back(GlyphStandIn(b));
         return;
     }
     char glyph[4];
@@ -74,9 +81,13 @@ void AppendGlyph(std::string& out, uint8_t b) {
 }
 
 // What a cell shows: its UTF-8 character, else its code page glyph.
-void AppendCell(std::string& out, const Cell& cell) {
+void AppendCell(std::string& out, const Cell& cell, bool ascii) {
     if (cell.length == 0) {
-        AppendGlyph(out, cell.ch);
+        AppendGlyph(out, cell.ch, ascii);
+        return;
+    }
+    if (ascii) {
+        out.push_back(CharacterStandIn(cell.utf8, cell.length));
         return;
     }
     out.append(reinterpret_cast<const char*>(cell.utf8), cell.length);
@@ -112,7 +123,7 @@ struct Writer {
             }
             if (rewrite) {
                 for (int c = shown.cursorCol; c < col; ++c)
-                    AppendGlyph(out, cells[(row - 1) * ScreenCols + (c - 1)].ch);
+                    AppendGlyph(out, cells[(row - 1) * ScreenCols + (c - 1)].ch, caps.asciiOnly);
             } else {
                 out += "\x1b[";
                 if (gap > 1) AppendNumber(out, gap);
@@ -142,14 +153,16 @@ struct Writer {
         int cellsWritten = 1;
         if (cell.wide == CellWideFirst && col < ScreenCols &&
             cells[index + 1].wide == CellWideSecond) {
-            AppendCell(out, cell);
+            AppendCell(out, cell, caps.asciiOnly);
+            // A stand-in takes one cell: the blank keeps the row's columns.
+            if (caps.asciiOnly) out.push_back(' ');
             shown.cells[index + 1] = cells[index + 1];
             cellsWritten = 2;
         } else if (cell.wide != CellNarrow) {
             // Half a wide character with no other half: nothing to show there.
             out.push_back(' ');
         } else {
-            AppendCell(out, cell);
+            AppendCell(out, cell, caps.asciiOnly);
         }
         shown.cells[index] = cell;
         // Past column 80 the terminal waits to wrap: treat the position as unknown.

@@ -12,7 +12,8 @@ struct TerminalCaps {
     bool trueColor = false;     // COLORTERM=truecolor/24bit: exact VGA colours
     bool syncOutput = false;    // mode 2026 answered as supported: bracket large frames
     bool eraseInPen =
-        false;  // erasing fills with the pen's background (bce): blank runs are erased
+        false;               // erasing fills with the pen's background (bce): blank runs are erased
+    bool asciiOnly = false;  // the terminal shows no UTF-8: ASCII stand-ins beyond ASCII
 };
 
 // What the terminal shows, as far as the presenter knows it.
@@ -28,7 +29,9 @@ struct ShownScreen {
 // Appends to `out` the bytes that turn `shown` into `cells` with the cursor
 // at (col,row) in `cursorMode`, and updates `shown` to match. Cell bytes
 // always go out as their code page 437 glyphs in UTF-8, never raw; a cell's
-// UTF-8 character goes out as it is, a wide one over its two cells.
+// UTF-8 character goes out as it is, a wide one over its two cells. With
+// `asciiOnly` every glyph and character beyond ASCII is its one ASCII
+// stand-in (platform/StandIns.h) instead, a wide one followed by a blank.
 void PresentFrame(ShownScreen& shown, const Cell* cells, int col, int row, int cursorMode,
                   const TerminalCaps& caps, std::string& out);
 

@@ -195,6 +195,17 @@ uint32_t FoldCodePoint(uint32_t cp) {
     return static_cast<uint32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp)));
 }
 
+uint32_t CompatibilityBase(uint32_t cp) {
+    if (cp < 0x80 || cp >= InvalidByteBase) return cp;
+    // The longest decomposition Unicode has is 18 code points.
+    utf8proc_int32_t parts[18];
+    utf8proc_int32_t boundClass = 0;
+    const utf8proc_ssize_t n = utf8proc_decompose_char(
+        static_cast<utf8proc_int32_t>(cp), parts, 18,
+        static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT), &boundClass);
+    return n >= 1 ? static_cast<uint32_t>(parts[0]) : cp;
+}
+
 uint32_t UpperCodePoint(uint32_t cp) {
     if (cp < 0x80) return cp >= 'a' && cp <= 'z' ? cp - 32 : cp;
     if (cp >= InvalidByteBase) return cp;

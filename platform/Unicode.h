@@ -47,6 +47,10 @@ uint32_t LowerCodePoint(uint32_t codePoint);
 bool IsUpperCodePoint(uint32_t codePoint);
 bool IsLowerCodePoint(uint32_t codePoint);
 bool IsLetterCodePoint(uint32_t codePoint);
+// The first code point of the character's compatibility decomposition: "e"
+// for "é", "A" for a full-width "Ａ", "f" for the ligature "ﬁ"; the code point
+// itself when it has none.
+uint32_t CompatibilityBase(uint32_t codePoint);
 
 // The code point of the UTF-8 character at text[at] (at < n), with its length
 // in `used`; an invalid or cut-off byte gives InvalidByteBase + the byte,

@@ -3,6 +3,8 @@
 // wanted-column rule to the window that was current when the key arrived.
 #include "shell/Dispatch.h"
 
+#include <vector>
+
 #include "buffer/Buffer.h"
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
@@ -12,6 +14,7 @@
 #include "files/Journal.h"
 #include "files/Load.h"
 #include "files/Save.h"
+#include "input/AddedKeys.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "platform/Cp437.h"
@@ -42,8 +45,17 @@ namespace {
 // main menu may replace it, and the macro keys read which macro they play.
 using Command = void (*)(KeyCode& key);
 
+// Whether a row's key is the original's or one added to it: the added ones
+// are the help's last page (input/AddedKeys.h).
+enum class KeyOrigin { Original, Added };
+constexpr KeyOrigin Added = KeyOrigin::Added;
+
 struct CommandEntry {
+    // Rows are written {code, command} or {code, command, Added}.
+    constexpr CommandEntry(KeyCode c, Command r, KeyOrigin o = KeyOrigin::Original)
+        : code(c), origin(o), run(r) {}
     KeyCode code;
+    KeyOrigin origin;
     Command run;
 };
 
@@ -71,7 +83,8 @@ void Paste(KeyCode&) {
 
 // The whole command table. Codes 0..255 and KeyUnicode characters (typed
 // characters) are handled before the look-up; every code listed here has
-// exactly one command.
+// exactly one command. A row of a key the original did not have is marked
+// Added, and the help's last page must list it (the check below).
 constexpr CommandEntry CommandTable[] = {
     // cursor motion: buffer/Motion.cpp
     {KeyLeft, Plain<CmdCharLeft>},
@@ -96,7 +109,7 @@ constexpr CommandEntry CommandTable[] = {
     {KeyIns, Plain<CmdToggleInsert>},
     {KeyDel, Plain<CmdDeleteChar>},
     {KeyBackspace, Plain<CmdBackspace>},
-    {KeyPaste, Paste},
+    {KeyPaste, Paste, Added},
     // lines, words, paragraphs: vavi/LineCmds.cpp
     {KeyAltW, Plain<CmdDeleteWord>},
     {KeyAltY, Plain<CmdDeleteLine>},
@@ -120,11 +133,11 @@ constexpr CommandEntry CommandTable[] = {
     {KeyAltS, Plain<CmdSavePosition>},
     {KeyAltG, Plain<CmdGetPosition>},
     {KeyAltM, Plain<CmdMatchBracket>},
-    {KeyAltL, Plain<CmdGoToLine>},
+    {KeyAltL, Plain<CmdGoToLine>, Added},
     // undo and redo: vavi/UndoCmds.cpp
-    {KeyAltU, Plain<CmdUndo>},
-    {KeyAltBackspace, Plain<CmdUndo>},
-    {KeyAltO, Plain<CmdRedo>},
+    {KeyAltU, Plain<CmdUndo>, Added},
+    {KeyAltBackspace, Plain<CmdUndo>, Added},
+    {KeyAltO, Plain<CmdRedo>, Added},
     // saving: files/Save.cpp
     {KeyF2, Plain<CmdSaveFile>},
     {KeyShiftF2, Plain<CmdSaveAs>},
@@ -162,28 +175,45 @@ constexpr CommandEntry CommandTable[] = {
     // about: this file
     {KeyAltZ, Plain<CmdAbout>},
     // selection with Shift and the whole text selected: shell/Keymap.cpp
-    {KeyShiftUp, CmdSelect},
-    {KeyShiftDown, CmdSelect},
-    {KeyShiftLeft, CmdSelect},
-    {KeyShiftRight, CmdSelect},
-    {KeyShiftHome, CmdSelect},
-    {KeyShiftEnd, CmdSelect},
-    {KeyShiftPgUp, CmdSelect},
-    {KeyShiftPgDn, CmdSelect},
-    {KeyShiftCtrlLeft, CmdSelect},
-    {KeyShiftCtrlRight, CmdSelect},
-    {KeyShiftCtrlHome, CmdSelect},
-    {KeyShiftCtrlEnd, CmdSelect},
-    {KeyShiftCtrlPgUp, CmdSelect},
-    {KeyShiftCtrlPgDn, CmdSelect},
-    {KeySelectAll, Plain<CmdSelectAll>},
+    {KeyShiftUp, CmdSelect, Added},
+    {KeyShiftDown, CmdSelect, Added},
+    {KeyShiftLeft, CmdSelect, Added},
+    {KeyShiftRight, CmdSelect, Added},
+    {KeyShiftHome, CmdSelect, Added},
+    {KeyShiftEnd, CmdSelect, Added},
+    {KeyShiftPgUp, CmdSelect, Added},
+    {KeyShiftPgDn, CmdSelect, Added},
+    {KeyShiftCtrlLeft, CmdSelect, Added},
+    {KeyShiftCtrlRight, CmdSelect, Added},
+    {KeyShiftCtrlHome, CmdSelect, Added},
+    {KeyShiftCtrlEnd, CmdSelect, Added},
+    {KeyShiftCtrlPgUp, CmdSelect, Added},
+    {KeyShiftCtrlPgDn, CmdSelect, Added},
+    {KeySelectAll, Plain<CmdSelectAll>, Added},
     // the options pop-up: shell/OptionsMenu.cpp
-    {KeyAltK, Plain<CmdOptions>},
+    {KeyAltK, Plain<CmdOptions>, Added},
     // a typed character with no byte in the code page: refused as a key without a command is
-    {KeyNotInCharSet, Plain<CmdNotInCharSet>},
+    {KeyNotInCharSet, Plain<CmdNotInCharSet>, Added},
     // F1 (315) and Alt+I (279) are taken by the key reader; Esc (283) and every
     // other code have no command.
 };
+
+// The rows marked Added and the lines of the help's last page cover the
+// same codes: a new key in the table that the page does not name, or a line
+// of the page for a key the table does not add, stops the build.
+constexpr bool AddedKeysMatchTheHelpPage() {
+    for (const CommandEntry& e : CommandTable)
+        if ((e.origin == Added) != IsAddedKey(e.code)) return false;
+    for (const AddedKeyLine& line : AddedKeyLines)
+        for (KeyCode key = line.first; key <= line.last; ++key) {
+            bool inTable = false;
+            for (const CommandEntry& e : CommandTable) inTable = inTable || e.code == key;
+            if (!inTable) return false;
+        }
+    return true;
+}
+static_assert(AddedKeysMatchTheHelpPage(),
+              "every row marked Added, and only those, has its line in input/AddedKeys.h");
 
 const CommandEntry* FindCommand(KeyCode key) {
     for (const CommandEntry& e : CommandTable)
@@ -192,6 +222,12 @@ const CommandEntry* FindCommand(KeyCode key) {
 }
 
 }  // namespace
+
+std::vector<CommandRow> CommandRows() {
+    std::vector<CommandRow> rows;
+    for (const CommandEntry& e : CommandTable) rows.push_back({e.code, e.origin == Added});
+    return rows;
+}
 
 bool IsAssignedKey(KeyCode key) {
     return key <= 255 || IsUnicodeKey(key) || FindCommand(key) != nullptr;

@@ -1,6 +1,8 @@
 // The main loop, the command table and the dispatcher.
 #pragma once
 
+#include <vector>
+
 #include "platform/KeyCodes.h"
 
 void MainLoop();
@@ -27,6 +29,13 @@ bool DispatchTypedRun(KeyCode key);
 // value says the command was a typed run, whose keys may span several undo
 // steps).
 void FinishCommand(KeyCode key, bool fromPlayback, int lastTyped = -1);
+// A row of the command table: its code, and whether the key is one added to
+// the original's (the help's last page lists those).
+struct CommandRow {
+    KeyCode code;
+    bool added;
+};
+std::vector<CommandRow> CommandRows();
 // True when code has a command in the table.
 bool IsAssignedKey(KeyCode key);
 void CmdAbout();

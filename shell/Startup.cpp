@@ -13,6 +13,7 @@
 #include "files/Save.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
+#include "platform/Cell.h"
 #include "platform/Platform.h"
 #include "screen/Menu.h"
 #include "screen/Messages.h"
@@ -85,6 +86,15 @@ void OpenCommandLineFile(const std::string& argument) {
     }
 }
 
+// Row 25 holds nothing the file step wrote.
+bool MessageRowBlank() {
+    for (int col = 1; col <= ScreenCols; ++col) {
+        const Cell& cell = CellAt(col, ScreenRows);
+        if (cell.ch != ' ' || cell.length != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void Startup(const std::string& argument, bool keepBytes) {
@@ -128,6 +138,14 @@ void Startup(const std::vector<std::string>& names, bool keepBytes, bool recover
     // wyn.conf has to say follows it on the same row.
     std::string note = ConfigLoad.ConfigWarning;
     if (!Options.note.empty()) note += (note.empty() ? "" : "; ") + Options.note;
+    // A terminal that misreads UTF-8 (it answered during the platform's
+    // start) is said to be one in place of the title, or on a row 25 the
+    // file step left blank; a message there keeps the row, and the key
+    // reader says it once the message's key has freed the row.
+    if (!Plat().TerminalShowsUtf8() && note.empty() && (!opened || MessageRowBlank())) {
+        note = NoUtf8Message;
+        Input.toldNoUtf8 = true;
+    }
     if (!note.empty()) ShowMessage(note);
     PrepareMenus();
 }

@@ -43,11 +43,20 @@ PAGE3 = {
     3: "├─────────┼───────────────────────────┤",
     4: "│ 1..9,0  │ PLAY MACRO NR 1,..9,10    │",
     11: "│ I       │ IBM CHAR.SET (ASCII TABLE)│",
-    13: "│ K       │ OPTIONS (WYN.CONF)        │",
-    14: "│ M       │ MATCH BRACKETS ({[<>]})   │",
-    22: "│ Y       │ DELETE LINE               │",
-    23: "└─────────┴───────────────────────────┘",
-    24: "",
+    12: "│ J       │ JUSTIFY LINE RIGHT        │",
+    13: "│ M       │ MATCH BRACKETS ({[<>]})   │",
+    21: "│ Y       │ DELETE LINE               │",
+    22: "└─────────┴───────────────────────────┘",
+    23: "",
+}
+PAGE4 = {
+    1: " KEYS ADDED ON LINUX",
+    3: "┌───────────────┬─────────────────────────────┐",
+    4: "│ KEY           │ ACTION                      │",
+    5: "├───────────────┼─────────────────────────────┤",
+    6: "│ Alt+L         │ GO TO LINE                  │",
+    8: "│ Alt+Backspace │ UNDO                        │",
+    11: "│ Shift+cursor  │ SELECT (KEYS = COMMON)      │",
 }
 
 
@@ -70,7 +79,7 @@ def wait_screen(ed, expected):
 
 
 class Help(unittest.TestCase):
-    def test_three_pages_then_the_screen_as_before(self):
+    def test_the_pages_then_the_screen_as_before(self):
         with Editor(args=["h.txt"], files={"h.txt": "first line\r\n  second\r\n"}) as ed:
             ed.wait_text(ed.shown_path("h.txt"), row=25)
             ed.press("<Down><End>")
@@ -83,6 +92,8 @@ class Help(unittest.TestCase):
             wait_page(ed, PAGE2)
             ed.press("<Enter>")         # any key turns the page and is not executed
             wait_page(ed, PAGE3)
+            ed.press("<M-l>")           # an Alt key too
+            wait_page(ed, PAGE4)
             ed.press("x")
             wait_screen(ed, before)
             ed.wait_cursor(*cursor)

@@ -1,13 +1,18 @@
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Fixture.h"
 #include "help/Help.h"
+#include "input/AddedKeys.h"
+#include "input/CommonKeys.h"
+#include "input/KeyNames.h"
 #include "input/KeyReader.h"
 #include "input/Prompts.h"
 #include "platform/Cell.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
+#include "shell/Dispatch.h"
 #include "shell/State.h"
 
 namespace {
@@ -75,7 +80,6 @@ const std::vector<std::string> Page3 = {
     V + " G       " + V + " GET SAVED POSITION        " + V,
     V + " I       " + V + " IBM CHAR.SET (ASCII TABLE)" + V,
     V + " J       " + V + " JUSTIFY LINE RIGHT        " + V,
-    V + " K       " + V + " OPTIONS (WYN.CONF)        " + V,
     V + " M       " + V + " MATCH BRACKETS ({[<>]})   " + V,
     V + " N       " + V + " NEW (CLEAR BUFFER)        " + V,
     V + " P       " + V + " PRINT ENTIRE FILE         " + V,
@@ -121,7 +125,7 @@ protected:
 
 TEST_F(HelpTest, PagesHoldTheKeyTables) {
     const std::vector<std::string>* expected[] = {&Page1, &Page2, &Page3};
-    for (int p = 1; p <= HelpPageCount; ++p) {
+    for (int p = 1; p <= 3; ++p) {
         SCOPED_TRACE("page " + std::to_string(p));
         std::vector<std::string> page = HelpPage(p);
         ASSERT_EQ(page.size(), expected[p - 1]->size());
@@ -132,7 +136,54 @@ TEST_F(HelpTest, PagesHoldTheKeyTables) {
     }
 }
 
+// Every row of the command table whose key the original did not have is on
+// the last page, by its name and action, and no original key is: a key added
+// to the table without its line, or marked as the original's, fails here.
+TEST_F(HelpTest, TheLastPageListsEveryKeyTheCommandTableAdds) {
+    // The command table of the original, F1 and Alt+I aside (the key reader's).
+    const std::set<KeyCode> original = {
+        KeyLeft,    KeyRight,     KeyUp,        KeyDown,     KeyHome,    KeyEnd,      KeyPgUp,
+        KeyPgDn,    KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlPgUp, KeyCtrlPgDn,
+        KeyEnter,   KeyCtrlEnter, KeyTab,       KeyShiftTab, KeyIns,     KeyDel,      KeyBackspace,
+        KeyAltW,    KeyAltY,      KeyAltC,      KeyAltJ,     KeyAltF,    KeyAltT,     KeyF5,
+        KeyShiftF5, KeyF6,        KeyShiftF6,   KeyF7,       KeyShiftF7, KeyF8,       KeyF4,
+        KeyShiftF4, KeyAltR,      KeyAltS,      KeyAltG,     KeyAltM,    KeyF2,       KeyShiftF2,
+        KeyF3,      KeyShiftF3,   KeyAltN,      KeyF10,      KeyShiftF8, KeyAltP,     KeyAltE,
+        KeyAlt1,    KeyAlt2,      KeyAlt3,      KeyAlt4,     KeyAlt5,    KeyAlt6,     KeyAlt7,
+        KeyAlt8,    KeyAlt9,      KeyAlt0,      KeyAltD,     KeyF9,      KeyShiftF9,  KeyAltA,
+        KeyAltX,    KeyShiftF1,   KeyShiftF10,  KeyAltZ};
+    const std::vector<std::string> page = HelpPage(HelpPageCount);
+    ASSERT_LE(page.size(), static_cast<size_t>(TextRows));
+    ASSERT_EQ(page[0], " KEYS ADDED ON LINUX");
+    for (const std::string& line : page) EXPECT_LE(line.size(), 80u) << line;
+    // The line of the page that names `name` with `action`, or "".
+    const auto lineOf = [&](const std::string& name, const std::string& action) {
+        for (const std::string& line : page)
+            if (line.rfind(V + " " + name + " ", 0) == 0 &&
+                line.find(V + " " + action + " ") != std::string::npos)
+                return line;
+        return std::string();
+    };
+    for (const CommandRow& row : CommandRows()) {
+        SCOPED_TRACE(KeyName(row.code));
+        const bool isOriginal = original.count(row.code) != 0;
+        EXPECT_EQ(row.added, !isOriginal);
+        const AddedKeyLine* line = AddedKeyLineOf(row.code);
+        if (isOriginal) {
+            EXPECT_EQ(line, nullptr);
+            continue;
+        }
+        ASSERT_NE(line, nullptr);
+        EXPECT_NE(lineOf(line->name, line->action), "");
+    }
+    // Select all is reached by a common key: the page names that key.
+    for (const CommonKey& k : CommonKeyTable()) {
+        if (k.command == KeySelectAll) { EXPECT_STREQ(AddedKeyLineOf(KeySelectAll)->name, k.name); }
+    }
+}
+
 TEST_F(HelpTest, EachPageIsShownOverRowsOneToTwentyFour) {
+    const std::vector<std::string> last = HelpPage(HelpPageCount);
     struct Case {
         const char* name;
         const char* turns;  // keys before the page is looked at
@@ -142,6 +193,7 @@ TEST_F(HelpTest, EachPageIsShownOverRowsOneToTwentyFour) {
         {"first", "", &Page1},
         {"second", "a", &Page2},
         {"third", "ab", &Page3},
+        {"last", "abc", &last},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,13 +214,13 @@ TEST_F(HelpTest, EachPageIsShownOverRowsOneToTwentyFour) {
 TEST_F(HelpTest, AnyKeyTurnsAndTheScreenComesBack) {
     FillPattern();
     PlaceCursor(30, 12);
-    Queue("abcq");
+    Queue("abcdq");
     ShowHelp();
     EXPECT_FALSE(Prog.CancelFlag);
     EXPECT_TRUE(ScreenIsPattern());
     EXPECT_EQ(Screen.cursorCol, 30);
     EXPECT_EQ(Screen.cursorRow, 12);
-    ASSERT_EQ(platform.input.size(), 1u);  // three pages, three keys
+    ASSERT_EQ(platform.input.size(), 1u);  // four pages, four keys
 }
 
 TEST_F(HelpTest, EscOnTheFirstPageEndsAtOnce) {

@@ -467,6 +467,8 @@ TEST(KeyDecoder, RepliesAreNotKeys) {
         {"DA1 Linux", "\x1b[?6c", ReplyKind::DeviceAttributes, 6, 0},
         {"sync supported", "\x1b[?2026;2$y", ReplyKind::ModeReport, 2026, 2},
         {"sync unknown", "\x1b[?2026;0$y", ReplyKind::ModeReport, 2026, 0},
+        {"cursor position", "\x1b[2;2R", ReplyKind::CursorPosition, 2, 2},
+        {"cursor position far on", "\x1b[25;80R", ReplyKind::CursorPosition, 25, 80},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

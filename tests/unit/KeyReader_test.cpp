@@ -8,6 +8,7 @@
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
+#include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Options.h"
 #include "setup/Settings.h"
@@ -222,7 +223,7 @@ TEST_F(KeyReaderTest, HelpAndCharacterTableNeverReachTheCaller) {
     };
     const Case cases[] = {
         {"F1, Esc on the first page", "<F1><Esc>q", 'q', "q"},
-        {"F1 through three pages", "<F1>xyzq", 'q', "q"},
+        {"F1 through the four pages", "<F1>wxyzq", 'q', "q"},
         {"F1 twice", "<F1><Esc><F1><Esc><Home>", KeyHome, "<Home>"},
         {"table, the letter a", "<M-i><Down><Down><Down><Right><Enter>", 97, "a"},
         {"table left with Esc", "<M-i><Esc>b", 'b', "b"},
@@ -391,4 +392,59 @@ TEST_F(KeyReaderTest, ShiftKeysAndCharactersBeyondTheCodePageInEitherOrder) {
             EXPECT_EQ(KeyNames(got), KeyNames(row.expected));
             EXPECT_TRUE(platform.input.empty());
         }
+}
+
+// A terminal that shows no UTF-8 is told of once, where the main loop waits
+// for a key with row 25 free, whether the platform knew it before the wait
+// (and the start-up had no room for it) or learnt it while the editor
+// waited; a message on the row keeps it until its key. A terminal that shows
+// UTF-8 is never mentioned.
+TEST_F(KeyReaderTest, ATerminalWithoutUtf8IsToldOfOnceWhenRowTwentyFiveIsFree) {
+    const struct {
+        const char* name;
+        bool showsUtf8;       // what the platform knows before the first wait
+        bool news;            // it learns otherwise at the first wait
+        const char* message;  // on row 25 before the first wait, "" for none
+        int saidAt;           // the wait that says it: 1, 2, or 0 for none
+    } rows[] = {
+        {"known before the wait", false, false, "", 1},
+        {"learnt while waiting", true, true, "", 1},
+        {"learnt while a message holds the row", true, true, "Setup saved as WYN.DAT", 2},
+        {"known while a message holds the row", false, false, "Setup saved as WYN.DAT", 2},
+        {"a terminal that shows UTF-8", true, false, "", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResetState();
+        platform.input.clear();
+        platform.showsUtf8 = row.showsUtf8;
+        Screen.StatusLineDue = true;
+        if (row.message[0] != '\0') ShowMessage(row.message);
+        if (row.news) platform.PushTerminalNews();
+        // Three waits, a key after each of the first two.
+        for (int wait = 1; wait <= 3; ++wait) {
+            SCOPED_TRACE(wait);
+            platform.PushTimeout();
+            Loop("");
+            const bool said = FrameRow(25).rfind(NoUtf8Message, 0) == 0;
+            EXPECT_EQ(said, wait == row.saidAt) << FrameRow(25);
+            if (wait == 1 && row.message[0] != '\0') {
+                EXPECT_EQ(FrameRow(25).rfind(row.message, 0), 0u) << FrameRow(25);
+            }
+            if (wait < 3) Loop("x");
+        }
+        EXPECT_EQ(Text(), "xx");
+    }
+}
+
+TEST_F(KeyReaderTest, ATerminalLearntWithoutUtf8DuringAPromptIsToldOfAfterIt) {
+    platform.PushKeys(KeysOf("<F3>"));
+    platform.PushTerminalNews();
+    // The load prompt waits for more after "ab": the terminal then goes.
+    Loop("ab");
+    EXPECT_NE(FrameRow(25).find("ab"), std::string::npos) << FrameRow(25);
+    EXPECT_EQ(FrameRow(25).find("UTF-8"), std::string::npos) << FrameRow(25);
+    platform.PushTimeout();
+    Loop("");
+    EXPECT_EQ(FrameRow(25), NoUtf8Message);
 }

@@ -298,9 +298,14 @@ TEST(Options, TheReadmeListsTheOptionsOfTheTable) {
     ASSERT_TRUE(f) << "README.md not found beside the tests";
     std::stringstream readme;
     readme << f.rdbuf();
-    EXPECT_NE(readme.str().find(ReadmeTable()), std::string::npos)
-        << "the README's table of options should read:\n"
-        << ReadmeTable();
+    const std::string text = readme.str();
+    const size_t table = text.find(ReadmeTable());
+    EXPECT_NE(table, std::string::npos) << "the README's table of options should read:\n"
+                                        << ReadmeTable();
+    // Near the top: the profile in the first section, the table before the
+    // command line's section.
+    EXPECT_LT(text.find("`profile = linux` in `~/.config/wyn/wyn.conf`"), text.find("\n## "));
+    EXPECT_LT(table, text.find("\n## Starting\n"));
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ protected:
     }
     // The first, full frame, so later frames are differences.
     void Settle(int col = 1, int row = 1, int mode = 1) { Frame(col, row, mode); }
+    // Random frames of code page cells and these characters (each with
+    // whether it is wide): the picture the differences leave is a full repaint's.
+    void CheckDifferencesAddUp(const std::vector<std::pair<std::string, bool>>& characters);
 };
 
 TEST_F(PresenterTest, FirstFrameClearsAndDrawsEverything) {
@@ -377,11 +380,24 @@ TEST_F(PresenterTest, Utf8CellsGoOutAsTheirCharactersAndWideOnesMoveTheCursorByT
 
 TEST_F(PresenterTest, Utf8DifferencesAddUpToTheFullPicture) {
     // Random frames of narrow, wide and combined characters among code page
-    // cells: the terminal shown by the differences equals a full repaint.
+    // cells: the terminal shown by the differences equals a full repaint,
+    // with the characters themselves and with their ASCII stand-ins.
     const std::vector<std::pair<std::string, bool>> characters = {
         {"\xE4\xB8\xAD", true}, {"\xF0\x9F\x91\x8D", true},
         {"\xC5\x82", false},    {"e\xCC\x81", false},
         {"\xD0\x96", false},    {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", true}};
+    for (const bool ascii : {false, true}) {
+        SCOPED_TRACE(ascii ? "stand-ins" : "UTF-8");
+        caps.asciiOnly = ascii;
+        shown = ShownScreen{};
+        vt = VtScreen{ScreenCols, ScreenRows};
+        for (Cell& c : grid) c = Cell{' ', 0x07};
+        CheckDifferencesAddUp(characters);
+    }
+}
+
+void PresenterTest::CheckDifferencesAddUp(
+    const std::vector<std::pair<std::string, bool>>& characters) {
     std::mt19937 rng(5);
     for (int frame = 0; frame < 300; ++frame) {
         const int edits = static_cast<int>(rng() % 30);
@@ -406,8 +422,12 @@ TEST_F(PresenterTest, Utf8DifferencesAddUpToTheFullPicture) {
                 col += wide ? 2 : 1;
             }
         }
-        Frame(1 + static_cast<int>(rng() % 80), 1 + static_cast<int>(rng() % 25), 1);
+        const std::string out =
+            Frame(1 + static_cast<int>(rng() % 80), 1 + static_cast<int>(rng() % 25), 1);
         ASSERT_EQ(vt.violation, "");
+        if (caps.asciiOnly) {
+            for (const char b : out) ASSERT_LT(static_cast<unsigned char>(b), 0x80);
+        }
     }
     ShownScreen fresh;
     VtScreen reference(ScreenCols, ScreenRows);
@@ -419,6 +439,85 @@ TEST_F(PresenterTest, Utf8DifferencesAddUpToTheFullPicture) {
         ASSERT_EQ(vt.RowText(r), reference.RowText(r));
         for (int c = 1; c <= ScreenCols; ++c) ASSERT_EQ(vt.At(c, r), reference.At(c, r)) << c;
     }
+}
+
+// A terminal that shows no UTF-8 gets one ASCII byte for every glyph and
+// character beyond ASCII, and a blank after a wide one, so that every row
+// keeps its columns.
+TEST_F(PresenterTest, BeyondAsciiGoesOutAsStandInsWhereTheTerminalShowsNoUtf8) {
+    caps.asciiOnly = true;
+    Settle();
+    const struct {
+        const char* name;
+        uint8_t ch;
+        char standIn;
+    } glyphs[] = {
+        {"NUL as blank", 0x00, ' '}, {"smiley", 0x01, 'o'},         {"bullet", 0x07, '*'},
+        {"note of CR", 0x0D, 'd'},   {"arrow of ESC", 0x1B, '<'},   {"arrow of 26", 0x1A, '>'},
+        {"house of DEL", 0x7F, '^'}, {"C1 CSI byte", 0x9B, 'c'},    {"e acute", 0x82, 'e'},
+        {"C cedilla", 0x80, 'C'},    {"sharp s", 0xE1, 's'},        {"alpha", 0xE0, 'a'},
+        {"one half", 0xAB, '/'},     {"guillemet", 0xAF, '>'},      {"shade", 0xB1, '#'},
+        {"full block", 0xDB, '#'},   {"corner", 0xDA, '+'},         {"double corner", 0xC9, '+'},
+        {"joint", 0xC5, '+'},        {"line across", 0xC4, '-'},    {"double across", 0xCD, '-'},
+        {"line down", 0xB3, '|'},    {"double down", 0xBA, '|'},    {"degree", 0xF8, 'o'},
+        {"middle dot", 0xFA, '.'},   {"no-break space", 0xFF, ' '}, {"letter", 'Q', 'Q'},
+    };
+    for (const auto& g : glyphs) {
+        SCOPED_TRACE(g.name);
+        At(3, 4).ch = g.ch;
+        EXPECT_EQ(Frame(1, 1, 1), std::string("\x1b[4;3H") + g.standIn + "\x1b[H");
+    }
+    At(3, 4).ch = ' ';
+    Settle();
+    const struct {
+        const char* name;
+        std::string utf8;
+        bool wide;
+        std::string bytes;  // what the cells become
+    } characters[] = {
+        {"precomposed e acute", "\xC3\xA9", false, "e"},
+        {"e and a combining acute", "e\xCC\x81", false, "e"},
+        {"A ring above, composed", "\xC3\x85", false, "A"},
+        {"L with stroke", "\xC5\x81", false, "L"},
+        {"o with double acute, decomposed", "\xC5\x91", false, "o"},
+        {"em dash", "\xE2\x80\x94", false, "-"},
+        {"left double quotation mark", "\xE2\x80\x9C", false, "\""},
+        {"euro sign", "\xE2\x82\xAC", false, "E"},
+        {"heavy line across", "\xE2\x94\x81", false, "-"},
+        {"rounded corner", "\xE2\x95\xAD", false, "+"},
+        {"Cyrillic letter", "\xD0\x96", false, "?"},
+        {"Chinese, wide", "\xE4\xB8\xAD", true, "? "},
+        {"full-width A", "\xEF\xBC\xA1", true, "A "},
+        {"emoji, wide", "\xF0\x9F\x91\x8D", true, "? "},
+    };
+    for (const auto& c : characters) {
+        SCOPED_TRACE(c.name);
+        PutCharacter(grid, 3, 4, c.utf8, 0x07, c.wide);
+        // The cursor after the cells needs no move: the stand-ins took as many columns.
+        EXPECT_EQ(Frame(3 + static_cast<int>(c.bytes.size()), 4, 1), "\x1b[4;3H" + c.bytes);
+        At(3, 4) = Cell{' ', 0x07};
+        At(4, 4) = Cell{' ', 0x07};
+        Settle();
+    }
+}
+
+TEST_F(PresenterTest, AFramedPageWithoutUtf8IsAsciiAndKeepsItsColumns) {
+    caps.asciiOnly = true;
+    Put(1, 1, "\xDA\xC4\xC4\xC2\xC4\xBF", 0x17);
+    Put(1, 2,
+        "\xB3"
+        "ab\xB3\x82\xB3",
+        0x17);
+    Put(1, 3, "\xC0\xC4\xC4\xC1\xC4\xD9", 0x17);
+    PutCharacter(grid, 1, 4, "\xE4\xB8\xAD", 0x07, true);
+    PutCharacter(grid, 3, 4, "\xC3\xA9", 0x07, false);
+    Put(4, 4, "|", 0x07);
+    const std::string out = Frame(1, 5, 1);
+    for (const char b : out) ASSERT_LT(static_cast<unsigned char>(b), 0x80) << out;
+    EXPECT_EQ(vt.RowText(1).substr(0, 6), "+--+-+");
+    EXPECT_EQ(vt.RowText(2).substr(0, 6), "|ab|e|");
+    EXPECT_EQ(vt.RowText(3).substr(0, 6), "+--+-+");
+    EXPECT_EQ(vt.RowText(4).substr(0, 5), "? e| ");
 }
 
 // The presenter on a terminal that erases in the pen's background: blank

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "Fixture.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "files/Load.h"
+#include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
 #include "screen/Display.h"
@@ -242,6 +244,49 @@ TEST_F(StartupTest, ANewFileNamedAtStartUpLeavesRowTwentyFiveBlankUntilTheFirstK
     // The name field holds 34 columns of the path.
     EXPECT_EQ(Row(25).substr(21, std::min<size_t>(full.size(), 34)), full.substr(0, 34));
     EXPECT_EQ(Row(25)[19], '*');
+}
+
+// A terminal that has shown at start that it misreads UTF-8 is said to be
+// one in place of the title or on a blank row 25; a start-up message keeps
+// the row, and the first wait after its key says it instead. Once.
+TEST_F(StartupTest, ATerminalWithoutUtf8IsSaidByTheStartUpMessagesOrAfterThem) {
+    const struct {
+        const char* name;
+        const char* file;  // on the command line, "" for none
+        bool damagedSetup;
+        bool saidFirst;  // at the first wait, else at the wait after a key
+    } rows[] = {
+        {"in place of the title", "", false, true},
+        {"after a file read without a word", "f.txt", false, true},
+        {"after the damaged WYN.DAT's note and its key", "f.txt", true, false},
+        {"after the note and its key, with the title", "", true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.damagedSetup) WriteFile("WYN.DAT", std::string(10, 'x'));
+        else std::remove("WYN.DAT");
+        WriteFile("f.txt", "text");
+        platform.input.clear();
+        platform.showsUtf8 = false;
+        Startup(row.file);
+        platform.PushTimeout();
+        Loop("");
+        if (row.saidFirst) {
+            EXPECT_EQ(FrameRow(25), NoUtf8Message);
+        } else {
+            EXPECT_EQ(FrameRow(25), ConfigLoad.ConfigWarning.substr(0, 80));
+            platform.PushTimeout();
+            Loop("<End>");
+            platform.PushTimeout();
+            Loop("");
+            EXPECT_EQ(FrameRow(25), NoUtf8Message);
+        }
+        // Said once: the key after it gives the row back for good.
+        Loop("<End>");
+        platform.PushTimeout();
+        Loop("");
+        EXPECT_EQ(FrameRow(25).find("UTF-8"), std::string::npos) << FrameRow(25);
+    }
 }
 
 }  // namespace

@@ -204,6 +204,11 @@ protected:
                 Macros.pendingInput.clear();
             }
             done += inRound;
+            // A window still without a change may have moved by the round's
+            // last key too.
+            for (int i = 1; i <= Windows.windowCount; ++i)
+                if (Histories.windows[i].done == 0)
+                    cursorBefore[i] = Windows.windows[i].cursor.offset;
             // The round ends: nothing plays, nothing records, nothing is typed ahead.
             platform.input.clear();
             Macros.PlayDepth = 0;
