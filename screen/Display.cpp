@@ -4,6 +4,7 @@
 #include "screen/Display.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
@@ -241,10 +242,28 @@ void DrawTextRows(const VaviWindow& w) {
         return;
     }
 
-    int i = w.screenTop.offset - w.screenTop.column + 1;
+    // Each row's first shown byte is found from where the row's line is known
+    // to stand, never by walking the line: the top row from the screen's top,
+    // which the horizontal scroll keeps at or before the first shown column
+    // (its line start and column agree), the rows below from their line's
+    // start with a look for its CR. A long line costs a frame no more than a
+    // short one.
+    const TextPos& top = w.screenTop;
+    int i = top.offset - top.column + 1;
+    int skip = w.firstColumn - 1;  // bytes of the top row's line left of the screen
+    if (top.column >= 1 && top.column <= w.firstColumn) {
+        i = top.offset;
+        skip = w.firstColumn - top.column;
+    }
     for (int row = 1; row <= TextRows; ++row) {
         Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
-        for (int k = 1; k < w.firstColumn && i < length && text[i] != Cr; ++k) ++i;
+        if (skip > 0 && i < length) {
+            // Up to `skip` bytes on, but never past the line's CR or the text's end.
+            const int room = std::min(skip, length - i);
+            const void* cr = std::memchr(text + i, Cr, static_cast<size_t>(room));
+            i = cr != nullptr ? static_cast<int>(static_cast<const uint8_t*>(cr) - text) : i + room;
+        }
+        skip = w.firstColumn - 1;
         for (int col = 0; col < ScreenCols; ++col) {
             const uint8_t attr =
                 (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr;
@@ -257,8 +276,10 @@ void DrawTextRows(const VaviWindow& w) {
             ++i;
         }
         if (i < length) {
-            ++i;
-            while (text[i - 1] != Cr && i < length) ++i;
+            // On past the line's CR (the text's end if it has none) and its LF.
+            const void* cr = std::memchr(text + i, Cr, static_cast<size_t>(length - i));
+            i = cr != nullptr ? static_cast<int>(static_cast<const uint8_t*>(cr) - text) + 1
+                              : length;
             if (text[i] == Lf) ++i;
         }
     }
