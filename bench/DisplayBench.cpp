@@ -102,8 +102,8 @@ struct Frames {
     size_t Frame() {
         RefreshDisplay();
         out.clear();
-        PresentFrame(shown, Screen.cells, Screen.cursorCol, Screen.cursorRow, ReadCursorShape(),
-                     caps, out);
+        PresentFrame(shown, Screen.cells.data(), Screen.cursorCol, Screen.cursorRow,
+                     ReadCursorShape(), caps, out);
         benchmark::DoNotOptimize(out.data());
         bytes += out.size();
         ++frames;
@@ -186,20 +186,20 @@ void BM_DisplayPageDown(benchmark::State& state) {
     const int lastLine = w.cursor.line;
     w.cursor = last;
     Frames f = MakeFrames(state);
-    CmdPageDown();  // the first page down only moves the cursor to row 24
+    CmdPageDown(PageLength());  // the first page down only moves the cursor to row 24
     f.Frame();
     f.Reset();
     for (auto _ : state) {
-        if (w.cursor.line + PageLines > lastLine) {
+        if (w.cursor.line + PageLength() > lastLine) {
             state.PauseTiming();
             const size_t bytes = f.bytes, frames = f.frames;
             CmdTextStart();
-            CmdPageDown();
+            CmdPageDown(PageLength());
             f.Frame();
             f.bytes = bytes, f.frames = frames;
             state.ResumeTiming();
         }
-        CmdPageDown();
+        CmdPageDown(PageLength());
         f.Frame();
     }
     Report(state, f);
@@ -224,20 +224,20 @@ void BM_DisplayPageDownUtf8(benchmark::State& state) {
     const int lastLine = w.cursor.line;
     w.cursor = last;
     Frames f = MakeFrames(state);
-    CmdPageDown();
+    CmdPageDown(PageLength());
     f.Frame();
     f.Reset();
     for (auto _ : state) {
-        if (w.cursor.line + PageLines > lastLine) {
+        if (w.cursor.line + PageLength() > lastLine) {
             state.PauseTiming();
             const size_t bytes = f.bytes, frames = f.frames;
             CmdTextStart();
-            CmdPageDown();
+            CmdPageDown(PageLength());
             f.Frame();
             f.bytes = bytes, f.frames = frames;
             state.ResumeTiming();
         }
-        CmdPageDown();
+        CmdPageDown(PageLength());
         f.Frame();
     }
     Report(state, f);

@@ -199,12 +199,12 @@ void CmdLineUp() { PrevLineStart(Cur().cursor); }
 
 void CmdLineDown() { NextLineStart(Cur().cursor); }
 
-void CmdPageUp() {
-    for (int i = 0; i < PageLines; ++i) PrevLineStart(Cur().cursor);
+void CmdPageUp(int lines) {
+    for (int i = 0; i < lines; ++i) PrevLineStart(Cur().cursor);
 }
 
-void CmdPageDown() {
-    for (int i = 0; i < PageLines; ++i) NextLineStart(Cur().cursor);
+void CmdPageDown(int lines) {
+    for (int i = 0; i < lines; ++i) NextLineStart(Cur().cursor);
 }
 
 void CmdLineHome() { LineStart(Cur().cursor); }
@@ -217,10 +217,10 @@ void CmdScreenTop() {
     LineStart(w.cursor);
 }
 
-void CmdScreenBottom() {
+void CmdScreenBottom(int lines) {
     VaviWindow& w = Cur();
-    // screenTop's line + 23 is the line on the bottom text row.
-    while (w.screenTop.line + PageLines > w.cursor.line && w.cursor.offset < w.length)
+    // screenTop's line + a page is the line on the bottom text row.
+    while (w.screenTop.line + lines > w.cursor.line && w.cursor.offset < w.length)
         NextLineStart(w.cursor);
     LineStart(w.cursor);
 }

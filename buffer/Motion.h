@@ -6,8 +6,6 @@
 #include "buffer/Window.h"
 #include "platform/KeyCodes.h"
 
-constexpr int PageLines = 23;
-
 bool IsWordSeparator(uint8_t b);
 void LineStart(TextPos& pos);
 void LineEnd(TextPos& pos);
@@ -26,12 +24,14 @@ void CmdCharLeft();
 void CmdCharRight();
 void CmdLineUp();
 void CmdLineDown();
-void CmdPageUp();
-void CmdPageDown();
+// A page is `lines` lines: the screen's text rows less one.
+void CmdPageUp(int lines);
+void CmdPageDown(int lines);
 void CmdLineHome();
 void CmdLineEnd();
 void CmdScreenTop();
-void CmdScreenBottom();
+// The last text row: `lines` is a page, the text rows less one.
+void CmdScreenBottom(int lines);
 void CmdTextStart();
 void CmdTextEnd();
 void CmdWordLeft();

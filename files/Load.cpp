@@ -104,9 +104,9 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format,
     const uint16_t room = static_cast<uint16_t>(MaxTextLength - w.length);
     if (!OpenGap(at, room)) return false;
     // The file is opened and read in one call, so the message goes up first;
-    // a file that cannot be opened must leave row 25 as it found it (a new
+    // a file that cannot be opened must leave row R as it found it (a new
     // file shows nothing at all, not even the status line).
-    SavedArea messageRow = SaveScreenArea(1, ScreenRows, ScreenCols, ScreenRows);
+    SavedArea messageRow = SaveScreenArea(1, StatusRow(), ScreenWidth(), StatusRow());
     const bool statusDue = Screen.StatusLineDue;
     ShowMessage("Reading file " + name);
     size_t got = 0;
@@ -116,7 +116,7 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format,
         // It could not be opened: the text is as it was, flag included.
         DeleteBytes(at, room);
         w.modified = wasModified;
-        RestoreScreenArea(messageRow, 1, ScreenRows, ScreenCols, ScreenRows);
+        RestoreScreenArea(messageRow, 1, StatusRow(), ScreenWidth(), StatusRow());
         Screen.StatusLineDue = statusDue;
         SetIOResult(result);
         CheckIO();

@@ -17,10 +17,17 @@
 namespace {
 
 constexpr int MaxEntries = 800;
-constexpr int BoxLeft = 60, BoxTop = 2, BoxRight = 77, BoxBottom = 23;
-constexpr int ListCol = 61, ListRow = 3, ListRows = 20, ListWidth = 16;
+// The box keeps its distance from the right edge (columns 60-77 at 80) and
+// takes the rows from 2 to two above the bottom row (2-23 at 25): a taller
+// screen lists more names.
+constexpr int BoxTop = 2, ListRow = 3, ListWidth = 16;
 constexpr size_t NameColumns = ListWidth - 1;  // after the leading blank
-constexpr int PageStep = 19;
+int BoxLeft() { return ScreenWidth() - 20; }
+int BoxRight() { return ScreenWidth() - 3; }
+int BoxBottom() { return StatusRow() - 2; }
+int ListCol() { return BoxLeft() + 1; }
+int ListRows() { return BoxBottom() - ListRow; }
+int PageStep() { return ListRows() - 1; }
 
 struct PickEntry {
     std::string name;  // the name itself, without brackets
@@ -64,15 +71,15 @@ std::vector<PickEntry> ListDirectory(const std::string& mask) {
 
 void DrawList(const std::vector<PickEntry>& list, int first, int selected) {
     const ColorSet& colors = Colors();
-    for (int r = 0; r < ListRows; ++r) {
+    for (int r = 0; r < ListRows(); ++r) {
         const int index = first + r;  // 1-based
         if (index > static_cast<int>(list.size())) {
-            WriteCells(ListCol, ListRow + r, std::string(14, ' '), colors.textAttr);
+            WriteCells(ListCol(), ListRow + r, std::string(14, ' '), colors.textAttr);
             continue;
         }
         std::string row = " " + Shown(list[index - 1]);
         row.resize(ListWidth, ' ');
-        WriteCells(ListCol, ListRow + r, row,
+        WriteCells(ListCol(), ListRow + r, row,
                    index == selected ? colors.highlightAttr : colors.textAttr);
     }
 }
@@ -92,7 +99,7 @@ int SelectEntry(const std::vector<PickEntry>& list) {
     int selected = 1, first = 1;
     for (;;) {
         if (first > selected) first = selected;
-        if (selected - first > PageStep) first = selected - PageStep;
+        if (selected - first > PageStep()) first = selected - PageStep();
         DrawList(list, first, selected);
         const KeyCode key = ReadBiosKey();
         switch (key) {
@@ -102,9 +109,10 @@ int SelectEntry(const std::vector<PickEntry>& list) {
             case KeyDown:
                 if (selected < count) ++selected;
                 break;
-            case KeyPgUp: selected = selected > PageStep ? selected - PageStep : 1; break;
+            case KeyPgUp: selected = selected > PageStep() ? selected - PageStep() : 1; break;
             case KeyPgDn:
-                selected = selected < count - PageStep ? selected + PageStep : std::max(count, 1);
+                selected =
+                    selected < count - PageStep() ? selected + PageStep() : std::max(count, 1);
                 break;
             case KeyCtrlPgUp: selected = 1; break;
             case KeyCtrlPgDn: selected = std::max(count, 1); break;
@@ -172,13 +180,13 @@ std::string PickFile(const std::string& pattern) {
     const uint8_t savedAttr = Screen.CurrentAttribute;
     SetCursorShape(CursorHidden);
     Screen.CurrentAttribute = Colors().textAttr;
-    SavedArea area = SaveScreenArea(BoxLeft, BoxTop, BoxRight, BoxBottom);
-    DrawFrame(BoxLeft, BoxTop, BoxRight, BoxBottom, FrameChars);
+    SavedArea area = SaveScreenArea(BoxLeft(), BoxTop, BoxRight(), BoxBottom());
+    DrawFrame(BoxLeft(), BoxTop, BoxRight(), BoxBottom(), FrameChars);
 
     std::string chosen;
     bool cancelled = false;
     for (;;) {
-        ClearArea(ListCol, ListRow, ListCol + ListWidth - 1, ListRow + ListRows - 1);
+        ClearArea(ListCol(), ListRow, ListCol() + ListWidth - 1, ListRow + ListRows() - 1);
         ShowMessage("Searching ...");
         const std::vector<PickEntry> list = ListDirectory(mask);
         ShowMessage(
@@ -199,7 +207,7 @@ std::string PickFile(const std::string& pattern) {
     }
 
     ShowMessage("");
-    RestoreScreenArea(area, BoxLeft, BoxTop, BoxRight, BoxBottom);
+    RestoreScreenArea(area, BoxLeft(), BoxTop, BoxRight(), BoxBottom());
     Screen.CurrentAttribute = savedAttr;
     PlaceCursor(savedCol, savedRow);
     SetCursorShape(savedMode);

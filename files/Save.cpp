@@ -83,11 +83,11 @@ bool MayOverwritePart(const VaviWindow& w) {
 
 void SaveWindow(int i) {
     // The timed save can interrupt a prompt standing on the bottom row.
-    SavedArea bottom = SaveScreenArea(1, 25, 80, 25);
+    SavedArea bottom = SaveScreenArea(1, StatusRow(), ScreenWidth(), StatusRow());
     Prog.CancelFlag = false;
     VaviWindow& w = Windows.windows[i];
     if (w.fileName.empty() && !AskForName(w)) {
-        RestoreScreenArea(bottom, 1, 25, 80, 25);
+        RestoreScreenArea(bottom, 1, StatusRow(), ScreenWidth(), StatusRow());
         return;
     }
     if (HasWildcard(w.fileName)) {
@@ -95,11 +95,11 @@ void SaveWindow(int i) {
         // and the timed save tries again only one interval later.
         ShowError(ErrIllegalName);
         RenewSaveTime(w);
-        RestoreScreenArea(bottom, 1, 25, 80, 25);
+        RestoreScreenArea(bottom, 1, StatusRow(), ScreenWidth(), StatusRow());
         return;
     }
     if (!MayOverwritePart(w) || !MayOverwriteDiskFile(w)) {
-        RestoreScreenArea(bottom, 1, 25, 80, 25);
+        RestoreScreenArea(bottom, 1, StatusRow(), ScreenWidth(), StatusRow());
         return;
     }
     ShowMessage("Saving file " + w.fileName);
@@ -138,7 +138,7 @@ void SaveWindow(int i) {
     }
     RenewSaveTime(w);
     Screen.StatusLineDue = true;
-    RestoreScreenArea(bottom, 1, 25, 80, 25);
+    RestoreScreenArea(bottom, 1, StatusRow(), ScreenWidth(), StatusRow());
     if (!note.empty()) ShowMessage(note);
 }
 

@@ -10,11 +10,14 @@
 
 namespace {
 
+// At 80 x 25; placed as there relative to the middle of the screen.
 constexpr int BoxLeft = 7, BoxTop = 2, BoxRight = 74, BoxBottom = 21;
 constexpr int ValueColumn = 9, ValueRow = 20;
 
 // Character c sits on every second column and every second row, 32 a row.
-Cell& CharacterCell(uint8_t c) { return CellAt(9 + 2 * (c % 32), 4 + 2 * (c / 32)); }
+Cell& CharacterCell(uint8_t c) {
+    return CellAt(PopupShiftX() + 9 + 2 * (c % 32), PopupShiftY() + 4 + 2 * (c / 32));
+}
 
 std::string ValueLine(uint8_t v) {
     std::string digits = std::to_string(v);
@@ -31,9 +34,13 @@ KeyCode PickCharacter() {
     // The cursor is hidden before the area is saved, so no painted cursor
     // cell is kept in the copy and brought back with it.
     SetCursorShape(CursorHidden);
-    SavedArea under = SaveScreenArea(BoxLeft, BoxTop, BoxRight, BoxBottom);
-    DrawFrame(BoxLeft, BoxTop, BoxRight, BoxBottom, FrameChars);
-    ClearArea(BoxLeft + 1, BoxTop + 1, BoxRight - 1, BoxBottom - 1);
+    // A screen too small for the box shows it as at 80 x 25.
+    const GridSize grid = PopupGrid(BoxRight + 1, BoxBottom + 1);
+    const int dx = PopupShiftX(), dy = PopupShiftY();
+    const int x1 = BoxLeft + dx, y1 = BoxTop + dy, x2 = BoxRight + dx, y2 = BoxBottom + dy;
+    SavedArea under = SaveScreenArea(x1, y1, x2, y2);
+    DrawFrame(x1, y1, x2, y2, FrameChars);
+    ClearArea(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
 
     const uint8_t plain = Screen.CurrentAttribute;
     for (int c = 0; c < 256; ++c)
@@ -42,7 +49,7 @@ KeyCode PickCharacter() {
     uint8_t v = 0;
     KeyCode key;
     for (;;) {
-        WriteCells(ValueColumn, ValueRow, ValueLine(v), plain);
+        WriteCells(ValueColumn + dx, ValueRow + dy, ValueLine(v), plain);
         CharacterCell(v).attr = Colors().highlightAttr;
         key = ReadBiosKey();
         CharacterCell(v).attr = plain;
@@ -58,7 +65,8 @@ KeyCode PickCharacter() {
         }
     }
 
-    RestoreScreenArea(under, BoxLeft, BoxTop, BoxRight, BoxBottom);
+    RestoreScreenArea(under, x1, y1, x2, y2);
+    EndPopupGrid(grid);
     Screen.CurrentAttribute = savedAttribute;
     Screen.CursorCellAttr = CellAt(Screen.cursorCol, Screen.cursorRow).attr;
     PlaceCursor(savedCol, savedRow);

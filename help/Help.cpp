@@ -195,19 +195,23 @@ void ShowHelp() {
     const int savedCol = Screen.cursorCol, savedRow = Screen.cursorRow;
     const uint8_t savedMode = ReadCursorShape();
     SetCursorShape(CursorHidden);
-    SavedArea screen = SaveScreenArea(1, 1, ScreenCols, ScreenRows);
+    // The pages stand in an 80 x 25 frame in the middle of the screen; a
+    // smaller screen shows the part of it that fits.
+    const GridSize grid = PopupGrid(ScreenCols, ScreenRows);
+    const int left = PopupShiftX() + 1, top = PopupShiftY() + 1;
+    SavedArea screen = SaveScreenArea(1, 1, GridCols(), GridRows());
     // Page 0 is the page of the common keys.
     const int first = OptionIs(Opt("keys", "common")) ? 0 : 1;
     for (int page = first; page <= HelpPageCount; ++page) {
-        ClearArea(1, 1, ScreenCols, TextRows);
-        for (const std::string& line : page == 0 ? CommonKeysPage() : HelpPage(page)) {
-            WriteAtCursor(line);
-            WriteLineEnd();
-        }
+        ClearArea(left, top, left + ScreenCols - 1, top + ScreenRows - 2);
+        int row = top;
+        for (const std::string& line : page == 0 ? CommonKeysPage() : HelpPage(page))
+            WriteCells(left, row++, line, Screen.CurrentAttribute);
         PressAnyKey();
         if (Prog.CancelFlag) break;
     }
-    RestoreScreenArea(screen, 1, 1, ScreenCols, ScreenRows);
+    RestoreScreenArea(screen, 1, 1, GridCols(), GridRows());
+    EndPopupGrid(grid);
     // The restored cell under the cursor is the true one: take its attribute
     // so that moving the cursor does not paint a stale one back.
     Screen.CursorCellAttr = CellAt(Screen.cursorCol, Screen.cursorRow).attr;

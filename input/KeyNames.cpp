@@ -49,6 +49,7 @@ constexpr NamedKey NamedKeys[] = {
     {KeyAlt9, "M-9"},        {KeyAlt0, "M-0"},
     {KeyAltMinus, "M--"},    {KeyAltEquals, "M-="},
     {KeyPaste, "Paste"},     {KeyNotInCharSet, "NotInCharSet"},
+    {KeyResize, "Resize"},
 };
 
 // The selecting Shift keys and the whole text selected.

@@ -76,7 +76,9 @@ bool EscWaitingDuringPlayback() {
         }
         if (e.kind == InputKind::Timeout) break;
         if (e.kind == InputKind::TerminalNews) continue;
-        if (e.kind == InputKind::Paste) {
+        if (e.kind == InputKind::Resize) {
+            Input.resizePending = true;
+        } else if (e.kind == InputKind::Paste) {
             std::string bytes;
             const bool replaced = Plat().TakePaste(bytes);
             Macros.pendingInput.push_back({KeyPaste, std::move(bytes), replaced});
@@ -121,7 +123,9 @@ void TellOfTerminalWithoutUtf8() {
 // looks at the windows and the journal gets what the screen shows; the wait
 // lasts until the next thing due: a timed save, or the sync of the journal
 // once the keyboard has rested (JournalWaitMs). With neither it has no
-// limit, so an idle editor never wakes. `commandKey`: the main loop waits.
+// limit, so an idle editor never wakes. A resize ends the main loop's wait
+// (`commandKey`) as KeyResize; any other wait keeps its layout and goes on,
+// the resize left for the main loop.
 KeyCode WaitForKeystroke(bool& fromKeyboard, bool commandKey) {
     KeyCode key = 0;
     fromKeyboard = false;
@@ -153,6 +157,10 @@ KeyCode WaitForKeystroke(bool& fromKeyboard, bool commandKey) {
                 return KeyPaste;
             case InputKind::Hangup: Prog.Hangup = true; return KeyEsc;
             case InputKind::Timeout: JournalIdle(); break;
+            case InputKind::Resize:
+                if (commandKey) return KeyResize;
+                Input.resizePending = true;
+                break;
             case InputKind::TerminalNews: break;
         }
     }
@@ -218,8 +226,10 @@ bool KeyWaiting() {
 
 namespace {
 
-// The raw reader's key, a selecting Shift key as the keyboard sent it.
-KeyCode ReadRawKey() {
+// The raw reader's key, a selecting Shift key as the keyboard sent it. A
+// resize is left for the main loop; with `endOnResize` (the main loop's own
+// read, after help or the character table) it ends the wait as KeyResize.
+KeyCode ReadRawKey(bool endOnResize = false) {
     if (Prog.Hangup) return KeyEsc;
     KeyCode key = 0;
     if (TakePending(key, false)) return key;
@@ -228,8 +238,13 @@ KeyCode ReadRawKey() {
         FlushScreen();
     }
     for (;;) {
+        if (endOnResize && Input.resizePending) {
+            Input.resizePending = false;
+            return KeyResize;
+        }
         InputEvent e = Plat().ReadInput(JournalWaitMs());
         if (e.kind == InputKind::Timeout) JournalIdle();
+        if (e.kind == InputKind::Resize) Input.resizePending = true;
         if (e.kind == InputKind::Key) return e.key;
         if (e.kind == InputKind::Hangup) {
             Prog.Hangup = true;
@@ -247,6 +262,7 @@ void FlushKeyboard() {
     while (!Prog.Hangup && Plat().KeyWaiting()) {
         InputEvent e = Plat().ReadInput(0);
         if (e.kind == InputKind::Hangup) Prog.Hangup = true;
+        if (e.kind == InputKind::Resize) Input.resizePending = true;
         if (e.kind == InputKind::Timeout) break;
     }
 }
@@ -286,10 +302,17 @@ KeyCode ReadKey(bool commandKey) {
     }
     Macros.playedKeys = 0;
 
+    // A resize met inside a prompt, menu or pop-up takes effect now.
+    if (commandKey && Input.resizePending) {
+        Input.resizePending = false;
+        return KeyResize;
+    }
     bool fromKeyboard = false;
     KeyCode key = ForCurrentWindow(WaitForKeystroke(fromKeyboard, commandKey));
     // The Esc that stands for a vanished terminal is no key the user typed.
     if (Prog.Hangup) return KeyEsc;
+    // Neither recorded nor clicked: the main loop lays the screen out anew.
+    if (key == KeyResize) return key;
     if (key == KeyPaste) {
         PasteForCurrentWindow();
         Screen.StatusLineDue = true;
@@ -302,10 +325,11 @@ KeyCode ReadKey(bool commandKey) {
         if (key == KeyF1) ShowHelp();
         else key = PickCharacter();
         if (key == KeyF1 || key == KeyAltI) {
-            key = ForCurrentWindow(ReadRawKey());
+            key = ForCurrentWindow(ReadRawKey(commandKey));
             picked = false;
         }
     }
+    if (key == KeyResize) return key;
     key = ShiftAsUsed(key, commandKey, false);
     if (Settings.keyClick) KeyClick();
     RecordKey(key);

@@ -16,6 +16,8 @@ struct KeyInputState {
                                    // character table (Alt+I)
     bool keyRecorded = false;      // the key ReadKeyCode gave last went into the macro
                                    // being recorded, as its last key
+    bool resizePending = false;    // the terminal's size changed during a wait outside the
+                                   // main loop's: the main loop's next read gives KeyResize
     bool toldNoUtf8 = false;       // row 25 has said that the terminal shows no UTF-8
 };
 

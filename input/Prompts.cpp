@@ -1,4 +1,4 @@
-// Questions on the message line (row 25): a line of text, a number, a yes/no
+// Questions on the message line (row R, the bottom row): a line of text, a number, a yes/no
 // setting, a Y/N answer and a letter. All read keys through ReadKeyCode, so
 // macros answer them and F1 and Alt+I work inside them; all set CancelFlag.
 #include "input/Prompts.h"
@@ -197,7 +197,7 @@ std::vector<AnswerCell> AnswerCells(const LineEdit& e, uint8_t attr) {
     return cells;
 }
 
-// Shows a UTF-8 answer in row 25 from `inputColumn` on, `width` cells of it
+// Shows a UTF-8 answer in row R from `inputColumn` on, `width` cells of it
 // from its cell `first` (1-based, kept so the insertion point is in view), and
 // places the cursor. A wide character cut by an edge shows as a blank.
 void ShowUtf8Answer(const LineEdit& e, int inputColumn, int width, int& first, uint8_t attr) {
@@ -215,9 +215,9 @@ void ShowUtf8Answer(const LineEdit& e, int inputColumn, int width, int& first, u
         const bool cutLeft = k == 0 && c.wide == CellWideSecond;
         const bool cutRight = k == width - 1 && c.wide == CellWideFirst;
         if (cutLeft || cutRight) c = Cell{' ', attr};
-        WriteCell(inputColumn + k, ScreenRows, c);
+        WriteCell(inputColumn + k, StatusRow(), c);
     }
-    PlaceCursor(std::min(inputColumn + (cursor - first), ScreenCols), ScreenRows);
+    PlaceCursor(std::min(inputColumn + (cursor - first), ScreenWidth()), StatusRow());
 }
 
 // The text of an InputNumber answer: leading blanks, an optional sign, then
@@ -262,10 +262,10 @@ void InputLine(std::string& answer, const std::string& prompt, int maxLength, bo
     SetCursorShape(Settings.cursorType);
     const std::string original = answer;
 
-    // The answer is shown in columns P+1..79, so the cursor stays within 80.
+    // The answer is shown in columns P+1..C-1, so the cursor stays within C.
     const int promptLength = static_cast<int>(prompt.size());
-    const int width = std::max(0, 79 - promptLength);
-    const int inputColumn = std::min(promptLength + 1, ScreenCols);
+    const int width = std::max(0, ScreenWidth() - 1 - promptLength);
+    const int inputColumn = std::min(promptLength + 1, ScreenWidth());
 
     LineEdit edit{answer, 1, maxLength, upperCase, noControl, Cur().format.utf8};
     WriteMessageLine(prompt);
@@ -274,11 +274,11 @@ void InputLine(std::string& answer, const std::string& prompt, int maxLength, bo
         ShowUtf8Answer(edit, inputColumn, width, shownFrom, Colors().highlightAttr);
     } else {
         Screen.CurrentAttribute = Colors().highlightAttr;
-        PlaceCursor(inputColumn, ScreenRows);
+        PlaceCursor(inputColumn, StatusRow());
         WriteAtCursor(answer.substr(0, static_cast<size_t>(width)));
         Screen.CurrentAttribute = Colors().textAttr;
     }
-    PlaceCursor(inputColumn, ScreenRows);
+    PlaceCursor(inputColumn, StatusRow());
 
     int first = 1;
     KeyCode key = ReadKeyCode();
@@ -300,7 +300,7 @@ void InputLine(std::string& answer, const std::string& prompt, int maxLength, bo
         if (first - 1 < edit.Length())
             visible = answer.substr(static_cast<size_t>(first - 1), static_cast<size_t>(width));
         WriteMessageLine(prompt + visible);
-        PlaceCursor(std::min(promptLength + (edit.pos - first) + 1, ScreenCols), ScreenRows);
+        PlaceCursor(std::min(promptLength + (edit.pos - first) + 1, ScreenWidth()), StatusRow());
         key = ReadKeyCode();
     }
 
@@ -366,7 +366,7 @@ bool AskYesNo(const std::string& prompt) {
     const int savedCol = Screen.cursorCol, savedRow = Screen.cursorRow;
     const uint8_t savedMode = ReadCursorShape();
     ShowMessage(prompt + " (Y/N) ");
-    PlaceCursor(std::min(static_cast<int>(prompt.size()) + 8, ScreenCols), ScreenRows);
+    PlaceCursor(std::min(static_cast<int>(prompt.size()) + 8, ScreenWidth()), StatusRow());
     SetCursorShape(Settings.cursorType);
     KeyCode key;
     do key = ReadKeyCode();

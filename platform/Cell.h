@@ -1,9 +1,18 @@
-// One cell of the 80 x 25 character grid, as video memory holds it, with room
-// for one UTF-8 character of a UTF-8 window.
+// One cell of the character grid, as video memory holds it, with room for one
+// UTF-8 character of a UTF-8 window, and the grid's sizes.
 #pragma once
 
+// The original screen: the frame of the help pages and of `screen = 80x25`,
+// and the size from which on the full layout applies.
 constexpr int ScreenCols = 80;
 constexpr int ScreenRows = 25;
+// The smallest terminal the editor lays itself out for; below it the
+// terminal shows a one-line notice.
+constexpr int MinScreenCols = 40;
+constexpr int MinScreenRows = 10;
+// The largest grid: a larger terminal shows the editor in its top-left part.
+constexpr int MaxScreenCols = 500;
+constexpr int MaxScreenRows = 300;
 
 constexpr int CellUtf8Bytes = 12;  // room for a character's UTF-8 in a cell
 
@@ -23,8 +32,8 @@ struct Cell {
 };
 
 // Equal cells are equal bytes (no padding, the unused UTF-8 bytes 0): two
-// eight-byte compares.
-inline bool operator==(const Cell& a, const Cell& b) {
+// eight-byte compares, always inlined (a call would cost more than they do).
+[[gnu::always_inline]] inline bool operator==(const Cell& a, const Cell& b) {
     unsigned long long a0, a1, b0, b1;
     __builtin_memcpy(&a0, &a, 8);
     __builtin_memcpy(&a1, reinterpret_cast<const unsigned char*>(&a) + 8, 8);

@@ -42,6 +42,9 @@ constexpr KeyCode KeyAltF1 = 360, KeyAltF2 = 361, KeyAltF3 = 362, KeyAltF4 = 363
 constexpr KeyCode KeyPaste = 0xFFFF;
 // Not a key of the keyboard: a character was typed that the code page has no byte for.
 constexpr KeyCode KeyNotInCharSet = 0xFFFE;
+// Not a key of the keyboard: the terminal's size changed while the main loop
+// waited for a key; the screen is laid out anew for it.
+constexpr KeyCode KeyResize = 0xFFFD;
 
 // Shift with the cursor keys, which the keys of other programs (keys = common)
 // select with. The PC keyboard service has no codes of its own for them:

@@ -5,12 +5,14 @@
 
 #include <poll.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/Cell.h"
 #include "platform/Clipboard.h"
@@ -48,7 +50,11 @@ public:
     bool Start();
     void Stop();
 
-    void Present(const Cell* cells, int col, int row, int cursorMode) override;
+    void Present(const ScreenFrame& frame) override;
+    void TerminalSize(int& cols, int& rows) override {
+        cols = termCols_;
+        rows = termRows_;
+    }
     bool KeyWaiting() override;
     InputEvent ReadInput(int timeoutMs) override;
     void Bell() override { Write("\a", 1); }
@@ -153,9 +159,11 @@ private:
     TerminalCaps caps_;
     TerminalModes modes_;
     ShownScreen shown_;
-    Cell last_[ScreenRows * ScreenCols];  // the grid last handed over, for repaints
-    int lastCol_ = 1, lastRow_ = 1, lastMode_ = 1;
+    std::vector<Cell> last_;  // the grid last handed over, for repaints
+    ScreenFrame lastFrame_;   // its size, place and cursor (cells: last_)
     bool havePicture_ = false;
+    int termCols_ = ScreenCols, termRows_ = ScreenRows;  // the terminal's size, cells
+    bool resized_ = false;   // the size changed and ReadInput has not said so yet
     bool tooSmall_ = false;  // the picture is replaced by the size notice
     bool away_ = false;      // stopped or in the background: the terminal is not ours
     bool gone_ = false;      // EOF or EIO on the terminal
@@ -233,6 +241,8 @@ bool LinuxPlatform::Start() {
     }
     SetRestoreModes(modes_);
     Resize();
+    // The editor takes the size it starts with from TerminalSize.
+    resized_ = false;
     return true;
 }
 
@@ -248,7 +258,7 @@ void LinuxPlatform::QueryTerminal() {
     // answer is taken whenever it comes (TakeProbeAnswer): start-up does not
     // wait for it, and the first frame clears the character.
     int cols = ScreenCols, rows = ScreenRows;
-    if (!TerminalSize(cols, rows) || rows >= 2) {
+    if (!::TerminalSize(cols, rows) || rows >= 2) {
         static const char Probe[] = "\x1b[2;1H\xc3\xa7\x1b[6n";
         Write(Probe, sizeof Probe - 1);
     }
@@ -437,15 +447,22 @@ void LinuxPlatform::TakeBack() {
     Resize();
 }
 
+// Takes the terminal's size again; the picture is drawn anew for it at once
+// (the last frame, shown as far as it fits, until the editor draws one for
+// the new size), or, below the smallest size, the notice.
 void LinuxPlatform::Resize() {
     int cols = ScreenCols, rows = ScreenRows;
-    if (!TerminalSize(cols, rows)) cols = ScreenCols, rows = ScreenRows;
+    if (!::TerminalSize(cols, rows)) cols = ScreenCols, rows = ScreenRows;
+    if (cols != termCols_ || rows != termRows_) resized_ = true;
+    termCols_ = cols;
+    termRows_ = rows;
     shown_.valid = false;
-    if (cols < ScreenCols || rows < ScreenRows) {
+    if (cols < MinScreenCols || rows < MinScreenRows) {
         tooSmall_ = true;
         char notice[96];
         int n = std::snprintf(notice, sizeof notice,
-                              "The editor needs 80 x 25; this terminal is %d x %d.", cols, rows);
+                              "The editor needs %d x %d; this terminal is %d x %d.", MinScreenCols,
+                              MinScreenRows, cols, rows);
         if (n < 0) n = 0;
         if (n > cols) n = cols;
         std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
@@ -461,12 +478,19 @@ void LinuxPlatform::Resize() {
 void LinuxPlatform::Repaint() {
     if (!havePicture_) return;
     shown_.valid = false;
-    Present(last_, lastCol_, lastRow_, lastMode_);
+    if (!tooSmall_ && !away_ && !gone_) DrawFrame();
 }
 
-void LinuxPlatform::Present(const Cell* cells, int col, int row, int cursorMode) {
-    if (cells != last_) std::memcpy(last_, cells, sizeof last_);
-    lastCol_ = col, lastRow_ = row, lastMode_ = cursorMode;
+void LinuxPlatform::Present(const ScreenFrame& frame) {
+    const size_t count = static_cast<size_t>(frame.cols) * static_cast<size_t>(frame.rows);
+    // Allocated once per size: the same size is copied into the same storage.
+    if (last_.size() != count) last_.resize(count);
+    // The 80 x 25 grid in a copy of a size known while compiling, as ever.
+    if (count == size_t{ScreenCols} * ScreenRows)
+        std::memcpy(last_.data(), frame.cells, sizeof(Cell) * ScreenCols * ScreenRows);
+    else std::copy_n(frame.cells, count, last_.data());
+    lastFrame_ = frame;
+    lastFrame_.cells = last_.data();
     havePicture_ = true;
     if (tooSmall_ || away_ || gone_) return;
     // A frame is held back only while more input is certainly waiting: keys
@@ -494,7 +518,14 @@ void LinuxPlatform::DrawFrame() {
     frameHeld_ = false;
     burstUntil_ = 0;
     frame_.clear();
-    PresentFrame(shown_, last_, lastCol_, lastRow_, lastMode_, caps_, frame_);
+    const ScreenFrame& f = lastFrame_;
+    GridPlacement at{f.cols, f.rows, f.left, f.top, termCols_, termRows_};
+    // A grid that no longer fits where it was to stand (the terminal became
+    // smaller while a pop-up kept the layout) stands at the top-left.
+    if (at.left < 1 || at.top < 1 || at.left + at.cols - 1 > termCols_ ||
+        at.top + at.rows - 1 > termRows_)
+        at.left = at.top = 1;
+    PresentFrame(shown_, last_.data(), at, f.cursorCol, f.cursorRow, f.cursorMode, caps_, frame_);
     // A copy for the desktop's clipboard goes out in the same write as the frame.
     frame_ += clipboard_;
     clipboard_.clear();
@@ -526,6 +557,11 @@ InputEvent LinuxPlatform::ReadInput(int timeoutMs) {
         if (HandleSignals() || gone_) return InputEvent{InputKind::Hangup, 0};
         DecodePending();
         if (ringCount_ > 0) return TakeKey();
+        // Keys typed before the resize went out first; those after it wait.
+        if (resized_) {
+            resized_ = false;
+            return InputEvent{InputKind::Resize, 0};
+        }
         if (terminalNews_) {
             // A late answer: the screen is drawn again in stand-ins at once,
             // and the editor is told, whatever it waits for.

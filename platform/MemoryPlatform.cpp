@@ -23,19 +23,31 @@ void MemoryPlatform::PushPaste(const std::string& bytes) {
 
 void MemoryPlatform::PushTimeout() { input.push_back({InputKind::Timeout, 0, {}}); }
 
+void MemoryPlatform::PushResize(int cols, int rows) {
+    ScriptedInput resize{InputKind::Resize, 0, {}};
+    resize.cols = cols;
+    resize.rows = rows;
+    input.push_back(resize);
+}
+
 void MemoryPlatform::PushTerminalNews() { input.push_back({InputKind::TerminalNews, 0, {}}); }
 
 std::string MemoryPlatform::FrameRow(int r) const {
     std::string s;
-    for (int c = 0; c < ScreenCols; ++c) s += static_cast<char>(frame[(r - 1) * ScreenCols + c].ch);
+    if (r < 1 || r > frameRows) return s;
+    for (int c = 0; c < frameCols; ++c) s += static_cast<char>(frame[(r - 1) * frameCols + c].ch);
     return s;
 }
 
-void MemoryPlatform::Present(const Cell* cells, int col, int row, int cursorMode) {
-    std::copy_n(cells, ScreenRows * ScreenCols, frame);
-    frameCol = col;
-    frameRow = row;
-    frameCursorMode = cursorMode;
+void MemoryPlatform::Present(const ScreenFrame& f) {
+    frame.assign(f.cells, f.cells + static_cast<size_t>(f.cols) * static_cast<size_t>(f.rows));
+    frameCols = f.cols;
+    frameRows = f.rows;
+    frameLeft = f.left;
+    frameTop = f.top;
+    frameCol = f.cursorCol;
+    frameRow = f.cursorRow;
+    frameCursorMode = f.cursorMode;
     ++presents;
     // The frame carries the clipboard's sequence, as the terminal's does.
     if (!clipboardPending.empty()) clipboardSent.push_back(std::move(clipboardPending));
@@ -48,14 +60,19 @@ void MemoryPlatform::SetClipboard(const std::string& utf8) {
 }
 
 bool MemoryPlatform::KeyWaiting() {
+    // A resize or the terminal's news, like the Linux platform's, is no key waiting.
     return !input.empty() && input.front().kind != InputKind::Timeout &&
-           input.front().kind != InputKind::TerminalNews;
+           input.front().kind != InputKind::Resize && input.front().kind != InputKind::TerminalNews;
 }
 
 InputEvent MemoryPlatform::ReadInput(int timeoutMs) {
     lastReadTimeoutMs = timeoutMs;
     if (input.empty()) return {InputKind::Hangup, 0};
     const InputEvent e{input.front().kind, input.front().key};
+    if (e.kind == InputKind::Resize) {
+        termCols = input.front().cols;
+        termRows = input.front().rows;
+    }
     if (e.kind == InputKind::Paste) {
         pasteRead = std::move(input.front().paste);
         pasteReadReplaced = input.front().pasteReplaced;

@@ -20,12 +20,19 @@ public:
         KeyCode key = 0;
         std::string paste;
         bool pasteReplaced = false;  // some pasted character became "?"
+        int cols = 0, rows = 0;      // a Resize: the terminal's new size
     };
-    std::deque<ScriptedInput> input;      // consumed by ReadInput; empty = the terminal is gone
-    std::string pasteRead;                // the bytes of the Paste ReadInput gave last
-    bool pasteReadReplaced = false;       // some of them stand for characters without a byte
-    int lastReadTimeoutMs = 0;            // the timeout ReadInput was called with last (-1: none)
-    Cell frame[ScreenRows * ScreenCols];  // the last frame presented
+    std::deque<ScriptedInput> input;  // consumed by ReadInput; empty = the terminal is gone
+    std::string pasteRead;            // the bytes of the Paste ReadInput gave last
+    bool pasteReadReplaced = false;   // some of them stand for characters without a byte
+    int lastReadTimeoutMs = 0;        // the timeout ReadInput was called with last (-1: none)
+    // The terminal's size: TerminalSize answers it, and a scripted Resize
+    // (PushResize) sets it when ReadInput reaches it.
+    int termCols = ScreenCols, termRows = ScreenRows;
+    std::vector<Cell> frame =
+        std::vector<Cell>(size_t{ScreenRows} * ScreenCols);  // the grid of the last frame presented
+    int frameCols = ScreenCols, frameRows = ScreenRows;      // its size
+    int frameLeft = 1, frameTop = 1;  // where it was to stand on the terminal
     int frameCol = 1, frameRow = 1, frameCursorMode = 1;
     int presents = 0;  // frames presented
     int bells = 0;
@@ -56,11 +63,23 @@ public:
     void PushText(const std::string& typed);  // one key per byte
     void PushPaste(const std::string& bytes);
     void PushTimeout();
+    // The terminal becomes cols x rows when ReadInput reaches this input,
+    // which it reports as a Resize.
+    void PushResize(int cols, int rows);
     void PushTerminalNews();
     // Row r (1-based) of the last frame as its characters.
     std::string FrameRow(int r) const;
+    // The frame's cell at (col,row), 1-based.
+    const Cell& FrameCell(int col, int row) const {
+        return frame[static_cast<size_t>(row - 1) * static_cast<size_t>(frameCols) +
+                     static_cast<size_t>(col - 1)];
+    }
 
-    void Present(const Cell* cells, int col, int row, int cursorMode) override;
+    void Present(const ScreenFrame& frame) override;
+    void TerminalSize(int& cols, int& rows) override {
+        cols = termCols;
+        rows = termRows;
+    }
     bool KeyWaiting() override;
     InputEvent ReadInput(int timeoutMs) override;
     void Bell() override { ++bells; }

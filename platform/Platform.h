@@ -13,6 +13,22 @@
 
 struct Cell;
 
+// A frame as the editor hands it over: its grid of cells, where that grid is
+// to stand on the terminal, and the cursor in it.
+struct ScreenFrame {
+    const Cell* cells = nullptr;  // cols x rows cells, row by row
+    int cols = ScreenCols;        // the grid's columns
+    int rows = ScreenRows;        // the grid's rows
+    // The terminal column and row of the grid's top-left cell, 1-based (a
+    // frame centred in a larger terminal); a grid that does not fit the
+    // terminal there stands at its top-left and shows what fits of it.
+    int left = 1;
+    int top = 1;
+    int cursorCol = 1;   // the hardware cursor's cell in the grid, 1-based
+    int cursorRow = 1;   // its row in the grid, 1-based
+    int cursorMode = 1;  // CursorMode: 0 hidden, 1 underline, 2 half block, 3 block, 4 painted
+};
+
 struct TimeOfDay {
     uint16_t hour = 0, minute = 0, second = 0, hundredths = 0;
 };
@@ -22,6 +38,7 @@ enum class InputKind {
     Paste,    // the terminal pasted text: TakePaste hands its bytes over
     Timeout,  // nothing arrived within the timeout
     Hangup,   // the terminal is gone, or SIGHUP/SIGTERM arrived
+    Resize,   // the terminal's size changed: TerminalSize tells the new one
     // The terminal answered a question of the start-up after it: what
     // TerminalShowsUtf8 says may have changed (the platform has repainted).
     TerminalNews,
@@ -76,10 +93,17 @@ public:
     virtual ~Platform() = default;
 
     // ---- terminal
-    // Shows the 80x25 grid with the hardware cursor at (col,row), 1-based, in
-    // CursorMode `cursorMode` (0 hidden, 1 underline, 2 half block, 3 block,
-    // 4 hidden: the editor paints the cell itself). Only what changed is sent.
-    virtual void Present(const Cell* cells, int col, int row, int cursorMode) = 0;
+    // Shows the frame's grid with the hardware cursor in CursorMode
+    // `cursorMode` (4 is hidden: the editor paints the cell itself). Only
+    // what changed is sent; nothing is ever written outside the grid but the
+    // margin around a smaller grid, cleared once in the terminal's colours.
+    virtual void Present(const ScreenFrame& frame) = 0;
+    // The terminal's size in cells, as it stood when ReadInput last looked:
+    // a change is reported as a Resize input.
+    virtual void TerminalSize(int& cols, int& rows) {
+        cols = ScreenCols;
+        rows = ScreenRows;
+    }
     // True when decoded keys or unread bytes are waiting.
     virtual bool KeyWaiting() = 0;
     // Waits up to timeoutMs (negative: without limit) for the next input.

@@ -1,6 +1,8 @@
 // The frame writer's pure half: cell-grid differences to terminal bytes.
 #include "platform/Presenter.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/Cell.h"
@@ -99,17 +101,32 @@ bool PlainAscii(const Cell& cell) {
 }
 
 // A blank cell that an erase can make.
-bool Blank(const Cell& cell) {
+[[gnu::always_inline]] inline bool Blank(const Cell& cell) {
     return cell.ch == ' ' && cell.length == 0 && cell.wide == CellNarrow;
 }
 
+// Fixed: the 80 x 25 grid on an 80 x 25 terminal, whose sizes are known
+// while compiling (the commonest frame, drawn fastest that way).
+template <bool Fixed>
 struct Writer {
     ShownScreen& shown;
+    Cell* shownCells;  // shown.cells' cells
     const Cell* cells;
     const TerminalCaps& caps;
     std::string& out;
+    int strideRun;   // cells of a grid row
+    int visColsRun;  // grid columns within the terminal
+    int leftRun;     // terminal column of grid column 1, less one
+    int topRun;      // terminal row of grid row 1, less one
+    bool atEdgeRun;  // the grid's last column shown is the terminal's last
 
-    // Brings the terminal cursor to (col,row) for writing there.
+    int stride() const { return Fixed ? ScreenCols : strideRun; }
+    int visCols() const { return Fixed ? ScreenCols : visColsRun; }
+    int left() const { return Fixed ? 0 : leftRun; }
+    int top() const { return Fixed ? 0 : topRun; }
+    bool atEdge() const { return Fixed || atEdgeRun; }
+
+    // Brings the terminal cursor to (col,row) of the grid for writing there.
     void MoveTo(int col, int row) {
         if (shown.cursorRow == row && shown.cursorCol == col) return;
         if (shown.cursorRow == row && shown.cursorCol > 0 && shown.cursorCol < col) {
@@ -118,26 +135,26 @@ struct Writer {
             // to write again than to step over.
             bool rewrite = gap <= 3;
             for (int c = shown.cursorCol; rewrite && c < col; ++c) {
-                const Cell& cell = cells[(row - 1) * ScreenCols + (c - 1)];
+                const Cell& cell = cells[(row - 1) * stride() + (c - 1)];
                 rewrite = cell.attr == shown.attr && PlainAscii(cell);
             }
             if (rewrite) {
                 for (int c = shown.cursorCol; c < col; ++c)
-                    AppendGlyph(out, cells[(row - 1) * ScreenCols + (c - 1)].ch, caps.asciiOnly);
+                    AppendGlyph(out, cells[(row - 1) * stride() + (c - 1)].ch, caps.asciiOnly);
             } else {
                 out += "\x1b[";
                 if (gap > 1) AppendNumber(out, gap);
                 out += 'C';
             }
         } else {
-            AppendMove(out, col, row);
+            AppendMove(out, left() + col, top() + row);
         }
         shown.cursorCol = col;
         shown.cursorRow = row;
     }
 
     void Put(int col, int row) {
-        const int index = (row - 1) * ScreenCols + (col - 1);
+        const int index = (row - 1) * stride() + (col - 1);
         const Cell& cell = cells[index];
         // The second cell of a wide character changes with its first, which
         // the terminal draws over both.
@@ -151,12 +168,12 @@ struct Writer {
             shown.attr = cell.attr;
         }
         int cellsWritten = 1;
-        if (cell.wide == CellWideFirst && col < ScreenCols &&
+        if (cell.wide == CellWideFirst && col < visCols() &&
             cells[index + 1].wide == CellWideSecond) {
             AppendCell(out, cell, caps.asciiOnly);
             // A stand-in takes one cell: the blank keeps the row's columns.
             if (caps.asciiOnly) out.push_back(' ');
-            shown.cells[index + 1] = cells[index + 1];
+            shownCells[index + 1] = cells[index + 1];
             cellsWritten = 2;
         } else if (cell.wide != CellNarrow) {
             // Half a wide character with no other half: nothing to show there.
@@ -164,22 +181,25 @@ struct Writer {
         } else {
             AppendCell(out, cell, caps.asciiOnly);
         }
-        shown.cells[index] = cell;
-        // Past column 80 the terminal waits to wrap: treat the position as unknown.
-        shown.cursorCol = col + cellsWritten <= ScreenCols ? col + cellsWritten : 0;
+        shownCells[index] = cell;
+        // Past the last column shown the terminal may wait to wrap: treat the
+        // position as unknown.
+        shown.cursorCol = col + cellsWritten <= visCols() ? col + cellsWritten : 0;
     }
 
     // Where the row from `col` on is blanks of one attribute and more than
     // a few of them differ from what is shown, erases to the line's end in
     // that attribute (3 bytes instead of a byte per cell). True when done.
+    // Only where the row's end is the terminal's: the erase reaches it.
     bool EraseRest(int col, int row) {
-        const int rowStart = (row - 1) * ScreenCols;
+        if (!atEdge()) return false;
+        const int rowStart = (row - 1) * stride();
         const uint8_t attr = cells[rowStart + col - 1].attr;
         int differing = 0;
-        for (int c = col; c <= ScreenCols; ++c) {
+        for (int c = col; c <= visCols(); ++c) {
             const Cell& cell = cells[rowStart + c - 1];
             if (!Blank(cell) || cell.attr != attr) return false;
-            if (!(shown.cells[rowStart + c - 1] == cell)) ++differing;
+            if (!(shownCells[rowStart + c - 1] == cell)) ++differing;
         }
         if (differing <= 3) return false;
         MoveTo(col, row);
@@ -188,17 +208,48 @@ struct Writer {
             shown.attr = attr;
         }
         out += "\x1b[K";
-        for (int c = col; c <= ScreenCols; ++c)
-            shown.cells[rowStart + c - 1] = cells[rowStart + c - 1];
+        for (int c = col; c <= visCols(); ++c)
+            shownCells[rowStart + c - 1] = cells[rowStart + c - 1];
         return true;
     }
 };
 
-// The attribute of most blank cells: the colour to clear a whole screen in.
-uint8_t CommonBlankAttribute(const Cell* cells) {
+// The first row from `from` on whose shown cells differ from the new ones;
+// rows + 1 when none does. A loop of its own, with nothing else live, for
+// the commonest frame of all: most rows unchanged.
+[[gnu::always_inline]] inline int NextChangedRow(const Cell* shown, const Cell* cells, int stride,
+                                                 size_t rowBytes, int from, int rows) {
+    const size_t step = static_cast<size_t>(stride);
+    // From the top, whole rows shown: one comparison tells an unchanged frame.
+    if (from == 1 && rowBytes == step * sizeof(Cell) &&
+        std::memcmp(shown, cells, rowBytes * static_cast<size_t>(rows)) == 0)
+        return rows + 1;
+    const size_t at = static_cast<size_t>(from - 1) * step;
+    shown += at;
+    cells += at;
+    int r = from;
+    for (; r <= rows; ++r, shown += step, cells += step)
+        if (std::memcmp(shown, cells, rowBytes) != 0) break;
+    return r;
+}
+
+// The attribute of most blank cells shown: the colour to clear a whole screen
+// in. Inlined, with Blank, into both kinds of frame, as into the one there
+// used to be: a call per cell would cost more than the test.
+[[gnu::always_inline]] inline uint8_t CommonBlankAttribute(const Cell* cells, int stride,
+                                                           int visCols, int visRows) {
     uint16_t counts[256] = {};
-    for (int i = 0; i < ScreenRows * ScreenCols; ++i)
-        if (Blank(cells[i])) ++counts[cells[i].attr];
+    if (visCols == stride) {
+        // Whole rows shown: one run of cells.
+        for (int i = 0; i < visRows * visCols; ++i)
+            if (Blank(cells[i])) ++counts[cells[i].attr];
+    } else {
+        for (int r = 0; r < visRows; ++r)
+            for (int c = 0; c < visCols; ++c) {
+                const Cell& cell = cells[r * stride + c];
+                if (Blank(cell)) ++counts[cell.attr];
+            }
+    }
     int best = cells[0].attr;
     for (int a = 0; a < 256; ++a)
         if (counts[a] > counts[best]) best = a;
@@ -256,19 +307,28 @@ void AppendCursorShape(std::string& out, int mode, const TerminalCaps& caps) {
     }
 }
 
-void PresentFrame(ShownScreen& shown, const Cell* cells, int col, int row, int cursorMode,
-                  const TerminalCaps& caps, std::string& out) {
+namespace {
+
+template <bool Fixed>
+void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at, int col, int row,
+                 int cursorMode, const TerminalCaps& caps, std::string& out) {
     const size_t start = out.size();
+    const int stride = Fixed ? ScreenCols : at.cols;
+    const int visCols = Fixed ? ScreenCols : shown.visCols;
+    const int visRows = Fixed ? ScreenRows : shown.visRows;
+    const bool covers = Fixed || shown.covers;
+    // A cursor outside what the terminal shows of the grid is not shown.
+    if (col < 1 || col > visCols || row < 1 || row > visRows) cursorMode = 0;
     const bool hidden = HiddenMode(cursorMode);
     const bool shapeChanged = shown.cursorMode != cursorMode;
     const bool wasHidden = shown.cursorMode >= 0 && HiddenMode(shown.cursorMode);
     if (shapeChanged && hidden && !wasHidden) AppendCursorShape(out, cursorMode, caps);
 
     bool all = !shown.valid;
-    if (all && caps.eraseInPen) {
+    if (all && caps.eraseInPen && covers) {
         // Cleared in the commonest blank colour, the screen is a known grid
         // of blanks, and only the cells that differ from it are written.
-        const uint8_t blank = CommonBlankAttribute(cells);
+        const uint8_t blank = CommonBlankAttribute(cells, stride, visCols, visRows);
         AppendAttribute(out, -1, blank, caps);
         out += "\x1b[H\x1b[2J";
         for (Cell& c : shown.cells) c = Cell{' ', blank};
@@ -277,34 +337,39 @@ void PresentFrame(ShownScreen& shown, const Cell* cells, int col, int row, int c
         shown.cursorRow = 1;
         all = false;
     } else if (all) {
-        // Clears what lies outside the 80x25 grid on a larger terminal too.
+        // Clears what lies outside the grid on a larger terminal too, in the
+        // terminal's own colours.
         out += "\x1b[0m\x1b[H\x1b[2J";
         shown.attr = -1;
-        shown.cursorCol = 1;
-        shown.cursorRow = 1;
+        // The terminal's cursor is at its top-left: the grid's first cell
+        // only when the grid stands there.
+        const bool home = at.left == 1 && at.top == 1;
+        shown.cursorCol = home ? 1 : 0;
+        shown.cursorRow = home ? 1 : 0;
     }
-    auto changed = [&](int c, int r) {
-        const int index = (r - 1) * ScreenCols + (c - 1);
-        return all || !(shown.cells[index] == cells[index]);
+    Cell* const shownCells = shown.cells.data();
+    auto changed = [=](int c, int r) {
+        const int index = (r - 1) * stride + (c - 1);
+        return all || !(shownCells[index] == cells[index]);
     };
 
     // The changed cells just left of a visible cursor are written last, so
     // the cursor ends where it belongs without a move of its own.
     int deferFrom = 0;
-    if (!all && !hidden && col > 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows &&
-        changed(col - 1, row)) {
+    if (!all && !hidden && col > 1 && changed(col - 1, row)) {
         deferFrom = col - 1;
         while (deferFrom > 1 && changed(deferFrom - 1, row)) --deferFrom;
     }
 
-    Writer writer{shown, cells, caps, out};
-    if (caps.eraseInPen && !all) {
+    Writer<Fixed> writer{shown,   shownCells,    cells,       caps,       out,
+                         at.cols, shown.visCols, at.left - 1, at.top - 1, shown.atEdge};
+    if (caps.eraseInPen && !all && covers) {
         // A screen cleared to one colour (the shutdown) is one erase.
         const Cell blank{' ', cells[0].attr};
         bool uniform = true, differs = false;
-        for (int i = 0; uniform && i < ScreenRows * ScreenCols; ++i) {
+        for (int i = 0; uniform && i < visRows * visCols; ++i) {
             uniform = cells[i] == blank;
-            differs = differs || !(shown.cells[i] == blank);
+            differs = differs || !(shownCells[i] == blank);
         }
         if (uniform && differs) {
             if (shown.attr != blank.attr) AppendAttribute(out, shown.attr, blank.attr, caps);
@@ -313,14 +378,19 @@ void PresentFrame(ShownScreen& shown, const Cell* cells, int col, int row, int c
             for (Cell& c : shown.cells) c = blank;
         }
     }
-    for (int r = 1; r <= ScreenRows; ++r) {
-        const int rowStart = (r - 1) * ScreenCols;
-        if (!all &&
-            std::memcmp(shown.cells + rowStart, cells + rowStart, sizeof(Cell) * ScreenCols) == 0)
-            continue;
-        for (int c = 1; c <= ScreenCols; ++c) {
+    const size_t rowBytes = sizeof(Cell) * static_cast<size_t>(visCols);
+    for (int r = 1; r <= visRows; ++r) {
+        if (!all) {
+            r = NextChangedRow(shownCells, cells, stride, rowBytes, r, visRows);
+            if (r > visRows) break;
+        }
+        // The cells compared here, not through `changed`: a call per cell
+        // would cost more than the comparison.
+        const Cell* shownRow = shownCells + static_cast<ptrdiff_t>((r - 1) * stride);
+        const Cell* newRow = cells + static_cast<ptrdiff_t>((r - 1) * stride);
+        for (int c = 1; c <= visCols; ++c) {
             if (r == row && deferFrom > 0 && c >= deferFrom && c < col) continue;
-            if (!changed(c, r)) continue;
+            if (!all && shownRow[c - 1] == newRow[c - 1]) continue;
             if (caps.eraseInPen && writer.EraseRest(c, r)) break;
             writer.Put(c, r);
         }
@@ -343,4 +413,27 @@ void PresentFrame(ShownScreen& shown, const Cell* cells, int col, int row, int c
         out.insert(start, "\x1b[?2026h");
         out += "\x1b[?2026l";
     }
+}
+
+}  // namespace
+
+void PresentFrame(ShownScreen& shown, const Cell* cells, const GridPlacement& at, int col, int row,
+                  int cursorMode, const TerminalCaps& caps, std::string& out) {
+    const size_t count = static_cast<size_t>(at.cols) * static_cast<size_t>(at.rows);
+    if (!(shown.at == at) || shown.cells.size() != count) {
+        // Another size or place: allocated once per change, never per frame.
+        shown.at = at;
+        shown.cells.assign(count, Cell{});
+        shown.valid = false;
+        shown.visCols = std::max(0, std::min(at.cols, at.termCols - at.left + 1));
+        shown.visRows = std::max(0, std::min(at.rows, at.termRows - at.top + 1));
+        // The grid covers the terminal: a clear of the whole screen, or an
+        // erase to a row's end, touches no cell outside it.
+        shown.covers = at.left == 1 && at.top == 1 && shown.visCols == at.termCols &&
+                       shown.visRows == at.termRows;
+        shown.atEdge = at.left + shown.visCols - 1 == at.termCols;
+        shown.fixed = at == GridPlacement{};
+    }
+    if (shown.fixed) PresentGrid<true>(shown, cells, at, col, row, cursorMode, caps, out);
+    else PresentGrid<false>(shown, cells, at, col, row, cursorMode, caps, out);
 }

@@ -1,10 +1,12 @@
 // The display refresh: scrolls the current window to its cursor, repaints
-// text rows 1-24 in full, writes the status line when it is due and places
-// the cursor. It keeps no record of what is on the screen.
+// the text rows in full (with the line numbers and the hint row where they
+// are on), writes the status line when it is due and places the cursor. It
+// keeps no record of what is on the screen.
 #include "screen/Display.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
@@ -33,28 +35,30 @@ void CheckTop(VaviWindow& w) {
 }
 
 void ScrollVertically(VaviWindow& w) {
+    const int textRows = TextRowCount();
     const uint16_t cursorLine = w.cursor.line;
     TextPos& top = w.screenTop;
     if (top.line > cursorLine) {
         top = w.cursor;
         LineStart(top);
-    } else if (top.line + TextRows <= cursorLine) {
-        if (top.line + 2 * TextRows > cursorLine) {
-            while (top.line + TextRows <= cursorLine) {
+    } else if (top.line + textRows <= cursorLine) {
+        if (top.line + 2 * textRows > cursorLine) {
+            while (top.line + textRows <= cursorLine) {
                 const uint16_t before = top.line;
                 NextLineStart(top);
                 if (top.line == before) break;  // end of text: line numbers were off
             }
         } else {
-            // Far away: walk back 23 lines from the cursor, not forward from the old top.
+            // Far away: walk back a page from the cursor, not forward from the old top.
             top = w.cursor;
             LineStart(top);
-            while (top.line + (TextRows - 1) > cursorLine && top.line > 1) PrevLineStart(top);
+            while (top.line + (textRows - 1) > cursorLine && top.line > 1) PrevLineStart(top);
         }
     }
 }
 
 void ScrollHorizontally(VaviWindow& w) {
+    const int textCols = ScreenWidth() - Screen.numberWidth;
     // Column 0 is the LF of a CR LF; it shows in screen column 1 of its row,
     // so the first shown column never goes below 1.
     const uint16_t column = std::max<uint16_t>(CellColumn(w, w.cursor), 1);
@@ -71,8 +75,8 @@ void ScrollHorizontally(VaviWindow& w) {
         LineStart(top);
         WalkToCellColumn(w, top, column);
     }
-    if (w.firstColumn + ScreenCols <= last) {
-        w.firstColumn = static_cast<uint16_t>(last - (ScreenCols - 1));
+    if (w.firstColumn + textCols <= last) {
+        w.firstColumn = static_cast<uint16_t>(last - (textCols - 1));
         WalkToCellColumn(w, top, w.firstColumn);
     }
 }
@@ -127,8 +131,9 @@ bool StartsAlone(uint8_t b) {
 }
 
 // The cell of the two-byte character lead, second: its code page glyph where
-// it is one, else its UTF-8.
-Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
+// it is one, else its UTF-8. Inlined into both kinds of row drawing, as it
+// was into the one there used to be.
+[[gnu::always_inline]] inline Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
     const uint32_t cp = (uint32_t{lead} & 0x1F) << 6 | (second & 0x3F);
     const int b = UnicodeToCp437(cp);
     if (b > 0 && Cp437ToUnicode[b] == cp) return Cell{static_cast<uint8_t>(b), attr};
@@ -139,18 +144,41 @@ Cell TwoByteCell(uint8_t lead, uint8_t second, uint8_t attr) {
     return cell;
 }
 
+// The text's part of the grid: its rows and columns, the grid's row length
+// and its first cell. `Fixed` is the 80 x 25 screen's 24 rows of 80 columns,
+// known while compiling, as the commonest layout's rows are drawn fastest
+// that way; otherwise they are the layout's.
+template <bool Fixed>
+struct TextArea {
+    int rows = Fixed ? ScreenRows - 1 : TextRowCount();
+    int cols = Fixed ? ScreenCols : ScreenWidth() - Screen.numberWidth;
+    size_t stride = Fixed ? size_t{ScreenCols} : static_cast<size_t>(Screen.gridCols);
+    Cell* start = Screen.cells.data() + (Fixed ? 0 : Screen.numberWidth);
+};
+
+bool FixedTextArea() {
+    return Screen.gridCols == ScreenCols && Screen.layout.cols == ScreenCols &&
+           Screen.layout.textRows == ScreenRows - 1 && Screen.numberWidth == 0;
+}
+
 // Text rows of a UTF-8 window: each character in the cells it takes from its
 // line's start, the view starting at firstColumn. A wide character cut by an
 // edge of the screen shows as a marker in the cells it has there.
+template <bool Fixed>
 void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dotFor) {
     constexpr uint8_t LeftCut = 0xAE, RightCut = 0xAF;  // « and »
     const ColorSet& set = Colors();
     const uint8_t* text = w.text;
     const int length = w.length;
     const int first = w.firstColumn;
+    const TextArea<Fixed> area;
+    const int textRows = area.rows;
+    const int textCols = area.cols;
+    const size_t stride = area.stride;
+    Cell* const textStart = area.start;
     int i = w.screenTop.offset - w.screenTop.column + 1;
-    for (int row = 1; row <= TextRows; ++row) {
-        Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
+    for (int row = 1; row <= textRows; ++row) {
+        Cell* cell = textStart + static_cast<size_t>(row - 1) * stride;
         auto attrAt = [&](int at) {
             return (at >= blockStart && at < blockEnd) ? set.highlightAttr : set.textAttr;
         };
@@ -169,16 +197,16 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
             column += cells;
             i = end;
         }
-        while (col < ScreenCols) {
+        while (col < textCols) {
             // The commonest cells first: ASCII before ASCII, a byte a cell.
-            for (; col < ScreenCols && i + 1 < length; ++col, ++i) {
+            for (; col < textCols && i + 1 < length; ++col, ++i) {
                 const uint8_t b = text[i];
                 if (b == Cr || b >= 0x80 || text[i + 1] >= 0x80) break;
                 cell[col] =
                     Cell{b == Space ? dotFor : b,
                          (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr};
             }
-            if (col == ScreenCols) break;
+            if (col == textCols) break;
             const uint8_t attr = attrAt(i);
             if (i >= length || text[i] == Cr) {
                 cell[col++] = Cell{Space, attr};
@@ -206,7 +234,7 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
                 ++i;
                 continue;
             }
-            if (col + cells > ScreenCols) {
+            if (col + cells > textCols) {
                 cell[col++] = Cell{RightCut, attr};
                 i = end;
                 continue;
@@ -227,21 +255,15 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
     }
 }
 
-void DrawTextRows(const VaviWindow& w) {
+template <bool Fixed>
+void DrawByteRows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dotFor) {
     const ColorSet& set = Colors();
     const uint8_t* text = w.text;
     const int length = w.length;
-    int blockStart = 0, blockEnd = 0;  // empty when there is no mark
-    if (w.mark != 0) {
-        blockStart = std::min<int>(w.mark, w.cursor.offset);
-        blockEnd = std::max<int>(w.mark, w.cursor.offset);
-    }
-    const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
-    if (IsUtf8Window(w)) {
-        DrawUtf8Rows(w, blockStart, blockEnd, dotFor);
-        return;
-    }
-
+    const TextArea<Fixed> area;
+    const int textRows = area.rows;
+    const int textCols = area.cols;
+    const size_t stride = area.stride;
     // Each row's first shown byte is found from where the row's line is known
     // to stand, never by walking the line: the top row from the screen's top,
     // which the horizontal scroll keeps at or before the first shown column
@@ -255,8 +277,8 @@ void DrawTextRows(const VaviWindow& w) {
         i = top.offset;
         skip = w.firstColumn - top.column;
     }
-    for (int row = 1; row <= TextRows; ++row) {
-        Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
+    Cell* cell = area.start;
+    for (int row = 1; row <= textRows; ++row, cell += stride) {
         if (skip > 0 && i < length) {
             // Up to `skip` bytes on, but never past the line's CR or the text's end.
             const int room = std::min(skip, length - i);
@@ -264,7 +286,7 @@ void DrawTextRows(const VaviWindow& w) {
             i = cr != nullptr ? static_cast<int>(static_cast<const uint8_t*>(cr) - text) : i + room;
         }
         skip = w.firstColumn - 1;
-        for (int col = 0; col < ScreenCols; ++col) {
+        for (int col = 0; col < textCols; ++col) {
             const uint8_t attr =
                 (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr;
             if (i >= length || text[i] == Cr) {
@@ -282,6 +304,32 @@ void DrawTextRows(const VaviWindow& w) {
                               : length;
             if (text[i] == Lf) ++i;
         }
+    }
+}
+
+// The rows of any other layout, kept out of the refresh's own code so that
+// the 80 x 25 screen's rows are compiled there as they always were.
+[[gnu::noinline]] void DrawOtherLayoutRows(const VaviWindow& w, int blockStart, int blockEnd,
+                                           uint8_t dotFor, bool utf8) {
+    if (utf8) DrawUtf8Rows<false>(w, blockStart, blockEnd, dotFor);
+    else DrawByteRows<false>(w, blockStart, blockEnd, dotFor);
+}
+
+void DrawTextRows(const VaviWindow& w) {
+    int blockStart = 0, blockEnd = 0;  // empty when there is no mark
+    if (w.mark != 0) {
+        blockStart = std::min<int>(w.mark, w.cursor.offset);
+        blockEnd = std::max<int>(w.mark, w.cursor.offset);
+    }
+    const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
+    const bool fixed = FixedTextArea();
+    if (IsUtf8Window(w)) {
+        if (fixed) DrawUtf8Rows<true>(w, blockStart, blockEnd, dotFor);
+        else DrawOtherLayoutRows(w, blockStart, blockEnd, dotFor, true);
+    } else if (fixed) {
+        DrawByteRows<true>(w, blockStart, blockEnd, dotFor);
+    } else {
+        DrawOtherLayoutRows(w, blockStart, blockEnd, dotFor, false);
     }
 }
 
@@ -303,26 +351,104 @@ void Put(std::string& line, int pos, const std::string& text, size_t count = std
 
 std::string BuildStatusLine() {
     const VaviWindow& w = Cur();
-    // Blanks except "L" at 4, "C" at 12, "Ovr" at 62-64 and "%" at 80.
-    std::string line(ScreenCols, ' ');
+    const int cols = ScreenWidth();
+    // At 80 columns: the window letter at 1, "L" at 4, "C" at 12, the name's
+    // field at 22-55, the format letter at 56, "Ovr" at 62-64 and "%" at 80.
+    // The name's field takes the columns beyond 80, so the fields from the
+    // format letter on keep their distance from the right edge; narrower, it
+    // shortens down to MinNameWidth, and then fields leave from the right.
+    constexpr int NameColumn = 22;
+    constexpr int MinNameWidth = 12;
+    // The fields from the format letter on, as far as each one reaches from
+    // it: the letter, Wrap, Ins or Ovr, Indent, Def, the percentage.
+    constexpr int Reaches[] = {25, 20, 16, 9, 5, 1};
+    int right = 0;
+    for (int reach : Reaches) {
+        if (cols - (NameColumn - 1) - reach >= MinNameWidth) {
+            right = reach;
+            break;
+        }
+    }
+    const int nameWidth = std::max(0, cols - (NameColumn - 1) - right);
+    const int f = NameColumn + nameWidth;  // the format letter's column
+    std::string line(static_cast<size_t>(cols), ' ');
     Put(line, 4, "L");
     Put(line, 12, "C");
-    Put(line, 62, "Ovr");
-    Put(line, 80, "%");
-
     line[0] = static_cast<char>(0x40 + Windows.currentWindow);
     Put(line, 6, NumberToText(w.cursor.line, 0));
     Put(line, 14, NumberToText(CellColumn(w, w.cursor), 0));
     if (w.modified) Put(line, 20, "*");
-    Put(line, 22, w.fileName, 34);
-    line[55] = FormatLetter(w.format);
-    if (Settings.wrapLength > 0) Put(line, 57, "Wrap");
-    if (Settings.insertMode) Put(line, 62, "Ins");
-    if (Settings.autoIndent) Put(line, 66, "Indent");
-    if (Macros.RecordingMacro != 0) Put(line, 73, "Def");
-    Put(line, 77, NumberToText(static_cast<uint16_t>(w.length / PercentDivisor), 3));
+    Put(line, NameColumn, w.fileName, static_cast<size_t>(nameWidth));
+    if (right >= 1) line[static_cast<size_t>(f - 1)] = FormatLetter(w.format);
+    if (right >= 5 && Settings.wrapLength > 0) Put(line, f + 1, "Wrap");
+    if (right >= 9) Put(line, f + 6, Settings.insertMode ? "Ins" : "Ovr");
+    if (right >= 16 && Settings.autoIndent) Put(line, f + 10, "Indent");
+    if (right >= 20 && Macros.RecordingMacro != 0) Put(line, f + 17, "Def");
+    if (right >= 25) {
+        Put(line, f + 21, NumberToText(static_cast<uint16_t>(w.length / PercentDivisor), 3));
+        Put(line, f + 24, "%");
+    }
     return line;
 }
+
+namespace {
+
+int DigitCount(int n) {
+    int digits = 1;
+    for (; n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
+// The text's lines: one more than its line ends.
+int TextLineCount(const VaviWindow& w) {
+    int lines = 1;
+    const uint8_t* from = w.text + 1;
+    const uint8_t* end = w.text + w.length + 1;
+    while (const void* cr = std::memchr(from, Cr, static_cast<size_t>(end - from))) {
+        ++lines;
+        from = static_cast<const uint8_t*>(cr) + 1;
+    }
+    return lines;
+}
+
+// The width of the line-number column for a text of `lines` lines: the
+// digits of its last line and a blank; 0 where it would leave no text.
+int NumberColumnWidth(int lines) {
+    const int width = DigitCount(lines) + 1;
+    return width < ScreenWidth() ? width : 0;
+}
+
+// The number of each text line shown, right-aligned before it in the status
+// line's colours; rows past the text's end show a blank column.
+void DrawLineNumbers(const VaviWindow& w, int lastLine) {
+    const int width = Screen.numberWidth;
+    const uint8_t attr = Colors().messageAttr;
+    std::string cells(static_cast<size_t>(width), ' ');
+    for (int row = 1; row <= TextRowCount(); ++row) {
+        const int line = w.screenTop.line + row - 1;
+        std::fill(cells.begin(), cells.end(), ' ');
+        if (line <= lastLine) {
+            const std::string digits = std::to_string(line);
+            cells.replace(static_cast<size_t>(width - 1) - digits.size(), digits.size(), digits);
+        }
+        WriteCells(1, row, cells, attr);
+    }
+}
+
+// Row R-1 with the hint row: the main keys of the keymap in use, as many
+// whole ones as fit.
+void DrawHintRow() {
+    std::string row;
+    for (const HintKey& h : Screen.hints) {
+        std::string hint = (row.empty() ? "" : "  ") + h.key + " " + h.action;
+        if (static_cast<int>(row.size() + hint.size()) > ScreenWidth()) break;
+        row += hint;
+    }
+    row.resize(static_cast<size_t>(ScreenWidth()), ' ');
+    WriteCells(1, StatusRow() - 1, row, Colors().messageAttr);
+}
+
+}  // namespace
 
 void RefreshDisplay() {
     VaviWindow& w = Cur();
@@ -330,13 +456,18 @@ void RefreshDisplay() {
     if (w.firstColumn < 1) w.firstColumn = 1;
     CheckTop(w);
     ScrollVertically(w);
+    const int lines = Screen.lineNumbers ? TextLineCount(w) : 0;
+    Screen.numberWidth = Screen.lineNumbers ? NumberColumnWidth(lines) : 0;
     ScrollHorizontally(w);
     DrawTextRows(w);
+    if (Screen.numberWidth > 0) DrawLineNumbers(w, lines);
+    if (Screen.layout.hintRow) DrawHintRow();
     if (Screen.StatusLineDue) WriteMessageLine(BuildStatusLine());
 
     // The rows were rewritten under a painted cursor: the un-paint step of
     // PlaceCursor must put back what is there now.
     Screen.CursorCellAttr = CellAt(Screen.cursorCol, Screen.cursorRow).attr;
-    const int col = std::max(1, static_cast<int>(CellColumn(w, w.cursor)) - w.firstColumn + 1);
+    const int col = Screen.numberWidth +
+                    std::max(1, static_cast<int>(CellColumn(w, w.cursor)) - w.firstColumn + 1);
     PlaceCursor(col, w.cursor.line - w.screenTop.line + 1);
 }

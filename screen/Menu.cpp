@@ -93,7 +93,7 @@ void DrawBox(int x1, int y1, int x2, int y2, const uint8_t* box, uint8_t attr) {
 // Darkens the cells one column left of the box and one row below it.
 void DrawShadow(int x1, int y1, int x2, int y2) {
     const auto shade = [](int c, int r) {
-        if (c >= 1 && c <= ScreenCols && r >= 1 && r <= ScreenRows) CellAt(c, r).attr = ShadowAttr;
+        if (c >= 1 && c <= GridCols() && r >= 1 && r <= GridRows()) CellAt(c, r).attr = ShadowAttr;
     };
     for (int r = y1 + 1; r <= y2 + 1; ++r) shade(x1 - 1, r);
     for (int c = x1 - 1; c <= x2 - 1; ++c) shade(c, y2 + 1);
@@ -112,7 +112,7 @@ BarColors PullDownColors() {
 
 void DrawPullDown(const std::vector<MainEntry>& picks, int main, bool open, int sub) {
     const BarColors colors = PullDownColors();
-    WriteCells(1, 1, std::string(ScreenCols, ' '), colors.bar);
+    WriteCells(1, 1, std::string(static_cast<size_t>(GridCols()), ' '), colors.bar);
     for (size_t p = 0; p < picks.size(); ++p) {
         const bool current = static_cast<int>(p) + 1 == main;
         const uint8_t attr = current ? colors.selected : colors.bar;
@@ -125,7 +125,7 @@ void DrawPullDown(const std::vector<MainEntry>& picks, int main, bool open, int 
     size_t width = 0;
     for (const std::string& item : pick.items) width = std::max(width, item.size());
     const int boxWidth = static_cast<int>(width) + 4;  // frame and a blank each side
-    const int x1 = std::clamp(pick.column - 1, 1, ScreenCols - boxWidth + 1);
+    const int x1 = std::max(1, std::min(pick.column - 1, GridCols() - boxWidth + 1));
     const int x2 = x1 + boxWidth - 1;
     const int y2 = 2 + static_cast<int>(pick.items.size()) + 1;
     DrawBox(x1, 2, x2, y2, SingleBox, colors.box);
@@ -170,11 +170,12 @@ PopupLayout LayOut(const PopupMenu& menu, int count) {
     inner = std::min(inner, ScreenCols - 3);  // frame and shadow must fit
     const int width = inner + 2;
     const int height = std::min(count + headingRows + 2, ScreenRows - 1);
+    // Placed as at 80 x 25, relative to the middle of the screen.
     PopupLayout l{};
-    l.x1 = menu.posX != 0 ? menu.posX : (ScreenCols - width) / 2 + 1;
-    l.y1 = menu.posY != 0 ? menu.posY : (ScreenRows - height) / 2 + 1;
-    l.x1 = std::clamp(l.x1, 2, ScreenCols - width + 1);
-    l.y1 = std::clamp(l.y1, 1, ScreenRows - height);
+    l.x1 = (menu.posX != 0 ? menu.posX : (ScreenCols - width) / 2 + 1) + PopupShiftX();
+    l.y1 = (menu.posY != 0 ? menu.posY : (ScreenRows - height) / 2 + 1) + PopupShiftY();
+    l.x1 = std::max(2, std::min(l.x1, GridCols() - width + 1));
+    l.y1 = std::max(1, std::min(l.y1, GridRows() - height));
     l.x2 = l.x1 + width - 1;
     l.y2 = l.y1 + height - 1;
     l.textWidth = widest;
@@ -242,11 +243,15 @@ void PullDownMenu(const std::vector<std::string>& definition, uint8_t& mainPick,
     int sub = std::clamp<int>(subPick, 1, std::max(1, itemCount()));
 
     const uint8_t cellAttr = Screen.CursorCellAttr;
-    SavedArea beneath = SaveScreenArea(1, 1, ScreenCols, ScreenRows);
+    // The bar's titles and the highest drop-down need the 80 x 25 screen's room.
+    size_t longest = 0;
+    for (const MainEntry& p : picks) longest = std::max(longest, p.items.size());
+    const GridSize grid = PopupGrid(ScreenCols, static_cast<int>(longest) + 4);
+    SavedArea beneath = SaveScreenArea(1, 1, GridCols(), GridRows());
     bool chosen = false;
     for (;;) {
         SavedArea copy = beneath;
-        RestoreScreenArea(copy, 1, 1, ScreenCols, ScreenRows);
+        RestoreScreenArea(copy, 1, 1, GridCols(), GridRows());
         DrawPullDown(picks, main, open, sub);
         const KeyCode key = ReadKeyCode();
         if (key == KeyEsc) break;
@@ -284,7 +289,8 @@ void PullDownMenu(const std::vector<std::string>& definition, uint8_t& mainPick,
             }
         }
     }
-    RestoreScreenArea(beneath, 1, 1, ScreenCols, ScreenRows);
+    RestoreScreenArea(beneath, 1, 1, GridCols(), GridRows());
+    EndPopupGrid(grid);
     Screen.CursorCellAttr = cellAttr;
     mainPick = static_cast<uint8_t>(chosen ? main : 0);
     subPick = static_cast<uint8_t>(sub);
@@ -333,9 +339,12 @@ void ShowPopupMenu(PopupMenu& menu, bool erase, uint8_t& pick, uint8_t& result) 
     const uint8_t callerMode = ReadCursorShape();
     SetCursorShape(CursorHidden);
     const uint8_t cellAttr = Screen.CursorCellAttr;
+    // A screen smaller than the box and its shadow shows it as at 80 x 25.
+    const PopupLayout need = LayOut(menu, count);
+    const GridSize grid = PopupGrid(need.x2 - need.x1 + 2, need.y2 - need.y1 + 2);
     const PopupLayout l = LayOut(menu, count);
     // The shadow lies one column left of the frame and one row below it.
-    const int sx1 = l.x1 - 1, sy2 = std::min(l.y2 + 1, ScreenRows);
+    const int sx1 = l.x1 - 1, sy2 = std::min(l.y2 + 1, GridRows());
     SavedArea beneath = SaveScreenArea(sx1, l.y1, l.x2, sy2);
 
     std::vector<std::string> texts(menu.items.begin(), menu.items.begin() + count);
@@ -375,6 +384,7 @@ void ShowPopupMenu(PopupMenu& menu, bool erase, uint8_t& pick, uint8_t& result) 
         RestoreScreenArea(beneath, sx1, l.y1, l.x2, sy2);
         Screen.CursorCellAttr = cellAttr;
     }
+    EndPopupGrid(grid);
     SetCursorShape(callerMode);
 }
 

@@ -1,4 +1,4 @@
-// Row 25 as the message line, the numbered error table with its error
+// Row R (the bottom row) as the message line, the numbered error table with its error
 // display, the I/O result check and the number formatting used on that row.
 #include "screen/Messages.h"
 
@@ -56,9 +56,10 @@ void ShowErrorWith(ErrorCode code, int detail) {
 }  // namespace
 
 void WriteMessageLine(const std::string& text) {
-    std::string line = text.substr(0, ScreenCols);
-    line.resize(ScreenCols, ' ');
-    WriteCells(1, ScreenRows, line, Colors().messageAttr);
+    const size_t cols = static_cast<size_t>(ScreenWidth());
+    std::string line = text.substr(0, cols);
+    line.resize(cols, ' ');
+    WriteCells(1, StatusRow(), line, Colors().messageAttr);
 }
 
 void ShowMessage(const std::string& text) {

@@ -32,8 +32,8 @@ constexpr uint16_t MonoShapes[5] = {ShapeHidden, 0x0B0C, 0x090C, 0x0D0C, ShapeAt
 
 bool AttributeCursor() { return Settings.cursorType == CursorAttribute; }
 
-int ClampCol(int c) { return std::clamp(c, 1, ScreenCols); }
-int ClampRow(int r) { return std::clamp(r, 1, ScreenRows); }
+int ClampCol(int c) { return std::clamp(c, 1, Screen.gridCols); }
+int ClampRow(int r) { return std::clamp(r, 1, Screen.gridRows); }
 
 Cell& CursorCell() { return CellAt(Screen.cursorCol, Screen.cursorRow); }
 
@@ -45,8 +45,8 @@ void ForgetPaintedCell() {
 }
 
 void SetCursorPlain(int col, int row) {
-    Screen.cursorCol = static_cast<uint8_t>(ClampCol(col));
-    Screen.cursorRow = static_cast<uint8_t>(ClampRow(row));
+    Screen.cursorCol = ClampCol(col);
+    Screen.cursorRow = ClampRow(row);
 }
 
 }  // namespace
@@ -57,7 +57,9 @@ const ColorSet& Colors() {
 }
 
 Cell& CellAt(int col, int row) {
-    return Screen.cells[(ClampRow(row) - 1) * ScreenCols + (ClampCol(col) - 1)];
+    return Screen
+        .cells[static_cast<size_t>(ClampRow(row) - 1) * static_cast<size_t>(Screen.gridCols) +
+               static_cast<size_t>(ClampCol(col) - 1)];
 }
 
 void DetectAdapter() { Screen.ColorScreen = !Plat().IsMonochrome(); }
@@ -152,10 +154,10 @@ void WriteAtCursor(const std::string& text) {
     int col = Screen.cursorCol, row = Screen.cursorRow;
     for (unsigned char ch : text) {
         CellAt(col, row) = Cell{ch, Screen.CurrentAttribute};
-        if (++col > ScreenCols) {
-            // The screen never scrolls: output past the last cell stays in row 25.
+        if (++col > Screen.gridCols) {
+            // The screen never scrolls: output past the last cell stays in the last row.
             col = 1;
-            row = std::min(row + 1, ScreenRows);
+            row = std::min(row + 1, Screen.gridRows);
         }
     }
     SetCursorPlain(col, row);
@@ -163,18 +165,19 @@ void WriteAtCursor(const std::string& text) {
 }
 
 void WriteLineEnd() {
-    SetCursorPlain(1, std::min(Screen.cursorRow + 1, ScreenRows));
+    SetCursorPlain(1, std::min(Screen.cursorRow + 1, Screen.gridRows));
     ForgetPaintedCell();
 }
 
 void WriteCells(int col, int row, const std::string& text, uint8_t attr) {
-    if (row < 1 || row > ScreenRows || col > ScreenCols) return;
-    Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
+    const int cols = Screen.gridCols;
+    if (row < 1 || row > Screen.gridRows || col > cols) return;
+    Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * static_cast<size_t>(cols)];
     bool coversCursor = false;
     for (size_t k = 0; k < text.size(); ++k) {
         const int c = col + static_cast<int>(k);
         if (c < 1) continue;
-        if (c > ScreenCols) break;
+        if (c > cols) break;
         cell[c - 1] = Cell{static_cast<uint8_t>(text[k]), attr};
         if (c == Screen.cursorCol && row == Screen.cursorRow) coversCursor = true;
     }
@@ -182,7 +185,7 @@ void WriteCells(int col, int row, const std::string& text, uint8_t attr) {
 }
 
 void WriteCell(int col, int row, const Cell& cell) {
-    if (row < 1 || row > ScreenRows || col < 1 || col > ScreenCols) return;
+    if (row < 1 || row > Screen.gridRows || col < 1 || col > Screen.gridCols) return;
     CellAt(col, row) = cell;
     if (col == Screen.cursorCol && row == Screen.cursorRow) ForgetPaintedCell();
 }
@@ -195,5 +198,74 @@ void ClearScreen(uint8_t attr) {
 
 void FlushScreen() {
     HandOverClipboard();
-    Plat().Present(Screen.cells, Screen.cursorCol, Screen.cursorRow, ReadCursorShape());
+    ScreenFrame frame;
+    frame.cells = Screen.cells.data();
+    frame.cols = Screen.gridCols;
+    frame.rows = Screen.gridRows;
+    frame.left = Screen.layout.left;
+    frame.top = Screen.layout.top;
+    frame.cursorCol = Screen.cursorCol;
+    frame.cursorRow = Screen.cursorRow;
+    frame.cursorMode = ReadCursorShape();
+    Plat().Present(frame);
+}
+
+ScreenLayout LayoutFor(int termCols, int termRows, bool fixed, bool hints) {
+    ScreenLayout l;
+    l.termCols = termCols;
+    l.termRows = termRows;
+    if (fixed) {
+        l.cols = ScreenCols;
+        l.rows = ScreenRows;
+        // Centred; in a smaller terminal the frame stands at the top-left.
+        l.left = std::max(1, (termCols - ScreenCols) / 2 + 1);
+        l.top = std::max(1, (termRows - ScreenRows) / 2 + 1);
+    } else {
+        l.cols = std::clamp(termCols, MinScreenCols, MaxScreenCols);
+        l.rows = std::clamp(termRows, MinScreenRows, MaxScreenRows);
+    }
+    l.hintRow = hints && l.rows > ScreenRows;
+    l.textRows = l.rows - (l.hintRow ? 2 : 1);
+    l.pageLines = l.textRows - 1;
+    return l;
+}
+
+namespace {
+
+// The grid becomes cols x rows, its cells kept at the top-left and the rest
+// blank in the text colour; the cursor stays within it.
+void ResizeGrid(int cols, int rows) {
+    if (cols == Screen.gridCols && rows == Screen.gridRows) return;
+    std::vector<Cell> cells(static_cast<size_t>(cols) * static_cast<size_t>(rows),
+                            Cell{' ', Colors().textAttr});
+    for (int r = 0; r < std::min(rows, Screen.gridRows); ++r)
+        for (int c = 0; c < std::min(cols, Screen.gridCols); ++c)
+            cells[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
+                Screen.cells[static_cast<size_t>(r) * static_cast<size_t>(Screen.gridCols) +
+                             static_cast<size_t>(c)];
+    Screen.cells.swap(cells);
+    Screen.gridCols = cols;
+    Screen.gridRows = rows;
+    SetCursorPlain(Screen.cursorCol, Screen.cursorRow);
+}
+
+}  // namespace
+
+bool SetLayout(const ScreenLayout& layout) {
+    if (layout == Screen.layout && layout.cols == Screen.gridCols && layout.rows == Screen.gridRows)
+        return false;
+    Screen.layout = layout;
+    ResizeGrid(layout.cols, layout.rows);
+    return true;
+}
+
+GridSize PopupGrid(int needCols, int needRows) {
+    if (Screen.gridCols >= needCols && Screen.gridRows >= needRows) return {};
+    const GridSize before{Screen.gridCols, Screen.gridRows};
+    ResizeGrid(std::max(Screen.gridCols, ScreenCols), std::max(Screen.gridRows, ScreenRows));
+    return before;
+}
+
+void EndPopupGrid(const GridSize& before) {
+    if (before.cols != 0) ResizeGrid(before.cols, before.rows);
 }

@@ -41,6 +41,9 @@ inline constexpr OptionSpec OptionTable[] = {
     {"new-files", {"dos", "linux"}, 0, 1, "a new file: CR LF and a byte 26, or LF and UTF-8"},
     {"eof-byte", {"always", "as-read"}, 0, 1, "the final byte 26: always in a byte window, or where the file had one"},
     {"final-newline", {"as-typed", "keep"}, 0, 1, "a Linux file that ended with a line end keeps one"},
+    {"screen", {"terminal", "80x25"}, 0, 0, "the text takes the whole terminal, or the 80 x 25 screen in its middle"},
+    {"line-numbers", {"off", "on"}, 0, 0, "each text line's number in a column left of the text"},
+    {"hints", {"off", "on"}, 0, 0, "the row above the status line shows the main keys"},
 };
 // clang-format on
 

@@ -72,6 +72,11 @@ void Synced(KeyCode&) {
     F();
 }
 
+// The page commands take the page of the layout in use.
+void PageUp(KeyCode&) { CmdPageUp(PageLength()); }
+void PageDown(KeyCode&) { CmdPageDown(PageLength()); }
+void ScreenBottom(KeyCode&) { CmdScreenBottom(PageLength()); }
+
 void PlayMacro(KeyCode& key) { CmdPlayMacro(key); }
 void Paste(KeyCode&) {
     const uint16_t before = Cur().length;
@@ -93,12 +98,12 @@ constexpr CommandEntry CommandTable[] = {
     {KeyDown, Plain<CmdLineDown>},
     {KeyHome, Plain<CmdLineHome>},
     {KeyEnd, Plain<CmdLineEnd>},
-    {KeyPgUp, Plain<CmdPageUp>},
-    {KeyPgDn, Plain<CmdPageDown>},
+    {KeyPgUp, PageUp},
+    {KeyPgDn, PageDown},
     {KeyCtrlLeft, Plain<CmdWordLeft>},
     {KeyCtrlRight, Plain<CmdWordRight>},
     {KeyCtrlHome, Plain<CmdScreenTop>},
-    {KeyCtrlEnd, Plain<CmdScreenBottom>},
+    {KeyCtrlEnd, ScreenBottom},
     {KeyCtrlPgUp, Plain<CmdTextStart>},
     {KeyCtrlPgDn, Plain<CmdTextEnd>},
     // typing and paste: vavi/Typing.cpp

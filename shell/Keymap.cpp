@@ -13,6 +13,7 @@
 #include "screen/Messages.h"
 #include "setup/Options.h"
 #include "shell/Dispatch.h"
+#include "shell/Layout.h"
 #include "shell/State.h"
 #include "vavi/Blocks.h"
 
@@ -68,6 +69,11 @@ KeyCode RunNextKey(bool typedRuns) {
     KeyCode key = ReadCommandKey();
     // The Esc that stands for a vanished terminal runs nothing.
     if (Prog.Hangup) return key;
+    // The terminal's new size: no command, the screen laid out anew.
+    if (key == KeyResize) {
+        ApplyScreenLayout();
+        return key;
+    }
     // Played keys are commands already: the recording took down what they meant.
     if (!CommonKeysOn() || Macros.playedKeys > 0) {
         if (!typedRuns || !DispatchTypedRun(key)) Dispatch(key);

@@ -18,6 +18,7 @@
 #include "screen/Video.h"
 #include "setup/OptionFile.h"
 #include "setup/Options.h"
+#include "shell/Layout.h"
 #include "shell/State.h"
 
 namespace {
@@ -65,6 +66,8 @@ void ApplyOptions() {
             (w.format.utf8 == Windows.newFileFormat.utf8 || (w.length == 1 && !HasHistory(i))))
             w.format = Windows.newFileFormat;
     }
+    // The screen, the line numbers and the hint row.
+    ApplyScreenLayout();
 }
 
 void CmdOptions() {

@@ -66,6 +66,9 @@ class CommandLine(unittest.TestCase):
             "new-files     = linux     # profile linux",
             "eof-byte      = as-read   # profile linux",
             "final-newline = keep      # profile linux",
+            "screen        = terminal  # default",
+            "line-numbers  = off       # default",
+            "hints         = off       # default",
         ])
 
     def test_a_bad_option_is_a_usage_error_before_the_terminal(self):

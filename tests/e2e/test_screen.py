@@ -1,6 +1,7 @@
 """What reaches the terminal: a file full of escape sequences is shown as
-glyphs and changes nothing, and the picture survives resizes, also while a
-prompt, a menu or the file picker is open."""
+glyphs and changes nothing, the layout takes the terminal's size and follows
+a resize, also while a prompt, a menu or the file picker is open, the fixed
+80 x 25 screen stands in the middle, and the line numbers."""
 
 import unittest
 
@@ -64,18 +65,23 @@ class Resize(unittest.TestCase):
             ed.wait_text(ed.shown_path("r.txt"), row=25)
             status = ed.row(25)
 
-            # Larger: the 80 x 25 picture stays at the top left, the rest blank.
+            # Larger: the text takes every row and the status line the last.
             ed.resize(100, 30)
-            ed.wait(lambda: len(ed.screen()) == 30, "30 rows")
-            ed.wait_rows(lines[:24] + [status] + [""] * 5)
+            ed.wait(lambda: len(ed.screen()) == 30 and "L 1" in ed.row(30), "the status on row 30")
+            ed.wait_rows(lines[:29])
+            self.assertEqual(len(ed.row(30)), 100)
+            self.assertEqual(ed.row(30)[-1], "%")
 
-            # Smaller than 80 x 25: a one-line notice instead of a broken picture.
+            # Smaller than 80 x 25: the same layout, the status line on row 20.
             ed.resize(60, 20)
-            ed.wait_text("80 x 25")
+            ed.wait(lambda: "L 1" in ed.row(20), "the status on row 20")
+            ed.wait_rows([l[:60] for l in lines[:19]])
+            self.assertFalse(ed.ended())
+            # Below 40 x 10 a one-line notice; keys still work while it is small.
+            ed.resize(30, 8)
+            ed.wait_text("40 x 10")
             rows = [r for r in ed.screen() if r]
             self.assertEqual(len(rows), 1)
-            self.assertFalse(ed.ended())
-            # Keys still work while it is small.
             ed.press("<Down>")
 
             # Back: the editor again, with the key that was typed meanwhile.
@@ -85,8 +91,16 @@ class Resize(unittest.TestCase):
             ed.press("<M-x>")
             self.assertEqual(ed.exit_status(), 0)
 
-
     NOTICE = "The editor needs"
+
+    def test_a_start_in_a_small_terminal_shows_the_editor_once_it_grows(self):
+        with Editor(args=["s.txt"], files={"s.txt": "small\r\n"}, width=30, height=8) as ed:
+            ed.wait_text("40 x 10")
+            # Growing brings the whole screen at once, without a key.
+            ed.resize(90, 28)
+            ed.wait(lambda: ed.row(1) == "small" and ed.row(28).endswith("%"),
+                    "the editor at 90 x 28")
+            self.assertEqual(len(ed.row(28)), 90)
 
     def shrink_and_grow(self, ed, rows):
         ed.resize(20, 5)
@@ -132,6 +146,61 @@ class Resize(unittest.TestCase):
             ed.press("<Enter>")
             ed.wait_rows(text)
             wait_status(ed, ed.path("r.txt"))
+
+class WholeTerminal(unittest.TestCase):
+    LINES = ["line %d" % i for i in range(1, 201)]
+
+    def test_the_text_takes_the_terminal_and_follows_a_resize(self):
+        files = {"long.txt": "\r\n".join(self.LINES) + "\r\n"}
+        with Editor(args=["long.txt"], files=files, width=132, height=50) as ed:
+            ed.wait_rows(self.LINES[:49])
+            ed.wait(lambda: "L 1" in ed.row(50), "the status line on row 50")
+            status = ed.row(50)
+            self.assertEqual(len(status), 132)
+            self.assertEqual(status[131], "%")
+            self.assertEqual(ed.row(49), "line 49")
+            # A page is 48 lines: the first one takes the cursor to row 49,
+            # the second shows lines 49 to 97.
+            ed.press("<PgDn>")
+            ed.wait(lambda: ed.row(50).startswith("A  L 49 "), "line 49 in the status")
+            ed.press("<PgDn>")
+            ed.wait(lambda: ed.row(50).startswith("A  L 97 "), "line 97 in the status")
+            ed.wait_rows(self.LINES[48:97])
+
+            # The new layout comes without a key (a condition waited for, not
+            # a deadline: the tests make no timed assertions).
+            ed.resize(100, 30)
+            ed.wait(lambda: len(ed.screen()) == 30 and ed.row(30).startswith("A  L 97 "),
+                    "the status line on row 30")
+            self.assertEqual(len(ed.row(30)), 100)
+            self.assertEqual(ed.row(30)[99], "%")
+            ed.type("typed")
+            ed.wait_text("typedline 97")
+            ed.press("<Down>")
+            ed.wait(lambda: ed.row(30).startswith("A  L 98 "), "typing goes on")
+            ed.wait_text("line 98", row=29)
+
+    def test_the_fixed_screen_stands_in_the_middle(self):
+        files = {"long.txt": "\r\n".join(self.LINES) + "\r\n"}
+        with Editor(args=["-o", "screen=80x25", "long.txt"], files=files,
+                    width=100, height=31) as ed:
+            ed.wait(lambda: "L 1" in ed.row(28), "the status line on row 28")
+            status = ed.row(28)
+            self.assertEqual(status[:10], " " * 10)
+            self.assertEqual(status[10], "A")
+            self.assertEqual(len(status), 90)
+            self.assertEqual(status[89], "%")
+            self.assertEqual(ed.row(4), " " * 10 + "line 1")
+            self.assertEqual(ed.row(27), " " * 10 + "line 24")
+            for r in (1, 2, 3, 29, 30, 31):
+                self.assertEqual(ed.row(r), "")
+
+    def test_line_numbers(self):
+        files = {"long.txt": "\r\n".join(self.LINES) + "\r\n"}
+        with Editor(args=["-o", "line-numbers=on", "long.txt"], files=files) as ed:
+            ed.wait_text("  1 line 1", row=1)
+            self.assertEqual(ed.row(24), " 24 line 24")
+
 
 if __name__ == "__main__":
     main()

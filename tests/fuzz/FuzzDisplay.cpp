@@ -52,14 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int pass = 0; pass < 2; ++pass) {
         RefreshDisplay();
         std::string out;
-        PresentFrame(shown, Screen.cells, Screen.cursorCol, Screen.cursorRow, 1, caps, out);
+        PresentFrame(shown, Screen.cells.data(), Screen.cursorCol, Screen.cursorRow, 1, caps, out);
         FUZZ_CHECK(incremental.Feed(out));
         // Move the view for the second pass: a different frame over the first.
         w.cursor = RecountPosition(static_cast<uint16_t>(1 + (cursor * 7u) % w.length));
     }
     ShownScreen fresh;
     std::string full;
-    PresentFrame(fresh, Screen.cells, Screen.cursorCol, Screen.cursorRow, 1, caps, full);
+    PresentFrame(fresh, Screen.cells.data(), Screen.cursorCol, Screen.cursorRow, 1, caps, full);
     VtScreen repaint(ScreenCols, ScreenRows);
     FUZZ_CHECK(repaint.Feed(full));
     for (int r = 1; r <= ScreenRows; ++r)

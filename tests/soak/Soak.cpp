@@ -150,10 +150,10 @@ public:
         if (outsideNames.size() < 5) outsideNames.push_back(path);
     }
 
-    void Present(const Cell* cells, int col, int row, int cursorMode) override {
-        MemoryPlatform::Present(cells, col, row, cursorMode);
+    void Present(const ScreenFrame& f) override {
+        MemoryPlatform::Present(f);
         std::string out;
-        PresentFrame(shown, cells, col, row, cursorMode, caps, out);
+        PresentFrame(shown, f.cells, f.cursorCol, f.cursorRow, f.cursorMode, caps, out);
         ++frames;
         bytesOut += out.size();
         if (!vt.Feed(out) && failure.empty())
@@ -234,7 +234,7 @@ void WriteWhole(const std::string& path, const std::string& bytes) {
 bool SameAsRepaint(const SoakPlatform& p) {
     ShownScreen fresh;
     std::string full;
-    PresentFrame(fresh, p.frame, p.frameCol, p.frameRow, p.frameCursorMode, p.caps, full);
+    PresentFrame(fresh, p.frame.data(), p.frameCol, p.frameRow, p.frameCursorMode, p.caps, full);
     VtScreen repaint(ScreenCols, ScreenRows);
     if (!repaint.Feed(full)) return false;
     for (int r = 1; r <= ScreenRows; ++r)

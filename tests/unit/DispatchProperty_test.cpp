@@ -29,6 +29,7 @@
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "screen/Menu.h"
+#include "screen/Video.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
 #include "shell/Keymap.h"
@@ -179,8 +180,9 @@ Told ReplayKey(const UndoHistory& h, const HistoryPlace& b, std::string& t) {
 // The keymap a run uses: true for keys = common.
 class DispatchPropertyTest : public EditorTest, public ::testing::WithParamInterface<bool> {
 protected:
-    std::string failure;  // the first broken invariant, empty while all hold
-    long dispatched = 0;  // keys dispatched over all runs
+    std::string failure;                       // the first broken invariant, empty while all hold
+    long dispatched = 0;                       // keys dispatched over all runs
+    int cols = ScreenCols, rows = ScreenRows;  // the terminal's size for the runs
 
     void Check(int windowIndex, long step, KeyCode key) {
         const VaviWindow& w = Windows.windows[windowIndex];
@@ -289,6 +291,7 @@ protected:
     void Run(uint32_t seed, long keys, bool commonKeys, bool utf8 = false) {
         ResetState();
         if (commonKeys) SetOption(Opt("keys", "common"));
+        if (cols != ScreenCols || rows != ScreenRows) SetTerminalSize(cols, rows);
         platform.input.clear();
         Windows.windowCount = 3;
         PrepareMenus();
@@ -374,6 +377,23 @@ TEST_P(DispatchPropertyTest, InvariantsHoldAfterEveryKeyInUtf8Windows) {
     EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
     EXPECT_GT(changesReplayed, dispatched / 4);
     EXPECT_LT(changesUntold, changesReplayed / 10);
+}
+
+// The same keys on a screen of another size: pages, the bottom row and the
+// horizontal scroll of 132 x 50.
+TEST_P(DispatchPropertyTest, InvariantsHoldAfterEveryKeyAt132x50) {
+    cols = 132;
+    rows = 50;
+    const long perSeed = KeyCount() / 5 / static_cast<long>(std::size(Seeds));
+    for (uint32_t seed : Seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Run(seed, perSeed, GetParam());
+        ASSERT_TRUE(failure.empty()) << failure;
+        EXPECT_EQ(ScreenWidth(), 132);
+        EXPECT_EQ(StatusRow(), 50);
+    }
+    EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
+    EXPECT_GT(changesReplayed, dispatched / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keymaps, DispatchPropertyTest, ::testing::Values(false, true),

@@ -154,7 +154,7 @@ TEST_F(DisplayTest, RowsShowBytesAsGlyphsAndEndAtCr) {
     EXPECT_EQ(Trimmed(ScreenRow(1)), "a\tb\nc") << "tab and lone LF are single glyphs";
     EXPECT_EQ(Trimmed(ScreenRow(2)), "next") << "a CR alone ends the line";
     EXPECT_EQ(Trimmed(ScreenRow(3)), "z\x1ay") << "a 26 inside the text is a glyph";
-    for (int r = 4; r <= TextRows; ++r) {
+    for (int r = 4; r <= TextRowCount(); ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(ScreenRow(r), std::string(80, ' '));
         EXPECT_EQ(At(40, r).attr, Colors().textAttr);
@@ -503,7 +503,7 @@ TEST_F(DisplayTest, RowsShowTheirLinesFromTheFirstShownColumnOnLongLines) {
             const std::string now = Text();
             // The lines from the top row's on, as the text holds them.
             size_t at = static_cast<size_t>(w.screenTop.offset - w.screenTop.column);
-            for (int row = 1; row <= TextRows; ++row) {
+            for (int row = 1; row <= TextRowCount(); ++row) {
                 SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) +
                              " row " + std::to_string(row));
                 std::string line;

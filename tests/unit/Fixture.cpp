@@ -21,6 +21,7 @@
 #include "screen/Video.h"
 #include "shell/Dispatch.h"
 #include "shell/Keymap.h"
+#include "shell/Layout.h"
 #include "shell/State.h"
 
 void EditorTest::SetUp() {
@@ -113,9 +114,14 @@ void EditorTest::Type(const std::string& text) {
 
 std::string EditorTest::ScreenRow(int r) const {
     std::string s;
-    for (int c = 0; c < ScreenCols; ++c)
-        s += static_cast<char>(Screen.cells[(r - 1) * ScreenCols + c].ch);
+    for (int c = 1; c <= ScreenWidth(); ++c) s += static_cast<char>(CellAt(c, r).ch);
     return s;
+}
+
+void EditorTest::SetTerminalSize(int cols, int rows) {
+    platform.termCols = cols;
+    platform.termRows = rows;
+    ApplyScreenLayout();
 }
 
 std::string EditorTest::Row(int r) const {

@@ -39,6 +39,9 @@ protected:
     // An option's value for this test, as the command line would give it:
     // SetOption(Opt("keys", "common")).
     static void SetOption(OptionChoice choice);
+    // The terminal becomes cols x rows and the editor lays its screen out for
+    // it, as the main loop does at a resize.
+    void SetTerminalSize(int cols, int rows);
     // Queues keys, then runs read-and-dispatch turns until they are used up.
     void Press(const std::vector<KeyCode>& keys);
     // Braced codes, Press({KeyF3, 'x'}) and Press({}), come here rather than to

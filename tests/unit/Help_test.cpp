@@ -153,7 +153,7 @@ TEST_F(HelpTest, TheLastPageListsEveryKeyTheCommandTableAdds) {
         KeyAlt8,    KeyAlt9,      KeyAlt0,      KeyAltD,     KeyF9,      KeyShiftF9,  KeyAltA,
         KeyAltX,    KeyShiftF1,   KeyShiftF10,  KeyAltZ};
     const std::vector<std::string> page = HelpPage(HelpPageCount);
-    ASSERT_LE(page.size(), static_cast<size_t>(TextRows));
+    ASSERT_LE(page.size(), static_cast<size_t>(TextRowCount()));
     ASSERT_EQ(page[0], " KEYS ADDED ON LINUX");
     for (const std::string& line : page) EXPECT_LE(line.size(), 80u) << line;
     // The line of the page that names `name` with `action`, or "".
@@ -203,7 +203,7 @@ TEST_F(HelpTest, EachPageIsShownOverRowsOneToTwentyFour) {
         platform.PushTimeout();  // the page is shown while the reader waits here
         platform.PushKey(KeyEsc);
         ShowHelp();
-        ExpectFrameRows(*c.page, TextRows);
+        ExpectFrameRows(*c.page, TextRowCount());
         EXPECT_EQ(platform.FrameRow(25), Padded("Press any key to continue"));
         // Drawn in the text colour on a blue background.
         EXPECT_EQ((platform.frame[0].attr >> 4) & 7, 1);

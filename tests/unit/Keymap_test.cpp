@@ -489,7 +489,7 @@ TEST_F(KeymapTest, MenuShowsTheCommonKeysBesideItsItems) {
     Cur().modified = true;
     Loop("<S-F10><Down><Down>");
     bool shown = false;
-    for (int r = 1; r <= TextRows; ++r)
+    for (int r = 1; r <= TextRowCount(); ++r)
         shown = shown || FrameRow(r).find(" Save        Ctrl+S ") != std::string::npos;
     EXPECT_TRUE(shown);
     // ... and Enter on Save still saves.
@@ -501,7 +501,7 @@ TEST_F(KeymapTest, MenuShowsTheCommonKeysBesideItsItems) {
 
 TEST_F(KeymapTest, HelpBeginsWithThePageOfTheCommonKeys) {
     const std::vector<std::string> page = CommonKeysPage();
-    ASSERT_LE(page.size(), static_cast<size_t>(TextRows));
+    ASSERT_LE(page.size(), static_cast<size_t>(TextRowCount()));
     for (const CommonKey& k : CommonKeyTable()) {
         if (k.name == nullptr) continue;
         SCOPED_TRACE(k.name);

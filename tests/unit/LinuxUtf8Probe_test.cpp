@@ -37,7 +37,9 @@ std::string Shows(Platform& p) { return p.TerminalShowsUtf8() ? "utf8" : "ascii"
     cells[1].ch = 0xC4;
     cells[2].ch = 0xBF;
     cells[3].ch = 0x82;
-    p.Present(cells, 1, 1, 1);
+    ScreenFrame frame;
+    frame.cells = cells;
+    p.Present(frame);
     Say("-first:" + Shows(p) + "-");
     for (;;) {
         const InputEvent e = p.ReadInput(-1);

@@ -24,9 +24,7 @@ protected:
         FillPopupMenu(menu, "Display", {"Colors", "CursorType", "Dots-For-Spaces"}, 4);
     }
     std::vector<Cell> Grid() const { return {std::begin(Screen.cells), std::end(Screen.cells)}; }
-    bool GridIs(const std::vector<Cell>& g) const {
-        return std::equal(g.begin(), g.end(), Screen.cells);
-    }
+    bool GridIs(const std::vector<Cell>& g) const { return g == Screen.cells; }
     // Fills the text rows with a pattern so restoring shows.
     void Scenery() {
         for (int r = 1; r <= ScreenRows; ++r)

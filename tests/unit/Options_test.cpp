@@ -262,6 +262,9 @@ TEST(Options, TheListingSaysEachValueAndWhereItCameFrom) {
                                         "new-files     = dos       # wyn.conf line 5",
                                         "eof-byte      = as-read   # profile linux",
                                         "final-newline = keep      # profile linux",
+                                        "screen        = terminal  # default",
+                                        "line-numbers  = off       # default",
+                                        "hints         = off       # default",
                                     }));
     // The listing is a wyn.conf of its own: read back, it gives the same values.
     std::string text;

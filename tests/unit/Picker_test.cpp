@@ -225,13 +225,13 @@ TEST_F(PickerTest, EscLeavesThePatternAndTheScreen) {
     for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c)
             CellAt(c, r) = Cell{static_cast<uint8_t>('A' + (r + c) % 26), 0x1e};
-    std::vector<Cell> before(Screen.cells, Screen.cells + ScreenRows * ScreenCols);
+    std::vector<Cell> before = Screen.cells;
     const uint8_t attr = Screen.CurrentAttribute;
     EXPECT_EQ(Pick("*.txt", "<Down><Esc>"), "*.txt");
     EXPECT_TRUE(Prog.CancelFlag);
     EXPECT_FALSE(Prog.Hangup);
     // Row 25 belongs to the status line afterwards; the rest is as it was.
-    for (int i = 0; i < ScreenCols * TextRows; ++i) {
+    for (int i = 0; i < ScreenCols * TextRowCount(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(Screen.cells[i], before[i]);
     }

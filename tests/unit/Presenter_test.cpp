@@ -679,4 +679,98 @@ TEST_F(PresenterEraseTest, DifferencesAddUpToTheFullPicture) {
     }
 }
 
+// A grid placed on a terminal of another size: the 80 x 25 frame centred in
+// 100 x 31, and a grid larger than its terminal.
+class PlacedGridTest : public ::testing::Test {
+protected:
+    static constexpr int TermCols = 100, TermRows = 31;
+    std::vector<Cell> grid = std::vector<Cell>(ScreenCols * ScreenRows, Cell{' ', 0x17});
+    ShownScreen shown;
+    VtScreen vt{TermCols, TermRows};
+    const GridPlacement at{ScreenCols, ScreenRows, 11, 4, TermCols, TermRows};
+
+    Cell& At(int col, int row) {
+        return grid[static_cast<size_t>((row - 1) * ScreenCols + (col - 1))];
+    }
+    void Put(int col, int row, const std::string& text, uint8_t attr) {
+        for (size_t i = 0; i < text.size(); ++i)
+            At(col + static_cast<int>(i), row) = Cell{static_cast<uint8_t>(text[i]), attr};
+    }
+    std::string Frame(const TerminalCaps& caps, int col, int row, int mode = 1) {
+        std::string out;
+        PresentFrame(shown, grid.data(), at, col, row, mode, caps, out);
+        EXPECT_TRUE(vt.Feed(out)) << vt.violation;
+        return out;
+    }
+    static bool Inside(int col, int row) { return col >= 11 && col <= 90 && row >= 4 && row <= 28; }
+};
+
+TEST_F(PlacedGridTest, NothingIsEverWrittenOutsideTheFrame) {
+    for (const bool erase : {false, true}) {
+        SCOPED_TRACE(erase ? "erasing in the pen's colour" : "writing every cell");
+        TerminalCaps caps;
+        caps.eraseInPen = erase;
+        shown = ShownScreen{};
+        vt = VtScreen{TermCols, TermRows};
+        Put(1, 1, "first row", 0x17);
+        Put(1, 25, std::string(80, 'S'), 0x71);
+        // The first frame clears the margin in the terminal's own colours.
+        Frame(caps, 5, 1);
+        for (int r = 1; r <= TermRows; ++r)
+            for (int c = 1; c <= TermCols; ++c)
+                if (!Inside(c, r)) {
+                    ASSERT_EQ(vt.At(c, r).glyph, static_cast<uint32_t>(' '));
+                    ASSERT_EQ(vt.At(c, r).bg, 0) << c << "," << r;
+                }
+        EXPECT_EQ(vt.RowText(4).substr(10, 9), "first row");
+        EXPECT_EQ(vt.RowText(28).substr(10, 80), std::string(80, 'S'));
+        // Marks in the margin, which no later frame may touch.
+        ASSERT_TRUE(
+            vt.Feed("\x1b[1;1H#\x1b[4;10H#\x1b[4;91H#\x1b[28;100H#\x1b[29;50H#\x1b[31;1H#"));
+
+        // Frames that change a cell, blank a row's end, move the cursor to
+        // the frame's edges and clear it all to one colour.
+        const std::vector<std::pair<int, int>> cursors = {{80, 25}, {1, 1}, {80, 1}, {1, 25}};
+        for (size_t k = 0; k < 6; ++k) {
+            SCOPED_TRACE(k);
+            if (k == 1) Put(1, 1, "         ", 0x17);
+            if (k == 2) Put(40, 12, std::string(41, 'x'), 0x1E);
+            if (k == 3) Put(40, 12, std::string(41, ' '), 0x1E);
+            if (k == 4) grid.assign(grid.size(), Cell{' ', 0x07});
+            if (k == 5) Put(80, 25, "z", 0x4F);
+            const auto [col, row] = cursors[k % cursors.size()];
+            Frame(caps, col, row);
+            if (vt.cursorVisible) {
+                EXPECT_TRUE(Inside(vt.cursorCol, vt.cursorRow))
+                    << vt.cursorCol << "," << vt.cursorRow;
+            }
+        }
+        for (const auto& [c, r] : std::vector<std::pair<int, int>>{
+                 {1, 1}, {10, 4}, {91, 4}, {100, 28}, {50, 29}, {1, 31}})
+            EXPECT_EQ(vt.At(c, r).glyph, static_cast<uint32_t>('#')) << c << "," << r;
+        EXPECT_EQ(vt.At(90, 28).glyph, static_cast<uint32_t>('z'));
+        EXPECT_EQ(vt.At(40 + 10, 12 + 3).bg, 0) << "the frame cleared to one colour";
+    }
+}
+
+TEST_F(PlacedGridTest, AGridLargerThanTheTerminalShowsItsTopLeftPart) {
+    // An 80 x 25 pop-up grid on a 60 x 20 terminal.
+    VtScreen small{60, 20};
+    const GridPlacement clipped{ScreenCols, ScreenRows, 1, 1, 60, 20};
+    Put(1, 1, std::string(80, 'a'), 0x17);
+    Put(1, 20, std::string(80, 'b'), 0x17);
+    Put(1, 21, std::string(80, 'c'), 0x17);
+    std::string out;
+    PresentFrame(shown, grid.data(), clipped, 70, 22, 1, TerminalCaps{}, out);
+    ASSERT_TRUE(small.Feed(out)) << small.violation;
+    EXPECT_EQ(small.RowText(1), std::string(60, 'a'));
+    EXPECT_EQ(small.RowText(20), std::string(60, 'b'));
+    EXPECT_FALSE(small.cursorVisible) << "a cursor outside what shows is hidden";
+    // A change beyond the terminal sends nothing.
+    Put(70, 5, "q", 0x17);
+    out.clear();
+    PresentFrame(shown, grid.data(), clipped, 70, 22, 1, TerminalCaps{}, out);
+    EXPECT_EQ(out, "");
+}
+
 }  // namespace

@@ -157,14 +157,14 @@ protected:
         }
         s << "current=" << int(Windows.currentWindow) << "\n"
           << "insert=" << Settings.insertMode << " wrap=" << Settings.wrapLength << "\n"
-          << "grid=" << Hash(Screen.cells, sizeof Screen.cells) << "\n"
+          << "grid=" << Hash(Screen.cells.data(), Screen.cells.size() * sizeof(Cell)) << "\n"
           << "row25=" << ScreenRow(25) << "\n"
           << "screen=" << int(Screen.cursorCol) << "," << int(Screen.cursorRow) << ","
           << Screen.cursorShape << "," << Screen.StatusLineDue << ","
           << int(Screen.CurrentAttribute) << "\n"
-          << "frame=" << Hash(platform.frame, sizeof platform.frame) << "," << platform.frameCol
-          << "," << platform.frameRow << "," << platform.frameCursorMode << "," << platform.presents
-          << "\n"
+          << "frame=" << Hash(platform.frame.data(), platform.frame.size() * sizeof(Cell)) << ","
+          << platform.frameCol << "," << platform.frameRow << "," << platform.frameCursorMode << ","
+          << platform.presents << "\n"
           << "bells=" << platform.bells << "\n"
           << "paste=" << Paste.length << "/" << Hash(Paste.bytes, Paste.length) << "\n"
           << "pasted=" << Input.PastedText << "\n"

@@ -97,7 +97,7 @@ TEST_F(VideoTest, OtherCursorTypesNeverPaint) {
         PlaceCursor(7, 8);
         SetCursorShape(CursorHidden);
         PlaceCursor(80, 25);
-        EXPECT_TRUE(std::equal(before.begin(), before.end(), Screen.cells));
+        EXPECT_TRUE((before == Screen.cells));
         EXPECT_EQ(Screen.cursorCol, 80);
         EXPECT_EQ(Screen.cursorRow, 25);
     }
