@@ -18,7 +18,8 @@ all: build
 # What each step needs, as check:package[:name]. The check is a command looked
 # for on the PATH or an absolute file name; the name is what a system without
 # apt is told to install (the command itself when left out).
-RUN_TOOLS := cmake:cmake g++:g++ /usr/include/utf8proc.h:libutf8proc-dev:utf8proc
+RUN_TOOLS := cmake:cmake g++:g++ /usr/include/utf8proc.h:libutf8proc-dev:utf8proc \
+  /usr/include/pcre2.h:libpcre2-dev:PCRE2
 TEST_TOOLS := $(RUN_TOOLS) tmux:tmux python3:python3 \
   /usr/include/gtest/gtest.h:libgtest-dev:GoogleTest \
   /usr/include/benchmark/benchmark.h:libbenchmark-dev:Google-Benchmark \

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint16_t AlmostFull = MaxTextLength - 1;  // 65,533 bytes with the final 26
+constexpr uint32_t AlmostFull = SmallTextLength - 1;  // 65,533 bytes with the final 26
 
 // The in-memory platform and the start-up state, once per benchmark.
 MemoryPlatform& Machine() {
@@ -27,7 +27,7 @@ MemoryPlatform& Machine() {
 void LoadText(const std::string& body) {
     VaviWindow& w = Cur();
     std::memcpy(w.text + 1, body.data(), body.size());
-    w.length = static_cast<uint16_t>(body.size() + 1);
+    w.length = static_cast<uint32_t>(body.size() + 1);
     w.text[w.length] = EndOfTextByte;
     w.text[w.length + 1] = 0;
 }
@@ -46,10 +46,10 @@ void BM_MemmoveBaseline(benchmark::State& state) {
     static uint8_t buffer[TextBufferBytes + 1];
     std::memset(buffer, 'x', sizeof buffer);
     for (auto _ : state) {
-        std::memmove(buffer + 2, buffer + 1, MaxTextLength);
+        std::memmove(buffer + 2, buffer + 1, MaxTextLength());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * MaxTextLength);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * MaxTextLength());
 }
 BENCHMARK(BM_MemmoveBaseline);
 
@@ -100,10 +100,10 @@ void BM_SearchForward255NearMisses(benchmark::State& state) {
     body += needle;
     LoadText(body);
     Search.IgnoreCaseFlag = state.range(0) != 0;
-    const uint16_t expected = static_cast<uint16_t>(body.size() - needle.size() + 1);
+    const uint32_t expected = static_cast<uint32_t>(body.size() - needle.size() + 1);
     for (auto _ : state) {
         TextPos pos{1, 1, 1};
-        SearchForward(needle, pos, static_cast<uint16_t>(Cur().length - 1));
+        SearchForward(needle, pos, static_cast<uint32_t>(Cur().length - 1));
         if (!Search.FoundFlag || pos.offset != expected) state.SkipWithError("needle not found");
         benchmark::DoNotOptimize(pos);
     }

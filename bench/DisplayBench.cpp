@@ -10,12 +10,15 @@
 #include <string>
 
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
+#include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "platform/MemoryPlatform.h"
 #include "platform/Presenter.h"
 #include "screen/Display.h"
 #include "screen/Video.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/State.h"
 
@@ -80,7 +83,7 @@ void Load(size_t bodyBytes, bool utf8 = false) {
     w.format.utf8 = utf8;
     const std::string body = utf8 ? Utf8Prose(bodyBytes) : Prose(bodyBytes);
     std::memcpy(w.text + 1, body.data(), body.size());
-    w.length = static_cast<uint16_t>(body.size() + 1);
+    w.length = static_cast<uint32_t>(body.size() + 1);
     w.text[w.length] = EndOfTextByte;
     w.text[w.length + 1] = 0;
     w.cursor = TextPos{1, 1, 1};
@@ -129,7 +132,7 @@ void Report(benchmark::State& state, const Frames& f) {
 // Nothing changed since the last frame: the refresh repaints every row and
 // the presenter finds nothing to send.
 void BM_DisplayUnchanged(benchmark::State& state) {
-    Load(MaxTextLength - 1);
+    Load(MaxTextLength() - 1);
     Cur().cursor = TextPos{1, 1, 1};
     CharsRight(Cur().cursor, 5);
     Frames f = MakeFrames(state);
@@ -146,7 +149,7 @@ BENCHMARK(BM_DisplayUnchanged)->ArgName("erase")->Arg(0)->Arg(1);
 // so that the typed byte fills it to 65,534. `typed_bytes` counts the typing
 // frames alone.
 void BM_DisplayTypedAtLineEnd(benchmark::State& state) {
-    Load(MaxTextLength - 2);
+    Load(MaxTextLength() - 2);
     VaviWindow& w = Cur();
     for (int k = 1; k < 10; ++k) NextLineStart(w.cursor);
     LineEnd(w.cursor);
@@ -175,18 +178,16 @@ void BM_DisplayTypedAtLineEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayTypedAtLineEnd)->ArgName("erase")->Arg(0)->Arg(1);
 
-// Page down through the whole text, one frame per key. At the end of the
-// text the cursor goes back to the start outside the timing, and that
-// frame is not counted.
-void BM_DisplayPageDown(benchmark::State& state) {
-    Load(MaxTextLength - 1);
+// Page down through the current window's whole text, one frame per key. At
+// the end of the text the cursor goes back to the start outside the timing,
+// and that frame is not counted.
+void PageThrough(benchmark::State& state, Frames& f) {
     VaviWindow& w = Cur();
     TextPos last = w.cursor;
     CmdTextEnd();
-    const int lastLine = w.cursor.line;
+    const uint32_t lastLine = w.cursor.line;
     w.cursor = last;
-    Frames f = MakeFrames(state);
-    CmdPageDown(PageLength());  // the first page down only moves the cursor to row 24
+    CmdPageDown(PageLength());  // the first page down only moves the cursor to the last row
     f.Frame();
     f.Reset();
     for (auto _ : state) {
@@ -204,10 +205,16 @@ void BM_DisplayPageDown(benchmark::State& state) {
     }
     Report(state, f);
 }
+
+void BM_DisplayPageDown(benchmark::State& state) {
+    Load(MaxTextLength() - 1);
+    Frames f = MakeFrames(state);
+    PageThrough(state, f);
+}
 BENCHMARK(BM_DisplayPageDown)->ArgName("erase")->Arg(0)->Arg(1);
 
 void BM_DisplayUnchangedUtf8(benchmark::State& state) {
-    Load(MaxTextLength - 1, true);
+    Load(MaxTextLength() - 1, true);
     Frames f = MakeFrames(state);
     f.Frame();
     f.Reset();
@@ -217,11 +224,11 @@ void BM_DisplayUnchangedUtf8(benchmark::State& state) {
 BENCHMARK(BM_DisplayUnchangedUtf8)->ArgName("erase")->Arg(1);
 
 void BM_DisplayPageDownUtf8(benchmark::State& state) {
-    Load(MaxTextLength - 1, true);
+    Load(MaxTextLength() - 1, true);
     VaviWindow& w = Cur();
     TextPos last = w.cursor;
     CmdTextEnd();
-    const int lastLine = w.cursor.line;
+    const uint32_t lastLine = w.cursor.line;
     w.cursor = last;
     Frames f = MakeFrames(state);
     CmdPageDown(PageLength());
@@ -244,10 +251,62 @@ void BM_DisplayPageDownUtf8(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayPageDownUtf8)->ArgName("erase")->Arg(1);
 
+// Paging through a window of a Linux file indented with tabs (one or two
+// before every line of Prose, shown as stops of 8): a byte window (L) for
+// argument 0, a UTF-8 window (U) for 1.
+void BM_DisplayPageDownTabs(benchmark::State& state) {
+    Load(0);
+    VaviWindow& w = Cur();
+    std::string body;
+    const std::string prose = Prose(MaxTextLength() - 1);
+    int line = 0;
+    for (size_t at = 0; at < prose.size();) {
+        const size_t end = prose.find("\r\n", at) + 2;
+        const std::string indented = (line++ % 3 == 0 ? "\t\t" : "\t") + prose.substr(at, end - at);
+        if (body.size() + indented.size() >= MaxTextLength()) break;
+        body += indented;
+        at = end;
+    }
+    std::memcpy(w.text + 1, body.data(), body.size());
+    w.length = static_cast<uint32_t>(body.size() + 1);
+    w.text[w.length] = EndOfTextByte;
+    w.format.linuxLines = true;
+    w.format.utf8 = state.range(0) != 0;
+    SetTabRule(w, true);
+    Frames f;
+    f.caps.eraseInPen = true;
+    PageThrough(state, f);
+}
+BENCHMARK(BM_DisplayPageDownTabs)->ArgName("utf8")->Arg(0)->Arg(1);
+
+// The frame after a find with highlight-matches = on: the rows on the screen
+// searched for every match, each drawn in the match colour. Argument: 0 the
+// plain string "the", 1 the regular expression \bthe\b, 2 a miss ("zq"), the
+// rows searched and nothing found.
+void BM_DisplayWithMatches(benchmark::State& state) {
+    Load(MaxTextLength() - 1);
+    constexpr OptionChoice HighlightOn = Opt("highlight-matches", "on");
+    constexpr OptionChoice RegexOn = Opt("regex", "on");
+    Options.value[HighlightOn.option] = HighlightOn.value;
+    if (state.range(0) == 1) Options.value[RegexOn.option] = RegexOn.value;
+    Search.FindString = state.range(0) == 0 ? "the" : state.range(0) == 1 ? "\\bthe\\b" : "zq";
+    Search.FoundLength = 3;
+    Search.matchesShown = true;
+    Cur().cursor = TextPos{1, 1, 1};
+    CharsRight(Cur().cursor, 5);
+    Frames f;
+    f.caps.eraseInPen = true;
+    f.Frame();
+    f.Reset();
+    for (auto _ : state) f.Frame();
+    Report(state, f);
+}
+BENCHMARK(BM_DisplayWithMatches)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2);
+
 // The terminal's contents unknown (start, resize, back from the shell): the
 // presenter clears and sends every cell with its colours.
 void BM_DisplayFullRepaint(benchmark::State& state) {
-    Load(MaxTextLength - 1);
+    Load(MaxTextLength() - 1);
     Frames f = MakeFrames(state);
     for (auto _ : state) {
         f.shown = ShownScreen{};

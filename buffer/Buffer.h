@@ -11,15 +11,26 @@
 // Room for n bytes at `at` in the current text; false (error 1) when it does not fit.
 // The caller fills the room before it calls any other primitive: the bytes it
 // puts there are what the edit records as inserted.
-[[nodiscard]] bool OpenGap(uint16_t at, uint16_t n);
+[[nodiscard]] bool OpenGap(uint32_t at, uint32_t n);
+// The gap opened last, its bytes not yet recorded, n bytes longer at its end
+// (a load that learns only from the bytes it read how much room their line
+// ends take); false when the limit or the memory does not allow it, and
+// nothing is shown.
+[[nodiscard]] bool WidenGap(uint32_t n);
 // Removes the n bytes at at..at+n-1 of the current text (at + n <= length).
-void DeleteBytes(uint16_t at, uint16_t n);
+void DeleteBytes(uint32_t at, uint32_t n);
 // Replaces the n bytes at at..at+n-1 of the current text with bytes (at + n <= length).
-void ReplaceBytes(uint16_t at, const uint8_t* bytes, uint16_t n);
-inline void ReplaceByte(uint16_t at, uint8_t b) { ReplaceBytes(at, &b, 1); }
+void ReplaceBytes(uint32_t at, const uint8_t* bytes, uint32_t n);
+inline void ReplaceByte(uint32_t at, uint8_t b) { ReplaceBytes(at, &b, 1); }
+// Makes the current window's store hold a text of `length` bytes, the final
+// 26 included, without changing the text: false when the limit or the
+// memory does not allow it. OpenGap does this itself; a routine that fills
+// the store directly (a load) asks first.
+[[nodiscard]] bool ReserveText(size_t length);
 // Window w (1..3) to the empty text.
 void ClearWindow(int w);
-// Points every window at its text buffer (done once per process).
+// Points every window at a text store of its own, a small one (at start-up,
+// and again at a reset: a store grown for a large text is given back).
 void AllocateWindowBuffers();
 
 // The edits window w's text received since the last call, oldest first; the

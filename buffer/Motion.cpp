@@ -3,6 +3,7 @@
 // column 0 and belongs to the next line, a lone LF is an ordinary byte.
 #include "buffer/Motion.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "buffer/Characters.h"
@@ -12,8 +13,8 @@
 namespace {
 
 // Offset of the nearest CR before `offset`, or 0 when there is none.
-uint16_t CrBefore(const uint8_t* text, uint16_t offset) {
-    for (uint16_t i = offset; i > 1;) {
+uint32_t CrBefore(const uint8_t* text, uint32_t offset) {
+    for (uint32_t i = offset; i > 1;) {
         --i;
         if (text[i] == Cr) return i;
     }
@@ -48,7 +49,7 @@ bool IsWordSeparator(uint8_t b) {
 }
 
 void LineStart(TextPos& pos) {
-    pos.offset = static_cast<uint16_t>(pos.offset - pos.column + 1);
+    pos.offset = static_cast<uint32_t>(pos.offset - pos.column + 1);
     pos.column = 1;
 }
 
@@ -66,42 +67,54 @@ void ComputeColumn(TextPos& pos) {
         pos.column = pos.offset;
         return;
     }
-    uint16_t cr = CrBefore(text, pos.offset);
+    uint32_t cr = CrBefore(text, pos.offset);
     if (cr == 0) {  // a line number the offset cannot have: count from the start
         pos.column = pos.offset;
         return;
     }
-    pos.column = static_cast<uint16_t>(pos.offset - cr);
+    pos.column = static_cast<uint32_t>(pos.offset - cr);
     if (text[cr + 1] == Lf) --pos.column;
 }
 
-void WalkToColumn(const VaviWindow& w, TextPos& pos, uint16_t column) {
+void WalkToColumn(const VaviWindow& w, TextPos& pos, uint32_t column) {
     while (pos.column < column && w.text[pos.offset] != Cr && pos.offset < w.length) {
         ++pos.offset;
         ++pos.column;
     }
 }
 
-void CharsRight(TextPos& pos, uint16_t n) {
+void CharsRight(TextPos& pos, uint32_t n) {
     const VaviWindow& w = Cur();
-    for (uint16_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < n; ++i) {
         if (pos.offset == w.length) return;
         StepRight(w, pos);
     }
 }
 
-void CharsLeft(TextPos& pos, uint16_t n) {
+void MoveToOffset(TextPos& pos, uint32_t offset) {
+    const uint8_t* text = Cur().text;
+    if (offset > pos.offset)
+        pos.line =
+            static_cast<uint32_t>(pos.line + std::count(text + pos.offset, text + offset, Cr));
+    else
+        pos.line =
+            static_cast<uint32_t>(pos.line - std::count(text + offset, text + pos.offset, Cr));
+    pos.offset = offset;
+    ComputeColumn(pos);
+}
+
+void CharsLeft(TextPos& pos, uint32_t n) {
     const uint8_t* text = Cur().text;
     if (n < pos.column) {
-        pos.offset = static_cast<uint16_t>(pos.offset - n);
-        pos.column = static_cast<uint16_t>(pos.column - n);
+        pos.offset = static_cast<uint32_t>(pos.offset - n);
+        pos.column = static_cast<uint32_t>(pos.column - n);
         return;
     }
     if (pos.offset <= n) {
         pos = TextPos{1, 1, 1};
         return;
     }
-    for (uint16_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < n; ++i) {
         --pos.offset;
         if (text[pos.offset] == Cr) --pos.line;  // stepping onto a CR enters the line it ends
     }
@@ -110,7 +123,7 @@ void CharsLeft(TextPos& pos, uint16_t n) {
 
 void NextLineStart(TextPos& pos) {
     const VaviWindow& w = Cur();
-    uint16_t moved = 0;
+    uint32_t moved = 0;
     while (w.text[pos.offset] != Cr && pos.offset < w.length) {
         ++pos.offset;
         ++moved;
@@ -121,7 +134,7 @@ void NextLineStart(TextPos& pos) {
         ++pos.line;
         pos.column = 1;
     } else {
-        pos.column = static_cast<uint16_t>(pos.column + moved);
+        pos.column = static_cast<uint32_t>(pos.column + moved);
     }
 }
 
@@ -132,11 +145,11 @@ void PrevLineStart(TextPos& pos) {
         return;
     }
     // The CR that ends the previous line, then the line end before that one.
-    uint16_t endOfPrevious = CrBefore(text, pos.offset);
-    uint16_t endOfEarlier = pos.line == 2 ? 0 : CrBefore(text, endOfPrevious);
-    uint16_t start = 1;
+    uint32_t endOfPrevious = CrBefore(text, pos.offset);
+    uint32_t endOfEarlier = pos.line == 2 ? 0 : CrBefore(text, endOfPrevious);
+    uint32_t start = 1;
     if (endOfEarlier != 0) {
-        start = static_cast<uint16_t>(endOfEarlier + 1);
+        start = static_cast<uint32_t>(endOfEarlier + 1);
         if (text[start] == Lf) ++start;
     }
     pos.offset = start;
@@ -181,18 +194,18 @@ void WordLeft(TextPos& pos) {
 
 void CmdCharLeft() {
     VaviWindow& w = Cur();
-    uint16_t at = w.cursor.offset;
+    uint32_t at = w.cursor.offset;
     bool crLfBefore = at >= 3 && w.text[at - 2] == Cr && w.text[at - 1] == Lf;
     if (crLfBefore || at <= 1) CharsLeft(w.cursor, crLfBefore ? 2 : 1);
-    else CharsLeft(w.cursor, static_cast<uint16_t>(at - CharStart(w, at)));
+    else CharsLeft(w.cursor, static_cast<uint32_t>(at - CharStart(w, at)));
 }
 
 void CmdCharRight() {
     VaviWindow& w = Cur();
-    uint16_t at = w.cursor.offset;
+    uint32_t at = w.cursor.offset;
     bool crLfHere = w.text[at] == Cr && w.text[at + 1] == Lf;
     if (crLfHere || at >= w.length) CharsRight(w.cursor, crLfHere ? 2 : 1);
-    else CharsRight(w.cursor, static_cast<uint16_t>(CharEnd(w, at) - at));
+    else CharsRight(w.cursor, static_cast<uint32_t>(CharEnd(w, at) - at));
 }
 
 void CmdLineUp() { PrevLineStart(Cur().cursor); }
@@ -229,7 +242,7 @@ void CmdTextStart() { Cur().cursor = TextPos{1, 1, 1}; }
 
 void CmdTextEnd() {
     VaviWindow& w = Cur();
-    uint16_t lines = 0;
+    uint32_t lines = 0;
     // Line by line with memchr: a whole text's CRs are counted in a few block scans.
     const uint8_t* from = w.text + w.cursor.offset;
     const uint8_t* end = w.text + w.length + 1;
@@ -237,7 +250,7 @@ void CmdTextEnd() {
         ++lines;
         from = static_cast<const uint8_t*>(cr) + 1;
     }
-    w.cursor.line = static_cast<uint16_t>(w.cursor.line + lines);
+    w.cursor.line = static_cast<uint32_t>(w.cursor.line + lines);
     w.cursor.offset = w.length;
     ComputeColumn(w.cursor);
 }

@@ -10,14 +10,17 @@ bool IsWordSeparator(uint8_t b);
 void LineStart(TextPos& pos);
 void LineEnd(TextPos& pos);
 void ComputeColumn(TextPos& pos);
-void CharsRight(TextPos& pos, uint16_t n);
-void CharsLeft(TextPos& pos, uint16_t n);
+void CharsRight(TextPos& pos, uint32_t n);
+void CharsLeft(TextPos& pos, uint32_t n);
+// pos at offset of the current text, its line counted by the CRs passed and
+// its column afresh: a jump of any length at the cost of one byte scan.
+void MoveToOffset(TextPos& pos, uint32_t offset);
 void NextLineStart(TextPos& pos);
 void PrevLineStart(TextPos& pos);
 void WordRight(TextPos& pos);
 void WordLeft(TextPos& pos);
 // Moves pos right along its line in w until `column`, stopping at the line's end.
-void WalkToColumn(const VaviWindow& w, TextPos& pos, uint16_t column);
+void WalkToColumn(const VaviWindow& w, TextPos& pos, uint32_t column);
 
 // Motion commands on the current window's cursor.
 void CmdCharLeft();

@@ -9,6 +9,7 @@
 
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
+#include "buffer/Regex.h"
 #include "buffer/Window.h"
 #include "platform/Unicode.h"
 
@@ -27,7 +28,7 @@ uint32_t FoldedAt(const uint8_t* bytes, size_t n, size_t at, size_t& used) {
 // MatchesAt in a UTF-8 window: the length of the occurrence of s at offset, 0 for none.
 uint32_t Utf8MatchLength(const VaviWindow& w, const std::string& s, uint32_t offset,
                          uint32_t last) {
-    if (!IsCharStart(w, static_cast<uint16_t>(offset))) return 0;
+    if (!IsCharStart(w, static_cast<uint32_t>(offset))) return 0;
     uint32_t end = 0;
     if (!Search.IgnoreCaseFlag) {
         if (offset + s.size() - 1 > last || std::memcmp(w.text + offset, s.data(), s.size()) != 0)
@@ -49,7 +50,7 @@ uint32_t Utf8MatchLength(const VaviWindow& w, const std::string& s, uint32_t off
         }
         end = static_cast<uint32_t>(offset + t);
     }
-    return end <= w.length && IsCharStart(w, static_cast<uint16_t>(end)) ? end - offset : 0;
+    return end <= w.length && IsCharStart(w, static_cast<uint32_t>(end)) ? end - offset : 0;
 }
 
 // In a UTF-8 window under option I, whether the character at offset can
@@ -204,8 +205,8 @@ uint32_t NextCandidate(Candidates& c, uint32_t from) {
 }
 
 // The CRs in text[from, to): the lines a scan from `from` to `to` passes.
-uint16_t CrsBetween(const uint8_t* text, uint32_t from, uint32_t to) {
-    uint16_t n = 0;
+uint32_t CrsBetween(const uint8_t* text, uint32_t from, uint32_t to) {
+    uint32_t n = 0;
     const uint8_t* end = text + to;
     for (const uint8_t* p = text + from; p < end; ++p) {
         p = static_cast<const uint8_t*>(std::memchr(p, Cr, static_cast<size_t>(end - p)));
@@ -213,6 +214,26 @@ uint16_t CrsBetween(const uint8_t* text, uint32_t from, uint32_t to) {
         ++n;
     }
     return n;
+}
+
+// FindNext with regex = on: forward from the character after pos (a match
+// at pos itself is found only with atPos), backward from the one before it
+// (a match may reach over pos); never over the final 26.
+void RegexFindNext(const std::string& s, TextPos& pos, bool atPos) {
+    const VaviWindow& w = Cur();
+    RegexState& r = Search.regex;
+    if (!PrepareRegex(r, s, IsUtf8Window(w), Search.IgnoreCaseFlag)) return;
+    const RegexOutcome o =
+        Search.ReverseFlag
+            ? RegexBackward(r, w.text, w.length, pos.offset, 1)
+            : RegexForward(r, w.text, w.length,
+                           atPos ? pos.offset : RegexNextStart(r, w.text, w.length, pos.offset),
+                           w.length);
+    if (o != RegexOutcome::Found) return;
+    const RegexSpan m = r.groups[0];
+    MoveToOffset(pos, m.start);
+    Search.FoundFlag = true;
+    Search.FoundLength = static_cast<uint32_t>(m.end - m.start);
 }
 
 }  // namespace
@@ -242,16 +263,50 @@ std::string UpperCaseString(const std::string& s) {
     return r;
 }
 
-void FindNext(const std::string& s, TextPos& pos) {
+void FindNext(const std::string& s, TextPos& pos, bool atPos) {
+    Search.regex.failure = RegexFailure::None;
     if (s.empty()) {
         Search.FoundFlag = false;
         return;
     }
+    if (RegexSearch()) {
+        Search.FoundFlag = false;
+        RegexFindNext(s, pos, atPos);
+        return;
+    }
     if (Search.ReverseFlag) SearchBackward(s, pos, 1);
-    else SearchForward(s, pos, static_cast<uint16_t>(Cur().length - 1));
+    else SearchForward(s, pos, static_cast<uint32_t>(Cur().length - 1));
 }
 
-void SearchForward(const std::string& s, TextPos& pos, uint16_t limit) {
+void MatchesBetween(const VaviWindow& w, uint32_t from, uint32_t to, std::vector<RegexSpan>& out) {
+    const std::string& s = Search.FindString;
+    if (s.empty()) return;
+    if (RegexSearch()) {
+        RegexState& r = Search.regex;
+        if (PrepareRegex(r, s, IsUtf8Window(w), Search.IgnoreCaseFlag))
+            (void)RegexMatchesIn(r, w.text, w.length, from, to, out);
+        r.failure = RegexFailure::None;  // the screen says nothing of it: the next find will
+        return;
+    }
+    if (to > w.length) to = w.length;
+    for (uint32_t at = from; at < to;) {
+        if (!Search.IgnoreCaseFlag) {
+            // With exact case only a byte equal to the first can start one.
+            const void* next = std::memchr(w.text + at, static_cast<uint8_t>(s[0]), to - at);
+            if (next == nullptr) break;
+            at = static_cast<uint32_t>(static_cast<const uint8_t*>(next) - w.text);
+        }
+        uint32_t length = 0;
+        if (MatchesAt(w, s, at, w.length - 1u, &length) && length > 0) {
+            out.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(at + length), true});
+            at += length;
+        } else {
+            ++at;
+        }
+    }
+}
+
+void SearchForward(const std::string& s, TextPos& pos, uint32_t limit) {
     const VaviWindow& w = Cur();
     Search.FoundFlag = false;
     if (s.empty()) return;
@@ -269,14 +324,14 @@ void SearchForward(const std::string& s, TextPos& pos, uint16_t limit) {
         uint32_t length = 0;
         Search.FoundFlag =
             MatchesAt(w, pattern.bytes, at, w.length, &length) && at + length - 1 <= limit;
-        Search.FoundLength = static_cast<uint16_t>(length);
+        Search.FoundLength = static_cast<uint32_t>(length);
     }
-    pos.line = static_cast<uint16_t>(pos.line + CrsBetween(w.text, pos.offset, at));
-    pos.offset = static_cast<uint16_t>(at);
+    pos.line += CrsBetween(w.text, pos.offset, at);
+    pos.offset = at;
     ComputeColumn(pos);
 }
 
-void SearchBackward(const std::string& s, TextPos& pos, uint16_t limit) {
+void SearchBackward(const std::string& s, TextPos& pos, uint32_t limit) {
     const VaviWindow& w = Cur();
     Search.FoundFlag = false;
     if (s.empty()) return;
@@ -293,7 +348,7 @@ void SearchBackward(const std::string& s, TextPos& pos, uint16_t limit) {
         // would overwrite the end of the text.
         uint32_t length = 0;
         Search.FoundFlag = MatchesAt(w, pattern.bytes, pos.offset, w.length - 1u, &length);
-        Search.FoundLength = static_cast<uint16_t>(length);
+        Search.FoundLength = static_cast<uint32_t>(length);
     }
     ComputeColumn(pos);
 }

@@ -22,31 +22,32 @@ void CloseOpenStep(UndoHistory& h) {
     h.lost = false;
 }
 
-constexpr uint32_t RecordHeader = 6;          // offset, removed count, inserted count
+constexpr uint32_t RecordHeader = 12;         // offset, removed count, inserted count: 32 bits each
 constexpr uint32_t CompactBytes = 64 * 1024;  // dropped bytes that are given back at once
 
 struct Record {
-    uint16_t offset = 1;    // 1-based offset of the first byte changed
-    uint16_t removed = 0;   // bytes removed there
-    uint16_t inserted = 0;  // bytes inserted instead
+    uint32_t offset = 1;    // 1-based offset of the first byte changed
+    uint32_t removed = 0;   // bytes removed there
+    uint32_t inserted = 0;  // bytes inserted instead
     const uint8_t* removedBytes = nullptr;
     const uint8_t* insertedBytes = nullptr;
     uint32_t size = 0;  // bytes of the whole record
 };
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v & 0xFF);
-    p[1] = static_cast<uint8_t>(v >> 8);
+uint32_t Get32(const uint8_t* p) {
+    uint32_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
+
+void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
 Record ReadRecord(const UndoHistory& h, uint32_t at) {
     const uint8_t* p = h.log.data() + at;
     Record r;
-    r.offset = Get16(p);
-    r.removed = Get16(p + 2);
-    r.inserted = Get16(p + 4);
+    r.offset = Get32(p);
+    r.removed = Get32(p + 4);
+    r.inserted = Get32(p + 8);
     r.removedBytes = p + RecordHeader;
     r.insertedBytes = r.removedBytes + r.removed;
     r.size = RecordHeader + r.removed + r.inserted;
@@ -108,13 +109,13 @@ void LoseAll(UndoHistory& h) {
 }
 
 void KeepWithinBound(UndoHistory& h) {
-    if (LiveBytes(h) <= MaxHistoryBytes) return;
-    while (LiveBytes(h) > MaxHistoryBytes && StepCount(h) > 1) DropOldest(h);
-    if (LiveBytes(h) > MaxHistoryBytes) LoseAll(h);
+    if (LiveBytes(h) <= h.bound) return;
+    while (LiveBytes(h) > h.bound && StepCount(h) > 1) DropOldest(h);
+    if (LiveBytes(h) > h.bound) LoseAll(h);
 }
 
 // A new step at the history's position; the steps that could have been redone go.
-void StartStep(UndoHistory& h, uint16_t cursorBefore, uint16_t markBefore) {
+void StartStep(UndoHistory& h, uint32_t cursorBefore, uint32_t markBefore) {
     const auto done = static_cast<size_t>(h.done);
     if (done < StepCount(h)) {
         if (h.savedAt > h.done) h.savedAt = NoPosition;
@@ -155,22 +156,21 @@ void AppendBytes(HistoryLog& log, const std::string& bytes) {
 
 // Appends the inserted bytes at offset to the newest step: they lengthen its
 // last record where they go on from what it inserted, else start a record.
-void AppendInsertion(UndoHistory& h, uint16_t offset, const uint8_t* bytes, size_t n) {
-    assert(n < 0x10000);
+void AppendInsertion(UndoHistory& h, uint32_t offset, const uint8_t* bytes, size_t n) {
     if (h.lastRecord != NoRecord) {
         uint8_t* last = h.log.data() + h.lastRecord;
-        const uint16_t inserted = Get16(last + 4);
-        if (Get16(last) + inserted == offset && inserted + n < 0x10000) {
-            Put16(last + 4, static_cast<uint16_t>(inserted + n));
+        const uint32_t inserted = Get32(last + 8);
+        if (Get32(last) + inserted == offset && inserted + n <= UINT32_MAX) {
+            Put32(last + 8, static_cast<uint32_t>(inserted + n));
             AppendBytes(h.log, bytes, n);
             return;
         }
     }
     h.lastRecord = static_cast<uint32_t>(h.log.size());
     uint8_t* header = Extend(h.log, RecordHeader + n);
-    Put16(header, offset);
-    Put16(header + 2, 0);
-    Put16(header + 4, static_cast<uint16_t>(n));
+    Put32(header, offset);
+    Put32(header + 4, 0);
+    Put32(header + 8, static_cast<uint32_t>(n));
     std::memcpy(header + RecordHeader, bytes, n);
 }
 
@@ -178,74 +178,73 @@ void AppendInsertion(UndoHistory& h, uint16_t offset, const uint8_t* bytes, size
 // step's last record inserted (typing) lengthens that record.
 void AppendEdits(UndoHistory& h, const std::vector<Edit>& edits) {
     for (const Edit& e : edits) {
-        assert(e.removed.size() < 0x10000 && e.inserted.size() < 0x10000);
         if (h.lastRecord != NoRecord && e.removed.empty()) {
             uint8_t* last = h.log.data() + h.lastRecord;
-            const uint16_t inserted = Get16(last + 4);
-            if (Get16(last) + inserted == e.offset && inserted + e.inserted.size() < 0x10000) {
-                Put16(last + 4, static_cast<uint16_t>(inserted + e.inserted.size()));
+            const uint32_t inserted = Get32(last + 8);
+            if (Get32(last) + inserted == e.offset && inserted + e.inserted.size() <= UINT32_MAX) {
+                Put32(last + 8, static_cast<uint32_t>(inserted + e.inserted.size()));
                 AppendBytes(h.log, e.inserted);
                 continue;
             }
         }
         h.lastRecord = static_cast<uint32_t>(h.log.size());
         uint8_t* header = Extend(h.log, RecordHeader);
-        Put16(header, e.offset);
-        Put16(header + 2, static_cast<uint16_t>(e.removed.size()));
-        Put16(header + 4, static_cast<uint16_t>(e.inserted.size()));
+        Put32(header, e.offset);
+        Put32(header + 4, static_cast<uint32_t>(e.removed.size()));
+        Put32(header + 8, static_cast<uint32_t>(e.inserted.size()));
         AppendBytes(h.log, e.removed);
         AppendBytes(h.log, e.inserted);
     }
 }
 
 // Line and column of offset in the current text, counted from the start.
-TextPos PositionOf(uint16_t offset) {
+TextPos PositionOf(uint32_t offset) {
     const VaviWindow& w = Cur();
     TextPos p{offset, 1, 1};
-    uint16_t lastCr = 0;
+    uint32_t lastCr = 0;
     const uint8_t* from = w.text + 1;
     const uint8_t* end = w.text + offset;
     while (from < end) {
         const void* cr = std::memchr(from, Cr, static_cast<size_t>(end - from));
         if (cr == nullptr) break;
         ++p.line;
-        lastCr = static_cast<uint16_t>(static_cast<const uint8_t*>(cr) - w.text);
+        lastCr = static_cast<uint32_t>(static_cast<const uint8_t*>(cr) - w.text);
         from = static_cast<const uint8_t*>(cr) + 1;
     }
     if (lastCr == 0) {
         p.column = offset;
     } else {
-        p.column = static_cast<uint16_t>(offset - lastCr);
+        p.column = static_cast<uint32_t>(offset - lastCr);
         if (w.text[lastCr + 1] == Lf) --p.column;
     }
     return p;
 }
 
 // The oldCount bytes at `at` of the current text become newBytes.
-void Change(uint16_t at, uint16_t oldCount, const uint8_t* newBytes, uint16_t newCount) {
+void Change(uint32_t at, uint32_t oldCount, const uint8_t* newBytes, uint32_t newCount) {
     VaviWindow& w = Cur();
-    const uint16_t common = std::min(oldCount, newCount);
+    const uint32_t common = std::min(oldCount, newCount);
     if (common > 0) ReplaceBytes(at, newBytes, common);
-    const auto rest = static_cast<uint16_t>(at + common);
+    const auto rest = static_cast<uint32_t>(at + common);
     if (newCount > oldCount) {
-        const auto n = static_cast<uint16_t>(newCount - oldCount);
+        const auto n = static_cast<uint32_t>(newCount - oldCount);
         if (!OpenGap(rest, n)) return;  // the step was measured to fit: cannot happen
         std::memcpy(w.text + rest, newBytes + common, n);
     } else if (oldCount > newCount) {
-        DeleteBytes(rest, static_cast<uint16_t>(oldCount - newCount));
+        DeleteBytes(rest, static_cast<uint32_t>(oldCount - newCount));
     }
 }
 
 // The cursor, the mark and the top line after a step was played back;
 // firstChanged is the lowest offset the step changed.
-void Place(uint16_t cursor, uint16_t mark, uint16_t firstChanged) {
+void Place(uint32_t cursor, uint32_t mark, uint32_t firstChanged) {
     VaviWindow& w = Cur();
-    w.cursor = PositionOf(std::clamp<uint16_t>(cursor, 1, w.length));
+    w.cursor = PositionOf(std::clamp<uint32_t>(cursor, 1, w.length));
     w.mark = mark <= w.length ? mark : 0;
     // The top line keeps its offset; its line and column are counted afresh
     // when the text before it changed.
     if (firstChanged > w.screenTop.offset) return;
-    w.screenTop = PositionOf(std::clamp<uint16_t>(w.screenTop.offset, 1, w.length));
+    w.screenTop = PositionOf(std::clamp<uint32_t>(w.screenTop.offset, 1, w.length));
     LineStart(w.screenTop);
     WalkToColumn(w, w.screenTop, w.firstColumn);
 }
@@ -284,11 +283,11 @@ bool TypedOn(UndoHistory& h, const VaviWindow& w, const std::vector<Edit>& edits
     const size_t n = e.inserted.size();
     if (!e.removed.empty() || n == 0 || EndsTypedRun(h.lastTyped, c)) return false;
     uint8_t* last = h.log.data() + h.lastRecord;
-    const uint16_t inserted = Get16(last + 4);
-    if (Get16(last) + inserted != e.offset || inserted + n > 0xFFFF ||
-        LiveBytes(h) + n > MaxHistoryBytes)
+    const uint32_t inserted = Get32(last + 8);
+    if (Get32(last) + inserted != e.offset || inserted + n > UINT32_MAX ||
+        LiveBytes(h) + n > h.bound)
         return false;
-    Put16(last + 4, static_cast<uint16_t>(inserted + n));
+    Put32(last + 8, static_cast<uint32_t>(inserted + n));
     AppendBytes(h.log, e.inserted);
     h.steps.back().cursorAfter = w.cursor.offset;
     h.steps.back().markAfter = w.mark;
@@ -299,10 +298,10 @@ bool TypedOn(UndoHistory& h, const VaviWindow& w, const std::vector<Edit>& edits
 // Keys of a typed run that typed one by one would all go into one step:
 // inserted at offset, the cursor and the mark before and after them.
 struct TypedPiece {
-    uint16_t offset;
+    uint32_t offset;
     const uint8_t* bytes;
     size_t n;
-    uint16_t cursorBefore, markBefore, cursorAfter, markAfter;
+    uint32_t cursorBefore, markBefore, cursorAfter, markAfter;
 };
 
 // What AddToHistory does with the keys of one piece typed one after
@@ -341,7 +340,7 @@ void AddTypedRun(UndoHistory& h, const Edit& e, bool utf8) {
     const size_t n = e.inserted.size();
     const bool markMoves = h.startMark != 0 && h.startMark >= e.offset;
     const bool keyByKey =
-        h.lost || LiveBytes(h) + n * (1 + RecordHeader + sizeof(UndoStep)) > MaxHistoryBytes;
+        h.lost || LiveBytes(h) + n * (1 + RecordHeader + sizeof(UndoStep)) > h.bound;
     TypedPiece p{};
     p.cursorAfter = e.offset;
     p.markAfter = h.startMark;
@@ -360,13 +359,13 @@ void AddTypedRun(UndoHistory& h, const Edit& e, bool utf8) {
         }
         if (!keyByKey)
             while (to < n && bytes[to] == Space) ++to;
-        p.offset = static_cast<uint16_t>(e.offset + from);
+        p.offset = static_cast<uint32_t>(e.offset + from);
         p.bytes = bytes + from;
         p.n = to - from;
         p.cursorBefore = p.cursorAfter;
         p.markBefore = p.markAfter;
-        p.cursorAfter = static_cast<uint16_t>(e.offset + to);
-        if (markMoves) p.markAfter = static_cast<uint16_t>(h.startMark + to);
+        p.cursorAfter = static_cast<uint32_t>(e.offset + to);
+        if (markMoves) p.markAfter = static_cast<uint32_t>(h.startMark + to);
         AddTypedPiece(h, p);
         from = to;
     }
@@ -377,6 +376,7 @@ void AddTypedRun(UndoHistory& h, const Edit& e, bool utf8) {
 void AddToHistory(int index, const std::vector<Edit>& edits, const CommandFacts& facts) {
     UndoHistory& h = Histories.windows[index];
     const VaviWindow& w = Windows.windows[index];
+    h.bound = HistoryBound(w.length);
     if (h.replaying) {
         h.replaying = false;
         return;
@@ -456,10 +456,10 @@ UndoResult UndoStepBack(int index) {
         const Record e = ReadRecord(h, *r);
         if (e.offset < 1 || e.offset + e.inserted > length) return UndoResult::NoRoom;
         length = length - e.inserted + e.removed;
-        if (length > MaxTextLength) return UndoResult::NoRoom;
+        if (length > MaxTextLength()) return UndoResult::NoRoom;
     }
     h.replaying = true;
-    uint16_t firstChanged = 0xFFFF;
+    uint32_t firstChanged = UINT32_MAX;
     for (auto r = records.rbegin(); r != records.rend(); ++r) {
         const Record e = ReadRecord(h, *r);
         Change(e.offset, e.inserted, e.removedBytes, e.removed);
@@ -485,10 +485,10 @@ UndoResult RedoStepForward(int index) {
         const Record e = ReadRecord(h, r);
         if (e.offset < 1 || e.offset + e.removed > length) return UndoResult::NoRoom;
         length = length - e.removed + e.inserted;
-        if (length > MaxTextLength) return UndoResult::NoRoom;
+        if (length > MaxTextLength()) return UndoResult::NoRoom;
     }
     h.replaying = true;
-    uint16_t firstChanged = 0xFFFF;
+    uint32_t firstChanged = UINT32_MAX;
     for (uint32_t r : records) {
         const Record e = ReadRecord(h, r);
         Change(e.offset, e.removed, e.insertedBytes, e.inserted);

@@ -11,17 +11,27 @@
 #include "buffer/Window.h"
 
 constexpr uint32_t MaxHistoryBytes = 1u << 20;  // recorded bytes per window, steps included
-constexpr int32_t NoPosition = -1;              // a history position no undo or redo reaches
-constexpr uint32_t NoRecord = 0xFFFFFFFFu;      // no record that the next edit may lengthen
+// The bound of a history whose text is larger: the text's own size, up to
+// 1 GiB (the log's 32-bit indexes stay well inside their range).
+constexpr uint32_t MaxLargeHistoryBytes = 1u << 30;
+// The bound of a window's history for a text of textLength bytes: the larger
+// of MaxHistoryBytes and the text's size.
+constexpr uint32_t HistoryBound(uint32_t textLength) {
+    return textLength <= MaxHistoryBytes        ? MaxHistoryBytes
+           : textLength >= MaxLargeHistoryBytes ? MaxLargeHistoryBytes
+                                                : textLength;
+}
+constexpr int32_t NoPosition = -1;          // a history position no undo or redo reaches
+constexpr uint32_t NoRecord = 0xFFFFFFFFu;  // no record that the next edit may lengthen
 
 // One step: the edits of one command, one typed run or one macro playback.
 // Its edits lie in the history's log from `start` to the next step's start.
 struct UndoStep {
     uint32_t start = 0;         // index of the step's first edit record in the log
-    uint16_t cursorBefore = 1;  // cursor offset before the step
-    uint16_t markBefore = 0;    // mark before the step, 0 = none
-    uint16_t cursorAfter = 1;   // cursor offset after the step's last command
-    uint16_t markAfter = 0;     // mark after it
+    uint32_t cursorBefore = 1;  // cursor offset before the step
+    uint32_t markBefore = 0;    // mark before the step, 0 = none
+    uint32_t cursorAfter = 1;   // cursor offset after the step's last command
+    uint32_t markAfter = 0;     // mark after it
 };
 
 // What the newest applied step still takes in.
@@ -58,10 +68,12 @@ struct UndoHistory {
     uint8_t lastTyped = 0;     // the byte typed last in an open typed run
     bool lost = false;         // the open step alone outgrew the bound: its changes are not kept
     bool replaying = false;    // the edits waiting are an undo's or a redo's own, not a new step
-    uint16_t startCursor = 1;  // cursor offset when the current command began
-    uint16_t startMark = 0;    // mark when it began
-    uint16_t macroCursor = 1;  // cursor offset when the open macro playback began
-    uint16_t macroMark = 0;    // mark when it began
+    uint32_t startCursor = 1;  // cursor offset when the current command began
+    uint32_t startMark = 0;    // mark when it began
+    uint32_t macroCursor = 1;  // cursor offset when the open macro playback began
+    uint32_t macroMark = 0;    // mark when it began
+    uint32_t bound =
+        MaxHistoryBytes;  // bytes the history may keep: HistoryBound of the text's length
 };
 
 // clang-tidy 14 reads the loop index of the implicit copy of an array member

@@ -7,18 +7,20 @@
 
 #include "platform/Platform.h"
 
-constexpr uint16_t MaxTextLength = 65534;  // bytes per window, final byte 26 included
-constexpr uint8_t EndOfTextByte = 26;      // Ctrl+Z ends every text
-constexpr int MaxSavedPositions = 10;      // depth of a window's position stack
+constexpr uint32_t SmallTextLength =
+    65534;  // bytes per window with large-files = off, final 26 included
+constexpr uint32_t LargeTextLength = 0xFFFFFFFE;  // with large-files = on: 4 GiB - 2
+constexpr uint8_t EndOfTextByte = 26;             // Ctrl+Z ends every text
+constexpr int MaxSavedPositions = 10;             // depth of a window's position stack
 constexpr int MaxWindows = 3;
 constexpr int TextBufferBytes = 65536;  // index 0 unused, 1..65534 text, 65535 a readable spare
 constexpr int MaxNameLength = 255;      // longest file name (a string's limit)
 constexpr int MaxPathLength = 4095;     // longest full path Linux takes, in bytes
 
 struct TextPos {
-    uint16_t offset = 1;  // 1-based byte offset, 1..length
-    uint16_t line = 1;    // 1-based line: 1 + CRs before offset
-    uint16_t column = 1;  // 1-based column; 0 only on the LF of a CR LF pair
+    uint32_t offset = 1;  // 1-based byte offset, 1..length
+    uint32_t line = 1;    // 1-based line: 1 + CRs before offset
+    uint32_t column = 1;  // 1-based column; 0 only on the LF of a CR LF pair
 };
 
 inline bool operator==(const TextPos& a, const TextPos& b) {
@@ -28,7 +30,7 @@ inline bool operator==(const TextPos& a, const TextPos& b) {
 // One change of a text: at `offset` the bytes `removed` gave way to `inserted`.
 // Applied in order, a window's edits turn the text it had into the text it has.
 struct Edit {
-    uint16_t offset = 1;   // 1-based offset of the first byte changed
+    uint32_t offset = 1;   // 1-based offset of the first byte changed
     std::string removed;   // bytes that stood there before
     std::string inserted;  // bytes that stand there after
 };
@@ -61,21 +63,26 @@ struct VaviWindow {
     uint16_t saveSecond = 0;      // second 0..59
     uint16_t saveHundredths = 0;  // hundredths 0..99
     TextPos cursor;               // where every command acts
-    uint16_t mark = 0;            // block mark offset, 0 = no block
+    uint32_t mark = 0;            // block mark offset, 0 = no block
     TextPos screenTop;            // first line shown on row 1
-    uint16_t firstColumn = 1;     // text column in screen column 1, >= 1
-    uint16_t wantedColumn = 1;    // column vertical motion tries to reach
+    uint32_t firstColumn = 1;     // text column in screen column 1, >= 1
+    uint32_t wantedColumn = 1;    // column vertical motion tries to reach
     uint8_t* text = nullptr;      // text[1..length]; text[length] is always 26
-    uint16_t length = 1;          // bytes in use including the final 26, 1..65534
-    uint16_t savedPositions[MaxSavedPositions + 1] = {};  // [1..savedCount], top = savedCount
+    uint32_t length = 1;          // bytes in use including the final 26, 1..MaxTextLength()
+    uint32_t savedPositions[MaxSavedPositions + 1] = {};  // [1..savedCount], top = savedCount
     uint8_t savedCount = 0;                               // 0..10
     bool partiallyRead = false;  // only part of the file is here: saves must not shorten it
     FileFormat format;           // the file's format, kept for writing the text back
-    uint32_t readChecksum = 0;   // checksum of the text as last read, saved or cleared
-    uint16_t readLength = 0;     // bytes of that text, the final 26 not counted
-    std::vector<Edit> edits;     // changes not yet taken by TakeEdits, oldest first
-    uint16_t gapAt = 0;          // offset of the last gap opened, its bytes not yet recorded
-    uint16_t gapLength = 0;      // bytes of that gap, 0 = none pending
+    // Tabs, in a window of a Linux file only (the editor's own files keep a
+    // tab one glyph and the Tab key's spaces): SetTabRule sets them.
+    uint8_t tabWidth = 0;       // cells from one tab stop to the next, 1..16; 0 = a tab is one cell
+    bool typesTabs = false;     // the Tab key types a tab byte; auto-indent copies tabs
+    bool tabsAsRead = false;    // the file's name or its text as read is indented with tabs
+    uint32_t readChecksum = 0;  // checksum of the text as last read, saved or cleared
+    uint32_t readLength = 0;    // bytes of that text, the final 26 not counted
+    std::vector<Edit> edits;    // changes not yet taken by TakeEdits, oldest first
+    uint32_t gapAt = 0;         // offset of the last gap opened, its bytes not yet recorded
+    uint32_t gapLength = 0;     // bytes of that gap, 0 = none pending
 
     // The window's file as another program could have changed it:
     FileStamp diskStamp;           // the file as it stood when last read or written
@@ -83,23 +90,46 @@ struct VaviWindow {
     bool diskChangeShown = false;  // the timed save has said that the file changed on disk
 };
 
+// Which windows of Linux files type a tab byte for the Tab key.
+enum class TabTyping : uint8_t {
+    Auto,    // those whose file's name or text as read asks for tabs
+    Spaces,  // none
+    Tab,     // all
+};
+
 // clang-tidy 14 reads the loop index of the implicit copy of `windows` (a
 // compiler-made __i0) as a reserved name declared here.
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct WindowTable {
-    VaviWindow windows[MaxWindows + 1];  // windows[1..3]; [0] unused
-    uint8_t windowCount = 1;             // buffers allocated at start-up, 1..3
-    uint8_t currentWindow = 1;           // 1..windowCount
-    FileFormat newFileFormat;            // format of a cleared window: a file not yet on disk
+    VaviWindow windows[MaxWindows + 1];     // windows[1..3]; [0] unused
+    uint8_t windowCount = 1;                // buffers allocated at start-up, 1..3
+    uint8_t currentWindow = 1;              // 1..windowCount
+    FileFormat newFileFormat;               // format of a cleared window: a file not yet on disk
+    TabTyping tabTyping = TabTyping::Auto;  // which windows of Linux files type tabs
+    uint8_t tabWidth = 8;  // cells to a tab stop in windows of Linux files, 0 = one glyph cell
+    uint32_t textLimit = SmallTextLength;  // bytes a window's text may reach, final 26 included
+    // Bytes one window's text store may take: what the address space allows,
+    // lowered where a test plays a machine with little memory.
+    size_t storeLimit = SIZE_MAX;
 };
 
 // Bytes of the text with a meaning of their own.
 constexpr uint8_t Cr = 13;        // ends a line
 constexpr uint8_t Lf = 10;        // second byte of a CR LF line end
 constexpr uint8_t FormFeed = 12;  // page break when printed
+constexpr uint8_t TabByte = 9;    // a tab stop in a window of a Linux file
 constexpr uint8_t Space = ' ';
 
 extern WindowTable Windows;
 
 // The current window.
 inline VaviWindow& Cur() { return Windows.windows[Windows.currentWindow]; }
+
+// The most bytes a window's text may hold, its final 26 included: 65,534, or
+// 4 GiB - 2 with large-files = on.
+inline uint32_t MaxTextLength() { return Windows.textLimit; }
+// Bytes window w may still grow by (none when a text read with large-files
+// = on stays larger than the limit after it was turned off).
+inline uint32_t TextRoom(const VaviWindow& w) {
+    return w.length < MaxTextLength() ? MaxTextLength() - w.length : 0;
+}

@@ -3,6 +3,7 @@
 // characters of a file inserted into a window of the other kind.
 #include "files/Format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Cp437.h"
@@ -115,6 +116,26 @@ DecodeResult DecodeFile(const uint8_t* bytes, size_t n, const FileFormat& f, boo
         r.endByte = end != nullptr;
         return r;
     }
+    if (f.linuxLines && f.utf8 == textUtf8) {
+        // Whole lines in one copy each, the LF made CR LF: a file with Linux
+        // lines holds no CR and no 26, and one of the window's kind of text
+        // is the text's own bytes. The last bytes of the file (where a
+        // character may be cut off), and a line the room does not take
+        // whole, go by the byte rule below. Written in place, the text never
+        // overtakes the bytes still to be read (see ConvertIntoGap).
+        constexpr size_t Tail = 4;  // bytes a UTF-8 character takes at most
+        while (n - i > Tail) {
+            const void* lf = std::memchr(bytes + i, Lf, n - i - Tail);
+            if (lf == nullptr) break;
+            const auto k = static_cast<size_t>(static_cast<const uint8_t*>(lf) - (bytes + i));
+            if (max - o < k + 2) break;
+            std::memmove(out + o, bytes + i, k);
+            o += k;
+            out[o++] = Cr;
+            out[o++] = Lf;
+            i += k + 1;
+        }
+    }
     while (i < n) {
         const uint8_t b = bytes[i];
         if (b == EndOfTextByte) {
@@ -216,6 +237,68 @@ const uint8_t* WindowFileBytes(const VaviWindow& w, std::string& converted, size
     return reinterpret_cast<const uint8_t*>(converted.data());
 }
 
+WindowFileSource::WindowFileSource(const VaviWindow& w) : w_(w) {
+    const FileFormat& f = w.format;
+    const bool endByte =
+        !f.linuxLines && (f.hadEofByte || (!f.utf8 && OptionIs(Opt("eof-byte", "always"))));
+    if (f.byteOrderMark) head_.assign(reinterpret_cast<const char*>(ByteOrderMark), 3);
+    if (AddsFinalLineEnd(w)) tail_ += static_cast<char>(Lf);
+    if (endByte) tail_ += static_cast<char>(EndOfTextByte);
+    size_t text = w.length - 1u;
+    if (f.linuxLines) {
+        // Each CR LF is one LF on disk.
+        const uint8_t* t = w.text + 1;
+        const size_t n = text;
+        for (const uint8_t* p = t; p < t + n;) {
+            const void* cr = std::memchr(p, Cr, static_cast<size_t>(t + n - p));
+            if (cr == nullptr) break;
+            p = static_cast<const uint8_t*>(cr) + 1;
+            if (p < t + n && *p == Lf) --text;
+        }
+    }
+    length_ = head_.size() + text + tail_.size();
+}
+
+size_t WindowFileSource::Fill(uint8_t* buf, size_t max) {
+    size_t out = 0;
+    while (out < max && given_ + out < head_.size()) {
+        buf[out] = static_cast<uint8_t>(head_[given_ + out]);
+        ++out;
+    }
+    const uint8_t* t = w_.text + 1;
+    const size_t n = w_.length - 1u;
+    if (!w_.format.linuxLines) {
+        const size_t k = std::min(max - out, n - textAt_);
+        std::memcpy(buf + out, t + textAt_, k);
+        out += k;
+        textAt_ += k;
+    } else {
+        // As EncodeText: every CR, with the LF after it, is an LF.
+        while (out < max && textAt_ < n) {
+            const size_t room = std::min(max - out, n - textAt_);
+            const void* cr = std::memchr(t + textAt_, Cr, room);
+            const size_t k =
+                cr != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - (t + textAt_))
+                              : room;
+            std::memcpy(buf + out, t + textAt_, k);
+            out += k;
+            textAt_ += k;
+            if (cr == nullptr || out == max) continue;
+            buf[out++] = Lf;
+            ++textAt_;
+            if (textAt_ < n && t[textAt_] == Lf) ++textAt_;
+        }
+    }
+    given_ += out;
+    // The tail once the text is all given.
+    const size_t tailStart = length_ - tail_.size();
+    while (out < max && textAt_ == n && given_ >= tailStart && given_ < length_) {
+        buf[out++] = static_cast<uint8_t>(tail_[given_ - tailStart]);
+        ++given_;
+    }
+    return out;
+}
+
 FileFormat NewFileFormat(const std::string& setting) {
     FileFormat f;
     if (setting == "linux") {
@@ -226,4 +309,20 @@ FileFormat NewFileFormat(const std::string& setting) {
         f.hadEofByte = true;
     }
     return f;
+}
+
+bool TabsAsRead(const std::string& name, const uint8_t* text, uint32_t length) {
+    const size_t slash = name.rfind('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (base == "Makefile" || base == "GNUmakefile" || base == "makefile") return true;
+    if (base.size() >= 3 && base.compare(base.size() - 3, 3, ".mk") == 0) return true;
+    // Every tab of the text in turn: one at the text's start or after a line end.
+    for (uint32_t at = 1; at < length;) {
+        const void* tab = std::memchr(text + at, TabByte, length - at);
+        if (tab == nullptr) return false;
+        at = static_cast<uint32_t>(static_cast<const uint8_t*>(tab) - text);
+        if (at == 1 || text[at - 1] == Lf || text[at - 1] == Cr) return true;
+        ++at;
+    }
+    return false;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "buffer/Window.h"
+#include "platform/Platform.h"
 
 // The format of a file whose first n bytes are `bytes`; `whole` is false when
 // they are only the file's start (a character cut off at their end is then no
@@ -49,6 +50,25 @@ void EncodeText(const uint8_t* text, size_t n, const FileFormat& f, std::string&
 // ended with one that the text no longer has (AddsFinalLineEnd).
 const uint8_t* WindowFileBytes(const VaviWindow& w, std::string& converted, size_t& len);
 
+// The bytes WindowFileBytes gives for window w, made piece by piece as a
+// save writes them: a large text is never copied whole. The window must not
+// change while the source is in use.
+class WindowFileSource final : public SaveSource {
+public:
+    explicit WindowFileSource(const VaviWindow& w);
+    size_t Length() const override { return length_; }
+    size_t Fill(uint8_t* buf, size_t max) override;
+    void Restart() override { given_ = 0, textAt_ = 0; }
+
+private:
+    const VaviWindow& w_;
+    std::string head_;   // the byte-order mark
+    std::string tail_;   // the final line end and the final 26, as the format wants them
+    size_t length_ = 0;  // bytes in all
+    size_t given_ = 0;   // bytes given so far
+    size_t textAt_ = 0;  // text bytes used so far, 0-based from text[1]
+};
+
 // Whether WindowFileBytes adds a line end after window w's text.
 bool AddsFinalLineEnd(const VaviWindow& w);
 
@@ -56,3 +76,9 @@ bool AddsFinalLineEnd(const VaviWindow& w);
 // "linux" gives Linux lines in a UTF-8 window, anything else the editor's own
 // format. Either counts as ending as its kind of file ends.
 FileFormat NewFileFormat(const std::string& setting);
+
+// The rule of tabs = auto for a window of a Linux file: it types tabs when its
+// file is a makefile by name (Makefile, GNUmakefile, makefile, NAME.mk), or
+// when a line of its text as read (text[1..length), CR LF line ends) starts
+// with a tab byte. `name` may be a full path.
+bool TabsAsRead(const std::string& name, const uint8_t* text, uint32_t length);

@@ -121,7 +121,12 @@ bool RewriteAsSnapshot(int i) {
 void Append(int i, const std::string& record) {
     JournalWindow& jw = Journal.windows[i];
     const VaviWindow& w = Windows.windows[i];
-    if (jw.bytes + record.size() > jw.headerBytes + JournalRecordLimit + (w.length - 1u)) {
+    // The records may outgrow a snapshot by the limit, or by the text's own
+    // size when that is larger: a large text is rewritten whole no more often
+    // than its records have grown by as much.
+    const uint64_t text = w.length - 1u;
+    const uint64_t limit = text > JournalRecordLimit ? text : JournalRecordLimit;
+    if (jw.bytes + record.size() > jw.headerBytes + limit + text) {
         (void)RewriteAsSnapshot(i);
         return;
     }
@@ -241,7 +246,7 @@ void JournalFileRead(int i) {
     VaviWindow& w = Windows.windows[i];
     JournalWindow& jw = Journal.windows[i];
     w.readChecksum = TextChecksum(w);
-    w.readLength = static_cast<uint16_t>(w.length - 1);
+    w.readLength = static_cast<uint32_t>(w.length - 1);
     jw.base = FileStamp{};
     if (!w.fileName.empty()) (void)Plat().StatFile(w.fileName, jw.base);
     // The text was read afresh (its edits dropped): what follows is relative to it.
@@ -255,7 +260,7 @@ void JournalSaved(int i) {
     RemoveJournal(jw);
     DropPredecessor(jw, true);
     w.readChecksum = TextChecksum(w);
-    w.readLength = static_cast<uint16_t>(w.length - 1);
+    w.readLength = static_cast<uint32_t>(w.length - 1);
     (void)Plat().StatFile(w.fileName, jw.base);
     // Edits not yet taken are in the saved text: the command's record must not repeat them.
     jw.snapshotDue = !w.edits.empty() || w.gapLength != 0;
@@ -269,7 +274,7 @@ void JournalCleared(int i) {
     jw.base = FileStamp{};
     VaviWindow& w = Windows.windows[i];
     w.readChecksum = TextChecksum(w);
-    w.readLength = static_cast<uint16_t>(w.length - 1);
+    w.readLength = static_cast<uint32_t>(w.length - 1);
     jw.snapshotDue = false;
     jw.pending.clear();
 }

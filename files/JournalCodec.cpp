@@ -10,8 +10,11 @@ namespace {
 constexpr char Magic[4] = {'W', 'Y', 'N', 'J'};
 constexpr size_t StartBytes = sizeof Magic + 1;  // magic and version
 constexpr size_t FrameBytes = 8;                 // length and checksum of a record
-// A record longer than this cannot come from a window of 64 KB: the length is damaged.
+// A record of version 1 longer than this cannot come from a window of 64 KB:
+// the length is damaged. Version 2's records are as long as a text may be.
 constexpr uint32_t LongestRecord = 4u << 20;
+// Offsets and lengths in a record: 16 bits in version 1, 32 in version 2.
+size_t NumberBytes(uint8_t version) { return version == 1 ? 2 : 4; }
 constexpr size_t TailLength = 40;  // readable characters of the file name in a journal's name
 
 void Put8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
@@ -72,16 +75,11 @@ void FinishRecord(std::string& out, size_t at) {
           Checksum(reinterpret_cast<const uint8_t*>(out.data()) + at + FrameBytes, len));
 }
 
-void Store16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
 void Store32(uint8_t* p, uint32_t v) {
-    Store16(p, static_cast<uint16_t>(v));
-    Store16(p + 2, static_cast<uint16_t>(v >> 16));
+    for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(v >> (8 * k));
 }
 
-bool DecodeHeader(Reader r, JournalHeader& h) {
+bool DecodeHeader(Reader r, JournalHeader& h, size_t width) {
     h.format = static_cast<uint8_t>(r.Get(1));
     h.window = static_cast<uint8_t>(r.Get(1));
     h.pid = static_cast<uint32_t>(r.Get(4));
@@ -92,25 +90,25 @@ bool DecodeHeader(Reader r, JournalHeader& h) {
     h.file.size = r.Get(8);
     h.file.mtimeNs = static_cast<int64_t>(r.Get(8));
     h.textChecksum = static_cast<uint32_t>(r.Get(4));
-    h.textLength = static_cast<uint16_t>(r.Get(2));
+    h.textLength = static_cast<uint32_t>(r.Get(width));
     const size_t nameLength = r.Get(2);
     h.fileName = r.Bytes(nameLength);
     return r.ok && r.left == 0;
 }
 
-bool DecodeBody(Reader r, uint8_t kind, JournalRecord& rec) {
+bool DecodeBody(Reader r, uint8_t kind, JournalRecord& rec, size_t width) {
     if (kind == RecordSnapshot) {
         rec.snapshot = true;
-        const size_t n = r.Get(2);
+        const size_t n = r.Get(width);
         rec.text = r.Bytes(n);
         return r.ok && r.left == 0;
     }
     if (kind != RecordEdits) return false;
     while (r.ok && r.left > 0) {
         Edit e;
-        e.offset = static_cast<uint16_t>(r.Get(2));
-        const size_t removed = r.Get(2);
-        const size_t inserted = r.Get(2);
+        e.offset = static_cast<uint32_t>(r.Get(width));
+        const size_t removed = r.Get(width);
+        const size_t inserted = r.Get(width);
         e.removed = r.Bytes(removed);
         e.inserted = r.Bytes(inserted);
         rec.edits.push_back(std::move(e));
@@ -184,7 +182,7 @@ std::string EncodeJournalStart(const JournalHeader& h) {
     Put64(out, h.file.size);
     Put64(out, static_cast<uint64_t>(h.file.mtimeNs));
     Put32(out, h.textChecksum);
-    Put16(out, h.textLength);
+    Put32(out, h.textLength);
     Put16(out, static_cast<uint16_t>(h.fileName.size()));
     out += h.fileName;
     FinishRecord(out, at);
@@ -194,17 +192,17 @@ std::string EncodeJournalStart(const JournalHeader& h) {
 void AppendEditsRecord(std::string& out, const std::vector<Edit>& edits) {
     // Written after every command, so it is sized once and filled in place.
     size_t len = 1;
-    for (const Edit& e : edits) len += 6 + e.removed.size() + e.inserted.size();
+    for (const Edit& e : edits) len += 12 + e.removed.size() + e.inserted.size();
     const size_t at = out.size();
     out.resize(at + FrameBytes + len);
     auto* frame = reinterpret_cast<uint8_t*>(out.data()) + at;
     uint8_t* p = frame + FrameBytes;
     *p++ = RecordEdits;
     for (const Edit& e : edits) {
-        Store16(p, e.offset);
-        Store16(p + 2, static_cast<uint16_t>(e.removed.size()));
-        Store16(p + 4, static_cast<uint16_t>(e.inserted.size()));
-        p += 6;
+        Store32(p, e.offset);
+        Store32(p + 4, static_cast<uint32_t>(e.removed.size()));
+        Store32(p + 8, static_cast<uint32_t>(e.inserted.size()));
+        p += 12;
         // Bytes to bytes: the copy is one memmove.
         p = std::copy_n(reinterpret_cast<const uint8_t*>(e.removed.data()), e.removed.size(), p);
         p = std::copy_n(reinterpret_cast<const uint8_t*>(e.inserted.data()), e.inserted.size(), p);
@@ -215,7 +213,7 @@ void AppendEditsRecord(std::string& out, const std::vector<Edit>& edits) {
 
 void AppendSnapshotRecord(std::string& out, const uint8_t* text, size_t n) {
     const size_t at = BeginRecord(out, RecordSnapshot);
-    Put16(out, static_cast<uint16_t>(n));
+    Put32(out, static_cast<uint32_t>(n));
     out.append(reinterpret_cast<const char*>(text), n);
     FinishRecord(out, at);
 }
@@ -223,26 +221,31 @@ void AppendSnapshotRecord(std::string& out, const uint8_t* text, size_t n) {
 DecodedJournal DecodeJournal(const std::string& bytes) {
     DecodedJournal j;
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    // Version 1 (16-bit offsets, from the editor of 64 KB windows) is still read.
     if (bytes.size() < StartBytes || std::memcmp(p, Magic, sizeof Magic) != 0 ||
-        p[sizeof Magic] != JournalVersion)
+        (p[sizeof Magic] != 1 && p[sizeof Magic] != JournalVersion))
         return j;
+    const uint8_t version = p[sizeof Magic];
+    const size_t width = NumberBytes(version);
     size_t at = StartBytes;
     bool first = true;
     while (bytes.size() - at >= FrameBytes + 1) {
         Reader frame{p + at, FrameBytes};
         const auto len = static_cast<uint32_t>(frame.Get(4));
         const auto crc = static_cast<uint32_t>(frame.Get(4));
-        if (len == 0 || len > LongestRecord || len > bytes.size() - at - FrameBytes) break;
+        if (len == 0 || (version == 1 && len > LongestRecord) ||
+            len > bytes.size() - at - FrameBytes)
+            break;
         const uint8_t* payload = p + at + FrameBytes;
         if (Checksum(payload, len) != crc) break;
         Reader body{payload + 1, len - 1u};
         if (first) {
-            if (payload[0] != RecordHeader || !DecodeHeader(body, j.header)) break;
+            if (payload[0] != RecordHeader || !DecodeHeader(body, j.header, width)) break;
             j.valid = true;
             first = false;
         } else {
             JournalRecord rec;
-            if (!DecodeBody(body, payload[0], rec)) break;
+            if (!DecodeBody(body, payload[0], rec, width)) break;
             j.records.push_back(std::move(rec));
         }
         at += FrameBytes + len;

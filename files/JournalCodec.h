@@ -15,7 +15,8 @@
 #include "buffer/Window.h"
 #include "platform/Platform.h"
 
-constexpr uint8_t JournalVersion = 1;
+// Version 2: offsets and lengths of 32 bits (version 1 had 16, and is still read).
+constexpr uint8_t JournalVersion = 2;
 // The end of every journal's name.
 constexpr const char* JournalSuffix = ".wj";
 
@@ -29,7 +30,7 @@ struct JournalHeader {
     std::string fileName;       // full name; empty for an unnamed window
     FileStamp file;             // the file when its text was read or last saved
     uint32_t textChecksum = 0;  // Checksum of that text as it stood in the window
-    uint16_t textLength = 0;    // its bytes, the final 26 not counted
+    uint32_t textLength = 0;    // its bytes, the final 26 not counted
     uint8_t format = 0;         // the window's file format as JournalFormatBits gives it
     uint8_t window = 1;         // window number 1..3
     uint32_t pid = 0;           // the process that wrote the journal

@@ -9,10 +9,12 @@
 #include <cstring>
 
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/ProgramState.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
+#include "files/Format.h"
 #include "files/Journal.h"
 #include "input/Prompts.h"
 #include "platform/Cell.h"
@@ -59,8 +61,8 @@ std::string CurrentText(const VaviWindow& w) {
 // One edit through the primitives, on the current window; the caller has
 // checked that it fits.
 void ApplyEditToWindow(const Edit& e) {
-    const auto removed = static_cast<uint16_t>(e.removed.size());
-    const auto inserted = static_cast<uint16_t>(e.inserted.size());
+    const auto removed = static_cast<uint32_t>(e.removed.size());
+    const auto inserted = static_cast<uint32_t>(e.inserted.size());
     if (removed == inserted) {
         if (inserted != 0)
             ReplaceBytes(e.offset, reinterpret_cast<const uint8_t*>(e.inserted.data()), inserted);
@@ -78,13 +80,13 @@ bool FitsWindow(const Edit& e) {
     if (e.offset < 1 || e.offset - 1u > textBytes) return false;
     if (e.removed.size() > textBytes - (e.offset - 1u)) return false;
     if (std::memcmp(w.text + e.offset, e.removed.data(), e.removed.size()) != 0) return false;
-    return textBytes - e.removed.size() + e.inserted.size() <= MaxTextLength - 1u;
+    return textBytes - e.removed.size() + e.inserted.size() <= MaxTextLength() - 1u;
 }
 
 // A record applied to the current window through the primitives, all or none.
 bool ApplyRecordToWindow(const JournalRecord& rec) {
     if (rec.snapshot) {
-        if (rec.text.size() > MaxTextLength - 1u) return false;
+        if (rec.text.size() > MaxTextLength() - 1u) return false;
         Edit whole;
         whole.offset = 1;
         whole.removed = CurrentText(Cur());
@@ -105,21 +107,21 @@ bool ApplyRecordToWindow(const JournalRecord& rec) {
 // The cursor after the last change the first `count` records made.
 void PlaceCursorAtLastChange(const std::vector<JournalRecord>& records, size_t count) {
     VaviWindow& w = Cur();
-    uint16_t offset = 1;
+    uint32_t offset = 1;
     for (auto r = records.rend() - static_cast<std::ptrdiff_t>(count); r != records.rend(); ++r) {
         if (r->snapshot) {
-            offset = static_cast<uint16_t>(r->text.size() + 1);
+            offset = static_cast<uint32_t>(r->text.size() + 1);
             break;
         }
         if (!r->edits.empty()) {
             const Edit& e = r->edits.back();
-            offset = static_cast<uint16_t>(e.offset + e.inserted.size());
+            offset = static_cast<uint32_t>(e.offset + e.inserted.size());
             break;
         }
     }
     if (offset > w.length) offset = w.length;
     TextPos p{offset, 1, 1};
-    for (uint16_t k = 1; k < offset; ++k)
+    for (uint32_t k = 1; k < offset; ++k)
         if (w.text[k] == Cr) ++p.line;
     ComputeColumn(p);
     w.cursor = p;
@@ -286,6 +288,8 @@ bool RecoverUnnamedJournal(const std::string& name) {
     // The window takes the format it had: its text is written in it.
     w.format = JournalFileFormat(j.header.format);
     PutBack(Windows.currentWindow, j, name, fd);
+    // An unnamed window has no text as read: the recovered one stands for it.
+    SetTabRule(w, TabsAsRead(w.fileName, w.text, w.length));
     if (Journal.windows[Windows.currentWindow].predecessorFd != fd) Plat().CloseFile(fd);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/ProgramState.h"
 #include "buffer/Undo.h"
@@ -33,8 +34,38 @@ namespace {
 // UTF-8 character become one code page byte) besides a byte-order mark, so a
 // file that does not fit this cannot fit any window. The buffer is only
 // touched as far as such a file reaches; every other file never comes here.
-constexpr size_t FileScratchBytes = 3 * static_cast<size_t>(MaxTextLength) + 8;
+constexpr size_t FileScratchBytes = 3 * static_cast<size_t>(SmallTextLength) + 8;
 uint8_t FileScratch[FileScratchBytes];
+
+// The LFs among bytes[0..n), counted by memchr, which reads a word at a time.
+size_t CountLf(const uint8_t* bytes, size_t n) {
+    size_t count = 0;
+    for (const uint8_t* p = bytes; p < bytes + n; ++count) {
+        const void* lf = std::memchr(p, Lf, static_cast<size_t>(bytes + n - p));
+        if (lf == nullptr) break;
+        p = static_cast<const uint8_t*>(lf) + 1;
+    }
+    return count;
+}
+
+// The got bytes of a file with Linux lines at `gap` become its text in place:
+// every LF a CR LF, the text's `total` bytes (got and one per LF) filling the
+// gap. Each line moves once, from the last to the first.
+void ExpandLineEnds(uint8_t* gap, size_t got, size_t total) {
+    size_t src = got, dst = total;  // ends of what is still to move, and of where it goes
+    while (src > 0) {
+        const void* lf = memrchr(gap, Lf, src);
+        const size_t start =
+            lf == nullptr ? 0 : static_cast<size_t>(static_cast<const uint8_t*>(lf) - gap) + 1;
+        const size_t n = src - start;
+        std::memmove(gap + dst - n, gap + start, n);
+        dst -= n;
+        if (lf == nullptr) break;
+        gap[--dst] = Lf;
+        gap[--dst] = Cr;
+        src = start - 1;
+    }
+}
 
 // The file read into the gap at `gap` (got of its size bytes) is converted
 // when its format asks for it; returns the format and sets r to what is in
@@ -46,8 +77,10 @@ uint8_t FileScratch[FileScratchBytes];
 // converted, and converted more of it may fit.
 FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, size_t& got,
                           uint64_t& size, int& result, DecodeResult& r, const bool* intoUtf8,
-                          const uint8_t*& file) {
-    FileFormat f = Loading.keepBytes ? FileFormat{} : DetectFormat(gap, got, got == size);
+                          const uint8_t*& file, const FileFormat* known) {
+    FileFormat f = known != nullptr    ? *known
+                   : Loading.keepBytes ? FileFormat{}
+                                       : DetectFormat(gap, got, got == size);
     bool textUtf8 = intoUtf8 != nullptr ? *intoUtf8 : f.utf8;
     const bool asItStands = !f.linuxLines && f.utf8 == textUtf8;
     file = gap;
@@ -55,12 +88,21 @@ FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, si
         r = DecodeFile(gap, got, f, textUtf8, gap, room);
         return f;
     }
-    if (got == size && f.utf8 == textUtf8 &&
-        got + static_cast<size_t>(std::count(gap, gap + got, Lf)) <= room) {
+    const size_t text = got == size && f.utf8 == textUtf8 ? got + CountLf(gap, got) : 0;
+    if (got == size && f.utf8 == textUtf8 && text <= room) {
         // The whole text fits: converted in place, from the file bytes moved
         // to the end of the gap towards its start. The text written never
         // overtakes the bytes still to be read, since all it gains over them
         // (a CR per LF) fits the room left.
+        if (f.linuxLines && !f.byteOrderMark) {
+            // Line by line from the end, each moved once to its place.
+            ExpandLineEnds(gap, got, text);
+            file = gap;  // its bytes are all text now: nothing of it is left to look at
+            r = DecodeResult{};
+            r.written = text;
+            r.consumed = got;
+            return f;
+        }
         uint8_t* from = gap + room - got;
         std::memmove(from, gap, got);
         file = from;
@@ -89,6 +131,35 @@ FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, si
     return f;
 }
 
+// A whole file read into the gap of a large window, at..at+room-1: the gap
+// grows by what its conversion adds (a CR for every LF, or the longer
+// characters of the other kind of text, whose file bytes are then moved into
+// `other`, and room and `format` tell the gap and the file's format). False
+// when the memory does not take it.
+bool WidenForConversion(uint32_t at, uint32_t& room, size_t got, const bool* intoUtf8,
+                        FileFormat& format, std::vector<uint8_t>& other) {
+    VaviWindow& w = Cur();
+    const uint8_t* bytes = w.text + at;
+    format = Loading.keepBytes ? FileFormat{} : DetectFormat(bytes, got, true);
+    const bool textUtf8 = intoUtf8 != nullptr ? *intoUtf8 : format.utf8;
+    size_t more = 0;
+    if (format.utf8 != textUtf8) {
+        // A code page byte becomes at most three bytes of UTF-8 (and a line
+        // end two); UTF-8 becomes fewer code page bytes.
+        more = textUtf8 ? 2 * got : 0;
+        other.assign(bytes, bytes + got);
+    } else if (format.linuxLines) {
+        more = CountLf(bytes, got);
+    }
+    if (more == 0) return true;
+    if (more > TextRoom(w) || !WidenGap(static_cast<uint32_t>(more))) {
+        other.clear();
+        return false;
+    }
+    room += static_cast<uint32_t>(more);
+    return true;
+}
+
 // InsertFileAt's work; true when only part of the file was taken (it did not
 // fit, or a byte 26 ended it before its last byte). `format` receives the
 // file's format when the file was read (with hadEofByte); the text is
@@ -96,12 +167,24 @@ FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, si
 bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format,
                 bool intoWindowKind) {
     VaviWindow& w = Cur();
-    const uint16_t at = pos.offset;
+    const uint32_t at = pos.offset;
     const bool wasModified = w.modified;
     const bool windowUtf8 = w.format.utf8;
     // The size is known only once the file is read, so the gap takes all the
-    // room first and is shrunk to what arrived.
-    const uint16_t room = static_cast<uint16_t>(MaxTextLength - w.length);
+    // room first and is shrunk to what arrived. A large window's room is the
+    // file's size as it stands (its line ends widen the gap once it is read):
+    // the whole file in memory, or none of it.
+    const bool large = MaxTextLength() > SmallTextLength;
+    uint32_t room = TextRoom(w);
+    if (large) {
+        FileStamp stamp;
+        if (Plat().StatFile(name, stamp) == 0 && stamp.exists && stamp.size < room)
+            room = static_cast<uint32_t>(stamp.size);
+        if (!ReserveText(size_t{w.length} + room)) {
+            ShowError(ErrNoMemoryForFile);
+            return true;
+        }
+    }
     if (!OpenGap(at, room)) return false;
     // The file is opened and read in one call, so the message goes up first;
     // a file that cannot be opened must leave row R as it found it (a new
@@ -124,8 +207,29 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format,
     }
     DecodeResult r;
     const uint8_t* file = nullptr;
-    format = ConvertIntoGap(name, w.text + at, room, got, size, result, r,
-                            intoWindowKind ? &windowUtf8 : nullptr, file);
+    std::vector<uint8_t> other;  // a large file of the other kind of text, converted from here
+    if (large && got == size) {
+        if (!WidenForConversion(at, room, got, intoWindowKind ? &windowUtf8 : nullptr, format,
+                                other)) {
+            // Its text does not fit the memory: the window is as it was, and
+            // a save must not take the empty text for the file's.
+            DeleteBytes(at, room);
+            w.modified = wasModified;
+            ShowError(ErrNoMemoryForFile);
+            return true;
+        }
+        if (!other.empty()) {
+            r = DecodeFile(other.data(), got, format, intoWindowKind ? windowUtf8 : format.utf8,
+                           w.text + at, room);
+            file = other.data();
+        } else {
+            format = ConvertIntoGap(name, w.text + at, room, got, size, result, r,
+                                    intoWindowKind ? &windowUtf8 : nullptr, file, &format);
+        }
+    } else {
+        format = ConvertIntoGap(name, w.text + at, room, got, size, result, r,
+                                intoWindowKind ? &windowUtf8 : nullptr, file, nullptr);
+    }
     format.hadEofByte = r.endByte;
     // DOS programs padded a file with bytes 26 up to a whole 128-byte record:
     // a 26 followed by nothing but 26s ends a whole file. (Looked at before the
@@ -133,12 +237,12 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format,
     const bool paddedEnd =
         r.endByte && got == size &&
         std::all_of(file + r.consumed, file + got, [](uint8_t b) { return b == EndOfTextByte; });
-    const auto count = static_cast<uint16_t>(r.written);
+    const auto count = static_cast<uint32_t>(r.written);
     format.endedWithLineEnd = count > 0 && w.text[at + count - 1] == Lf;
-    DeleteBytes(static_cast<uint16_t>(at + count), static_cast<uint16_t>(room - count));
+    DeleteBytes(static_cast<uint32_t>(at + count), static_cast<uint32_t>(room - count));
     SetIOResult(result);
     CheckIO();
-    w.mark = static_cast<uint16_t>(at + count);
+    w.mark = static_cast<uint32_t>(at + count);
     // A cursor on the LF of a CR LF (column 0) now stands on the first
     // inserted byte, which starts its line: its column must be counted again.
     if (w.cursor.offset == at) ComputeColumn(w.cursor);
@@ -240,6 +344,8 @@ void LoadFileIntoWindow(const std::string& name) {
     // Taken before the read: a change while it reads shows as a change.
     RememberDiskFile(w);
     const bool partial = InsertFile(w.fileName, w.cursor, w.format, false);
+    // Decided once, on the text as read: edits later do not change how Tab types.
+    SetTabRule(w, TabsAsRead(w.fileName, w.text, w.length));
     w.mark = 0;
     w.modified = false;
     // The text read is where the window's changes start from, not a change.

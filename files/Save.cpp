@@ -57,7 +57,7 @@ void NoteFinalLineEnd(VaviWindow& w) {
     std::string read(reinterpret_cast<const char*>(w.text + 1), w.length - 1u);
     read += "\r\n";
     w.readChecksum = Checksum(reinterpret_cast<const uint8_t*>(read.data()), read.size());
-    w.readLength = static_cast<uint16_t>(read.size());
+    w.readLength = static_cast<uint32_t>(read.size());
 }
 
 // What the message line says of the set-user-ID and set-group-ID bits a save
@@ -113,13 +113,12 @@ void SaveWindow(int i) {
         // A file already named like its own backup cannot have one.
         if (backup == w.fileName) backup.clear();
     }
-    std::string converted;
-    size_t length = 0;
-    const uint8_t* bytes = WindowFileBytes(w, converted, length);
-    SetIOResult(Plat().WriteFileSafely(w.fileName, bytes, length, backup));
+    // The file's bytes are made as they are written: a large text is never copied whole.
+    WindowFileSource bytes(w);
+    SetIOResult(Plat().WriteSourceSafely(w.fileName, bytes, backup));
     std::string note;  // what the message line says once the save is over
     if (SaveWithoutBackup(backup, note))
-        SetIOResult(Plat().WriteFileSafely(w.fileName, bytes, length, backup));
+        SetIOResult(Plat().WriteSourceSafely(w.fileName, bytes, backup));
     CheckIO();
     if (IOResult.LastIOResult != 0 && !Plat().KeptCopy().empty())
         note = "Old file kept in " + Plat().KeptCopy();

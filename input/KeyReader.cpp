@@ -29,8 +29,6 @@ constexpr uint32_t PlaybackKeyboardCheck = 256;
 constexpr int AutoSaveRetryMs = 1000;
 // Added to a wait that ends at a save's due second: the save is then surely due, in ms.
 constexpr int DueMarginMs = 10;
-// A paste's text stops growing past this many bytes: more can never fit a window.
-constexpr size_t MaxPasteTextBytes = MaxTextLength + 4;
 
 // A macro's usable length: lengths above 100 can only come from a damaged
 // configuration and must never lead past the 100 stored keys.
@@ -179,12 +177,13 @@ KeyCode ForCurrentWindow(KeyCode key) {
 
 // A terminal paste arrives as the terminal's bytes; it becomes the current
 // window's kind of text (CR LF lines; UTF-8, or code page bytes with "?" for
-// a character without one) in one pass over the paste.
+// a character without one) in one pass over the paste, which stops growing
+// past what could ever fit the window.
 void PasteForCurrentWindow() {
     std::string text;
     const bool lost =
         PasteToText(reinterpret_cast<const uint8_t*>(Input.PastedText.data()),
-                    Input.PastedText.size(), MaxPasteTextBytes, !Cur().format.utf8, text);
+                    Input.PastedText.size(), size_t{MaxTextLength()} + 4, !Cur().format.utf8, text);
     Input.PastedText.swap(text);
     Input.PasteReplaced = Input.PasteReplaced || lost;
 }

@@ -242,7 +242,7 @@ bool ParseNumber(const std::string& text, long& value) {
         else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
         else return false;
         v = v * base + digit;
-        if (v > 0xFFFFFF) return false;  // far beyond any range asked for
+        if (v > 0xFFFFFFFFFF) return false;  // far beyond any range asked for (32 bits)
     }
     value = negative ? -v : v;
     return true;
@@ -315,20 +315,28 @@ void InputFileName(std::string& answer, const std::string& prompt) {
     InputLine(answer, prompt, MaxNameLength, false, true);
 }
 
-void InputNumber(uint16_t& value, const std::string& prompt, uint16_t low, uint16_t high) {
+void InputNumber(uint32_t& value, const std::string& prompt, uint32_t low, uint32_t high) {
     // Esc leaves with the value given on entry, also after a refused answer:
     // converting the restored text again could refuse it for ever.
     std::string text = std::to_string(value);
+    // Five digits take every 16-bit number; a larger range as many as its top.
+    const int digits = std::max(5, static_cast<int>(std::to_string(high).size()));
     for (;;) {
-        InputLine(text, prompt, 5, false, true);
+        InputLine(text, prompt, digits, false, true);
         if (Prog.CancelFlag) return;
         long number = 0;
         if (ParseNumber(text, number) && number >= low && number <= high) {
-            value = static_cast<uint16_t>(number);
+            value = static_cast<uint32_t>(number);
             return;
         }
         Beep();
     }
+}
+
+void InputNumber(uint16_t& value, const std::string& prompt, uint16_t low, uint16_t high) {
+    uint32_t wide = value;
+    InputNumber(wide, prompt, low, high);
+    value = static_cast<uint16_t>(wide);
 }
 
 void PickYesNo(bool& answer, const std::string& prompt) {

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -31,6 +32,25 @@ bool FsWriteAll(int fd, const uint8_t* data, size_t len) {
     }
     return true;
 }
+
+namespace {
+// Writes every byte of the source, through a buffer of its own, from the first.
+bool FsWriteSource(int fd, SaveSource& source) {
+    constexpr size_t Piece = 1u << 20;  // bytes per write: large enough that a write costs little
+    std::vector<uint8_t> buffer(std::min(Piece, source.Length()));
+    source.Restart();
+    for (size_t left = source.Length(); left > 0;) {
+        const size_t n = source.Fill(buffer.data(), std::min(buffer.size(), left));
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        if (!FsWriteAll(fd, buffer.data(), n)) return false;
+        left -= n;
+    }
+    return true;
+}
+}  // namespace
 
 void FsSyncDirectory(const std::string& dir) {
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -213,8 +233,9 @@ void NoteLostBits(int fd, const struct stat& old) {
 // Room is reserved before the old contents are touched, so a full disk or a
 // size limit fails while they are intact; a copy of them is kept meanwhile,
 // and stays where it is if the rewrite fails half-way or the program dies.
-int WriteInPlace(const std::string& path, const struct stat& old, const uint8_t* data, size_t len,
+int WriteInPlace(const std::string& path, const struct stat& old, SaveSource& source,
                  const std::string& backup, bool dirWritable) {
+    const size_t len = source.Length();
     if (!backup.empty()) {
         if (RemoveOldBackup(backup) != 0) return SaveBackupFailed;
         if (CopyToBackup(path, backup, old.st_mode) != 0) return SaveBackupFailed;
@@ -238,7 +259,7 @@ int WriteInPlace(const std::string& path, const struct stat& old, const uint8_t*
         }
     }
     int result = 0;
-    if (!FsWriteAll(fd, data, len)) result = Fail();
+    if (!FsWriteSource(fd, source)) result = Fail();
     if (result == 0 && ftruncate(fd, static_cast<off_t>(len)) != 0) result = Fail();
     // Writing a file clears its set-user-ID bit (and set-group-ID with group
     // execution) unless the writer is root: its owner puts them back; for
@@ -322,6 +343,12 @@ int FsReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, 
 
 int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
                       const std::string& backupPath, bool privateNew) {
+    BlockSource source(data, len);
+    return FsWriteSourceSafely(name, source, backupPath, privateNew);
+}
+
+int FsWriteSourceSafely(const std::string& name, SaveSource& source, const std::string& backupPath,
+                        bool privateNew) {
     KeptCopyName.clear();
     LostBits = 0;
     std::string path;
@@ -345,7 +372,7 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
         if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Fail();
         const bool dirWritable = faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
         if (old.st_nlink > 1 || !dirWritable || OwnershipWouldChange(old))
-            return WriteInPlace(path, old, data, len, backup, dirWritable);
+            return WriteInPlace(path, old, source, backup, dirWritable);
     }
 
     // The new text goes to a temporary file beside the old one and replaces
@@ -356,7 +383,7 @@ int FsWriteFileSafely(const std::string& name, const uint8_t* data, size_t len,
     const int fd = mkostemp(temp.data(), O_CLOEXEC);  // O_EXCL, mode 0600
     if (fd < 0) return errno == ENOENT ? 3 : Fail();
     int result = 0;
-    if (!FsWriteAll(fd, data, len)) result = Fail();
+    if (!FsWriteSource(fd, source)) result = Fail();
     if (result == 0 && fsync(fd) != 0) result = Fail();
     if (result == 0) {
         // Only root can give the file back to its owner; others keep their

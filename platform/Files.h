@@ -18,6 +18,9 @@ int FsReadFile(const std::string& path, uint8_t* dest, size_t max, size_t& got, 
 // privateNew: a file made new gets mode 0600 instead of the one the umask gives.
 int FsWriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
                       const std::string& backupPath, bool privateNew = false);
+// FsWriteFileSafely of a source's bytes, written as they are made.
+int FsWriteSourceSafely(const std::string& path, SaveSource& source, const std::string& backupPath,
+                        bool privateNew = false);
 // Platform's ResolveDirectory.
 bool FsResolveDirectory(const std::string& path, std::string& out);
 // The copy of the old file kept by the last FsWriteFileSafely whose in-place

@@ -70,6 +70,10 @@ public:
                         const std::string& backupPath) override {
         return FsWriteFileSafely(path, data, len, backupPath);
     }
+    int WriteSourceSafely(const std::string& path, SaveSource& source,
+                          const std::string& backupPath) override {
+        return FsWriteSourceSafely(path, source, backupPath);
+    }
     int WritePrivateFileSafely(const std::string& path, const uint8_t* data, size_t len) override {
         return FsWriteFileSafely(path, data, len, "", true);
     }

@@ -101,6 +101,12 @@ int MemoryPlatform::WriteFileSafely(const std::string& path, const uint8_t* data
     return FsWriteFileSafely(path, data, len, backupPath);
 }
 
+int MemoryPlatform::WriteSourceSafely(const std::string& path, SaveSource& source,
+                                      const std::string& backupPath) {
+    if (writeError != 0) return writeError;
+    return FsWriteSourceSafely(path, source, backupPath);
+}
+
 int MemoryPlatform::WritePrivateFileSafely(const std::string& path, const uint8_t* data,
                                            size_t len) {
     if (writeError != 0) return writeError;

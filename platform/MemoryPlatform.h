@@ -91,6 +91,8 @@ public:
                  uint64_t& size) override;
     int WriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
                         const std::string& backupPath) override;
+    int WriteSourceSafely(const std::string& path, SaveSource& source,
+                          const std::string& backupPath) override;
     int WritePrivateFileSafely(const std::string& path, const uint8_t* data, size_t len) override;
     int CreateNewFile(const std::string& path, const uint8_t* data, size_t len) override;
     bool FileExists(const std::string& path) override;

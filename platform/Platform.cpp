@@ -1,6 +1,8 @@
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 Platform* Installed = nullptr;
@@ -12,3 +14,10 @@ Platform& Plat() {
 }
 
 void InstallPlatform(Platform* platform) { Installed = platform; }
+
+size_t BlockSource::Fill(uint8_t* buf, size_t max) {
+    const size_t n = std::min(max, len_ - at_);
+    std::memcpy(buf, data_ + at_, n);
+    at_ += n;
+    return n;
+}

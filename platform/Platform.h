@@ -52,6 +52,31 @@ struct InputEvent {
 
 // What identifies a file's contents as they stand: a change by another program
 // shows in one of these.
+// The bytes a safe save writes, given piece by piece: Length of them in all,
+// each Fill the next ones (at most max, fewer only at the end), Restart from
+// the first again (a save tried a second time).
+class SaveSource {
+public:
+    virtual ~SaveSource() = default;
+    virtual size_t Length() const = 0;
+    virtual size_t Fill(uint8_t* buf, size_t max) = 0;
+    virtual void Restart() = 0;
+};
+
+// A SaveSource of bytes that stand in memory as one block.
+class BlockSource final : public SaveSource {
+public:
+    BlockSource(const uint8_t* data, size_t len) : data_(data), len_(len) {}
+    size_t Length() const override { return len_; }
+    size_t Fill(uint8_t* buf, size_t max) override;
+    void Restart() override { at_ = 0; }
+
+private:
+    const uint8_t* data_;
+    size_t len_;
+    size_t at_ = 0;  // bytes given so far
+};
+
 struct FileStamp {
     bool exists = false;  // false: nothing stands at the name
     bool isLink = false;  // the name itself is a symbolic link
@@ -130,6 +155,11 @@ public:
     // damaged. A non-empty backupPath receives the old version once the new text is safe.
     virtual int WriteFileSafely(const std::string& path, const uint8_t* data, size_t len,
                                 const std::string& backupPath) = 0;
+    // WriteFileSafely of bytes made piece by piece as they are written (a
+    // text converted on its way to the file), so that they are never held
+    // whole a second time.
+    virtual int WriteSourceSafely(const std::string& path, SaveSource& source,
+                                  const std::string& backupPath) = 0;
     // WriteFileSafely without a backup for a file of the user's own settings:
     // a file made new gets mode 0600.
     virtual int WritePrivateFileSafely(const std::string& path, const uint8_t* data,

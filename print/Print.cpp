@@ -23,9 +23,9 @@ constexpr size_t ChunkBytes = 4096;  // bytes gathered before one PrinterWrite
 
 // One print job: its counters and the bytes not yet handed to the printer.
 struct PrintJob {
-    uint16_t lineOnPage = 1;   // 1-based line the next byte lands on
-    uint16_t page = 1;         // 1-based page number
-    uint16_t textLines = 0;    // text lines per page
+    uint32_t lineOnPage = 1;   // 1-based line the next byte lands on
+    uint32_t page = 1;         // 1-based page number
+    uint32_t textLines = 0;    // text lines per page
     bool paging = false;       // page ends and footers are made
     bool pageStartDue = true;  // the next byte begins a page
     bool aborted = false;
@@ -103,14 +103,14 @@ void SendLineEnd(PrintJob& job) {
 }
 
 void SendMargin(PrintJob& job) {
-    for (uint16_t i = 0; i < Settings.leftMargin; ++i) Send(job, Blank);
+    for (uint32_t i = 0; i < Settings.leftMargin; ++i) Send(job, Blank);
 }
 
-std::string PageLabel(uint16_t page) { return "Pag " + NumberToText(page, 2); }
+std::string PageLabel(uint32_t page) { return "Pag " + NumberToText(page, 2); }
 
 void StartPage(PrintJob& job) {
-    for (uint16_t i = 0; i < Settings.topMargin; ++i) SendLineEnd(job);
-    job.lineOnPage = static_cast<uint16_t>(Settings.topMargin + 1);
+    for (uint32_t i = 0; i < Settings.topMargin; ++i) SendLineEnd(job);
+    job.lineOnPage = static_cast<uint32_t>(Settings.topMargin + 1);
     SendMargin(job);
     job.pageStartDue = false;
 }
@@ -138,7 +138,7 @@ void ClosingFooter(PrintJob& job) {
 
 }  // namespace
 
-void PrintRange(uint16_t first, uint16_t last) {
+void PrintRange(uint32_t first, uint32_t last) {
     PopupMenu question;
     FillPopupMenu(question, "Abort Printing?", {"Yes", "No"}, 6);
     ShowMessage(PrintingNote);
@@ -151,7 +151,7 @@ void PrintRange(uint16_t first, uint16_t last) {
     const int textLines = Settings.pageNumbers ? Settings.pageLength - 2 : Settings.pageLength;
     // Settings that leave no room for a text line on a page print unpaged.
     job.paging = Settings.pageLength > 0 && textLines > 0 && Settings.topMargin < textLines;
-    job.textLines = static_cast<uint16_t>(textLines > 0 ? textLines : 0);
+    job.textLines = static_cast<uint32_t>(textLines > 0 ? textLines : 0);
 
     if (last >= first) {
         const int opened = Plat().PrinterBegin();
@@ -211,7 +211,7 @@ void PrintRange(uint16_t first, uint16_t last) {
 
 void CmdPrintFile() {
     if (!AskYesNo("Print entire file buffer?")) return;
-    PrintRange(1, static_cast<uint16_t>(Cur().length - 1));
+    PrintRange(1, static_cast<uint32_t>(Cur().length - 1));
 }
 
 void CmdPrintBlock() {
@@ -220,10 +220,10 @@ void CmdPrintBlock() {
         ShowError(ErrNoBlock);
         return;
     }
-    const uint16_t start = w.mark < w.cursor.offset ? w.mark : w.cursor.offset;
-    const uint16_t end = w.mark < w.cursor.offset ? w.cursor.offset : w.mark;
+    const uint32_t start = w.mark < w.cursor.offset ? w.mark : w.cursor.offset;
+    const uint32_t end = w.mark < w.cursor.offset ? w.cursor.offset : w.mark;
     // An empty block gives last < first: the messages and no bytes.
-    PrintRange(start, static_cast<uint16_t>(end - 1));
+    PrintRange(start, static_cast<uint32_t>(end - 1));
 }
 
 void CmdEjectPage() {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-void PrintRange(uint16_t first, uint16_t last);
+void PrintRange(uint32_t first, uint32_t last);
 void CmdPrintFile();
 void CmdPrintBlock();
 void CmdEjectPage();

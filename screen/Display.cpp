@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
+#include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
@@ -17,6 +19,7 @@
 #include "platform/Unicode.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 
 namespace {
@@ -36,7 +39,7 @@ void CheckTop(VaviWindow& w) {
 
 void ScrollVertically(VaviWindow& w) {
     const int textRows = TextRowCount();
-    const uint16_t cursorLine = w.cursor.line;
+    const uint32_t cursorLine = w.cursor.line;
     TextPos& top = w.screenTop;
     if (top.line > cursorLine) {
         top = w.cursor;
@@ -44,7 +47,7 @@ void ScrollVertically(VaviWindow& w) {
     } else if (top.line + textRows <= cursorLine) {
         if (top.line + 2 * textRows > cursorLine) {
             while (top.line + textRows <= cursorLine) {
-                const uint16_t before = top.line;
+                const uint32_t before = top.line;
                 NextLineStart(top);
                 if (top.line == before) break;  // end of text: line numbers were off
             }
@@ -61,13 +64,15 @@ void ScrollHorizontally(VaviWindow& w) {
     const int textCols = ScreenWidth() - Screen.numberWidth;
     // Column 0 is the LF of a CR LF; it shows in screen column 1 of its row,
     // so the first shown column never goes below 1.
-    const uint16_t column = std::max<uint16_t>(CellColumn(w, w.cursor), 1);
-    // The cursor's character is shown whole: a wide one takes two columns.
-    uint16_t last = column;
-    if (IsUtf8Window(w) && w.cursor.offset < w.length && w.text[w.cursor.offset] != Cr) {
-        uint16_t cells = 1;
+    const uint32_t column = std::max<uint32_t>(CellColumn(w, w.cursor), 1);
+    // The cursor's character is shown whole: a wide one takes two columns. A
+    // tab needs only its first cell, where the cursor stands on it.
+    uint32_t last = column;
+    if (IsUtf8Window(w) && w.cursor.offset < w.length && w.text[w.cursor.offset] != Cr &&
+        w.text[w.cursor.offset] != TabByte) {
+        uint32_t cells = 1;
         CharEnd(w, w.cursor.offset, column, &cells);
-        last = static_cast<uint16_t>(column + cells - 1);
+        last = static_cast<uint32_t>(column + cells - 1);
     }
     TextPos& top = w.screenTop;
     if (w.firstColumn > column) {
@@ -76,7 +81,7 @@ void ScrollHorizontally(VaviWindow& w) {
         WalkToCellColumn(w, top, column);
     }
     if (w.firstColumn + textCols <= last) {
-        w.firstColumn = static_cast<uint16_t>(last - (textCols - 1));
+        w.firstColumn = static_cast<uint32_t>(last - (textCols - 1));
         WalkToCellColumn(w, top, w.firstColumn);
     }
 }
@@ -122,6 +127,22 @@ Cell CharacterCell(const uint8_t* p, size_t n, uint8_t attr) {
 
 namespace {
 
+// The colour of each byte of the text rows: the block's, and with
+// highlight-matches = on after a find the other matches' on the screen.
+// Asked about the bytes in order, it walks the matches once.
+struct RowColors {
+    int64_t blockStart = 0, blockEnd = 0;  // empty when there is no block
+    uint8_t text = 0, block = 0, match = 0;
+    std::vector<RegexSpan> matches;  // in order, none empty
+    size_t next = 0;                 // the first match that can hold the byte asked about next
+    uint8_t At(int64_t i) {
+        if (i >= blockStart && i < blockEnd) return block;
+        while (next < matches.size() && matches[next].end <= i) ++next;
+        if (next < matches.size() && matches[next].start <= i) return match;
+        return text;
+    }
+};
+
 // True for the lead bytes of Latin, Greek and Cyrillic letters (U+00C0-02FF,
 // U+0370-047F, U+04C0-04FF) and of CJK ideographs (U+4000-9FFF): a character
 // that neither joins the one before it nor takes a mark with it by itself.
@@ -163,34 +184,34 @@ bool FixedTextArea() {
 
 // Text rows of a UTF-8 window: each character in the cells it takes from its
 // line's start, the view starting at firstColumn. A wide character cut by an
-// edge of the screen shows as a marker in the cells it has there.
-template <bool Fixed>
-void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dotFor) {
+// edge of the screen shows as a marker in the cells it has there. With
+// TabStops (the window shows tab stops) a tab is the blank cells to its stop;
+// without, the rows are drawn with no test for one.
+template <bool Fixed, bool TabStops>
+void DrawUtf8Rows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
     constexpr uint8_t LeftCut = 0xAE, RightCut = 0xAF;  // « and »
-    const ColorSet& set = Colors();
     const uint8_t* text = w.text;
-    const int length = w.length;
-    const int first = w.firstColumn;
+    const int64_t length = w.length;
+    const int64_t first = w.firstColumn;
     const TextArea<Fixed> area;
     const int textRows = area.rows;
     const int textCols = area.cols;
     const size_t stride = area.stride;
     Cell* const textStart = area.start;
-    int i = w.screenTop.offset - w.screenTop.column + 1;
+    int64_t i = w.screenTop.offset - w.screenTop.column + 1;
     for (int row = 1; row <= textRows; ++row) {
         Cell* cell = textStart + static_cast<size_t>(row - 1) * stride;
-        auto attrAt = [&](int at) {
-            return (at >= blockStart && at < blockEnd) ? set.highlightAttr : set.textAttr;
-        };
-        int col = 0;     // cells of the row filled
-        int column = 1;  // screen column of the character at i
+        auto attrAt = [&](int64_t at) { return colors.At(at); };
+        int col = 0;         // cells of the row filled
+        int64_t column = 1;  // screen column of the character at i
         while (i < length && text[i] != Cr && column < first) {
-            uint16_t cells = 1;
-            const int end =
-                CharEnd(w, static_cast<uint16_t>(i), static_cast<uint16_t>(column), &cells);
+            uint32_t cells = 1;
+            const int64_t end =
+                CharEnd(w, static_cast<uint32_t>(i), static_cast<uint32_t>(column), &cells);
             if (column + cells > first) {
-                // Its part right of the edge is a marker.
-                for (; column + cells > first + col; ++col) cell[col] = Cell{LeftCut, attrAt(i)};
+                // Its part right of the edge is a marker; a tab's is blank.
+                const uint8_t cut = text[i] == TabByte ? Space : LeftCut;
+                for (; column + cells > first + col; ++col) cell[col] = Cell{cut, attrAt(i)};
                 i = end;
                 break;
             }
@@ -201,10 +222,9 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
             // The commonest cells first: ASCII before ASCII, a byte a cell.
             for (; col < textCols && i + 1 < length; ++col, ++i) {
                 const uint8_t b = text[i];
-                if (b == Cr || b >= 0x80 || text[i + 1] >= 0x80) break;
-                cell[col] =
-                    Cell{b == Space ? dotFor : b,
-                         (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr};
+                if (b == Cr || (TabStops && b == TabByte) || b >= 0x80 || text[i + 1] >= 0x80)
+                    break;
+                cell[col] = Cell{b == Space ? dotFor : b, colors.At(i)};
             }
             if (col == textCols) break;
             const uint8_t attr = attrAt(i);
@@ -213,6 +233,13 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
                 continue;
             }
             const uint8_t b = text[i];
+            if (TabStops && b == TabByte) {
+                // Blank cells to the next tab stop, as many as the row still has.
+                const int cells = TabCells(w, static_cast<uint32_t>(first + col));
+                for (int k = 0; k < cells && col < textCols; ++k) cell[col++] = Cell{Space, attr};
+                ++i;
+                continue;
+            }
             const uint8_t after = i + 1 < length ? text[i + 1] : 0;
             if (b < 0x80 && (IsControlByte(b) || after < 0x80 || StartsAlone(after))) {
                 cell[col++] = Cell{b == Space ? dotFor : b, attr};
@@ -226,15 +253,15 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
                 i += 2;
                 continue;
             }
-            uint16_t cells = 1;
-            const int end =
-                CharEnd(w, static_cast<uint16_t>(i), static_cast<uint16_t>(first + col), &cells);
+            uint32_t cells = 1;
+            const int64_t end =
+                CharEnd(w, static_cast<uint32_t>(i), static_cast<uint32_t>(first + col), &cells);
             if (b < 0x80 && end == i + 1) {  // ASCII before a character of its own
                 cell[col++] = Cell{b == Space ? dotFor : b, attr};
                 ++i;
                 continue;
             }
-            if (col + cells > textCols) {
+            if (col + static_cast<int>(cells) > textCols) {
                 cell[col++] = Cell{RightCut, attr};
                 i = end;
                 continue;
@@ -256,10 +283,9 @@ void DrawUtf8Rows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
 }
 
 template <bool Fixed>
-void DrawByteRows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dotFor) {
-    const ColorSet& set = Colors();
+void DrawByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
     const uint8_t* text = w.text;
-    const int length = w.length;
+    const int64_t length = w.length;
     const TextArea<Fixed> area;
     const int textRows = area.rows;
     const int textCols = area.cols;
@@ -271,24 +297,24 @@ void DrawByteRows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
     // start with a look for its CR. A long line costs a frame no more than a
     // short one.
     const TextPos& top = w.screenTop;
-    int i = top.offset - top.column + 1;
-    int skip = w.firstColumn - 1;  // bytes of the top row's line left of the screen
+    int64_t i = static_cast<int64_t>(top.offset) - top.column + 1;
+    int64_t skip =
+        static_cast<int64_t>(w.firstColumn) - 1;  // bytes of the top row's line left of the screen
     if (top.column >= 1 && top.column <= w.firstColumn) {
         i = top.offset;
-        skip = w.firstColumn - top.column;
+        skip = static_cast<int64_t>(w.firstColumn) - top.column;
     }
     Cell* cell = area.start;
     for (int row = 1; row <= textRows; ++row, cell += stride) {
         if (skip > 0 && i < length) {
             // Up to `skip` bytes on, but never past the line's CR or the text's end.
-            const int room = std::min(skip, length - i);
+            const int64_t room = std::min(skip, length - i);
             const void* cr = std::memchr(text + i, Cr, static_cast<size_t>(room));
-            i = cr != nullptr ? static_cast<int>(static_cast<const uint8_t*>(cr) - text) : i + room;
+            i = cr != nullptr ? static_cast<const uint8_t*>(cr) - text : i + room;
         }
-        skip = w.firstColumn - 1;
+        skip = static_cast<int64_t>(w.firstColumn) - 1;
         for (int col = 0; col < textCols; ++col) {
-            const uint8_t attr =
-                (i >= blockStart && i < blockEnd) ? set.highlightAttr : set.textAttr;
+            const uint8_t attr = colors.At(i);
             if (i >= length || text[i] == Cr) {
                 cell[col] = Cell{Space, attr};
                 continue;
@@ -300,36 +326,110 @@ void DrawByteRows(const VaviWindow& w, int blockStart, int blockEnd, uint8_t dot
         if (i < length) {
             // On past the line's CR (the text's end if it has none) and its LF.
             const void* cr = std::memchr(text + i, Cr, static_cast<size_t>(length - i));
-            i = cr != nullptr ? static_cast<int>(static_cast<const uint8_t*>(cr) - text) + 1
-                              : length;
+            i = cr != nullptr ? static_cast<const uint8_t*>(cr) - text + 1 : length;
             if (text[i] == Lf) ++i;
         }
     }
 }
 
+// Text rows of a byte window that shows tab stops: a byte a cell, a tab the
+// blank cells to its stop, the view starting at firstColumn.
+void DrawTabbedByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
+    const uint8_t* text = w.text;
+    const int64_t length = w.length;
+    const int64_t first = w.firstColumn;
+    const TextArea<false> area;
+    const int textCols = area.cols;
+    int64_t i = w.screenTop.offset - w.screenTop.column + 1;
+    Cell* cell = area.start;
+    for (int row = 1; row <= area.rows; ++row, cell += area.stride) {
+        int64_t column = 1;  // screen column of the byte at i
+        for (int col = 0; col < textCols;) {
+            const uint8_t attr = colors.At(i);
+            if (i >= length || text[i] == Cr) {
+                cell[col++] = Cell{Space, attr};
+                continue;
+            }
+            const uint8_t ch = text[i];
+            const int cells = ch == TabByte ? TabCells(w, static_cast<uint32_t>(column)) : 1;
+            // The cells of the byte that lie in the view (a tab may start left of it).
+            for (int k = 0; k < cells && col < textCols; ++k)
+                if (column + k >= first)
+                    cell[col++] = Cell{ch == TabByte ? Space : ch == Space ? dotFor : ch, attr};
+            column += cells;
+            ++i;
+        }
+        if (i < length) {
+            ++i;
+            while (text[i - 1] != Cr && i < length) ++i;
+            if (text[i] == Lf) ++i;
+        }
+    }
+}
+
+// The byte after the last of the text rows from the line that starts at
+// `start` (the text's length when it ends on the screen).
+int64_t EndOfRows(const VaviWindow& w, int64_t start) {
+    const uint8_t* text = w.text;
+    const int64_t length = w.length;
+    int64_t i = start;
+    for (int row = 1; row <= TextRowCount() && i < length; ++row) {
+        while (i < length && text[i] != Cr) ++i;
+        if (i < length) ++i;
+        if (i < length && text[i] == Lf) ++i;
+    }
+    return i;
+}
+
+// The block, and after a find with highlight-matches = on the match found
+// (drawn as the block) and every other match that starts on the screen,
+// looked for in the rows on the screen alone.
+RowColors ColorsOfRows(const VaviWindow& w, int64_t start) {
+    const ColorSet& set = Colors();
+    RowColors colors;
+    colors.text = set.textAttr;
+    colors.block = set.highlightAttr;
+    colors.match = MatchAttr(set);
+    if (w.mark != 0) {
+        colors.blockStart = std::min(w.mark, w.cursor.offset);
+        colors.blockEnd = std::max(w.mark, w.cursor.offset);
+    }
+    if (!Search.matchesShown || !OptionIs(Opt("highlight-matches", "on"))) return colors;
+    if (w.mark == 0) {
+        colors.blockStart = w.cursor.offset;
+        colors.blockEnd = int64_t{w.cursor.offset} + Search.FoundLength;
+    }
+    MatchesBetween(w, static_cast<uint32_t>(start), static_cast<uint32_t>(EndOfRows(w, start)),
+                   colors.matches);
+    std::erase_if(colors.matches, [](const RegexSpan& m) { return m.end == m.start; });
+    return colors;
+}
+
 // The rows of any other layout, kept out of the refresh's own code so that
 // the 80 x 25 screen's rows are compiled there as they always were.
-[[gnu::noinline]] void DrawOtherLayoutRows(const VaviWindow& w, int blockStart, int blockEnd,
-                                           uint8_t dotFor, bool utf8) {
-    if (utf8) DrawUtf8Rows<false>(w, blockStart, blockEnd, dotFor);
-    else DrawByteRows<false>(w, blockStart, blockEnd, dotFor);
+[[gnu::noinline]] void DrawOtherLayoutRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor,
+                                           bool utf8) {
+    if (utf8) DrawUtf8Rows<false, false>(w, colors, dotFor);
+    else DrawByteRows<false>(w, colors, dotFor);
 }
 
 void DrawTextRows(const VaviWindow& w) {
-    int blockStart = 0, blockEnd = 0;  // empty when there is no mark
-    if (w.mark != 0) {
-        blockStart = std::min<int>(w.mark, w.cursor.offset);
-        blockEnd = std::max<int>(w.mark, w.cursor.offset);
-    }
     const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
+    RowColors colors = ColorsOfRows(w, int64_t{w.screenTop.offset} - w.screenTop.column + 1);
+    if (w.tabWidth != 0) {
+        // A window of a Linux file that shows tab stops, in any layout.
+        if (IsUtf8Window(w)) DrawUtf8Rows<false, true>(w, colors, dotFor);
+        else DrawTabbedByteRows(w, colors, dotFor);
+        return;
+    }
     const bool fixed = FixedTextArea();
     if (IsUtf8Window(w)) {
-        if (fixed) DrawUtf8Rows<true>(w, blockStart, blockEnd, dotFor);
-        else DrawOtherLayoutRows(w, blockStart, blockEnd, dotFor, true);
+        if (fixed) DrawUtf8Rows<true, false>(w, colors, dotFor);
+        else DrawOtherLayoutRows(w, colors, dotFor, true);
     } else if (fixed) {
-        DrawByteRows<true>(w, blockStart, blockEnd, dotFor);
+        DrawByteRows<true>(w, colors, dotFor);
     } else {
-        DrawOtherLayoutRows(w, blockStart, blockEnd, dotFor, false);
+        DrawOtherLayoutRows(w, colors, dotFor, false);
     }
 }
 
@@ -339,6 +439,14 @@ void DrawTextRows(const VaviWindow& w) {
 char FormatLetter(const FileFormat& f) {
     if (f.linuxLines) return f.utf8 ? 'U' : 'L';
     return f.utf8 ? '8' : ' ';
+}
+
+// The status line's per-cent field: how full the 65,534-byte buffer is, or,
+// with large-files = on, how far through the text the cursor stands.
+uint32_t PercentShown(const VaviWindow& w) {
+    if (MaxTextLength() <= SmallTextLength) return w.length / PercentDivisor;
+    if (w.length <= 1) return 0;
+    return static_cast<uint32_t>(uint64_t{w.cursor.offset - 1} * 100 / (w.length - 1));
 }
 
 // Writes text into line from 1-based position pos, at most count characters.
@@ -353,7 +461,8 @@ std::string BuildStatusLine() {
     const VaviWindow& w = Cur();
     const int cols = ScreenWidth();
     // At 80 columns: the window letter at 1, "L" at 4, "C" at 12, the name's
-    // field at 22-55, the format letter at 56, "Ovr" at 62-64 and "%" at 80.
+    // field at 22-55, the format letter at 56, "Ovr" at 62-64, "T" at 76 where
+    // the Tab key types a tab, and "%" at 80.
     // The name's field takes the columns beyond 80, so the fields from the
     // format letter on keep their distance from the right edge; narrower, it
     // shortens down to MinNameWidth, and then fields leave from the right.
@@ -385,7 +494,8 @@ std::string BuildStatusLine() {
     if (right >= 16 && Settings.autoIndent) Put(line, f + 10, "Indent");
     if (right >= 20 && Macros.RecordingMacro != 0) Put(line, f + 17, "Def");
     if (right >= 25) {
-        Put(line, f + 21, NumberToText(static_cast<uint16_t>(w.length / PercentDivisor), 3));
+        if (w.typesTabs) Put(line, f + 20, "T");
+        Put(line, f + 21, NumberToText(PercentShown(w), 3));
         Put(line, f + 24, "%");
     }
     return line;
@@ -467,7 +577,8 @@ void RefreshDisplay() {
     // The rows were rewritten under a painted cursor: the un-paint step of
     // PlaceCursor must put back what is there now.
     Screen.CursorCellAttr = CellAt(Screen.cursorCol, Screen.cursorRow).attr;
-    const int col = Screen.numberWidth +
-                    std::max(1, static_cast<int>(CellColumn(w, w.cursor)) - w.firstColumn + 1);
+    const int col =
+        Screen.numberWidth + static_cast<int>(std::max<int64_t>(
+                                 1, int64_t{CellColumn(w, w.cursor)} - int64_t{w.firstColumn} + 1));
     PlaceCursor(col, w.cursor.line - w.screenTop.line + 1);
 }

@@ -36,12 +36,9 @@ std::string IOErrorText(int result) {
     }
 }
 
-// The error display for code, with detail the child error (14) or the I/O
-// result (17) it is about.
-void ShowErrorWith(ErrorCode code, int detail) {
-    Beep();
-    const std::string text = ErrorText(code, detail);
-    if (code == ErrIO && detail == 2) return;  // a file not found yet is a new file
+// The error display's row and its wait: the text, " (Press any key)", a
+// key, and the end of a macro playback.
+void ShowErrorLine(const std::string& text) {
     WriteMessageLine(text + PressAnyKeySuffix);
     (void)ReadBiosKey();
     FlushKeyboard();
@@ -53,7 +50,21 @@ void ShowErrorWith(ErrorCode code, int detail) {
     }
 }
 
+// The error display for code, with detail the child error (14) or the I/O
+// result (17) it is about.
+void ShowErrorWith(ErrorCode code, int detail) {
+    Beep();
+    if (code == ErrIO && detail == 2) return;  // a file not found yet is a new file
+    ShowErrorLine(ErrorText(code, detail));
+}
+
 }  // namespace
+
+bool ShowErrorText(const std::string& text) {
+    Beep();
+    ShowErrorLine(text);
+    return false;
+}
 
 void WriteMessageLine(const std::string& text) {
     const size_t cols = static_cast<size_t>(ScreenWidth());
@@ -87,6 +98,7 @@ std::string ErrorText(ErrorCode code, int detail) {
         // name is refused whole rather than cut to a different file's name.
         case ErrNameTooLong: return "File name too long";
         case ErrEndByteInside: return "File has an end-of-file byte inside: only partially read";
+        case ErrNoMemoryForFile: return "File too large for the memory: not read";
         default: return "Error " + NumberToText(code, 0);
     }
 }
@@ -113,7 +125,7 @@ void PressAnyKey() {
     WriteMessageLine("");
 }
 
-std::string NumberToText(uint16_t n, int width) {
+std::string NumberToText(uint32_t n, int width) {
     std::string digits = std::to_string(n);
     const size_t w = static_cast<size_t>(width < 0 ? -width : width);
     if (digits.size() >= w) return digits;

@@ -56,6 +56,14 @@ const ColorSet& Colors() {
     return ColorSetTable[set >= 1 && set <= 8 ? set : DefaultColorSet];
 }
 
+uint8_t MatchAttr(const ColorSet& set) {
+    constexpr uint8_t Bright = 0x08;
+    const uint8_t m = static_cast<uint8_t>((set.textAttr & 0x0F) | (set.highlightAttr & 0x70));
+    if (!Screen.ColorScreen || (m & 0x07) == ((m >> 4) & 0x07))
+        return static_cast<uint8_t>(set.textAttr | Bright);
+    return m;
+}
+
 Cell& CellAt(int col, int row) {
     return Screen
         .cells[static_cast<size_t>(ClampRow(row) - 1) * static_cast<size_t>(Screen.gridCols) +

@@ -100,6 +100,10 @@ inline int PopupShiftY() { return (Screen.gridRows - ScreenRows) / 2; }
 
 // The colour set chosen by Settings.colorSet (set 3 when it is out of range).
 const ColorSet& Colors();
+// The colour of a match shown after a find (highlight-matches = on): the
+// text's foreground on the block's background; on a monochrome screen, or
+// where the two would be one colour, the text's colours in bold.
+uint8_t MatchAttr(const ColorSet& set);
 Cell& CellAt(int col, int row);  // 1-based
 
 void DetectAdapter();

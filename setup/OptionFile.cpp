@@ -126,7 +126,7 @@ std::string RewriteOptionText(std::string_view text, const std::vector<OptionAss
     for (const OptionAssignment& change : changes) {
         if (change.option >= OptionCount) continue;
         const OptionSpec& spec = OptionTable[change.option];
-        std::string value = spec.values[change.value];
+        std::string value = OptionValueText(spec, change.value);
         const OptionLine* last = nullptr;
         for (const OptionLine& line : lines)
             if (line.hasEquals && line.name == spec.name) last = &line;

@@ -32,8 +32,10 @@ std::string Quoted(std::string_view text) {
     return out + "'";
 }
 
-// "dos or common", "always, as-read or never".
+// "dos or common", "always, as-read or never", "a number 0 to 16".
 std::string ValueList(const OptionSpec& spec) {
+    if (spec.IsRange())
+        return "a number " + std::to_string(spec.lowest) + " to " + std::to_string(spec.highest);
     std::string out;
     for (uint8_t v = 0; v < spec.ValueCount(); ++v) {
         if (v > 0) out += v + 1 == spec.ValueCount() ? " or " : ", ";
@@ -94,6 +96,23 @@ bool ParseOptionAssignment(std::string_view text, OptionAssignment& out, std::st
     for (size_t i = 0; i < OptionCount; ++i) {
         const OptionSpec& spec = OptionTable[i];
         if (name != spec.name) continue;
+        if (spec.IsRange()) {
+            // Digits alone, at most three of them (leading zeros and all).
+            int number = 0;
+            bool digits = !value.empty() && value.size() <= 3;
+            for (const char c : value) {
+                if (c < '0' || c > '9') digits = false;
+                else number = number * 10 + (c - '0');
+            }
+            if (digits && number >= spec.lowest && number <= spec.highest) {
+                out.option = static_cast<uint8_t>(i);
+                out.value = static_cast<uint8_t>(number - spec.lowest);
+                return true;
+            }
+            problem =
+                "bad value " + Quoted(given) + " for " + spec.name + " (" + ValueList(spec) + ")";
+            return false;
+        }
         for (uint8_t v = 0; v < spec.ValueCount(); ++v) {
             if (value == spec.values[v]) {
                 out.option = static_cast<uint8_t>(i);
@@ -161,6 +180,11 @@ bool TakeOptionArguments(int& argc, char** argv, std::vector<OptionAssignment>& 
     return true;
 }
 
+std::string OptionValueText(const OptionSpec& spec, uint8_t v) {
+    if (spec.IsRange()) return std::to_string(spec.lowest + v);
+    return spec.values[v];
+}
+
 std::string OptionSourceText(const OptionState& state, size_t option) {
     switch (state.source[option]) {
         case OptionSource::Default: return "default";
@@ -179,7 +203,8 @@ std::vector<std::string> OptionListing(const OptionState& state) {
         const OptionSpec& spec = OptionTable[i];
         char line[160];
         std::snprintf(line, sizeof line, "%-13s = %-8s  # %s", spec.name,
-                      spec.values[state.value[i]], OptionSourceText(state, i).c_str());
+                      OptionValueText(spec, state.value[i]).c_str(),
+                      OptionSourceText(state, i).c_str());
         lines.emplace_back(line);
     }
     return lines;

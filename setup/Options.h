@@ -17,14 +17,22 @@
 
 constexpr size_t MaxOptionValues = 4;
 
+// An option is a choice of named values, or a number of a range (its values
+// then none, lowest..highest given instead). A value in use is an index in
+// either kind: into the names, or the number less lowest.
 struct OptionSpec {
-    const char* name;                                 // as written in wyn.conf, lower case
-    std::array<const char*, MaxOptionValues> values;  // in the order Enter steps through
-    uint8_t defaultValue;                             // index into values
-    uint8_t linuxValue;       // index into values: the default under profile = linux
+    const char* name;         // as written in wyn.conf, lower case
     const char* description;  // one line, for --help, the README and the pop-up's row 25
-    // The values given, 2..MaxOptionValues.
+    std::array<const char*, MaxOptionValues> values;  // in the order Enter steps through
+    uint8_t defaultValue;                             // index of a value
+    uint8_t linuxValue;   // index of a value: the default under profile = linux
+    uint8_t lowest = 0;   // a range's smallest number
+    uint8_t highest = 0;  // a range's largest number
+    // A number of a range rather than a choice of names.
+    constexpr bool IsRange() const { return values[0] == nullptr; }
+    // The values given: 2..MaxOptionValues names, or the numbers of the range.
     constexpr uint8_t ValueCount() const {
+        if (IsRange()) return static_cast<uint8_t>(highest - lowest + 1);
         uint8_t n = 0;
         while (n < MaxOptionValues && values[n] != nullptr) ++n;
         return n;
@@ -35,15 +43,34 @@ struct OptionSpec {
 // of all the others.
 // clang-format off
 inline constexpr OptionSpec OptionTable[] = {
-    {"profile", {"dos", "linux"}, 0, 1, "the defaults of the others: the editor's own, or Linux ones"},
-    {"keys", {"dos", "common"}, 0, 1, "the editor's own keys, or Ctrl+S, Ctrl+C, Shift+arrows..."},
-    {"clipboard", {"off", "osc52"}, 0, 1, "copies and cuts also reach the desktop's clipboard"},
-    {"new-files", {"dos", "linux"}, 0, 1, "a new file: CR LF and a byte 26, or LF and UTF-8"},
-    {"eof-byte", {"always", "as-read"}, 0, 1, "the final byte 26: always in a byte window, or where the file had one"},
-    {"final-newline", {"as-typed", "keep"}, 0, 1, "a Linux file that ended with a line end keeps one"},
-    {"screen", {"terminal", "80x25"}, 0, 0, "the text takes the whole terminal, or the 80 x 25 screen in its middle"},
-    {"line-numbers", {"off", "on"}, 0, 0, "each text line's number in a column left of the text"},
-    {"hints", {"off", "on"}, 0, 0, "the row above the status line shows the main keys"},
+    {"profile", "the defaults of the others: the editor's own, or Linux ones",
+     {"dos", "linux"}, 0, 1},
+    {"keys", "the editor's own keys, or Ctrl+S, Ctrl+C, Shift+arrows...",
+     {"dos", "common"}, 0, 1},
+    {"clipboard", "copies and cuts also reach the desktop's clipboard",
+     {"off", "osc52"}, 0, 1},
+    {"new-files", "a new file: CR LF and a byte 26, or LF and UTF-8",
+     {"dos", "linux"}, 0, 1},
+    {"eof-byte", "the final byte 26: always in a byte window, or where the file had one",
+     {"always", "as-read"}, 0, 1},
+    {"final-newline", "a Linux file that ended with a line end keeps one",
+     {"as-typed", "keep"}, 0, 1},
+    {"screen", "the text takes the whole terminal, or the 80 x 25 screen in its middle",
+     {"terminal", "80x25"}, 0, 0},
+    {"line-numbers", "each text line's number in a column left of the text",
+     {"off", "on"}, 0, 0},
+    {"hints", "the row above the status line shows the main keys",
+     {"off", "on"}, 0, 0},
+    {"tabs", "the Tab key in a Linux file: a tab if tabs indent it, spaces, or a tab",
+     {"auto", "spaces", "tab"}, 0, 0},
+    {"tab-width", "cells to a tab stop in a Linux file; 0 shows a tab as one glyph",
+     {}, 8, 8, 0, 16},
+    {"large-files", "a window holds 65,534 bytes, or any file up to 4 GiB as memory allows",
+     {"off", "on"}, 0, 1},
+    {"regex", "the texts of find and replace are regular expressions (PCRE2's syntax)",
+     {"off", "on"}, 0, 0},
+    {"highlight-matches", "after a find, every match on the screen is drawn in the match colour",
+     {"off", "on"}, 0, 1},
 };
 // clang-format on
 
@@ -79,7 +106,7 @@ struct OptionChoice {
 
 consteval OptionChoice Opt(std::string_view name, std::string_view value) {
     for (size_t i = 0; i < OptionCount; ++i) {
-        if (name != OptionTable[i].name) continue;
+        if (name != OptionTable[i].name || OptionTable[i].IsRange()) continue;
         for (uint8_t v = 0; v < OptionTable[i].ValueCount(); ++v)
             if (value == OptionTable[i].values[v]) return {static_cast<uint8_t>(i), v};
     }
@@ -87,6 +114,21 @@ consteval OptionChoice Opt(std::string_view name, std::string_view value) {
 }
 
 inline bool OptionIs(OptionChoice c) { return Options.value[c.option] == c.value; }
+
+// The row of an option of numbers, found by name while compiling.
+consteval uint8_t OptNumber(std::string_view name) {
+    for (size_t i = 0; i < OptionCount; ++i)
+        if (name == OptionTable[i].name && OptionTable[i].IsRange()) return static_cast<uint8_t>(i);
+    throw "no such option of numbers";  // not a constant expression: the call does not compile
+}
+
+// The number in use of the option of numbers in row `option`.
+inline int OptionNumber(uint8_t option) {
+    return OptionTable[option].lowest + Options.value[option];
+}
+
+// Value v of a row as wyn.conf writes it: its name, or its number.
+std::string OptionValueText(const OptionSpec& spec, uint8_t v);
 
 // The table's defaults, every one from its Default.
 OptionState DefaultOptions();

@@ -8,6 +8,7 @@
 #include "buffer/Buffer.h"
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
+#include "buffer/Search.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/DosShell.h"
@@ -79,7 +80,7 @@ void ScreenBottom(KeyCode&) { CmdScreenBottom(PageLength()); }
 
 void PlayMacro(KeyCode& key) { CmdPlayMacro(key); }
 void Paste(KeyCode&) {
-    const uint16_t before = Cur().length;
+    const uint32_t before = Cur().length;
     InsertPastedText(Input.PastedText);
     // The "?" standing for a lost character is said once for the paste, not left to be found.
     if (Input.PasteReplaced && Cur().length != before)
@@ -248,9 +249,11 @@ void CmdNotInCharSet() {
 namespace {
 
 // The byte a typed character put last into the current text, -1 for a key
-// that is no character: the key itself, or in a UTF-8 window the last byte of
+// that is no character (Tab is one in a window that types tabs): the key itself, or in a UTF-8 window the last byte of
 // the character's UTF-8 (as a typed run of the same keys leaves it).
 int LastTypedByte(KeyCode key) {
+    // Tab types a character where it types a tab byte: it joins a typed run.
+    if (key == KeyTab) return Cur().typesTabs ? TabByte : -1;
     if (key < 0x80 || (key <= 0xFF && !IsUtf8Window(Cur()))) return static_cast<int>(key);
     if (key > 0xFF && !IsUnicodeKey(key)) return -1;
     uint8_t bytes[4];
@@ -332,6 +335,7 @@ void Dispatch(KeyCode& key, void (*prelude)()) {
     const KeyCode code = key;  // the exit and the main menu may change key
     const bool fromPlayback = Macros.playedKeys > 0;
     NoteCommandStart();
+    Search.matchesShown = false;  // the matches a find showed stay until the next key
     if (prelude != nullptr) prelude();
     RunCommand(key);
     KeepOnCharBoundaries(w);
@@ -344,6 +348,7 @@ bool DispatchTypedRun(KeyCode key) {
     if (key > 255 || !Input.keyFromKeyboard) return false;
     VaviWindow& w = Cur();
     NoteCommandStart();
+    Search.matchesShown = false;
     if (!TypeCharRun(static_cast<uint8_t>(key))) return false;
     KeepOnCharBoundaries(w);
     ApplyWantedColumn(w, key);

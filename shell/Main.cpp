@@ -56,7 +56,9 @@ void PrintHelp() {
     std::printf("Options:\n");
     for (const OptionSpec& spec : OptionTable) {
         std::string values;
-        for (uint8_t v = 0; v < spec.ValueCount(); ++v)
+        if (spec.IsRange())
+            values = std::to_string(spec.lowest) + " .. " + std::to_string(spec.highest);
+        for (uint8_t v = 0; v < spec.ValueCount() && !spec.IsRange(); ++v)
             values += (v > 0 ? " | " : "") + std::string(spec.values[v]);
         std::printf("  %-13s %s\n  %-13s %s\n", spec.name, values.c_str(), "", spec.description);
     }

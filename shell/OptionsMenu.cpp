@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer/Characters.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/Format.h"
@@ -36,13 +37,13 @@ std::vector<std::string> Rows() {
     for (const OptionSpec& spec : OptionTable) {
         nameWidth = std::max(nameWidth, std::string(spec.name).size());
         for (uint8_t v = 0; v < spec.ValueCount(); ++v)
-            valueWidth = std::max(valueWidth, std::string(spec.values[v]).size());
+            valueWidth = std::max(valueWidth, OptionValueText(spec, v).size());
     }
     std::vector<std::string> rows;
     for (size_t i = 0; i < OptionCount; ++i) {
         std::string row = OptionTable[i].name;
         row.resize(nameWidth + 3, ' ');
-        row += OptionTable[i].values[Options.value[i]];
+        row += OptionValueText(OptionTable[i], Options.value[i]);
         row.resize(nameWidth + 3 + valueWidth, ' ');
         rows.push_back(row);
     }
@@ -51,11 +52,23 @@ std::vector<std::string> Rows() {
 
 }  // namespace
 
+void ApplyTextLimit() {
+    // A window already larger than the limit keeps its text; it only cannot grow.
+    Windows.textLimit = OptionIs(Opt("large-files", "on")) ? LargeTextLength : SmallTextLength;
+}
+
 void ApplyOptions() {
     const FileFormat before = Windows.newFileFormat;
     const std::string setting =
         OptionIs(Opt("new-files", "linux")) ? "linux" : Plat().GetEnv("WYN_NEWFILE");
     Windows.newFileFormat = NewFileFormat(Loading.keepBytes ? "" : setting);
+    // The values of tabs are TabTyping's, in its order.
+    static_assert(Opt("tabs", "spaces").value == static_cast<uint8_t>(TabTyping::Spaces) &&
+                  Opt("tabs", "tab").value == static_cast<uint8_t>(TabTyping::Tab));
+    constexpr uint8_t tabs = Opt("tabs", "auto").option;
+    Windows.tabTyping = static_cast<TabTyping>(Options.value[tabs]);
+    Windows.tabWidth = static_cast<uint8_t>(OptionNumber(OptNumber("tab-width")));
+    ApplyTextLimit();
     // A window whose file is not on disk yet becomes what new files are now,
     // while it holds nothing: its text, and the bytes its history could put
     // back, are of the kind (code page or UTF-8) they were typed in, and a
@@ -65,6 +78,8 @@ void ApplyOptions() {
         if (!w.diskStamp.exists && SameFormat(w.format, before) &&
             (w.format.utf8 == Windows.newFileFormat.utf8 || (w.length == 1 && !HasHistory(i))))
             w.format = Windows.newFileFormat;
+        // Each window keeps what its text as read said; the options decide what follows from it.
+        SetTabRule(w, w.tabsAsRead);
     }
     // The screen, the line numbers and the hint row.
     ApplyScreenLayout();

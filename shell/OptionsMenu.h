@@ -10,5 +10,7 @@ void CmdOptions();
 // the format of new files (new-files, WYN_NEWFILE, --bytes), also for the
 // windows whose file is not on disk yet, unless one holds text of the other
 // kind (code page or UTF-8) than new files now have. Start-up and the pop-up
-// call it.
+// call it. The text limit (large-files) too.
 void ApplyOptions();
+// The limit of every window's text that large-files gives: 65,534 bytes, or 4 GiB - 2.
+void ApplyTextLimit();

@@ -1,6 +1,7 @@
 // Blocks between the mark and the cursor, and the one paste buffer they share.
 #include "vavi/Blocks.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,8 +16,8 @@
 namespace {
 
 struct BlockRange {
-    uint16_t start = 0;  // first offset of the block
-    uint16_t end = 0;    // offset just after it (never beyond the final byte)
+    uint32_t start = 0;  // first offset of the block
+    uint32_t end = 0;    // offset just after it (never beyond the final byte)
 };
 
 BlockRange CurrentBlock() {
@@ -28,17 +29,29 @@ BlockRange CurrentBlock() {
 // The paste buffer's text in the current window's kind: its own bytes, or
 // converted into `converted` (code page bytes to UTF-8, UTF-8 to code page
 // bytes or "?"; `lost` tells of a "?"). Returns the bytes and sets n.
-const uint8_t* PasteInWindowKind(std::string& converted, uint16_t& n, bool& lost) {
+const uint8_t* PasteInWindowKind(std::string& converted, uint32_t& n, bool& lost) {
     lost = false;
     if (Paste.utf8 == IsUtf8Window(Cur())) {
         n = Paste.length;
-        return Paste.bytes;
+        return Paste.bytes.data();
     }
-    if (Paste.utf8) lost = Utf8ToCp437(Paste.bytes, Paste.length, converted);
-    else Cp437ToUtf8(Paste.bytes, Paste.length, converted);
+    if (Paste.utf8) lost = Utf8ToCp437(Paste.bytes.data(), Paste.length, converted);
+    else Cp437ToUtf8(Paste.bytes.data(), Paste.length, converted);
     // Converted to UTF-8 the block may grow past what a text holds: OpenGap refuses it.
-    n = converted.size() > MaxTextLength ? MaxTextLength : static_cast<uint16_t>(converted.size());
+    n = converted.size() > MaxTextLength() ? MaxTextLength()
+                                           : static_cast<uint32_t>(converted.size());
     return reinterpret_cast<const uint8_t*>(converted.data());
+}
+
+// Resizes v to n bytes, once the memory has been seen to hold that much: a
+// block the memory cannot take is refused with error 1 before the vector is
+// asked to grow (a vector that cannot grow ends the program).
+bool TryResize(std::vector<uint8_t>& v, size_t n) {
+    void* probe = std::malloc(n);
+    if (probe == nullptr) return false;
+    std::free(probe);
+    v.resize(n);
+    return true;
 }
 
 }  // namespace
@@ -47,12 +60,20 @@ bool CopyBlock() {
     const VaviWindow& w = Cur();
     if (w.mark == 0) return ShowError(ErrNoBlock);
     BlockRange b = CurrentBlock();
-    uint16_t n = static_cast<uint16_t>(b.end - b.start);
-    if (n > PasteCapacity) return ShowError(ErrBlockTooLarge);
-    std::memcpy(Paste.bytes, w.text + b.start, n);
+    uint32_t n = static_cast<uint32_t>(b.end - b.start);
+    if (n > PasteCapacity) {
+        if (MaxTextLength() <= SmallTextLength) return ShowError(ErrBlockTooLarge);
+        // A large window's block: the buffer grows to it, as far as memory allows.
+        if (n > Paste.bytes.size()) {
+            std::vector<uint8_t> bigger;
+            if (!TryResize(bigger, n)) return ShowError(ErrNotEnoughMemory);
+            Paste.bytes.swap(bigger);
+        }
+    }
+    std::memcpy(Paste.bytes.data(), w.text + b.start, n);
     Paste.length = n;
     Paste.utf8 = IsUtf8Window(w);
-    OfferToClipboard(Paste.bytes, n, Paste.utf8);
+    OfferToClipboard(Paste.bytes.data(), n, Paste.utf8);
     return true;
 }
 
@@ -60,11 +81,11 @@ void DeleteBlock() {
     VaviWindow& w = Cur();
     if (w.mark == 0) return;
     if (w.mark < w.cursor.offset) {
-        uint16_t c = w.cursor.offset;
-        CharsLeft(w.cursor, static_cast<uint16_t>(c - w.mark));
+        uint32_t c = w.cursor.offset;
+        CharsLeft(w.cursor, static_cast<uint32_t>(c - w.mark));
         w.mark = c;
     }
-    DeleteBytes(w.cursor.offset, static_cast<uint16_t>(w.mark - w.cursor.offset));
+    DeleteBytes(w.cursor.offset, static_cast<uint32_t>(w.mark - w.cursor.offset));
     w.mark = 0;
     // The bytes on both sides of the cut may form a new CR LF pair.
     ComputeColumn(w.cursor);
@@ -73,7 +94,7 @@ void DeleteBlock() {
 void PasteBlock() {
     VaviWindow& w = Cur();
     std::string converted;
-    uint16_t n = 0;
+    uint32_t n = 0;
     bool lost = false;
     const uint8_t* bytes = PasteInWindowKind(converted, n, lost);
     if (!OpenGap(w.cursor.offset, n)) return;
@@ -109,7 +130,7 @@ void CmdCompareBlock() {
     BlockRange b = CurrentBlock();
     // Characters are compared: a block of the other kind of text is converted first.
     std::string converted;
-    uint16_t n = 0;
+    uint32_t n = 0;
     bool lost = false;
     const uint8_t* bytes = PasteInWindowKind(converted, n, lost);
     bool equal = !lost && b.end - b.start == n && std::memcmp(w.text + b.start, bytes, n) == 0;

@@ -1,13 +1,17 @@
 // Blocks and the paste buffer shared by all windows.
 #pragma once
 #include <cstdint>
+#include <vector>
 
-constexpr uint16_t PasteCapacity = 16384;  // bytes in the shared paste buffer
+// Bytes in the shared paste buffer; with large-files = on it takes any block.
+constexpr uint32_t PasteCapacity = 16384;
 
 struct PasteBuffer {
-    uint8_t bytes[PasteCapacity] = {};  // the block's bytes 1..length at [0..length-1]
-    uint16_t length = 0;                // 0 = empty
-    bool utf8 = false;                  // the bytes are a UTF-8 window's text, else code page bytes
+    // The block's bytes 1..length at [0..length-1]: PasteCapacity bytes, more
+    // once a larger block was copied with large-files = on.
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(PasteCapacity);
+    uint32_t length = 0;  // 0 = empty
+    bool utf8 = false;    // the bytes are a UTF-8 window's text, else code page bytes
 };
 
 extern PasteBuffer Paste;

@@ -20,25 +20,34 @@ namespace {
 bool StartsItsLine(const TextPos& pos) {
     const VaviWindow& w = Cur();
     if (pos.column == 0) return true;
-    for (uint16_t i = static_cast<uint16_t>(pos.offset - pos.column + 1); i < pos.offset; ++i)
-        if (w.text[i] != Space) return false;
+    for (uint32_t i = static_cast<uint32_t>(pos.offset - pos.column + 1); i < pos.offset; ++i)
+        if (w.text[i] != Space && !(w.typesTabs && w.text[i] == TabByte)) return false;
     return true;
+}
+
+// The tabs that open the line starting at lineStart, in a window that types
+// tabs (they are its indentation and stay); none in any other window.
+uint32_t LeadingTabs(const VaviWindow& w, uint32_t lineStart) {
+    uint32_t n = 0;
+    if (!w.typesTabs) return 0;
+    while (lineStart + n < w.length && w.text[lineStart + n] == TabByte) ++n;
+    return n;
 }
 
 // Removes the run of spaces that ends just before `end`, never reaching back to
 // `floor` or before; returns how many bytes went.
-uint16_t DeleteSpacesBefore(uint16_t end, uint16_t floor) {
+uint32_t DeleteSpacesBefore(uint32_t end, uint32_t floor) {
     const VaviWindow& w = Cur();
-    uint16_t k = 0;
+    uint32_t k = 0;
     while (end - k - 1 > floor && w.text[end - k - 1] == Space) ++k;
-    DeleteBytes(static_cast<uint16_t>(end - k), k);
+    DeleteBytes(static_cast<uint32_t>(end - k), k);
     return k;
 }
 
 // Alt+J and Alt+C: strip the line's outer spaces, then indent it so that it
 // ends in column W (justify) or sits in the middle of W columns (centre).
 void LayOutLine(bool centre) {
-    const uint16_t width = Settings.wrapLength;
+    const uint32_t width = Settings.wrapLength;
     if (width == 0) {
         ShowError(ErrNotWordWrap);
         return;
@@ -46,23 +55,34 @@ void LayOutLine(bool centre) {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
     LineEnd(cursor);
-    const uint16_t lineStart = static_cast<uint16_t>(cursor.offset - cursor.column + 1);
-    uint16_t k = 0;
+    const uint32_t lineStart = static_cast<uint32_t>(cursor.offset - cursor.column + 1);
+    uint32_t k = 0;
     while (cursor.offset - k > lineStart && w.text[cursor.offset - k - 1] == Space) ++k;
-    cursor.offset = static_cast<uint16_t>(cursor.offset - k);
-    cursor.column = static_cast<uint16_t>(cursor.column - k);
+    cursor.offset = static_cast<uint32_t>(cursor.offset - k);
+    cursor.column = static_cast<uint32_t>(cursor.column - k);
     DeleteBytes(cursor.offset, k);
-    const uint16_t lineBytes = cursor.column > 0 ? static_cast<uint16_t>(cursor.column - 1) : 0;
+    const uint32_t lineBytes = cursor.column > 0 ? static_cast<uint32_t>(cursor.column - 1) : 0;
     // The line's length as the screen shows it.
-    uint16_t textLength = cursor.column > 0 ? static_cast<uint16_t>(CellColumn(w, cursor) - 1) : 0;
+    uint32_t textLength = cursor.column > 0 ? static_cast<uint32_t>(CellColumn(w, cursor) - 1) : 0;
     LineStart(cursor);
-    uint16_t j = 0;
-    while (j < lineBytes && w.text[cursor.offset + j] == Space) ++j;
+    // Leading tabs stay; the spaces after them go and come back as the layout asks.
+    const uint32_t tabs = LeadingTabs(w, cursor.offset);
+    cursor.offset = static_cast<uint32_t>(cursor.offset + tabs);
+    cursor.column = static_cast<uint32_t>(cursor.column + tabs);
+    uint32_t j = 0;
+    while (tabs + j < lineBytes && w.text[cursor.offset + j] == Space) ++j;
     DeleteBytes(cursor.offset, j);
     ComputeColumn(cursor);  // an LF that followed the spaces may now pair with the CR above
-    textLength = static_cast<uint16_t>(textLength - j);
-    uint16_t n = textLength < width ? static_cast<uint16_t>(width - textLength) : 0;
-    if (centre) n = static_cast<uint16_t>(n / 2);
+    textLength = static_cast<uint32_t>(textLength - j);
+    if (w.tabWidth != 0 && cursor.column > 0) {
+        // A tab after the spaces taken away now starts further left and may
+        // take more cells: the line is measured again.
+        TextPos end = cursor;
+        LineEnd(end);
+        textLength = static_cast<uint32_t>(CellColumn(w, end) - 1);
+    }
+    uint32_t n = textLength < width ? static_cast<uint32_t>(width - textLength) : 0;
+    if (centre) n = static_cast<uint32_t>(n / 2);
     if (n > 0) InsertSpaces(cursor, n);
 }
 
@@ -71,39 +91,39 @@ void LayOutLine(bool centre) {
 // in UTF-8 ("ı" and "I") changes the text's length; the block's ends and the
 // cursor stay around the same characters. A change the text has no room for
 // stops there (error 1).
-void ToggleUtf8Case(uint16_t low, uint16_t high) {
+void ToggleUtf8Case(uint32_t low, uint32_t high) {
     VaviWindow& w = Cur();
     const bool cursorAtEnd = w.cursor.offset == high;
-    for (uint16_t i = low; i < high;) {
+    for (uint32_t i = low; i < high;) {
         size_t used = 1;
         const uint32_t cp = CodePointAt(w.text + 1, w.length, i - 1u, used);
         uint32_t other = cp;
         if (IsUpperCodePoint(cp)) other = LowerCodePoint(cp);
         else if (IsLowerCodePoint(cp)) other = UpperCodePoint(cp);
         if (other == cp) {
-            i = static_cast<uint16_t>(i + used);
+            i = static_cast<uint32_t>(i + used);
             continue;
         }
         uint8_t bytes[4];
-        const auto n = static_cast<uint16_t>(EncodeUtf8(other, bytes));
-        const auto k = static_cast<uint16_t>(used);
+        const auto n = static_cast<uint32_t>(EncodeUtf8(other, bytes));
+        const auto k = static_cast<uint32_t>(used);
         if (n == k) {
             ReplaceBytes(i, bytes, n);
         } else {
             if (n > k) {
                 // The longer letter's last bytes go into room made after the old one.
-                if (!OpenGap(static_cast<uint16_t>(i + k), n - k)) break;
+                if (!OpenGap(static_cast<uint32_t>(i + k), n - k)) break;
                 std::memcpy(w.text + i + k, bytes + k, n - k);
                 ReplaceBytes(i, bytes, k);
             } else {
-                DeleteBytes(static_cast<uint16_t>(i + n), k - n);
+                DeleteBytes(static_cast<uint32_t>(i + n), k - n);
                 ReplaceBytes(i, bytes, n);
             }
-            high = static_cast<uint16_t>(high + n - k);
+            high = static_cast<uint32_t>(high + n - k);
             // The mark after the letter moved with the text; the cursor is moved here.
             if (cursorAtEnd) w.cursor.offset = high;
         }
-        i = static_cast<uint16_t>(i + n);
+        i = static_cast<uint32_t>(i + n);
     }
     ComputeColumn(w.cursor);
 }
@@ -115,7 +135,7 @@ void CmdDeleteLine() {
     LineStart(cursor);
     TextPos next = cursor;
     NextLineStart(next);
-    DeleteBytes(cursor.offset, static_cast<uint16_t>(next.offset - cursor.offset));
+    DeleteBytes(cursor.offset, static_cast<uint32_t>(next.offset - cursor.offset));
     // A lone CR above and an ordinary LF below can now form a pair.
     ComputeColumn(cursor);
 }
@@ -132,7 +152,7 @@ void CmdDeleteWord() {
             NextLineStart(end);
         }
     }
-    DeleteBytes(cursor.offset, static_cast<uint16_t>(end.offset - cursor.offset));
+    DeleteBytes(cursor.offset, static_cast<uint32_t>(end.offset - cursor.offset));
     // A CR and an LF brought together change the column under the cursor.
     ComputeColumn(cursor);
 }
@@ -150,7 +170,7 @@ void CmdFormatParagraph() {
 }
 
 void FormatParagraphByEdits() {
-    const uint16_t width = Settings.wrapLength;
+    const uint32_t width = Settings.wrapLength;
     VaviWindow& w = Cur();
     TextPos& c = w.cursor;  // the word being placed
     if (IsWordSeparator(w.text[c.offset])) WordRight(c);
@@ -162,16 +182,27 @@ void FormatParagraphByEdits() {
             // The text's final line break stays: the end of the text is not a
             // word to pull up onto this line.
             if (t.offset >= w.length) break;
-            uint16_t before = static_cast<uint16_t>(t.offset - t.column);  // the LF, or a lone CR
+            uint32_t before = static_cast<uint32_t>(t.offset - t.column);  // the LF, or a lone CR
+            // The indentation of a line taken up goes with its line end; a
+            // line of tabs alone is a blank line that ends the paragraph.
+            if (const uint32_t tabs = LeadingTabs(w, static_cast<uint32_t>(before + 1)); tabs > 0) {
+                uint32_t k = tabs;
+                while (before + 1 + k < w.length && w.text[before + 1 + k] == Space) ++k;
+                const uint8_t next = w.text[before + 1 + k];
+                if (next == Cr || before + 1 + k >= w.length) break;
+                DeleteBytes(static_cast<uint32_t>(before + 1), k);
+                t.offset = static_cast<uint32_t>(before + 1);
+                t.column = 1;
+            }
             ReplaceByte(before, Space);
             if (before > 1 && w.text[before - 1] == Cr) ReplaceByte(before - 1, Space);
             t.line = c.line;
-            t.column = static_cast<uint16_t>(t.offset - c.offset + c.column);
+            t.column = static_cast<uint32_t>(t.offset - c.offset + c.column);
         }
         // The separator just before the next word stays; the spaces before it go.
-        uint16_t gone = DeleteSpacesBefore(static_cast<uint16_t>(t.offset - 1), c.offset);
-        t.offset = static_cast<uint16_t>(t.offset - gone);
-        t.column = static_cast<uint16_t>(t.column - gone);
+        uint32_t gone = DeleteSpacesBefore(static_cast<uint32_t>(t.offset - 1), c.offset);
+        t.offset = static_cast<uint32_t>(t.offset - gone);
+        t.column = static_cast<uint32_t>(t.column - gone);
         // A word that already opens its line stays there even when it is too
         // long: a break in front of it would only leave a blank line above.
         if (CellColumn(w, t) > width && !StartsItsLine(c)) {
@@ -186,9 +217,9 @@ void FormatParagraphByEdits() {
     if (c.offset < w.length) {
         t = c;
         LineEnd(t);
-        uint16_t gone = DeleteSpacesBefore(t.offset, c.offset);
-        t.offset = static_cast<uint16_t>(t.offset - gone);
-        t.column = static_cast<uint16_t>(t.column - gone);
+        uint32_t gone = DeleteSpacesBefore(t.offset, c.offset);
+        t.offset = static_cast<uint32_t>(t.offset - gone);
+        t.column = static_cast<uint32_t>(t.column - gone);
         if (CellColumn(w, t) > width && !StartsItsLine(c)) NewLine(c);
     }
     WordRight(c);
@@ -200,13 +231,13 @@ void CmdToggleCase() {
         ShowError(ErrNoBlock);
         return;
     }
-    uint16_t low = w.mark < w.cursor.offset ? w.mark : w.cursor.offset;
-    uint16_t high = w.mark < w.cursor.offset ? w.cursor.offset : w.mark;
+    uint32_t low = w.mark < w.cursor.offset ? w.mark : w.cursor.offset;
+    uint32_t high = w.mark < w.cursor.offset ? w.cursor.offset : w.mark;
     if (IsUtf8Window(w)) {
         ToggleUtf8Case(low, high);
         return;
     }
-    for (uint16_t i = low; i < high; ++i) {
+    for (uint32_t i = low; i < high; ++i) {
         uint8_t b = w.text[i];
         if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) {
             ReplaceByte(i, static_cast<uint8_t>(b ^ 0x20));

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The most of a text the draft copies; beyond it the walk runs on the window.
+constexpr uint32_t MaxDraftBytes = 16u << 20;
+
 struct Draft {
     const VaviWindow* window = nullptr;
     uint32_t from = 1;           // first offset the draft holds; the window's own bytes before it
@@ -28,8 +31,8 @@ struct Draft {
     uint32_t gapStart = 0;       // index in bytes
     uint32_t gapEnd = 0;         // index in bytes
     uint32_t length = 0;  // the text's length as the window would hold it (final 26 included)
-    uint16_t mark = 0;    // the block mark as the primitives would move it
-    uint16_t saved[MaxSavedPositions + 1] = {};  // the saved positions likewise
+    uint32_t mark = 0;    // the block mark as the primitives would move it
+    uint32_t saved[MaxSavedPositions + 1] = {};  // the saved positions likewise
     bool modified = false;                       // the window's changed mark after the walk
     bool utf8 = false;                           // a UTF-8 window: only ASCII may be walked here
     bool failed = false;                         // the walk must run on the window instead
@@ -65,17 +68,25 @@ void MoveGap(Draft& d, uint32_t i) {
 
 // OpenGap and the bytes put into it.
 bool Insert(Draft& d, uint32_t at, uint8_t fill, uint32_t n) {
-    if (at < d.from || at > d.length || MaxTextLength - d.length < n) {
+    if (at < d.from || at > d.length || MaxTextLength() - d.length < n) {
         d.failed = true;  // error 1 on the way: the window's own walk shows it
         return false;
+    }
+    if (d.gapEnd - d.gapStart < n) {
+        // More room: the bytes after the gap move to the end of a larger draft.
+        const size_t after = d.bytes.size() - d.gapEnd;
+        const size_t size = d.bytes.size() + n + d.bytes.size() / 2;
+        d.bytes.resize(size);
+        std::memmove(d.bytes.data() + size - after, d.bytes.data() + d.gapEnd, after);
+        d.gapEnd = static_cast<uint32_t>(size - after);
     }
     MoveGap(d, at - d.from);
     std::memset(d.bytes.data() + d.gapStart, fill, n);
     d.gapStart += n;
     d.length += n;
-    if (d.mark >= at && d.mark != 0) d.mark = static_cast<uint16_t>(d.mark + n);
+    if (d.mark >= at && d.mark != 0) d.mark = static_cast<uint32_t>(d.mark + n);
     for (int i = 1; i <= d.window->savedCount; ++i)
-        if (d.saved[i] >= at) d.saved[i] = static_cast<uint16_t>(d.saved[i] + n);
+        if (d.saved[i] >= at) d.saved[i] = static_cast<uint32_t>(d.saved[i] + n);
     d.modified = true;
     return true;
 }
@@ -91,11 +102,11 @@ void Delete(Draft& d, uint32_t at, uint32_t n) {
     d.length -= n;
     if (d.mark >= at && d.mark != 0) {
         if (d.mark < at + n) d.mark = 0;
-        else d.mark = static_cast<uint16_t>(d.mark - n);
+        else d.mark = static_cast<uint32_t>(d.mark - n);
     }
     for (int i = 1; i <= d.window->savedCount; ++i) {
-        uint16_t& p = d.saved[i];
-        if (p >= at) p = p < at + n ? static_cast<uint16_t>(at) : static_cast<uint16_t>(p - n);
+        uint32_t& p = d.saved[i];
+        if (p >= at) p = p < at + n ? static_cast<uint32_t>(at) : static_cast<uint32_t>(p - n);
     }
     d.modified = true;
 }
@@ -145,36 +156,36 @@ bool StartsItsLine(Draft& d, const TextPos& pos) {
     return true;
 }
 
-uint16_t DeleteSpacesBefore(Draft& d, uint16_t end, uint16_t floor) {
-    uint16_t k = 0;
+uint32_t DeleteSpacesBefore(Draft& d, uint32_t end, uint32_t floor) {
+    uint32_t k = 0;
     while (end - k - 1 > floor && At(d, end - k - 1u) == Space) ++k;
-    Delete(d, static_cast<uint16_t>(end - k), k);
+    Delete(d, static_cast<uint32_t>(end - k), k);
     return k;
 }
 
 // NewLine of vavi/Typing.cpp, with its auto-indent.
 void NewLine(Draft& d, TextPos& pos) {
-    uint16_t i = 1;
+    uint32_t i = 1;
     if (pos.column > 0) {
-        const auto lineStart = static_cast<uint16_t>(pos.offset - pos.column + 1);
+        const auto lineStart = static_cast<uint32_t>(pos.offset - pos.column + 1);
         while (i <= pos.column && At(d, lineStart + i - 1u) == Space) ++i;
     }
     if (i > pos.column) i = 1;
     if (!Insert(d, pos.offset, Cr, 2)) return;
     Put(d, pos.offset + 1u, Lf);
-    pos.offset = static_cast<uint16_t>(pos.offset + 2);
+    pos.offset = static_cast<uint32_t>(pos.offset + 2);
     ++pos.line;
     pos.column = 1;
     if (Settings.autoIndent && i > 1) {
-        const auto n = static_cast<uint16_t>(i - 1);
+        const auto n = static_cast<uint32_t>(i - 1);
         if (!Insert(d, pos.offset, Space, n)) return;
-        pos.offset = static_cast<uint16_t>(pos.offset + n);
-        pos.column = static_cast<uint16_t>(pos.column + n);
+        pos.offset = static_cast<uint32_t>(pos.offset + n);
+        pos.column = static_cast<uint32_t>(pos.column + n);
     }
 }
 
 // The walk of FormatParagraphByEdits, step for step.
-void Walk(Draft& d, TextPos& c, uint16_t width) {
+void Walk(Draft& d, TextPos& c, uint32_t width) {
     TextPos t = c;  // the start of the word after it
     WordRight(d, t);
     for (;;) {
@@ -182,15 +193,15 @@ void Walk(Draft& d, TextPos& c, uint16_t width) {
         if (t.line >= c.line + 2 || c.offset >= d.length) break;
         if (t.line == c.line + 1) {
             if (t.offset >= d.length) break;
-            const auto before = static_cast<uint16_t>(t.offset - t.column);
+            const auto before = static_cast<uint32_t>(t.offset - t.column);
             Put(d, before, Space);
             if (before > 1 && At(d, before - 1u) == Cr) Put(d, before - 1u, Space);
             t.line = c.line;
-            t.column = static_cast<uint16_t>(t.offset - c.offset + c.column);
+            t.column = static_cast<uint32_t>(t.offset - c.offset + c.column);
         }
-        const uint16_t gone = DeleteSpacesBefore(d, static_cast<uint16_t>(t.offset - 1), c.offset);
-        t.offset = static_cast<uint16_t>(t.offset - gone);
-        t.column = static_cast<uint16_t>(t.column - gone);
+        const uint32_t gone = DeleteSpacesBefore(d, static_cast<uint32_t>(t.offset - 1), c.offset);
+        t.offset = static_cast<uint32_t>(t.offset - gone);
+        t.column = static_cast<uint32_t>(t.column - gone);
         if (t.column > width && !StartsItsLine(d, c)) {
             NewLine(d, c);
             WordRight(d, c);
@@ -203,9 +214,9 @@ void Walk(Draft& d, TextPos& c, uint16_t width) {
     if (c.offset < d.length) {
         t = c;
         LineEnd(d, t);
-        const uint16_t gone = DeleteSpacesBefore(d, t.offset, c.offset);
-        t.offset = static_cast<uint16_t>(t.offset - gone);
-        t.column = static_cast<uint16_t>(t.column - gone);
+        const uint32_t gone = DeleteSpacesBefore(d, t.offset, c.offset);
+        t.offset = static_cast<uint32_t>(t.offset - gone);
+        t.column = static_cast<uint32_t>(t.column - gone);
         if (t.column > width && !StartsItsLine(d, c)) NewLine(d, c);
     }
     WordRight(d, c);
@@ -215,6 +226,9 @@ void Walk(Draft& d, TextPos& c, uint16_t width) {
 
 bool FormatParagraphInOnePass() {
     VaviWindow& w = Cur();
+    // Tabs take cells by their stops and may be a line's indentation: the
+    // walk on the window knows them.
+    if (w.typesTabs || w.tabWidth != 0) return false;
     TextPos c = w.cursor;  // the word being placed
     if (IsWordSeparator(w.text[c.offset])) WordRight(c);
     Draft d;
@@ -225,10 +239,11 @@ bool FormatParagraphInOnePass() {
     std::memcpy(d.saved, w.savedPositions, sizeof d.saved);
     d.modified = w.modified;
     d.utf8 = IsUtf8Window(w);
-    // The draft: room for the text at its largest, the gap first, then the
-    // bytes from the first word to the final 26 and the byte after it.
+    // The draft: a gap first, then the bytes from the first word to the final
+    // 26 and the byte after it. A large text's tail is not copied for this.
     const uint32_t tail = w.length - d.from + 2u;
-    d.bytes.resize(MaxTextLength + 4u);
+    if (tail > MaxDraftBytes) return false;
+    d.bytes.resize(tail + tail / 8 + 256u);
     d.gapEnd = static_cast<uint32_t>(d.bytes.size()) - tail;
     std::memcpy(d.bytes.data() + d.gapEnd, w.text + d.from, tail);
     // The line the first word stands on is read from its start.
@@ -248,17 +263,17 @@ bool FormatParagraphInOnePass() {
     while (foot < nowLength - head && foot < oldLength - head &&
            now[nowLength - 1 - foot] == old[oldLength - 1 - foot])
         ++foot;
-    const auto at = static_cast<uint16_t>(d.from + head);
+    const auto at = static_cast<uint32_t>(d.from + head);
     const uint32_t oldBytes = oldLength - head - foot, nowBytes = nowLength - head - foot;
     const uint32_t common = oldBytes < nowBytes ? oldBytes : nowBytes;
-    if (common > 0) ReplaceBytes(at, now + head, static_cast<uint16_t>(common));
+    if (common > 0) ReplaceBytes(at, now + head, static_cast<uint32_t>(common));
     if (nowBytes > oldBytes) {
-        const auto extra = static_cast<uint16_t>(nowBytes - oldBytes);
-        if (!OpenGap(static_cast<uint16_t>(at + common), extra))
+        const auto extra = static_cast<uint32_t>(nowBytes - oldBytes);
+        if (!OpenGap(static_cast<uint32_t>(at + common), extra))
             return true;  // cannot happen: it fit
         std::memcpy(w.text + at + common, now + head + common, extra);
     } else if (oldBytes > nowBytes) {
-        DeleteBytes(static_cast<uint16_t>(at + common), static_cast<uint16_t>(oldBytes - nowBytes));
+        DeleteBytes(static_cast<uint32_t>(at + common), static_cast<uint32_t>(oldBytes - nowBytes));
     }
     // No bytes differ only where the walk changed none: a line it joins is
     // never broken again where it was joined, and spaces it trims never come

@@ -26,11 +26,11 @@ void CmdGetPosition() {
         ShowError(ErrStackEmpty);
         return;
     }
-    uint16_t target = w.savedPositions[w.savedCount];
+    uint32_t target = w.savedPositions[w.savedCount];
     // Walking there keeps line and column exact without a recount from the top.
     if (target > w.cursor.offset)
-        CharsRight(w.cursor, static_cast<uint16_t>(target - w.cursor.offset));
-    else CharsLeft(w.cursor, static_cast<uint16_t>(w.cursor.offset - target));
+        CharsRight(w.cursor, static_cast<uint32_t>(target - w.cursor.offset));
+    else CharsLeft(w.cursor, static_cast<uint32_t>(w.cursor.offset - target));
     --w.savedCount;
 }
 
@@ -57,19 +57,21 @@ void CmdMatchBracket() {
 
 void CmdGoToLine() {
     VaviWindow& w = Cur();
-    // Lines: one more than the CRs before the final 26.
-    uint16_t lastLine = 1;
-    for (const uint8_t* p = w.text + 1; p < w.text + w.length;) {
-        const void* cr = std::memchr(p, Cr, static_cast<size_t>(w.text + w.length - p));
-        if (cr == nullptr) break;
-        ++lastLine;
-        p = static_cast<const uint8_t*>(cr) + 1;
-    }
-    uint16_t line = w.cursor.line;
-    InputNumber(line, "Go to line: ", 1, 65535);
+    uint32_t line = w.cursor.line;
+    // Lines are counted in 16 bits in a window of 65,534 bytes, in 32 in a large one.
+    InputNumber(line, "Go to line: ", 1, MaxTextLength() > SmallTextLength ? UINT32_MAX : 65535);
     if (Prog.CancelFlag) return;
-    if (line > lastLine) line = lastLine;
+    // Each line starts after a CR (and the LF of a CR LF): found by memchr up
+    // to the line asked for, or to the start of the last line when it is larger.
     TextPos pos{1, 1, 1};
-    while (pos.line < line) NextLineStart(pos);
+    const uint8_t* end = w.text + w.length;
+    for (const uint8_t* p = w.text + 1; pos.line < line;) {
+        const void* cr = std::memchr(p, Cr, static_cast<size_t>(end - p));
+        if (cr == nullptr) break;
+        p = static_cast<const uint8_t*>(cr) + 1;
+        if (p < end && *p == Lf) ++p;
+        ++pos.line;
+        pos.offset = static_cast<uint32_t>(p - w.text);
+    }
     w.cursor = pos;
 }

@@ -22,8 +22,8 @@ namespace {
 bool OnlySpacesBefore(const TextPos& pos) {
     const VaviWindow& w = Cur();
     if (pos.column == 0) return true;
-    uint16_t lineStart = static_cast<uint16_t>(pos.offset - pos.column + 1);
-    for (uint16_t i = lineStart; i < pos.offset; ++i)
+    uint32_t lineStart = static_cast<uint32_t>(pos.offset - pos.column + 1);
+    for (uint32_t i = lineStart; i < pos.offset; ++i)
         if (w.text[i] != Space) return false;
     return true;
 }
@@ -57,39 +57,39 @@ void WrapWord() {
         return;
     }
     if (cursor.offset > 1 && w.text[cursor.offset - 1] == Space) {
-        DeleteBytes(static_cast<uint16_t>(cursor.offset - 1), 1);
+        DeleteBytes(static_cast<uint32_t>(cursor.offset - 1), 1);
         --cursor.offset;
         --cursor.column;
         --typedEnd.offset;
     }
     TextPos breakPoint = cursor;
     NewLine(cursor);  // when the break does not fit, cursor stays at breakPoint
-    CharsRight(cursor, static_cast<uint16_t>(typedEnd.offset - breakPoint.offset));
+    CharsRight(cursor, static_cast<uint32_t>(typedEnd.offset - breakPoint.offset));
     LineStart(w.screenTop);
 }
 
 // Width of a forward tab at the cursor when tabs align to the line above, in
 // screen columns.
-uint16_t AlignedTabWidth() {
+uint32_t AlignedTabWidth() {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
     const TextPos start = cursor;
-    const uint16_t startColumn = CellColumn(w, start);
-    uint16_t n = 0;
+    const uint32_t startColumn = CellColumn(w, start);
+    uint32_t n = 0;
     PrevLineStart(cursor);
     while (CellColumn(w, cursor) <= startColumn && cursor.line < start.line) WordRight(cursor);
-    if (cursor.line < start.line) n = static_cast<uint16_t>(CellColumn(w, cursor) - startColumn);
+    if (cursor.line < start.line) n = static_cast<uint32_t>(CellColumn(w, cursor) - startColumn);
     cursor = start;
     return n;
 }
 
 // Distance of a backward tab when tabs align to the line above, in screen columns.
-uint16_t AlignedBackTabDistance() {
+uint32_t AlignedBackTabDistance() {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
     const TextPos start = cursor;
     if (start.column == 0) return 0;
-    const uint16_t startColumn = CellColumn(w, start);
+    const uint32_t startColumn = CellColumn(w, start);
     PrevLineStart(cursor);
     LineEnd(cursor);
     if (CellColumn(w, cursor) > startColumn) {
@@ -97,28 +97,28 @@ uint16_t AlignedBackTabDistance() {
         WalkToCellColumn(w, cursor, startColumn);
     }
     WordLeft(cursor);
-    uint16_t n;
-    const uint16_t column = CellColumn(w, cursor);
+    uint32_t n;
+    const uint32_t column = CellColumn(w, cursor);
     if (start.line > 1 && cursor.line == start.line - 1 && column <= startColumn)
-        n = static_cast<uint16_t>(startColumn - column);
-    else n = static_cast<uint16_t>(startColumn - 1);
+        n = static_cast<uint32_t>(startColumn - column);
+    else n = static_cast<uint32_t>(startColumn - 1);
     cursor = start;
     return n;
 }
 
 // Types one character of a UTF-8 window, its bytes[0..n): inserted, or in
 // overwrite mode in place of the whole character under the cursor.
-void TypeCharacterBytes(const uint8_t* bytes, uint16_t n) {
+void TypeCharacterBytes(const uint8_t* bytes, uint32_t n) {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
     const bool onLineFeed = cursor.column == 0;
     if (!Settings.insertMode && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
-        const auto k = static_cast<uint16_t>(CharEnd(w, cursor.offset) - cursor.offset);
+        const auto k = static_cast<uint32_t>(CharEnd(w, cursor.offset) - cursor.offset);
         if (k == n) {
             ReplaceBytes(cursor.offset, bytes, n);
         } else {
             // The text must take the difference before the old character goes.
-            if (n > k && MaxTextLength - w.length < n - k) {
+            if (n > k && TextRoom(w) < n - k) {
                 ShowError(ErrNotEnoughMemory);
                 return;
             }
@@ -130,8 +130,8 @@ void TypeCharacterBytes(const uint8_t* bytes, uint16_t n) {
         if (!OpenGap(cursor.offset, n)) return;
         std::memcpy(w.text + cursor.offset, bytes, n);
     }
-    cursor.offset = static_cast<uint16_t>(cursor.offset + n);
-    cursor.column = static_cast<uint16_t>(cursor.column + n);
+    cursor.offset = static_cast<uint32_t>(cursor.offset + n);
+    cursor.column = static_cast<uint32_t>(cursor.column + n);
     // A character put on the LF of a pair makes that LF a byte of its line.
     if (onLineFeed) ComputeColumn(cursor);
     if (Settings.insertMode && Settings.wrapLength != 0 &&
@@ -141,34 +141,48 @@ void TypeCharacterBytes(const uint8_t* bytes, uint16_t n) {
 
 }  // namespace
 
-void InsertSpaces(TextPos& pos, uint16_t n) {
+void InsertSpaces(TextPos& pos, uint32_t n) {
     if (!OpenGap(pos.offset, n)) return;
     VaviWindow& w = Cur();
-    for (uint16_t i = 0; i < n; ++i) w.text[pos.offset + i] = Space;
+    for (uint32_t i = 0; i < n; ++i) w.text[pos.offset + i] = Space;
     const bool onLineFeed = pos.column == 0;
-    pos.offset = static_cast<uint16_t>(pos.offset + n);
-    pos.column = static_cast<uint16_t>(pos.column + n);
+    pos.offset = static_cast<uint32_t>(pos.offset + n);
+    pos.column = static_cast<uint32_t>(pos.column + n);
     // Spaces put between a CR and its LF make that LF an ordinary byte of the line.
     if (onLineFeed) ComputeColumn(pos);
 }
 
 void NewLine(TextPos& pos) {
     VaviWindow& w = Cur();
-    // Indentation: the spaces that open pos's line, counted only when pos
-    // stands at or after their end.
-    uint16_t i = 1;
+    // Indentation: the spaces that open pos's line (and its tabs, in a window
+    // that types tabs), counted only when pos stands at or after their end.
+    uint32_t i = 1;
+    uint32_t lineStart = 0;
     if (pos.column > 0) {
-        uint16_t lineStart = static_cast<uint16_t>(pos.offset - pos.column + 1);
-        while (i <= pos.column && w.text[lineStart + i - 1] == Space) ++i;
+        lineStart = static_cast<uint32_t>(pos.offset - pos.column + 1);
+        while (i <= pos.column && (w.text[lineStart + i - 1] == Space ||
+                                   (w.typesTabs && w.text[lineStart + i - 1] == TabByte)))
+            ++i;
     }
     if (i > pos.column) i = 1;
     if (!OpenGap(pos.offset, 2)) return;
     w.text[pos.offset] = Cr;
     w.text[pos.offset + 1] = Lf;
-    pos.offset = static_cast<uint16_t>(pos.offset + 2);
+    pos.offset = static_cast<uint32_t>(pos.offset + 2);
     ++pos.line;
     pos.column = 1;
-    if (Settings.autoIndent && i > 1) InsertSpaces(pos, static_cast<uint16_t>(i - 1));
+    if (!Settings.autoIndent || i == 1) return;
+    const auto n = static_cast<uint32_t>(i - 1);
+    if (!w.typesTabs) {
+        InsertSpaces(pos, n);
+        return;
+    }
+    // The run of tabs and spaces as it stands above, byte for byte (the gap
+    // opens after the line above, so its bytes stay where they were).
+    if (!OpenGap(pos.offset, n)) return;
+    std::memmove(w.text + pos.offset, w.text + lineStart, n);
+    pos.offset = static_cast<uint32_t>(pos.offset + n);
+    pos.column = static_cast<uint32_t>(pos.column + n);
 }
 
 void CmdTypeChar(uint8_t c) {
@@ -188,8 +202,8 @@ void CmdTypeChar(uint8_t c) {
         }
         // A line end byte overwrites a whole character: the rest of it goes first.
         if (!Settings.insertMode && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
-            const auto k = static_cast<uint16_t>(CharEnd(w, cursor.offset) - cursor.offset);
-            if (k > 1) DeleteBytes(static_cast<uint16_t>(cursor.offset + 1), k - 1u);
+            const auto k = static_cast<uint32_t>(CharEnd(w, cursor.offset) - cursor.offset);
+            if (k > 1) DeleteBytes(static_cast<uint32_t>(cursor.offset + 1), k - 1u);
         }
     } else if (c == EndOfTextByte) {
         ShowMessage("Warning: Inserting end-of-file character");
@@ -221,7 +235,7 @@ void CmdTypeUnicode(uint32_t codePoint) {
         return;
     }
     uint8_t bytes[4];
-    TypeCharacterBytes(bytes, static_cast<uint16_t>(EncodeUtf8(codePoint, bytes)));
+    TypeCharacterBytes(bytes, static_cast<uint32_t>(EncodeUtf8(codePoint, bytes)));
 }
 
 namespace {
@@ -253,7 +267,7 @@ bool TypeCharRun(uint8_t c) {
     // the wrap length (the wrap then keeps its own rule), at the room left (the
     // key that does not fit fails alone). The undo history splits the run
     // where the same keys typed one by one would end a step.
-    const size_t room = MaxTextLength - w.length;  // bytes
+    const size_t room = TextRoom(w);  // bytes
     size_t most = room < MaxRunKeys ? room : MaxRunKeys;
     if (const int wrap = Settings.wrapLength; wrap != 0) {
         // Cells the line takes before the cursor would pass the wrap length.
@@ -295,10 +309,10 @@ bool TypeCharRun(uint8_t c) {
     }
     if (n < 2) return false;
     TakeTypedKeys(n - 1);
-    if (!OpenGap(cursor.offset, static_cast<uint16_t>(bytes))) return false;
+    if (!OpenGap(cursor.offset, static_cast<uint32_t>(bytes))) return false;
     std::memcpy(w.text + cursor.offset, run, bytes);
-    cursor.offset = static_cast<uint16_t>(cursor.offset + bytes);
-    cursor.column = static_cast<uint16_t>(cursor.column + bytes);
+    cursor.offset = static_cast<uint32_t>(cursor.offset + bytes);
+    cursor.column = static_cast<uint32_t>(cursor.column + bytes);
     return true;
 }
 
@@ -307,23 +321,33 @@ void CmdNewLine() { NewLine(Cur().cursor); }
 void CmdTab() {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
-    const uint16_t t = Settings.tabSpacing;
-    const uint16_t column = CellColumn(w, cursor);
-    uint16_t n;  // screen columns to the stop
+    if (w.typesTabs) {
+        // One tab byte, inserted in overwrite mode too.
+        const bool onLineFeed = cursor.column == 0;
+        if (!OpenGap(cursor.offset, 1)) return;
+        w.text[cursor.offset] = TabByte;
+        ++cursor.offset;
+        ++cursor.column;
+        if (onLineFeed) ComputeColumn(cursor);
+        return;
+    }
+    const uint32_t t = Settings.tabSpacing;
+    const uint32_t column = CellColumn(w, cursor);
+    uint32_t n;  // screen columns to the stop
     if (t > 0) {
         // A cursor on the LF of a pair stands before column 1: the next stop is 1.
-        n = column == 0 ? 1 : static_cast<uint16_t>(t - (column - 1) % t);
+        n = column == 0 ? 1 : static_cast<uint32_t>(t - (column - 1) % t);
     } else {
         n = AlignedTabWidth();
     }
     if (!Settings.insertMode) {
         // Over whole characters: a wide one may reach one column past the stop.
         while (n > 0 && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
-            uint16_t cells = 1;
-            const uint16_t end = CharEnd(w, cursor.offset, 1, &cells);
-            cursor.column = static_cast<uint16_t>(cursor.column + (end - cursor.offset));
+            uint32_t cells = 1;
+            const uint32_t end = CharEnd(w, cursor.offset, CellColumn(w, cursor), &cells);
+            cursor.column = static_cast<uint32_t>(cursor.column + (end - cursor.offset));
             cursor.offset = end;
-            n = cells < n ? static_cast<uint16_t>(n - cells) : 0;
+            n = cells < n ? static_cast<uint32_t>(n - cells) : 0;
         }
     }
     if (n > 0) InsertSpaces(cursor, n);
@@ -332,29 +356,29 @@ void CmdTab() {
 void CmdTabBack() {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
-    const uint16_t t = Settings.tabSpacing;
+    const uint32_t t = Settings.tabSpacing;
     if (cursor.column == 0) return;
-    const uint16_t column = CellColumn(w, cursor);
-    uint16_t n;  // screen columns back
+    const uint32_t column = CellColumn(w, cursor);
+    uint32_t n;  // screen columns back
     if (t > 0) {
         if (column > t) {
-            n = static_cast<uint16_t>((column - 1) % t);
+            n = static_cast<uint32_t>((column - 1) % t);
             if (n == 0) n = t;
         } else {
-            n = static_cast<uint16_t>(column - 1);
+            n = static_cast<uint32_t>(column - 1);
         }
     } else {
         n = AlignedBackTabDistance();
     }
     // Never past column 1: a word start found on the LF of a pair has column 0.
-    if (n > column - 1) n = static_cast<uint16_t>(column - 1);
-    if (!IsUtf8Window(w)) {
-        cursor.offset = static_cast<uint16_t>(cursor.offset - n);
-        cursor.column = static_cast<uint16_t>(cursor.column - n);
+    if (n > column - 1) n = static_cast<uint32_t>(column - 1);
+    if (!IsUtf8Window(w) && w.tabWidth == 0) {
+        cursor.offset = static_cast<uint32_t>(cursor.offset - n);
+        cursor.column = static_cast<uint32_t>(cursor.column - n);
         return;
     }
     LineStart(cursor);
-    WalkToCellColumn(w, cursor, static_cast<uint16_t>(column - n));
+    WalkToCellColumn(w, cursor, static_cast<uint32_t>(column - n));
 }
 
 void CmdToggleInsert() {
@@ -366,9 +390,9 @@ void CmdDeleteChar() {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
     if (cursor.offset >= w.length) return;
-    uint16_t n = w.text[cursor.offset] == Cr && w.text[cursor.offset + 1] == Lf
+    uint32_t n = w.text[cursor.offset] == Cr && w.text[cursor.offset + 1] == Lf
                      ? 2
-                     : static_cast<uint16_t>(CharEnd(w, cursor.offset) - cursor.offset);
+                     : static_cast<uint32_t>(CharEnd(w, cursor.offset) - cursor.offset);
     DeleteBytes(cursor.offset, n);
     // Offset and line stay; the column changes only where a CR and an LF meet.
     ComputeColumn(cursor);
@@ -378,10 +402,10 @@ void CmdBackspace() {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
     if (cursor.offset <= 1) return;
-    uint16_t n =
+    uint32_t n =
         cursor.offset >= 3 && w.text[cursor.offset - 2] == Cr && w.text[cursor.offset - 1] == Lf
             ? 2
-            : static_cast<uint16_t>(cursor.offset - CharStart(w, cursor.offset));
+            : static_cast<uint32_t>(cursor.offset - CharStart(w, cursor.offset));
     CharsLeft(cursor, n);
     DeleteBytes(cursor.offset, n);
     ComputeColumn(cursor);
@@ -389,20 +413,20 @@ void CmdBackspace() {
 
 void InsertPastedText(const std::string& bytes) {
     if (bytes.empty()) return;
-    if (bytes.size() > MaxTextLength) {
+    if (bytes.size() > MaxTextLength()) {
         ShowError(ErrNotEnoughMemory);  // could never fit; OpenGap's count would not even hold it
         return;
     }
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
-    const auto n = static_cast<uint16_t>(bytes.size());
+    const auto n = static_cast<uint32_t>(bytes.size());
     if (!OpenGap(cursor.offset, n)) return;
     std::memcpy(w.text + cursor.offset, bytes.data(), n);
     // The cursor goes to the paste's end as CharsRight would take it byte by
     // byte: a line more for every CR, the column counted from the last one.
     const uint8_t* from = w.text + cursor.offset;
     const uint8_t* lastCr = nullptr;
-    uint16_t crs = 0;
+    uint32_t crs = 0;
     const uint8_t* end = from + n;
     for (const uint8_t* p = from;; ++p) {
         p = static_cast<const uint8_t*>(std::memchr(p, Cr, static_cast<size_t>(end - p)));
@@ -410,12 +434,12 @@ void InsertPastedText(const std::string& bytes) {
         lastCr = p;
         ++crs;
     }
-    cursor.offset = static_cast<uint16_t>(cursor.offset + n);
+    cursor.offset = static_cast<uint32_t>(cursor.offset + n);
     if (lastCr == nullptr) {
-        cursor.column = static_cast<uint16_t>(cursor.column + n);
+        cursor.column = static_cast<uint32_t>(cursor.column + n);
         return;
     }
-    cursor.line = static_cast<uint16_t>(cursor.line + crs);
-    cursor.column = static_cast<uint16_t>(w.text + cursor.offset - lastCr);
+    cursor.line = static_cast<uint32_t>(cursor.line + crs);
+    cursor.column = static_cast<uint32_t>(w.text + cursor.offset - lastCr);
     if (lastCr[1] == Lf) --cursor.column;
 }

@@ -7,7 +7,7 @@
 #include "buffer/Window.h"
 
 void NewLine(TextPos& pos);
-void InsertSpaces(TextPos& pos, uint16_t n);
+void InsertSpaces(TextPos& pos, uint32_t n);
 // Types character c: a code page byte, which in a UTF-8 window is the
 // character its glyph shows (a control byte stays that byte).
 void CmdTypeChar(uint8_t c);

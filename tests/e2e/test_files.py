@@ -598,5 +598,46 @@ class ShellAndNew(unittest.TestCase):
             ed.wait_rows(["shell text", ""])
             self.assertFalse(any("EXIT" in r for r in ed.screen()))
 
+NUMBERED_LINES = b"".join(b"line %06d\n" % n for n in range(1, 40001))  # 480,000 bytes
+TOO_LARGE = "File too large. Only partially read"
+PARTIAL = "Only part of the file is loaded. Overwrite it? (Y/N)"
+
+
+class LargeFiles(unittest.TestCase):
+    def test_a_large_file_is_read_whole_with_the_option(self):
+        self.assertEqual(len(NUMBERED_LINES), 480000)
+        with Editor(args=["-o", "large-files=on", "log.txt"],
+                    files={"log.txt": NUMBERED_LINES}) as ed:
+            ed.wait_rows(["line 000001", "line 000002"])
+            # No message: the status line stands on row 25 at once.
+            wait_status(ed, ed.shown_path("log.txt"))
+            self.assertFalse(any(TOO_LARGE in r for r in ed.screen()))
+            ed.press("<C-PgDn>")
+            ed.wait(lambda: status_field(ed.row(25), 4, 7) == "L 40001", "L 40001",
+                    lambda: ed.row(25))
+            ed.type("X")
+            ed.wait(lambda: modified_mark(ed) == "*", "the modified mark")
+            ed.press("<F2>")
+            ed.wait_file("log.txt", NUMBERED_LINES + b"X")
+            ed.wait(lambda: modified_mark(ed) == "", "the modified mark to go")
+
+    def test_without_the_option_the_window_holds_part_and_f2_asks(self):
+        with Editor(args=["log.txt"], files={"log.txt": NUMBERED_LINES}) as ed:
+            ed.wait_text(TOO_LARGE + PRESS, row=25)
+            ed.press("<Esc>")
+            wait_status(ed, ed.shown_path("log.txt"))
+            ed.press("<C-PgDn>")
+            # The end of the window is the end of its 65,533 bytes of room, not of the file.
+            kept = NUMBERED_LINES.replace(b"\n", b"\r\n")[:65533]
+            last_line = "L %d" % (kept.count(b"\r\n") + 1)
+            ed.wait(lambda: status_field(ed.row(25), 4, 7) == last_line, last_line,
+                    lambda: ed.row(25))
+            ed.press("<F2>")
+            ed.wait_text(PARTIAL, row=25)
+            ed.type("n")
+            wait_status(ed)
+            self.assertEqual(ed.read("log.txt"), NUMBERED_LINES)
+
+
 if __name__ == "__main__":
     main()

@@ -1,6 +1,8 @@
 """Find and replace typed as a user would: the replace question answered in
 turn, the count message, the file saved and read back from disk, Alt+R, the
-"Search" direction menu of F4 and the not-found message."""
+"Search" direction menu of F4, the not-found message, regular expressions
+with regex=on (groups swapped in a Linux file, a bad pattern) and every match
+on the screen in the match colour with highlight-matches=on."""
 
 import unittest
 
@@ -201,6 +203,74 @@ class Find(unittest.TestCase):
             ed.wait_text(ed.shown_path("n.txt"), row=25)
             ed.wait_text("L 2", row=25)
             wait_column(ed, 2)
+
+
+class Regex(unittest.TestCase):
+    def test_groups_swapped_in_every_field_of_a_linux_file(self):
+        with Editor(args=["-o", "regex=on", "f.txt"], files={"f.txt": "a1 b22 c333\n"}) as ed:
+            ed.wait_rows(["a1 b22 c333"])
+            ed.replace("([a-z])([0-9]+)", "\\2\\1", "N")
+            ed.wait_rows(["3 replacement(s) made"], first=25)
+            ed.wait_rows(["1a 22b 333c"])
+            ed.press("<F2>")
+            ed.wait_file("f.txt", b"1a 22b 333c\n")
+
+    def test_a_bad_pattern_is_reported_and_nothing_moves(self):
+        with Editor(args=["-o", "regex=on", "f.txt"], files={"f.txt": "ab(c\n"}) as ed:
+            ed.wait_rows(["ab(c"])
+            ed.press("<End>")
+            wait_column(ed, 5)
+            ed.press("<F4>")
+            ed.wait_rows(["Find:"], first=25)
+            ed.type("b(c")
+            ed.press("<Enter>")
+            wait_menu(ed, "Search", ["Foward", "Backwards"])
+            ed.press("<Enter>")
+            ed.wait_rows(["Bad regular expression: missing closing parenthesis at column 4"
+                          " (Press any key)"], first=25)
+            ed.press("<Space>")
+            ed.wait_text(ed.shown_path("f.txt"), row=25)
+            wait_column(ed, 5)
+            self.assertEqual(ed.row(1), "ab(c")
+
+
+class HighlightMatches(unittest.TestCase):
+    def test_every_b_on_the_screen_in_the_match_colour(self):
+        text = "abc xbb\r\n" * 40
+        with Editor(args=["-o", "highlight-matches=on", "f.txt"], files={"f.txt": text}) as ed:
+            ed.wait_rows(["abc xbb"] * 24)
+            plain = ed.colors(1)[0][1:]  # the text's colours, of the a
+            ed.press("<F4>")
+            ed.wait_rows(["Find:"], first=25)
+            ed.type("b")
+            ed.press("<Enter>")
+            wait_menu(ed, "Search", ["Foward", "Backwards"])
+            ed.press("<Enter>")
+            ed.wait_cursor(2, 1)
+
+            # The other b of row 1 turns to the match colour: every cell is
+            # judged by it from here on.
+            ed.wait(lambda: ed.colors(1)[5][1:] != plain, "a b of row 1 in another colour",
+                    lambda: "row 1 is %r" % (ed.colors(1)[:7],))
+            match = ed.colors(1)[5][1:]
+            block = ed.colors(1)[1][1:]
+            self.assertEqual(match[1], block[1], "the block's background")
+            self.assertNotEqual(match[0], block[0], "the text's letters, not the block's")
+            self.assertEqual(match[0], plain[0], "the text's letters")
+
+            def kinds(r):
+                """Row r's first 7 cells: "m" in the match colour, "B" in the
+                block's, "." in the text's, "?" in any other."""
+                return "".join({match: "m", block: "B", plain: "."}.get(c[1:], "?")
+                               for c in ed.colors(r)[:7])
+
+            self.assertEqual(kinds(1), ".B...mm")
+            for r in range(2, 25):
+                self.assertEqual(kinds(r), ".m...mm", "row %d" % r)
+            # The next key ends it.
+            ed.press("<Right>")
+            ed.wait(lambda: kinds(2) == ".......", "the text's colours again",
+                    lambda: "row 2 is %r" % kinds(2))
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ its refusals, `wyn --options`, the Alt+K pop-up writing wyn.conf, and a copy
 reaching tmux's clipboard through OSC 52."""
 
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -56,7 +57,7 @@ class CommandLine(unittest.TestCase):
             f.write(b"profile = linux\n# a comment\nclipboard = off\n")
 
     def test_options_lists_every_value_and_where_it_came_from(self):
-        r = run(["-o", "keys=dos", "--options"], self.home)
+        r = run(["-o", "keys=dos", "-o", "tab-width=4", "--options"], self.home)
         self.assertEqual(r.returncode, 0)
         self.assertEqual(r.stderr, b"")
         self.assertEqual(r.stdout.decode().splitlines(), [
@@ -69,18 +70,31 @@ class CommandLine(unittest.TestCase):
             "screen        = terminal  # default",
             "line-numbers  = off       # default",
             "hints         = off       # default",
+            "tabs          = auto      # default",
+            "tab-width     = 4         # command line",
+            "large-files   = on        # profile linux",
+            "regex         = off       # default",
+            "highlight-matches = on        # profile linux",
         ])
 
     def test_a_bad_option_is_a_usage_error_before_the_terminal(self):
         for args, named in ((["-o", "keyz=dos", "f.txt"], b"'keyz'"),
                             (["--option", "keys=emacs"], b"'emacs' for keys"),
-                            (["-o"], b"-o needs NAME=VALUE")):
+                            (["-o"], b"-o needs NAME=VALUE"),
+                            (["-o", "tab-width=17"], b"'17' for tab-width (a number 0 to 16)")):
             with self.subTest(args=args):
                 r = run(args, self.home)
                 self.assertEqual(r.returncode, 2)
                 self.assertEqual(r.stdout, b"", "nothing was sent to the terminal")
                 self.assertIn(named, r.stderr)
                 self.assertIn(b"usage", r.stderr)
+
+
+def wait_option_row(ed, name, value):
+    """Until the pop-up shows the row of option `name` with `value` (the
+    columns are as wide as the longest name and value of the table)."""
+    row = re.compile(r"║  %s +%s +║" % (re.escape(name), re.escape(value)))
+    ed.wait(lambda: any(row.search(r) for r in ed.screen()), "the row %s = %s" % (name, value))
 
 
 class OptionsPopUp(unittest.TestCase):
@@ -90,9 +104,9 @@ class OptionsPopUp(unittest.TestCase):
             ed.wait_text("wyn.conf line 3: unknown option 'mystery'", row=25)
             ed.press("<M-k>")
             ed.wait_text("Options")
-            ed.wait_text("keys            dos")
+            wait_option_row(ed, "keys", "dos")
             ed.press("<Down><Enter>")
-            ed.wait_text("keys            common")
+            wait_option_row(ed, "keys", "common")
             ed.press("<Esc>")
             ed.wait_text("Save options in wyn.conf? (Y/N)", row=25)
             ed.press("y")

@@ -270,6 +270,47 @@ class Editor:
             rows.pop()
         return [r.rstrip() for r in rows]
 
+    def colors(self, r):
+        """Row r, 1-based, as one (character, foreground, background) a cell,
+        the colours as tmux reports them (SGR numbers: 30-37 and 90-97, 40-47
+        and 100-107, or "5;N" / "2;R;G;B" for the extended forms; None for
+        the default). tmux writes a colour where it changes, also from one
+        row to the next, so the rows above are read too."""
+        text = self._tmux("capture-pane", "-p", "-e", "-t", "ed")
+        rows, fg, bg, i = [[]], None, None, 0
+        while i < len(text) and len(rows) <= r:
+            m = re.match(r"\x1b\[([0-9;]*)m", text[i:])
+            if not m:
+                if text[i] == "\n":
+                    rows.append([])
+                else:
+                    rows[-1].append((text[i], fg, bg))
+                i += 1
+                continue
+            i += m.end()
+            params = [p for p in m.group(1).split(";")] if m.group(1) else ["0"]
+            k = 0
+            while k < len(params):
+                n = int(params[k] or "0")
+                if n in (38, 48) and k + 1 < len(params):
+                    take = 3 if params[k + 1] == "5" else 5
+                    value = ";".join(params[k + 1:k + take])
+                    fg, bg = (value, bg) if n == 38 else (fg, value)
+                    k += take
+                    continue
+                if n == 0:
+                    fg = bg = None
+                elif 30 <= n <= 37 or 90 <= n <= 97:
+                    fg = n
+                elif 40 <= n <= 47 or 100 <= n <= 107:
+                    bg = n
+                elif n == 39:
+                    fg = None
+                elif n == 49:
+                    bg = None
+                k += 1
+        return rows[r - 1] if 0 < r <= len(rows) else []
+
     def row(self, r):
         """Row r, 1-based."""
         rows = self.screen()

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         VaviWindow& win = Cur();
         win.format.utf8 = utf8;
         for (size_t i = 0; i < text.size(); ++i) win.text[i + 1] = static_cast<uint8_t>(text[i]);
-        win.length = static_cast<uint16_t>(text.size() + 1);
+        win.length = static_cast<uint32_t>(text.size() + 1);
         win.text[win.length] = EndOfTextByte;
         win.text[win.length + 1] = 0;
     }

@@ -1,5 +1,7 @@
 // Arbitrary file bytes in a window, a byte window or a UTF-8 window (whose
-// text may then hold broken UTF-8 too), drawn by the display refresh and sent
+// text may then hold broken UTF-8 too), of the editor's own file or of a
+// Linux file whose tabs show as tab stops, with or without the matches of a
+// find shown (highlight-matches), drawn by the display refresh and sent
 // by the presenter: what reaches the terminal holds no control byte, DEL or C1
 // control outside the presenter's own escape sequences, and replays to the
 // same picture as a repaint from scratch.
@@ -9,11 +11,13 @@
 
 #include "FuzzSupport.h"
 #include "VtScreen.h"
+#include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "platform/Cell.h"
 #include "platform/Presenter.h"
 #include "screen/Display.h"
 #include "screen/Video.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/State.h"
 
@@ -33,17 +37,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.fileName.assign(reinterpret_cast<const char*>(body), take);
     body += take;
     bodyLength -= take;
-    if (bodyLength > MaxTextLength - 1) bodyLength = MaxTextLength - 1;
+    if (bodyLength > MaxTextLength() - 1) bodyLength = MaxTextLength() - 1;
     for (size_t i = 0; i < bodyLength; ++i) w.text[i + 1] = body[i];
-    w.length = static_cast<uint16_t>(bodyLength + 1);
+    w.length = static_cast<uint32_t>(bodyLength + 1);
     w.text[w.length] = EndOfTextByte;
     w.text[w.length + 1] = 0;
-    uint16_t cursor = static_cast<uint16_t>(1 + (data[3] | data[4] << 8) % w.length);
+    uint32_t cursor = static_cast<uint32_t>(1 + (data[3] | data[4] << 8) % w.length);
     w.cursor = RecountPosition(cursor);
-    w.mark = static_cast<uint16_t>((data[5] | data[6] << 8) % (w.length + 1));
+    w.mark = static_cast<uint32_t>((data[5] | data[6] << 8) % (w.length + 1));
     w.modified = (data[7] & 1) != 0;
     w.format.utf8 = (data[7] & 4) != 0;
-    w.firstColumn = static_cast<uint16_t>(1 + (data[7] >> 4) * 7);
+    if ((data[7] & 8) != 0) {
+        // A window of a Linux file, its tabs shown as stops 0..16 cells apart.
+        w.format.linuxLines = true;
+        w.tabWidth = static_cast<uint8_t>((data[1] >> 2) % 17);
+    }
+    w.firstColumn = static_cast<uint32_t>(1 + (data[7] >> 4) * 7);
+    // After a find with highlight-matches = on: the name's bytes are the text
+    // found, a plain string or a regular expression, with the match at the cursor.
+    if ((data[2] & 0x40) != 0) {
+        constexpr OptionChoice HighlightOn = Opt("highlight-matches", "on");
+        constexpr OptionChoice RegexOn = Opt("regex", "on");
+        Options.value[HighlightOn.option] = HighlightOn.value;
+        if ((data[2] & 0x80) != 0) Options.value[RegexOn.option] = RegexOn.value;
+        Search.FindString = w.fileName;
+        Search.IgnoreCaseFlag = (data[1] & 4) != 0;
+        Search.FoundLength = static_cast<uint32_t>(data[1] >> 3);
+        Search.matchesShown = true;
+    }
 
     TerminalCaps caps;
     caps.trueColor = (data[7] & 2) != 0;
@@ -55,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PresentFrame(shown, Screen.cells.data(), Screen.cursorCol, Screen.cursorRow, 1, caps, out);
         FUZZ_CHECK(incremental.Feed(out));
         // Move the view for the second pass: a different frame over the first.
-        w.cursor = RecountPosition(static_cast<uint16_t>(1 + (cursor * 7u) % w.length));
+        w.cursor = RecountPosition(static_cast<uint32_t>(1 + (cursor * 7u) % w.length));
     }
     ShownScreen fresh;
     std::string full;

@@ -90,11 +90,11 @@ void LoadAndCheck(MemoryPlatform& platform, const uint8_t* data, size_t size, bo
     platform.input.clear();
     Windows.currentWindow = 3;
     const size_t room = size * 2 / 3 + 1;
-    const std::string filler(MaxTextLength - 1 - room, 'f');
+    const std::string filler(MaxTextLength() - 1 - room, 'f');
     VaviWindow& third = Cur();
     third.format.utf8 = utf8;
     for (size_t i = 0; i < filler.size(); ++i) third.text[i + 1] = 'f';
-    third.length = static_cast<uint16_t>(filler.size() + 1);
+    third.length = static_cast<uint32_t>(filler.size() + 1);
     third.text[third.length] = EndOfTextByte;
     third.text[third.length + 1] = 0;
     InsertFileAt("in.txt", third.cursor);
@@ -120,7 +120,7 @@ void LoadAndCheck(MemoryPlatform& platform, const uint8_t* data, size_t size, bo
     const std::string inserted = TextOf(Cur());
     FUZZ_CHECK(converted.compare(0, inserted.size(), inserted) == 0);
     if (!utf8) FUZZ_CHECK(IsValidUtf8(Cur().text + 1, Cur().length - 1u));
-    if (Cur().length < MaxTextLength - 3) FUZZ_CHECK(inserted == converted);
+    if (Cur().length < MaxTextLength() - 3) FUZZ_CHECK(inserted == converted);
 }
 
 }  // namespace

@@ -26,12 +26,12 @@ bool MoveToScratchDir(const char* prefix) {
     return chdir(Scratch.c_str()) == 0;
 }
 
-TextPos RecountPosition(uint16_t offset) { return RecountPosition(Cur(), offset); }
+TextPos RecountPosition(uint32_t offset) { return RecountPosition(Cur(), offset); }
 
 void CheckTextInvariants() {
     for (int i = 1; i <= Windows.windowCount; ++i) {
         const VaviWindow& w = Windows.windows[i];
-        FUZZ_CHECK(w.length >= 1 && w.length <= MaxTextLength);
+        FUZZ_CHECK(w.length >= 1 && w.length <= MaxTextLength());
         FUZZ_CHECK(w.text[w.length] == EndOfTextByte);
         FUZZ_CHECK(w.mark <= w.length);
         FUZZ_CHECK(w.savedCount <= MaxSavedPositions);

@@ -22,7 +22,7 @@
 // removed when the process exits; false when there is none.
 bool MoveToScratchDir(const char* prefix);
 // Line and column of offset counted from the start of the current text.
-TextPos RecountPosition(uint16_t offset);
+TextPos RecountPosition(uint32_t offset);
 // length within 1..65,534, final byte 26, cursor and screen top consistent,
 // mark 0 or inside the text, saved positions inside the text.
 void CheckTextInvariants();

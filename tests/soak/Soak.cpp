@@ -200,6 +200,14 @@ public:
         }
         return FsWriteFileSafely(path, data, len, backupPath);
     }
+    int WriteSourceSafely(const std::string& path, SaveSource& source,
+                          const std::string& backupPath) override {
+        if (!Inside(path) || (!backupPath.empty() && !Inside(backupPath))) {
+            Refuse(path);
+            return 5;
+        }
+        return FsWriteSourceSafely(path, source, backupPath);
+    }
     int WritePrivateFileSafely(const std::string& path, const uint8_t* data, size_t len) override {
         if (!Inside(path)) {
             Refuse(path);

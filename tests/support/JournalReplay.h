@@ -16,7 +16,7 @@ inline bool ApplyEditToText(std::string& text, const Edit& e) {
     const size_t at = e.offset - 1u;
     if (e.removed.size() > text.size() - at) return false;
     if (text.compare(at, e.removed.size(), e.removed) != 0) return false;
-    if (text.size() - e.removed.size() + e.inserted.size() > MaxTextLength - 1u) return false;
+    if (text.size() - e.removed.size() + e.inserted.size() > MaxTextLength() - 1u) return false;
     text.replace(at, e.removed.size(), e.inserted);
     return true;
 }
@@ -24,7 +24,7 @@ inline bool ApplyEditToText(std::string& text, const Edit& e) {
 // A record's edits applied to text, all or none.
 inline bool ApplyRecordToText(std::string& text, const JournalRecord& rec) {
     if (rec.snapshot) {
-        if (rec.text.size() > MaxTextLength - 1u) return false;
+        if (rec.text.size() > MaxTextLength() - 1u) return false;
         text = rec.text;
         return true;
     }

@@ -6,4 +6,4 @@
 
 #include "buffer/Window.h"
 
-TextPos RecountPosition(const VaviWindow& w, uint16_t offset);
+TextPos RecountPosition(const VaviWindow& w, uint32_t offset);

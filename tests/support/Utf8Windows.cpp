@@ -42,14 +42,14 @@ KeyCode RandomCharacterKey(uint32_t r) {
 
 std::string Utf8WindowFault(const VaviWindow& w) {
     if (!IsValidUtf8(w.text + 1, w.length - 1u)) {
-        for (uint16_t i = 1; i < w.length;) {
+        for (uint32_t i = 1; i < w.length;) {
             size_t used = 1;
             if (CodePointAt(w.text + 1, w.length - 1u, i - 1u, used) >= InvalidByteBase)
                 return "invalid UTF-8 at offset " + std::to_string(i);
-            i = static_cast<uint16_t>(i + used);
+            i = static_cast<uint32_t>(i + used);
         }
     }
-    auto off = [&w](uint16_t at, const char* what) -> std::string {
+    auto off = [&w](uint32_t at, const char* what) -> std::string {
         if (at < 1 || at > w.length || IsCharStart(w, at)) return "";
         return std::string(what) + " " + std::to_string(at) + " inside a character";
     };

@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "buffer/Window.h"
 #include "screen/Messages.h"
+#include "setup/Options.h"
 #include "vavi/Blocks.h"
 
 namespace {
@@ -17,11 +18,11 @@ std::string Where(const TextPos& p) {
 class BlocksTest : public EditorTest {
 protected:
     std::string PasteText() const {
-        return std::string(reinterpret_cast<const char*>(::Paste.bytes), ::Paste.length);
+        return std::string(reinterpret_cast<const char*>(::Paste.bytes.data()), ::Paste.length);
     }
     void SetPaste(const std::string& bytes) {
-        std::memcpy(::Paste.bytes, bytes.data(), bytes.size());
-        ::Paste.length = static_cast<uint16_t>(bytes.size());
+        std::memcpy(::Paste.bytes.data(), bytes.data(), bytes.size());
+        ::Paste.length = static_cast<uint32_t>(bytes.size());
     }
 };
 
@@ -138,7 +139,7 @@ TEST_F(BlocksTest, ThePasteBufferHoldsAtMost16384Bytes) {
         text[0] = 'A';
         SetText("<" + text + ">");
         Cur().mark = 2;
-        SetCursor(static_cast<uint16_t>(2 + r.blockLength));
+        SetCursor(static_cast<uint32_t>(2 + r.blockLength));
         int bells = platform.bells;
         QueueErrorAnswer();
         CmdCutBlock();
@@ -155,6 +156,31 @@ TEST_F(BlocksTest, ThePasteBufferHoldsAtMost16384Bytes) {
         }
         platform.input.clear();
     }
+}
+
+// With large-files = on the paste buffer takes a block of any size: cut from
+// one window and pasted twice into another, a 200,000-byte block (offsets
+// past 65,535) goes in whole each time; a small block after it is itself.
+TEST_F(BlocksTest, WithLargeFilesThePasteBufferTakesAnyBlock) {
+    SetOption(Opt("large-files", "on"));
+    std::string block;
+    for (int i = 0; block.size() < 200000; ++i) block += "line " + std::to_string(i) + "\r\n";
+    SetText("<" + block + ">");
+    Cur().mark = 2;
+    SetCursor(static_cast<uint32_t>(2 + block.size()));
+    CmdCutBlock();
+    EXPECT_EQ(PasteText(), block);
+    EXPECT_EQ(Text(), "<>");
+    Windows.currentWindow = 2;
+    SetText("ab|cd", true);
+    CmdPasteBlock();
+    CmdPasteBlock();
+    EXPECT_EQ(Text(), "ab" + block + block + "cd");
+    EXPECT_EQ(Cur().cursor.offset, 3u);
+    SetText("x|yz", true);
+    Cur().mark = 3;
+    CmdCopyBlock();
+    EXPECT_EQ(PasteText(), "y");
 }
 
 TEST_F(BlocksTest, PasteTwiceInsertsTwoCopiesInFrontOfTheCursor) {
@@ -251,7 +277,7 @@ TEST_F(BlocksTest, APasteBetweenTheKindsOfWindowIsConverted) {
         SetText(r.block);
         Cur().format.utf8 = r.fromUtf8;
         Cur().mark = 1;
-        SetCursor(static_cast<uint16_t>(r.block.size() + 1));
+        SetCursor(static_cast<uint32_t>(r.block.size() + 1));
         ASSERT_TRUE(CopyBlock());
         Windows.currentWindow = 2;
         SetText("[|]", true);
@@ -262,7 +288,7 @@ TEST_F(BlocksTest, APasteBetweenTheKindsOfWindowIsConverted) {
         EXPECT_EQ(ScreenRow(25).rfind("Some pasted characters", 0) == 0, r.message);
         // Compared as characters: the pasted text is equal, unless a "?" stands for one.
         Cur().mark = 2;
-        SetCursor(static_cast<uint16_t>(2 + r.pasted.size()));
+        SetCursor(static_cast<uint32_t>(2 + r.pasted.size()));
         CmdCompareBlock();
         ExpectMessage(r.message ? "Block is not equal to paste buffer"
                                 : "Block is equal to paste buffer");

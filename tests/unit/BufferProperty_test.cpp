@@ -12,6 +12,7 @@
 #include "buffer/Motion.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
+#include "setup/Options.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ protected:
         SCOPED_TRACE(step);
         const VaviWindow& w = Cur();
         ASSERT_GE(w.length, 1);
-        ASSERT_LE(w.length, MaxTextLength);
+        ASSERT_LE(w.length, MaxTextLength());
         ASSERT_EQ(w.text[w.length], EndOfTextByte);
         ASSERT_EQ(w.text[w.length + 1], 0) << "the byte after the text must read as 0";
         ASSERT_EQ(w.length, model.size() + 1);
@@ -93,46 +94,46 @@ protected:
     // touch, and after the edit forward again to where its byte went.
     struct Anchor {
         TextPos* pos;
-        uint16_t oldOffset;
-        uint16_t base;
+        uint32_t oldOffset;
+        uint32_t base;
     };
-    std::vector<Anchor> WalkBack(uint16_t at) {
+    std::vector<Anchor> WalkBack(uint32_t at) {
         std::vector<Anchor> anchors;
-        uint16_t base = at > 1 ? static_cast<uint16_t>(at - 1) : 1;
+        uint32_t base = at > 1 ? static_cast<uint32_t>(at - 1) : 1;
         for (TextPos* p : Held()) {
             if (p->offset < at) continue;
             anchors.push_back({p, p->offset, base});
-            CharsLeft(*p, static_cast<uint16_t>(p->offset - base));
+            CharsLeft(*p, static_cast<uint32_t>(p->offset - base));
             EXPECT_EQ(p->offset, base);
         }
         return anchors;
     }
 
-    void Insert(uint16_t at, const std::string& bytes) {
+    void Insert(uint32_t at, const std::string& bytes) {
         std::vector<Anchor> anchors = WalkBack(at);
-        uint16_t n = static_cast<uint16_t>(bytes.size());
+        uint32_t n = static_cast<uint32_t>(bytes.size());
         bool ok = OpenGap(at, n);
         if (ok) {
             std::memcpy(Cur().text + at, bytes.data(), n);
             model.insert(at - 1, bytes);
         }
         for (const Anchor& a : anchors)
-            CharsRight(*a.pos, static_cast<uint16_t>(a.oldOffset - a.base + (ok ? n : 0)));
+            CharsRight(*a.pos, static_cast<uint32_t>(a.oldOffset - a.base + (ok ? n : 0)));
     }
 
-    void Delete(uint16_t at, uint16_t n) {
+    void Delete(uint32_t at, uint32_t n) {
         std::vector<Anchor> anchors = WalkBack(at);
         DeleteBytes(at, n);
         model.erase(at - 1, n);
         for (const Anchor& a : anchors) {
-            uint16_t target = a.oldOffset >= at + n ? static_cast<uint16_t>(a.oldOffset - n) : at;
-            CharsRight(*a.pos, static_cast<uint16_t>(target - a.base));
+            uint32_t target = a.oldOffset >= at + n ? static_cast<uint32_t>(a.oldOffset - n) : at;
+            CharsRight(*a.pos, static_cast<uint32_t>(target - a.base));
         }
     }
 
     // The nearest match of s strictly after (forward) or before (backward)
     // `from`, never including the final 26: a brute-force count over the model.
-    uint16_t ExpectedMatch(const std::string& s, uint16_t from, bool reverse, bool fold) {
+    uint32_t ExpectedMatch(const std::string& s, uint32_t from, bool reverse, bool fold) {
         auto at = [&](size_t i) -> bool {  // i is 1-based
             if (i + s.size() - 1 > model.size()) return false;
             for (size_t k = 0; k < s.size(); ++k) {
@@ -144,10 +145,10 @@ protected:
         };
         if (!reverse) {
             for (size_t i = from + 1u; i <= model.size(); ++i)
-                if (at(i)) return static_cast<uint16_t>(i);
+                if (at(i)) return static_cast<uint32_t>(i);
         } else {
             for (size_t i = from - 1u; i >= 1; --i)
-                if (at(i)) return static_cast<uint16_t>(i);
+                if (at(i)) return static_cast<uint32_t>(i);
         }
         return 0;
     }
@@ -164,30 +165,30 @@ protected:
                 break;
             }
             case 3: {  // a block inserted anywhere
-                Insert(static_cast<uint16_t>(Rand(1, w.length)), RandomBytes(Rand(0, 60)));
+                Insert(static_cast<uint32_t>(Rand(1, w.length)), RandomBytes(Rand(0, 60)));
                 CheckInvariants("insert anywhere");
                 break;
             }
             case 4:
             case 5: {  // deleting at the cursor
                 int room = w.length - w.cursor.offset;
-                Delete(w.cursor.offset, static_cast<uint16_t>(Rand(0, std::min(room, 4))));
+                Delete(w.cursor.offset, static_cast<uint32_t>(Rand(0, std::min(room, 4))));
                 CheckInvariants("delete at the cursor");
                 break;
             }
             case 6: {  // a block removed anywhere
-                uint16_t at = static_cast<uint16_t>(Rand(1, w.length));
+                uint32_t at = static_cast<uint32_t>(Rand(1, w.length));
                 int room = w.length - at;
-                Delete(at, static_cast<uint16_t>(Rand(0, std::min(room, 80))));
+                Delete(at, static_cast<uint32_t>(Rand(0, std::min(room, 80))));
                 CheckInvariants("delete anywhere");
                 break;
             }
             case 7:
-                CharsRight(p, static_cast<uint16_t>(Rand(0, 30)));
+                CharsRight(p, static_cast<uint32_t>(Rand(0, 30)));
                 CheckInvariants("CharsRight");
                 break;
             case 8:
-                CharsLeft(p, static_cast<uint16_t>(Rand(0, 30)));
+                CharsLeft(p, static_cast<uint32_t>(Rand(0, 30)));
                 CheckInvariants("CharsLeft");
                 break;
             case 9:
@@ -217,7 +218,7 @@ protected:
                 CheckInvariants("WordLeft");
                 break;
             case 15: {
-                TextPos q{static_cast<uint16_t>(Rand(1, w.length)), 0, 777};
+                TextPos q{static_cast<uint32_t>(Rand(1, w.length)), 0, 777};
                 q.line = PosAt(q.offset).line;
                 ComputeColumn(q);
                 p = q;
@@ -254,7 +255,7 @@ protected:
                 Search.ReverseFlag = Rand(0, 1) == 1;
                 Search.IgnoreCaseFlag = Rand(0, 1) == 1;
                 TextPos saved = p;
-                uint16_t want = s.empty() ? 0
+                uint32_t want = s.empty() ? 0
                                           : ExpectedMatch(s, p.offset, Search.ReverseFlag,
                                                           Search.IgnoreCaseFlag);
                 FindNext(s, p);
@@ -274,9 +275,9 @@ protected:
                     // Between the two (inclusive of the found byte, exclusive of
                     // the start) the opens and closes balance to one.
                     int balance = 0;
-                    uint16_t lo = forward ? start.offset + 1 : p.offset;
-                    uint16_t hi = forward ? p.offset : start.offset - 1;
-                    for (uint16_t i = lo; i <= hi; ++i)
+                    uint32_t lo = forward ? start.offset + 1 : p.offset;
+                    uint32_t hi = forward ? p.offset : start.offset - 1;
+                    for (uint32_t i = lo; i <= hi; ++i)
                         balance += (w.text[i] == '(') - (w.text[i] == ')');
                     ASSERT_EQ(balance, forward ? -1 : 1);
                 }
@@ -285,15 +286,15 @@ protected:
             case 20: {  // the block mark and the position stack
                 int r = Rand(0, 3);
                 if (r == 0) w.mark = 0;
-                else if (r == 1) w.mark = static_cast<uint16_t>(Rand(1, w.length));
+                else if (r == 1) w.mark = static_cast<uint32_t>(Rand(1, w.length));
                 else if (r == 2 && w.savedCount < MaxSavedPositions)
-                    w.savedPositions[++w.savedCount] = static_cast<uint16_t>(Rand(1, w.length));
+                    w.savedPositions[++w.savedCount] = static_cast<uint32_t>(Rand(1, w.length));
                 else if (w.savedCount > 0) --w.savedCount;
                 CheckInvariants("mark and stack");
                 break;
             }
             default: {  // Up/Down/PgUp/PgDn walking to a wanted column
-                w.wantedColumn = static_cast<uint16_t>(Rand(1, 80));
+                w.wantedColumn = static_cast<uint32_t>(Rand(1, 80));
                 KeyCode key = Rand(0, 1) ? KeyDown : KeyUp;
                 if (key == KeyDown) CmdLineDown();
                 else CmdLineUp();
@@ -310,18 +311,38 @@ TEST_P(BufferPropertyTest, InvariantsHoldAfterEveryCall) {
     rng.seed(run.seed);
     model = RandomBytes(run.initialBytes);
     SetText(model);
-    for (TextPos& e : extra) e = PosAt(static_cast<uint16_t>(Rand(1, Cur().length)));
-    Cur().screenTop = PosAt(static_cast<uint16_t>(Rand(1, Cur().length)));
+    for (TextPos& e : extra) e = PosAt(static_cast<uint32_t>(Rand(1, Cur().length)));
+    Cur().screenTop = PosAt(static_cast<uint32_t>(Rand(1, Cur().length)));
     LineStart(Cur().screenTop);
     CheckInvariants("start");
     for (int i = 0; i < run.steps && !HasFatalFailure(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
         RandomStep();
         if (Cur().length > 4000) {  // keep the text small so recounts stay cheap
-            Delete(1, static_cast<uint16_t>(Cur().length - 3000));
+            Delete(1, static_cast<uint32_t>(Cur().length - 3000));
             CheckInvariants("trim");
         }
     }
+}
+
+// Once with large-files = on over a text of 300 KB: offsets and lines past
+// 65,535, the store growing as the edits need, the same invariants.
+class LargeBufferPropertyTest : public BufferPropertyTest {};
+
+TEST_F(LargeBufferPropertyTest, InvariantsHoldOver300KBWithLargeFiles) {
+    SetOption(Opt("large-files", "on"));
+    rng.seed(65537);
+    model = RandomBytes(300000);
+    SetText(model);
+    for (TextPos& e : extra) e = PosAt(static_cast<uint32_t>(Rand(1, Cur().length)));
+    Cur().screenTop = PosAt(static_cast<uint32_t>(Rand(200000, Cur().length)));
+    LineStart(Cur().screenTop);
+    CheckInvariants("start");
+    for (int i = 0; i < 400 && !HasFatalFailure(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        RandomStep();
+    }
+    EXPECT_GT(Cur().length, 65536u);
 }
 
 // Edits at the end of an almost full buffer: insertions that do not fit must
@@ -330,27 +351,27 @@ class FullBufferPropertyTest : public BufferPropertyTest {};
 
 TEST_F(FullBufferPropertyTest, EditsAtTheEdgeOfAFullBuffer) {
     rng.seed(5);
-    model = RandomBytes(MaxTextLength - 40);
+    model = RandomBytes(MaxTextLength() - 40);
     SetText(model);
-    for (TextPos* p : Held()) *p = PosAt(static_cast<uint16_t>(Cur().length - Rand(0, 100)));
+    for (TextPos* p : Held()) *p = PosAt(static_cast<uint32_t>(Cur().length - Rand(0, 100)));
     CheckInvariants("start");
     int refused = 0, filled = 0;
     for (int i = 0; i < 250 && !HasFatalFailure(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
         VaviWindow& w = Cur();
-        uint16_t at = static_cast<uint16_t>(w.length - Rand(0, 60));
+        uint32_t at = static_cast<uint32_t>(w.length - Rand(0, 60));
         if (Rand(0, 2) != 0) {
-            const uint16_t before = w.length;
+            const uint32_t before = w.length;
             const std::string bytes = RandomBytes(Rand(1, 12));
             Insert(at, bytes);
             if (w.length == before) ++refused;
-            if (w.length == MaxTextLength) ++filled;
+            if (w.length == MaxTextLength()) ++filled;
         } else {
-            Delete(at, static_cast<uint16_t>(Rand(0, std::min(w.length - at, 10))));
+            Delete(at, static_cast<uint32_t>(Rand(0, std::min<uint32_t>(w.length - at, 10))));
         }
         CheckInvariants("edit near the end");
         if (Rand(0, 3) == 0) {
-            CharsLeft(w.cursor, static_cast<uint16_t>(Rand(0, 20)));
+            CharsLeft(w.cursor, static_cast<uint32_t>(Rand(0, 20)));
             WordRight(w.cursor);
             CheckInvariants("motion near the end");
         }

@@ -16,17 +16,17 @@ namespace {
 
 class BufferTest : public EditorTest {
 protected:
-    void SetSaved(const std::vector<uint16_t>& offsets) {
+    void SetSaved(const std::vector<uint32_t>& offsets) {
         VaviWindow& w = Cur();
         w.savedCount = static_cast<uint8_t>(offsets.size());
         for (size_t i = 0; i < offsets.size(); ++i) w.savedPositions[i + 1] = offsets[i];
     }
-    std::vector<uint16_t> Saved() const {
+    std::vector<uint32_t> Saved() const {
         const VaviWindow& w = Cur();
-        return std::vector<uint16_t>(w.savedPositions + 1, w.savedPositions + 1 + w.savedCount);
+        return std::vector<uint32_t>(w.savedPositions + 1, w.savedPositions + 1 + w.savedCount);
     }
     // A text of `bytes` bytes before the final 26, cycling through a..z.
-    void FillText(uint16_t bytes) {
+    void FillText(uint32_t bytes) {
         std::string body(bytes, 'x');
         for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
         SetText(body);
@@ -36,9 +36,9 @@ protected:
 TEST_F(BufferTest, OpenGapMovesTheTailAndShiftsMarkAndSavedPositions) {
     struct Case {
         const char* name;
-        uint16_t at, n;
-        uint16_t mark, markAfter;
-        std::vector<uint16_t> saved, savedAfter;
+        uint32_t at, n;
+        uint32_t mark, markAfter;
+        std::vector<uint32_t> saved, savedAfter;
     };
     // Text "abcdef" (offsets 1..6, the final 26 at 7).
     const Case cases[] = {
@@ -81,23 +81,23 @@ TEST_F(BufferTest, OpenGapOfZeroBytesOnlySetsModified) {
     EXPECT_EQ(Text(), "abc");
     EXPECT_EQ(Cur().length, 4);
     EXPECT_EQ(Cur().mark, 2);
-    EXPECT_EQ(Saved(), (std::vector<uint16_t>{2, 3}));
+    EXPECT_EQ(Saved(), (std::vector<uint32_t>{2, 3}));
     EXPECT_TRUE(Cur().modified);
 }
 
 TEST_F(BufferTest, OpenGapFillsTheBufferToItsLastByte) {
-    FillText(MaxTextLength - 2);  // length 65,533
-    ASSERT_EQ(Cur().length, MaxTextLength - 1);
+    FillText(MaxTextLength() - 2);  // length 65,533
+    ASSERT_EQ(Cur().length, MaxTextLength() - 1);
     ASSERT_TRUE(OpenGap(1, 1));
     Cur().text[1] = 'Z';
-    EXPECT_EQ(Cur().length, MaxTextLength);
-    EXPECT_EQ(Cur().text[MaxTextLength], EndOfTextByte);
+    EXPECT_EQ(Cur().length, MaxTextLength());
+    EXPECT_EQ(Cur().text[MaxTextLength()], EndOfTextByte);
     EXPECT_EQ(Cur().text[1], 'Z');
     EXPECT_EQ(Cur().text[2], 'a');
-    EXPECT_EQ(Cur().text[MaxTextLength - 1], 'a' + (MaxTextLength - 3) % 26);
+    EXPECT_EQ(Cur().text[MaxTextLength() - 1], 'a' + (MaxTextLength() - 3) % 26);
     // Not one byte more.
     EXPECT_FALSE(OpenGap(Cur().length, 1));
-    EXPECT_EQ(Cur().length, MaxTextLength);
+    EXPECT_EQ(Cur().length, MaxTextLength());
 }
 
 TEST_F(BufferTest, OpenGapThatDoesNotFitChangesNothingAndReportsError1) {
@@ -108,7 +108,7 @@ TEST_F(BufferTest, OpenGapThatDoesNotFitChangesNothingAndReportsError1) {
     std::string errorRow = ScreenRow(25);
 
     ResetState();
-    FillText(MaxTextLength - 2);  // length 65,533: one byte of room
+    FillText(MaxTextLength() - 2);  // length 65,533: one byte of room
     VaviWindow& w = Cur();
     w.mark = 100;
     SetSaved({1, 50, 65533});
@@ -117,10 +117,10 @@ TEST_F(BufferTest, OpenGapThatDoesNotFitChangesNothingAndReportsError1) {
     for (Cell& c : platform.frame) c = Cell{};
 
     EXPECT_FALSE(OpenGap(1, 2));
-    EXPECT_EQ(w.length, MaxTextLength - 1);
+    EXPECT_EQ(w.length, MaxTextLength() - 1);
     EXPECT_EQ(std::vector<uint8_t>(w.text + 1, w.text + w.length + 2), bytes);
     EXPECT_EQ(w.mark, 100);
-    EXPECT_EQ(Saved(), (std::vector<uint16_t>{1, 50, 65533}));
+    EXPECT_EQ(Saved(), (std::vector<uint32_t>{1, 50, 65533}));
     EXPECT_FALSE(w.modified);
     EXPECT_EQ(platform.bells - bellsBefore, errorBells);
     EXPECT_GT(platform.bells, bellsBefore) << "error 1 rings the error bell";
@@ -130,16 +130,16 @@ TEST_F(BufferTest, OpenGapThatDoesNotFitChangesNothingAndReportsError1) {
 
     // The largest requests fail whole as well, without wrapping the length.
     EXPECT_FALSE(OpenGap(1, 0xFFFF));
-    EXPECT_EQ(w.length, MaxTextLength - 1);
+    EXPECT_EQ(w.length, MaxTextLength() - 1);
     EXPECT_FALSE(w.modified);
 }
 
 TEST_F(BufferTest, DeleteBytesDropsAMarkInsideButKeepsSavedPositions) {
     struct Case {
         const char* name;
-        uint16_t at, n;
-        uint16_t mark, markAfter;
-        std::vector<uint16_t> saved, savedAfter;
+        uint32_t at, n;
+        uint32_t mark, markAfter;
+        std::vector<uint32_t> saved, savedAfter;
         const char* textAfter;
     };
     // Text "abcdefghij" (offsets 1..10, the final 26 at 11).
@@ -182,12 +182,12 @@ TEST_F(BufferTest, DeleteBytesDropsAMarkInsideButKeepsSavedPositions) {
 }
 
 TEST_F(BufferTest, DeleteThenOpenOverAFullBufferKeepsTheFinalByte) {
-    FillText(MaxTextLength - 1);  // length 65,534: full
+    FillText(MaxTextLength() - 1);  // length 65,534: full
     DeleteBytes(1, 1);
-    EXPECT_EQ(Cur().length, MaxTextLength - 1);
+    EXPECT_EQ(Cur().length, MaxTextLength() - 1);
     EXPECT_EQ(Cur().text[1], 'b');
     EXPECT_EQ(Cur().text[Cur().length], EndOfTextByte);
-    DeleteBytes(2, static_cast<uint16_t>(Cur().length - 2));
+    DeleteBytes(2, static_cast<uint32_t>(Cur().length - 2));
     EXPECT_EQ(Text(), "b");
     ASSERT_TRUE(OpenGap(2, 3));
     std::memcpy(Cur().text + 2, "xyz", 3);
@@ -234,7 +234,7 @@ TEST_F(BufferTest, ClearWindowGivesTheEmptyStateOfThatWindowOnly) {
 
     EXPECT_EQ(Text(), "first\r\nwindow");
     EXPECT_EQ(Cur().mark, 3);
-    EXPECT_EQ(Saved(), (std::vector<uint16_t>{2, 4}));
+    EXPECT_EQ(Saved(), (std::vector<uint32_t>{2, 4}));
     EXPECT_EQ(Cur().fileName, "/tmp/one.txt");
 }
 

@@ -245,4 +245,116 @@ TEST_F(CharacterColumnsTest, ParagraphFormattingCountsScreenColumns) {
     }
 }
 
+// Windows of Linux files that show tab stops: `kind` is the format letter,
+// L (a byte window), U or 8 (UTF-8 windows); a blank one is the editor's own.
+class TabColumnsTest : public EditorTest {
+protected:
+    void SetTabbed(const std::string& text, char kind, uint8_t width = 8, bool typesTabs = true) {
+        SetText(text, true);
+        VaviWindow& w = Cur();
+        w.format.linuxLines = kind == 'L' || kind == 'U';
+        w.format.utf8 = kind == 'U' || kind == '8';
+        Windows.tabWidth = width;
+        Windows.tabTyping = typesTabs ? TabTyping::Tab : TabTyping::Spaces;
+        SetTabRule(w, false);
+    }
+    int StatusColumn() const {
+        const std::string line = BuildStatusLine();
+        return std::stoi(line.substr(13, 6));
+    }
+};
+
+TEST_F(TabColumnsTest, ATabTakesTheCellsToItsStopInEveryKindOfLinuxWindow) {
+    // "a\tb\tc": the screen column after each of its five characters.
+    const struct {
+        uint8_t width;
+        int after[5];
+    } rows[] = {
+        {8, {2, 9, 10, 17, 18}}, {4, {2, 5, 6, 9, 10}}, {3, {2, 4, 5, 7, 8}},
+        {1, {2, 3, 4, 5, 6}},    {0, {2, 3, 4, 5, 6}},  // one glyph cell
+    };
+    for (const char kind : {'L', 'U', '8'}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string("kind ") + kind + ", width " + std::to_string(row.width));
+            SetTabbed("a\tb\tc", kind, row.width);
+            for (int i = 0; i < 5; ++i) {
+                SetCursor(static_cast<uint32_t>(2 + i));
+                EXPECT_EQ(CellColumn(Cur(), Cur().cursor), row.after[i])
+                    << "after character " << i + 1;
+                EXPECT_EQ(StatusColumn(), row.after[i]);
+            }
+        }
+    }
+    // Beside wide characters in a UTF-8 window: 中 takes 1-2, the tab 3-8.
+    SetTabbed("\xE4\xB8\xAD\tx|", 'U');
+    EXPECT_EQ(CellColumn(Cur(), Cur().cursor), 10);
+    // The editor's own files keep a tab one cell, whatever the option.
+    SetTabbed("a\tb|", ' ', 8);
+    EXPECT_EQ(Cur().tabWidth, 0);
+    EXPECT_EQ(CellColumn(Cur(), Cur().cursor), 4);
+}
+
+TEST_F(TabColumnsTest, LeftAndRightStepOverTheWholeTabAndUpAndDownKeepTheScreenColumn) {
+    for (const char kind : {'L', 'U'}) {
+        SCOPED_TRACE(std::string("kind ") + kind);
+        // A tab-indented line, a space-indented one, and one of two spaces and a tab.
+        SetTabbed("|\tfoo\r\n        bar\r\n  \tbaz\r\nab", kind);
+        Press("<Right>");
+        EXPECT_EQ(Cur().cursor.offset, 2);  // after the tab, on 'f'
+        EXPECT_EQ(CellColumn(Cur(), Cur().cursor), 9);
+        Press("<Down>");
+        EXPECT_EQ(Text().substr(Cur().cursor.offset - 1, 3), "bar");
+        Press("<Down>");
+        EXPECT_EQ(Text().substr(Cur().cursor.offset - 1, 3), "baz");
+        EXPECT_EQ(CellColumn(Cur(), Cur().cursor), 9);
+        Press("<Up><Up>");
+        EXPECT_EQ(Cur().cursor.offset, 2);
+        Press("<Left>");
+        EXPECT_EQ(Cur().cursor.offset, 1);
+        // Column 5 lies inside a tab: the cursor stops on the tab's first
+        // cell, and the wanted column is kept for the next line.
+        Press("<Down><Home><Right><Right><Right><Right><Up>");
+        EXPECT_EQ(Cur().cursor.offset, 1);
+        Press("<Down>");
+        EXPECT_EQ(CellColumn(Cur(), Cur().cursor), 5);
+        Press("<Down>");
+        EXPECT_EQ(CellColumn(Cur(), Cur().cursor), 3);  // before the tab of "  \tbaz"
+        Press("<Down>");
+        EXPECT_EQ(CellColumn(Cur(), Cur().cursor), 3);  // the end of "ab"
+    }
+}
+
+TEST_F(TabColumnsTest, WordWrapCountsATabsCells) {
+    Settings.wrapLength = 20;
+    Settings.autoIndent = true;
+    // The tab takes columns 1-8, "word word" 9-17: "xy" passes column 20 and
+    // goes down under the tab, copied.
+    SetTabbed("\tword word|", 'U');
+    Press(" xy");
+    EXPECT_EQ(MarkedText(), "\tword word\r\n\txy|");
+    EXPECT_EQ(CellColumn(Cur(), Cur().cursor), 11);
+    // The same keys where eight spaces indent the line wrap at the same place.
+    SetTabbed("        word word|", 'U');
+    Press(" xy");
+    EXPECT_EQ(MarkedText(), "        word word\r\n        xy|");
+    // With the glyph of one cell the tab is one column: no wrap yet.
+    SetTabbed("\tword word|", 'U', 0);
+    Press(" xy");
+    EXPECT_EQ(MarkedText(), "\tword word xy|");
+}
+
+TEST_F(TabColumnsTest, TheSetupsTabStopsCountATabsCells) {
+    // Tab types spaces here (tabs = spaces): to the setup's stops of 4, in
+    // screen columns after a tab that ends in column 8.
+    Settings.tabSpacing = 4;
+    SetTabbed("\tab|", 'L', 8, false);
+    Press("<Tab>");
+    EXPECT_EQ(MarkedText(), "\tab  |");  // from column 11 to 13
+    EXPECT_EQ(CellColumn(Cur(), Cur().cursor), 13);
+    Press("<S-Tab>");
+    EXPECT_EQ(CellColumn(Cur(), Cur().cursor), 9);  // back to the stop after the tab
+    Press("<S-Tab>");
+    EXPECT_EQ(Cur().cursor.offset, 1);  // the stop in column 5 is inside the tab: before it
+}
+
 }  // namespace

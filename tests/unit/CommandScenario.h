@@ -13,11 +13,11 @@
 struct CommandScenario {
     const char* name;
     std::string start;      // cursor at '|'
-    uint16_t mark = 0;      // byte offset of the mark before the keys, 0: no block
+    uint32_t mark = 0;      // byte offset of the mark before the keys, 0: no block
     uint16_t wrap = 0;      // word-wrap length, 0: off
     const char* keys = "";  // key notation
     std::string expected;   // cursor at '|'
-    uint16_t markAfter = 0;
+    uint32_t markAfter = 0;
     bool modified = false;
     std::string message;  // row 25 begins with it; "-": row 25 blank; empty: not checked
     int bells = 0;        // error bells expected
@@ -29,5 +29,10 @@ protected:
     void SetUp() override;
     // Plays each scenario from the start-up state, auto-indent off and "PQ"
     // in the paste buffer.
+    // Each case also with large-files = on after 70 KB and 300 KB of lines
+    // (LargeTextPrefixes), offsets and the mark shifted by them.
     void Play(const std::vector<CommandScenario>& cases);
+
+private:
+    void PlayOne(const CommandScenario& c, const TextPrefix& prefix);
 };

@@ -3,7 +3,10 @@
 // every command, and each command's changes read back from the window's undo
 // history and replayed onto the text before the key; the same on UTF-8
 // windows of multilingual text, whose text must stay valid UTF-8 with every
-// position on a character. Each runs once with the editor's own keys and once
+// position on a character; and on a tab-indented text read as Linux files of
+// each kind (L, U, 8) with tabs = auto, where after every key the cursor's
+// screen column, the status line's C and the cells of the text rows must be
+// where a model of tab stops puts them. Each runs once with the editor's own keys and once
 // with keys = common (the common keys and the selecting Shift keys drawn as
 // well). Prompts, menus and errors read their answers from the same random
 // stream. WYN_PROPERTY_KEYS changes the number of keys (default 200,000, and
@@ -23,16 +26,21 @@
 #include "TextRecount.h"
 #include "Utf8Windows.h"
 #include "buffer/Buffer.h"
+#include "buffer/Characters.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
+#include "files/Load.h"
 #include "input/KeyNames.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
+#include "platform/Unicode.h"
+#include "screen/Display.h"
 #include "screen/Menu.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
 #include "shell/Keymap.h"
+#include "shell/OptionsMenu.h"
 #include "shell/State.h"
 
 namespace {
@@ -65,11 +73,15 @@ struct HistoryPlace {
     uint32_t stepHead = 0;           // dropped steps not yet given back
     uint32_t capacity = 0;           // log bytes allocated (0 once it starts afresh)
     uint32_t lastRecord = NoRecord;  // the record typing on would lengthen
-    uint16_t lastInserted = 0;       // bytes that record inserted
+    uint32_t lastInserted = 0;       // bytes that record inserted
     uint32_t redoStart = 0;          // where the first step that could be redone starts
 };
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Get32(const uint8_t* p) {
+    uint32_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 size_t StepCount(const UndoHistory& h) { return h.steps.size() - h.stepHead; }
 uint32_t StepStart(const UndoHistory& h, size_t k) { return h.steps[h.stepHead + k].start; }
@@ -86,7 +98,7 @@ HistoryPlace PlaceOf(const UndoHistory& h) {
     p.stepHead = h.stepHead;
     p.capacity = h.log.capacity;
     p.lastRecord = h.lastRecord;
-    if (h.lastRecord != NoRecord) p.lastInserted = Get16(h.log.data() + h.lastRecord + 4);
+    if (h.lastRecord != NoRecord) p.lastInserted = Get32(h.log.data() + h.lastRecord + 8);
     if (static_cast<size_t>(h.done) < p.steps)
         p.redoStart = StepStart(h, static_cast<size_t>(h.done));
     return p;
@@ -94,7 +106,7 @@ HistoryPlace PlaceOf(const UndoHistory& h) {
 
 // Replaces `removed` at the 1-based offset of t with `inserted`; false when t
 // does not hold those bytes there.
-bool Replace(std::string& t, uint16_t offset, const uint8_t* removed, size_t nRemoved,
+bool Replace(std::string& t, uint32_t offset, const uint8_t* removed, size_t nRemoved,
              const uint8_t* inserted, size_t nInserted) {
     if (offset < 1 || offset - 1u + nRemoved > t.size() ||
         t.compare(offset - 1u, nRemoved, reinterpret_cast<const char*>(removed), nRemoved) != 0)
@@ -110,17 +122,17 @@ bool ApplyLog(const UndoHistory& h, uint32_t from, uint32_t to, bool back, std::
     for (uint32_t i = from; i < to;) {
         at.push_back(i);
         const uint8_t* r = h.log.data() + i;
-        i += 6u + Get16(r + 2) + Get16(r + 4);
+        i += 12u + Get32(r + 4) + Get32(r + 8);
     }
     if (back) std::reverse(at.begin(), at.end());
     for (uint32_t i : at) {
         const uint8_t* r = h.log.data() + i;
-        const uint16_t removed = Get16(r + 2), inserted = Get16(r + 4);
-        const uint8_t* removedBytes = r + 6;
+        const uint32_t removed = Get32(r + 4), inserted = Get32(r + 8);
+        const uint8_t* removedBytes = r + 12;
         const uint8_t* insertedBytes = removedBytes + removed;
         const bool fits =
-            back ? Replace(t, Get16(r), insertedBytes, inserted, removedBytes, removed)
-                 : Replace(t, Get16(r), removedBytes, removed, insertedBytes, inserted);
+            back ? Replace(t, Get32(r), insertedBytes, inserted, removedBytes, removed)
+                 : Replace(t, Get32(r), removedBytes, removed, insertedBytes, inserted);
         if (!fits) return false;
     }
     return true;
@@ -163,10 +175,10 @@ Told ReplayKey(const UndoHistory& h, const HistoryPlace& b, std::string& t) {
         if (b.lastRecord != NoRecord && b.lastRecord < h.log.used) {
             // Typing on lengthens the last record: its new bytes come first.
             const uint8_t* last = h.log.data() + b.lastRecord;
-            const uint16_t grown = Get16(last + 4);
+            const uint32_t grown = Get32(last + 8);
             if (grown > b.lastInserted) {
-                const auto n = static_cast<uint16_t>(grown - b.lastInserted);
-                const auto at = static_cast<uint16_t>(Get16(last) + b.lastInserted);
+                const auto n = static_cast<uint32_t>(grown - b.lastInserted);
+                const auto at = static_cast<uint32_t>(Get32(last) + b.lastInserted);
                 const uint8_t* added = h.log.data() + b.used;
                 if (!Replace(t, at, added, 0, added, n)) return Told::Misfit;
                 from = b.used + n;
@@ -175,6 +187,31 @@ Told ReplayKey(const UndoHistory& h, const HistoryPlace& b, std::string& t) {
     }
     if (h.log.used < from) return Told::Afresh;
     return ApplyLog(h, from, h.log.used, false, t) ? Told::Replayed : Told::Misfit;
+}
+
+// The texts a run edits.
+enum class Texts {
+    Bytes,        // the DOS fixture in byte windows of the editor's own format
+    Utf8,         // multilingual text in UTF-8 windows
+    TabIndented,  // a tab-indented makefile and C source read as an L, a U and an 8 window
+};
+
+// The model of a line's screen columns: a tab runs to the next multiple of
+// the width (one cell at width 0), a character of a UTF-8 window takes its
+// cluster's cells, every other byte one. The cells of the character at `at`
+// starting in `column`; `next` receives the offset after it.
+int ModelCells(const VaviWindow& w, uint32_t at, int column, uint32_t& next) {
+    if (w.text[at] == '\t') {
+        next = static_cast<uint32_t>(at + 1);
+        return w.tabWidth == 0 ? 1 : w.tabWidth - (column - 1) % w.tabWidth;
+    }
+    if (!w.format.utf8) {
+        next = static_cast<uint32_t>(at + 1);
+        return 1;
+    }
+    int width = 1;
+    next = static_cast<uint32_t>(NextCharBoundary(w.text + 1, w.length, at - 1u, &width) + 1);
+    return width;
 }
 
 // The keymap a run uses: true for keys = common.
@@ -188,7 +225,7 @@ protected:
         const VaviWindow& w = Windows.windows[windowIndex];
         std::ostringstream where;
         where << "window " << windowIndex << " after key " << key << " (step " << step << "): ";
-        if (w.length < 1 || w.length > MaxTextLength) {
+        if (w.length < 1 || w.length > MaxTextLength()) {
             failure = where.str() + "length " + std::to_string(w.length);
             return;
         }
@@ -270,6 +307,103 @@ protected:
         t = text;
     }
 
+    // The tab-indented fixture, as long as a window holds well, read from
+    // three files so that tabs = auto and the window-kind rule decide. Each
+    // run has files of its own: an earlier run's journals would ask to recover.
+    void ReadTabIndentedFiles(uint32_t seed) {
+        const std::string piece = ReadRepositoryFixture("tab-indented.txt");
+        std::string text;
+        while (text.size() < 20000) text += piece;
+        std::string crlf;
+        for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        const std::string files[] = {
+            text,                                  // ASCII with LF: U
+            text + "/* \xE9t\xE9 */\n",            // a Latin-1 byte: L
+            "/* \xC3\xA9t\xC3\xA9 */\r\n" + crlf,  // UTF-8 with CR LF: 8
+        };
+        for (int i = 1; i <= Windows.windowCount; ++i) {
+            Windows.currentWindow = static_cast<uint8_t>(i);
+            const std::string name =
+                "tabbed-" + std::to_string(seed) + "-" + std::to_string(i) + ".c";
+            WriteFile(name, files[i - 1]);
+            LoadFileIntoWindow(name);
+            VaviWindow& w = Windows.windows[i];
+            if (!w.typesTabs || w.tabWidth != Windows.tabWidth || !IsLinuxWindow(w) || Prog.Hangup)
+                failure = "window " + std::to_string(i) + " of the tab-indented text types no tabs";
+            replayed[i].assign(reinterpret_cast<const char*>(w.text + 1), w.length);
+        }
+        Windows.currentWindow = 1;
+    }
+
+    long columnsChecked = 0;  // keys after which the display was checked against the model
+
+    // The current window's display against the model, after a refresh.
+    void CheckColumns(long step, KeyCode key) {
+        RefreshDisplay();
+        const VaviWindow& w = Cur();
+        const std::string where = "window " + std::to_string(Windows.currentWindow) +
+                                  " after key " + KeyName(key) + " (step " + std::to_string(step) +
+                                  "): ";
+        // The cursor's screen column, walked from its line's start.
+        int column = 1;
+        const auto lineStart = static_cast<uint32_t>(w.cursor.offset - w.cursor.column + 1);
+        for (uint32_t at = lineStart; at < w.cursor.offset && w.cursor.column > 0;) {
+            uint32_t next = at;
+            const int cells = ModelCells(w, at, column, next);
+            if (next > w.cursor.offset) break;
+            column += cells;
+            at = next;
+        }
+        if (w.cursor.column == 0) column = 0;
+        const std::string status = BuildStatusLine();
+        if (CellColumn(w, w.cursor) != static_cast<uint32_t>(column) ||
+            std::stoi(status.substr(13, 6)) != column) {
+            failure = where + "cursor in column " + std::to_string(CellColumn(w, w.cursor)) +
+                      " (status line " + status.substr(13, 6) + "), the model says " +
+                      std::to_string(column);
+            return;
+        }
+        const int shown = std::max(1, column - static_cast<int>(w.firstColumn) + 1);
+        if (Screen.cursorCol != shown) {
+            failure = where + "cursor shown in screen column " + std::to_string(Screen.cursorCol) +
+                      ", the model says " + std::to_string(shown);
+            return;
+        }
+        // Every row: a tab's cells blank (its glyph at width 0), and every
+        // ASCII character of its own where its column puts it.
+        const int first = w.firstColumn;
+        uint32_t at = static_cast<uint32_t>(w.screenTop.offset - w.screenTop.column + 1);
+        for (int row = 1; row <= TextRowCount() && at < w.length; ++row) {
+            const Cell* cells = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
+            column = 1;
+            while (at < w.length && w.text[at] != Cr && column < first + ScreenCols) {
+                uint32_t next = at;
+                const int n = ModelCells(w, at, column, next);
+                const uint8_t b = w.text[at];
+                for (int k = 0; k < n; ++k) {
+                    const int col = column + k - first;  // 0-based cell of the row
+                    if (col < 0 || col >= ScreenCols) continue;
+                    int want = -1;
+                    if (b == '\t') want = w.tabWidth == 0 ? '\t' : ' ';
+                    else if (b > ' ' && b < 0x7F && next == at + 1) want = b;
+                    if (want >= 0 && cells[col].ch != want) {
+                        failure = where + "row " + std::to_string(row) + " cell " +
+                                  std::to_string(col + 1) + " shows " +
+                                  std::to_string(cells[col].ch) + " for byte " + std::to_string(b) +
+                                  " in column " + std::to_string(column);
+                        return;
+                    }
+                }
+                column += n;
+                at = next;
+            }
+            while (at < w.length && w.text[at] != Cr) ++at;
+            if (at < w.length) ++at;
+            if (at < w.length && w.text[at] == Lf) ++at;
+        }
+        ++columnsChecked;
+    }
+
     void LoadTexts(const std::string& text, bool utf8) {
         for (int i = 1; i <= Windows.windowCount; ++i) {
             Windows.currentWindow = static_cast<uint8_t>(i);
@@ -287,11 +421,20 @@ protected:
     }
 
     // One run of `keys` random codes under settings chosen by the seed, in
-    // UTF-8 windows when utf8.
-    void Run(uint32_t seed, long keys, bool commonKeys, bool utf8 = false) {
+    // UTF-8 windows when utf8; with large, large-files = on and texts of 300 KB.
+    void Run(uint32_t seed, long keys, bool commonKeys, Texts texts = Texts::Bytes,
+             bool large = false) {
+        const bool utf8 = texts == Texts::Utf8;
         ResetState();
         if (commonKeys) SetOption(Opt("keys", "common"));
         if (cols != ScreenCols || rows != ScreenRows) SetTerminalSize(cols, rows);
+        if (large) SetOption(Opt("large-files", "on"));
+        if (texts == Texts::TabIndented) {
+            // tabs = auto, and a tab width of the seed's.
+            constexpr uint8_t Widths[] = {8, 4, 3, 0, 16};
+            Options.value[OptNumber("tab-width")] = Widths[seed % std::size(Widths)];
+            ApplyOptions();
+        }
         platform.input.clear();
         Windows.windowCount = 3;
         PrepareMenus();
@@ -301,7 +444,16 @@ protected:
         Settings.autoIndent = (rng() & 1) != 0;
         Settings.insertMode = (rng() & 3) != 0;
         Settings.dotsForSpaces = (rng() & 1) != 0;
-        LoadTexts(utf8 ? MultilingualText(30000) : FixtureText(), utf8);
+        if (texts == Texts::TabIndented) {
+            ReadTabIndentedFiles(seed);
+        } else {
+            std::string text = utf8 ? MultilingualText(30000) : FixtureText();
+            if (large) {
+                const std::string piece = text;
+                while (text.size() < 300000) text += piece;
+            }
+            LoadTexts(text, utf8);
+        }
         const std::vector<KeyCode>& table = commonKeys ? CommonCommandKeys() : EditorCommandKeys();
 
         // An error display discards the keys typed ahead, so the count is of
@@ -314,15 +466,16 @@ protected:
                 if (r % 3 == 0) {
                     // A byte that keys = common reads as a command is one
                     // of the commands drawn, or typed as 'x'.
-                    const KeyCode typed =
-                        utf8 ? RandomCharacterKey(r >> 8) : static_cast<KeyCode>((r >> 8) % 256);
+                    const KeyCode typed = texts != Texts::Bytes
+                                              ? RandomCharacterKey(r >> 8)
+                                              : static_cast<KeyCode>((r >> 8) % 256);
                     platform.PushKey(
                         typed <= 0xFF ? TypedKey(static_cast<uint8_t>(typed), commonKeys) : typed);
                 } else {
                     const KeyCode code = table[(r >> 8) % table.size()];
                     if (code == KeyPaste)
                         platform.PushPaste(utf8 ? MultilingualPaste
-                                                : "pasted (text)\r\n\t{more}\r\n");
+                                                : "pasted\t(text)\r\n\t{more}\r\n");
                     else platform.PushKey(code);
                 }
             }
@@ -343,6 +496,8 @@ protected:
                     Check(Windows.currentWindow, step, key);
                 for (int i = 1; i <= Windows.windowCount && failure.empty(); ++i)
                     CheckHistory(i, step, key);
+                if (texts == Texts::TabIndented && failure.empty() && Macros.PlayDepth == 0)
+                    CheckColumns(step, key);
             }
             // A prompt that ran out of keys saw the terminal go; the next batch
             // starts with a keyboard again.
@@ -371,7 +526,34 @@ TEST_P(DispatchPropertyTest, InvariantsHoldAfterEveryKeyInUtf8Windows) {
     const long perSeed = KeyCount() / 5 / static_cast<long>(std::size(Seeds));
     for (uint32_t seed : Seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        Run(seed, perSeed, GetParam(), true);
+        Run(seed, perSeed, GetParam(), Texts::Utf8);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
+    EXPECT_GT(changesReplayed, dispatched / 4);
+    EXPECT_LT(changesUntold, changesReplayed / 10);
+}
+
+TEST_P(DispatchPropertyTest, TabStopsShowWhereTheModelPutsThemInTabIndentedLinuxFiles) {
+    const long perSeed = KeyCount() / 5 / static_cast<long>(std::size(Seeds));
+    for (uint32_t seed : Seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Run(seed, perSeed, GetParam(), Texts::TabIndented);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
+    EXPECT_GT(columnsChecked, dispatched / 2);
+    EXPECT_GT(changesReplayed, dispatched / 4);
+    EXPECT_LT(changesUntold, changesReplayed / 10);
+}
+
+// The same once with large-files = on over texts of 300 KB (offsets past
+// 65,535, the 16,384-byte paste buffer no limit).
+TEST_P(DispatchPropertyTest, InvariantsHoldAfterEveryKeyOver300KBWithLargeFiles) {
+    const long perSeed = KeyCount() / 10 / static_cast<long>(std::size(Seeds));
+    for (uint32_t seed : Seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Run(seed, perSeed, GetParam(), Texts::Bytes, true);
         ASSERT_TRUE(failure.empty()) << failure;
     }
     EXPECT_GE(dispatched, perSeed * static_cast<long>(std::size(Seeds)));
@@ -407,7 +589,7 @@ TEST_F(DispatchPropertyTest, FixtureOrFallbackTextIsSubstantial) {
     size_t crs = 0;
     for (char c : t) crs += c == '\r';
     EXPECT_GT(crs, 100u);
-    EXPECT_LT(t.size(), static_cast<size_t>(MaxTextLength));
+    EXPECT_LT(t.size(), static_cast<size_t>(MaxTextLength()));
 }
 
 }  // namespace

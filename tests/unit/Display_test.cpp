@@ -5,11 +5,14 @@
 #include <string>
 
 #include "Fixture.h"
+#include "buffer/Characters.h"
+#include "buffer/Search.h"
 #include "buffer/Window.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
 #include "platform/Cp437.h"
 #include "screen/Display.h"
+#include "screen/Menu.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
 
@@ -23,10 +26,10 @@ std::string NumberedLines(int n) {
 }
 
 // Offset of the first byte of line `line` in text (1-based, CR LF ends).
-uint16_t LineOffset(const std::string& text, int line) {
+uint32_t LineOffset(const std::string& text, int line) {
     size_t pos = 0;
     for (int k = 1; k < line; ++k) pos = text.find("\r\n", pos) + 2;
-    return static_cast<uint16_t>(pos + 1);
+    return static_cast<uint32_t>(pos + 1);
 }
 
 std::string Trimmed(std::string s) {
@@ -63,8 +66,8 @@ TEST_F(DisplayTest, VerticalScrollKeepsTheCursorOnScreen) {
         SCOPED_TRACE(r.name);
         SetText(text);
         VaviWindow& w = Cur();
-        const uint16_t topOffset = LineOffset(text, r.topBefore);
-        w.screenTop = TextPos{topOffset, static_cast<uint16_t>(r.topBefore), 1};
+        const uint32_t topOffset = LineOffset(text, r.topBefore);
+        w.screenTop = TextPos{topOffset, static_cast<uint32_t>(r.topBefore), 1};
         SetCursor(LineOffset(text, r.cursorLine));
         RefreshDisplay();
         EXPECT_EQ(w.screenTop.line, r.topAfter);
@@ -117,15 +120,15 @@ TEST_F(DisplayTest, ScrolledRightTopLineStepsOneLinePerLine) {
     for (int k = 2; k <= 40; ++k) text += std::to_string(k) + std::string(120, '.') + "\r\n";
     SetText(text);
     VaviWindow& w = Cur();
-    SetCursor(static_cast<uint16_t>(LineOffset(text, 2) + 99));
+    SetCursor(static_cast<uint32_t>(LineOffset(text, 2) + 99));
     RefreshDisplay();
     ASSERT_EQ(w.firstColumn, 21);
-    SetCursor(static_cast<uint16_t>(LineOffset(text, 1) + 2));  // column 3 of "abc"
+    SetCursor(static_cast<uint32_t>(LineOffset(text, 1) + 2));  // column 3 of "abc"
     RefreshDisplay();
     EXPECT_EQ(w.firstColumn, 3);
     for (int line = 25; line <= 30; ++line) {
         SCOPED_TRACE(line);
-        SetCursor(static_cast<uint16_t>(LineOffset(text, line) + 2));
+        SetCursor(static_cast<uint32_t>(LineOffset(text, line) + 2));
         RefreshDisplay();
         EXPECT_EQ(w.screenTop.line, line - 23);
         EXPECT_EQ(w.screenTop.offset - w.screenTop.column + 1, LineOffset(text, line - 23));
@@ -178,7 +181,7 @@ TEST_F(DisplayTest, BlockHighlight) {
     const uint8_t hl = Colors().highlightAttr, tx = Colors().textAttr;
     struct Row {
         const char* name;
-        uint16_t mark, cursor;
+        uint32_t mark, cursor;
         const char* attrs;  // row 1 columns 1..8: H highlight, t text
     };
     // Text "abcdef": offsets 1..6, CR at 7, LF 8, then "gh" on row 2.
@@ -261,11 +264,11 @@ TEST_F(DisplayTest, StatusLinePositions) {
 TEST_F(DisplayTest, StatusLineNumbersAndWindowLetter) {
     SetText("");
     struct Row {
-        uint16_t length;  // including the final 26
+        uint32_t length;  // including the final 26
         const char* percent;
     };
     const Row rows[] = {
-        {1, "  0%"}, {654, "  0%"}, {655, "  1%"}, {6550, " 10%"}, {MaxTextLength, "100%"}};
+        {1, "  0%"}, {654, "  0%"}, {655, "  1%"}, {6550, " 10%"}, {MaxTextLength(), "100%"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.length);
         Cur().length = r.length;
@@ -322,6 +325,123 @@ TEST_F(DisplayTest, AttributeCursorIsRepaintedOnTheFreshRows) {
     int painted = 0;
     for (const Cell& c : Screen.cells) painted += c.attr == set.cursorAttr;
     EXPECT_EQ(painted, 1);
+}
+
+// ------------------------------------------------------ highlight-matches
+
+class MatchDisplayTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        PrepareMenus();
+        SetOption(Opt("highlight-matches", "on"));
+    }
+    // Row r as one letter a cell: "m" in the match colour, "B" in the
+    // block's, "." in the text's, "?" in any other.
+    std::string Kinds(int r, int cols) const {
+        const ColorSet& set = Colors();
+        std::string s;
+        for (int c = 1; c <= cols; ++c) {
+            const uint8_t a = At(c, r).attr;
+            s += a == MatchAttr(set)      ? 'm'
+                 : a == set.highlightAttr ? 'B'
+                 : a == set.textAttr      ? '.'
+                                          : '?';
+        }
+        return s;
+    }
+};
+
+TEST_F(MatchDisplayTest, AFindShowsEveryMatchOnTheScreenUntilTheNextKey) {
+    std::string text;
+    for (int k = 0; k < 40; ++k) text += "abc xbb\r\n";
+    SetText("|" + text, true);
+    Press("<F4>b<Enter><Enter>");  // Foward
+    ASSERT_EQ(Cur().cursor.offset, 2);
+    RefreshDisplay();
+    EXPECT_EQ(Kinds(1, 9), ".B...mm..") << "the match found as the block";
+    for (int r = 2; r <= TextRowCount(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(Kinds(r, 9), ".m...mm..");
+    }
+    // The next key, whatever it does, ends the showing.
+    Press("<Right>");
+    RefreshDisplay();
+    for (int r = 1; r <= TextRowCount(); ++r) EXPECT_EQ(Kinds(r, 9), ".........") << r;
+    // Alt+R shows them again, from the next match on.
+    Press("<M-r>");
+    RefreshDisplay();
+    EXPECT_EQ(Kinds(1, 9), ".m...Bm..");
+}
+
+TEST_F(MatchDisplayTest, OffTheScreenIsAsItWas) {
+    SetOption(Opt("highlight-matches", "off"));
+    SetText("|abc abc", true);
+    Press("<F4>b<Enter><Enter>");
+    RefreshDisplay();
+    EXPECT_EQ(Kinds(1, 9), ".........");
+}
+
+TEST_F(MatchDisplayTest, RegularExpressionsAndCaseAsTheFindHasThem) {
+    SetOption(Opt("regex", "on"));
+    SetText("|x a1 B22 c3\r\nd44", true);
+    Press("<F4>[a-z]\\d+<Enter><Enter>");  // Foward ignores case
+    ASSERT_EQ(Cur().cursor.offset, 3);
+    RefreshDisplay();
+    EXPECT_EQ(Kinds(1, 13), "..BB.mmm.mm..");
+    EXPECT_EQ(Kinds(2, 4), "mmm.");
+}
+
+TEST_F(MatchDisplayTest, TheReplaceQueryAsksAboutTheBlockAndShowsTheRest) {
+    SetText("|xab ab ab", true);
+    // The answers run out at the first question: the frame is what it waited on.
+    Press("<S-F4>ab<Enter>Q<Enter><Enter>");
+    EXPECT_EQ(platform.FrameRow(25).substr(0, 32), "Y = replace   N = do not replace");
+    const ColorSet& set = Colors();
+    const uint8_t match = MatchAttr(set);
+    const uint8_t expected[] = {set.textAttr,
+                                set.highlightAttr,
+                                set.highlightAttr,
+                                set.textAttr,
+                                match,
+                                match,
+                                set.textAttr,
+                                match,
+                                match,
+                                set.textAttr};
+    for (int col = 1; col <= 10; ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_EQ(platform.frame[col - 1].attr, expected[col - 1]);
+    }
+    EXPECT_FALSE(Search.matchesShown) << "after the loop nothing is shown";
+}
+
+TEST_F(MatchDisplayTest, OnlyTheRowsOnTheScreenAreLookedAt) {
+    // A match that starts below the last row is not drawn into it, and
+    // one on the rows scrolled away is not either.
+    std::string text;
+    for (int k = 1; k <= 60; ++k) text += (k == 30 ? "zz" : "z-") + std::string("\r\n");
+    SetText(text);
+    SetCursor(LineOffset(text, 30));
+    Press("<F4>z<Enter>b");  // Backwards: the z of line 29
+    RefreshDisplay();
+    const int top = static_cast<int>(Cur().screenTop.line);
+    ASSERT_GT(top, 1);
+    for (int r = 1; r <= TextRowCount(); ++r) {
+        SCOPED_TRACE(top + r - 1);
+        const bool found = top + r - 1 == static_cast<int>(Cur().cursor.line);
+        const std::string row = top + r - 1 == 30 ? "mm." : found ? "B.." : "m..";
+        EXPECT_EQ(Kinds(r, 3), row);
+    }
+}
+
+TEST_F(MatchDisplayTest, AUtf8WindowShowsWholeCharacters) {
+    SetText("|x\xC3\xA9t\xC3\xA9 \xC3\x89", true);
+    Cur().format.utf8 = true;
+    Press("<F4>\xC3\xA9<Enter><Enter>");  // é, ignoring case
+    ASSERT_EQ(Cur().cursor.offset, 2);
+    RefreshDisplay();
+    EXPECT_EQ(Kinds(1, 7), ".B.m.m.");
 }
 
 // ---------------------------------------------------------------- UTF-8 windows
@@ -446,18 +566,18 @@ TEST_F(Utf8DisplayTest, TheCursorAndScrollingGoByScreenColumns) {
     std::string line;
     for (int i = 0; i < 45; ++i) line += zhong;  // 90 columns
     SetUtf8(line + "\r\n");
-    SetCursor(static_cast<uint16_t>(1 + 3 * 10));  // before the eleventh: column 21
+    SetCursor(static_cast<uint32_t>(1 + 3 * 10));  // before the eleventh: column 21
     RefreshDisplay();
     EXPECT_EQ(Cur().firstColumn, 1);
     EXPECT_EQ(Screen.cursorCol, 21);
     EXPECT_EQ(StatusAt(12, 17), "C 21  ");
     // The fortieth wide character takes columns 79 and 80: still whole on screen.
-    SetCursor(static_cast<uint16_t>(1 + 3 * 39));
+    SetCursor(static_cast<uint32_t>(1 + 3 * 39));
     RefreshDisplay();
     EXPECT_EQ(Cur().firstColumn, 1);
     EXPECT_EQ(Screen.cursorCol, 79);
     // The forty-first would take 81 and 82: the view moves so that it is whole.
-    SetCursor(static_cast<uint16_t>(1 + 3 * 40));
+    SetCursor(static_cast<uint32_t>(1 + 3 * 40));
     RefreshDisplay();
     EXPECT_EQ(Cur().firstColumn, 82 - 79);
     EXPECT_EQ(Screen.cursorCol, 79);
@@ -472,6 +592,98 @@ TEST_F(Utf8DisplayTest, TheBlockHighlightCoversWholeCharacters) {
     EXPECT_EQ(At(2, 1).attr, Colors().highlightAttr);
     EXPECT_EQ(At(3, 1).attr, Colors().highlightAttr);
     EXPECT_EQ(At(4, 1).attr, Colors().textAttr);
+}
+
+// A window of a Linux file showing tab stops `width` cells apart: L is a byte
+// window, U a UTF-8 one.
+class TabDisplayTest : public DisplayTest {
+protected:
+    void SetTabbed(const std::string& text, char kind, uint8_t width = 8) {
+        SetText(text, true);
+        VaviWindow& w = Cur();
+        w.format.linuxLines = true;
+        w.format.utf8 = kind == 'U';
+        Windows.tabWidth = width;
+        SetTabRule(w, true);
+    }
+};
+
+TEST_F(TabDisplayTest, ATabIsBlankCellsToTheNextStop) {
+    const struct {
+        uint8_t width;
+        std::string row;
+    } rows[] = {
+        {8, "a       b       c"},
+        {4, "a   b   c"},
+        {0, "a\tb\tc"},  // the glyph of one cell, as the editor's own files show it
+    };
+    for (const char kind : {'L', 'U'}) {
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string("kind ") + kind + ", width " + std::to_string(r.width));
+            SetTabbed("a\tb\tc\r\n\tx|", kind, r.width);
+            Settings.dotsForSpaces = true;  // a tab is not spaces: it shows no dots
+            RefreshDisplay();
+            EXPECT_EQ(Row(1), r.row);
+            EXPECT_EQ(Row(2), r.width == 0 ? "\tx" : std::string(r.width, ' ') + "x");
+            EXPECT_EQ(Screen.cursorCol, r.width == 0 ? 3 : r.width + 2);
+        }
+    }
+    // The editor's own file shows the glyph whatever the option.
+    SetText("a\tb|", true);
+    Cur().format = FileFormat{};
+    Windows.tabWidth = 8;
+    SetTabRule(Cur(), true);
+    RefreshDisplay();
+    EXPECT_EQ(Row(1), "a\tb");
+}
+
+TEST_F(TabDisplayTest, TabsAtTheRightEdgeAndScrolledPastTheLeftOne) {
+    for (const char kind : {'L', 'U'}) {
+        SCOPED_TRACE(std::string("kind ") + kind);
+        // A tab in column 79 takes 79-80: Y in column 81 is off the screen
+        // until the cursor goes there.
+        SetTabbed(std::string(78, 'x') + "|\tY", kind);
+        RefreshDisplay();
+        EXPECT_EQ(ScreenRow(1), std::string(78, 'x') + "  ");
+        EXPECT_EQ(Screen.cursorCol, 79);  // on the tab's first cell, no scroll
+        Press("<End>");
+        RefreshDisplay();
+        EXPECT_EQ(Cur().firstColumn, 3);  // the cursor after Y, in column 82
+        EXPECT_EQ(Row(1), std::string(76, 'x') + "  Y");
+        // With stops 3 apart the tab in column 79 takes 79-81 and crosses the edge.
+        SetTabbed(std::string(78, 'x') + "\tY|", kind, 3);
+        RefreshDisplay();
+        EXPECT_EQ(Cur().firstColumn, 4);
+        EXPECT_EQ(ScreenRow(1), std::string(75, 'x') + "   Y ");
+        SetTabbed(std::string(78, 'x') + "|\tY", kind, 3);
+        RefreshDisplay();
+        EXPECT_EQ(ScreenRow(1), std::string(78, 'x') + "  ");
+        // Ten tabs fill columns 1-80; the cursor after "abc" in column 84
+        // scrolls the view to column 5, which cuts the first tab.
+        SetTabbed(std::string(10, '\t') + "abc|", kind);
+        RefreshDisplay();
+        EXPECT_EQ(Cur().firstColumn, 5);
+        EXPECT_EQ(ScreenRow(1), std::string(76, ' ') + "abc ");
+        EXPECT_EQ(Screen.cursorCol, 80);
+        // Home brings the view back to column 1.
+        Press("<Home>");
+        RefreshDisplay();
+        EXPECT_EQ(Cur().firstColumn, 1);
+        EXPECT_EQ(Screen.cursorCol, 1);
+    }
+}
+
+TEST_F(TabDisplayTest, TheStatusLineShowsTWhereTheTabKeyTypesATab) {
+    SetTabbed("\tx|", 'U');
+    std::string line = BuildStatusLine();
+    EXPECT_EQ(line.substr(75, 1), "T");
+    EXPECT_EQ(line.substr(55, 1), "U");
+    EXPECT_EQ(Trimmed(line.substr(13, 5)), "10");
+    Windows.tabTyping = TabTyping::Spaces;
+    SetTabRule(Cur(), true);
+    line = BuildStatusLine();
+    EXPECT_EQ(line.substr(75, 1), " ");
+    EXPECT_EQ(Trimmed(line.substr(13, 5)), "10");  // the tab still shows as its stop
 }
 
 }  // namespace
@@ -493,7 +705,7 @@ TEST_F(DisplayTest, RowsShowTheirLinesFromTheFirstShownColumnOnLongLines) {
             for (size_t k = 0; k < n; ++k) text += static_cast<char>('a' + (l + k) % 26);
             if (l + 1 < lines || rng() % 2 == 0) text += rng() % 8 == 0 ? "\r" : "\r\n";
         }
-        if (text.size() > MaxTextLength - 100u) text.resize(MaxTextLength - 100u);
+        if (text.size() > MaxTextLength() - 100u) text.resize(MaxTextLength() - 100u);
         SetText(text);
         for (int step = 0; step < 8; ++step) {
             SetCursor(static_cast<uint16_t>(1 + rng() % Cur().length));

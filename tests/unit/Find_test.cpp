@@ -35,7 +35,7 @@ struct ReplaceCase {
     const char* options;
     const char* answers;  // at the queries, key notation
     const char* result;
-    uint16_t cursor;  // offset after the command
+    uint32_t cursor;  // offset after the command
     int count;        // replacements reported, -1 = no count message
 };
 
@@ -72,7 +72,7 @@ TEST_F(FindTest, ReplaceLoopTable) {
         PrepareMenus();
         platform.input.clear();
         SetText(c.start, true);
-        const uint16_t before = Cur().cursor.offset;
+        const uint32_t before = Cur().cursor.offset;
         Replace(c.find, c.with, c.options, c.answers);
         EXPECT_EQ(Text(), c.result);
         EXPECT_EQ(Cur().cursor.offset, c.cursor) << "started at " << before;
@@ -108,14 +108,14 @@ TEST_F(FindTest, QueryWaitsWithTheOccurrenceHighlighted) {
 }
 
 TEST_F(FindTest, FullTextStopsTheLoopWithTheCountShown) {
-    std::string body(MaxTextLength - 1, 'z');
+    std::string body(MaxTextLength() - 1, 'z');
     body[10] = 'a';
     body[20] = 'a';
     SetText(body);
     SetCursor(5);
     // One key to acknowledge the error display.
     Replace("a", "aa", "N", " ");
-    EXPECT_EQ(Cur().length, MaxTextLength);
+    EXPECT_EQ(Cur().length, MaxTextLength());
     EXPECT_EQ(Text(), body);
     EXPECT_EQ(Cur().cursor.offset, 11) << "back on the occurrence left unreplaced";
     EXPECT_EQ(ScreenRow(25).substr(0, 21), "0 replacement(s) made");
@@ -200,7 +200,7 @@ TEST_F(FindTest, BlockOffersTheSearchText) {
         SetText(body);
         Search.FindString = "previous";
         SetCursor(2);
-        Cur().mark = static_cast<uint16_t>(2 + c.blockLength);
+        Cur().mark = static_cast<uint32_t>(2 + c.blockLength);
         // Accept the offered text, then leave the direction menu with Esc.
         Press("<F4><Enter><Esc>");
         EXPECT_EQ(Search.FindString, c.offered ? body.substr(1, c.blockLength) : "previous");
@@ -356,6 +356,176 @@ TEST_F(FindTest, EveryReplacementMarksTheWindowModified) {
     }
 }
 
+// ------------------------------------------------------- regular expressions
+
+class RegexFindTest : public FindTest {
+protected:
+    void SetUp() override {
+        FindTest::SetUp();
+        SetOption(Opt("regex", "on"));
+    }
+    // Keys of a command that ends in the error display, and the key that answers it.
+    void PressToError(const std::string& keys) {
+        Queue(keys);
+        QueueErrorAnswer();
+        Press({});
+    }
+};
+
+TEST_F(RegexFindTest, ReplaceLoopTable) {
+    const std::vector<ReplaceCase> cases = {
+        {"groups swapped from the top", "|a1 b22 c333", "([a-z])([0-9]+)", "\\2\\1", "N", "",
+         "1a 22b 333c", 8, 3},
+        {"a match at the cursor is replaced", "a|1 a2", "\\d", "#", "N", "", "a# a#", 5, 2},
+        {"every line start", "|ab\r\ncd\r\nef", "^", "> ", "N", "", "> ab\r\n> cd\r\n> ef", 13, 3},
+        {"^a takes the first a of each line only", "|aaa\r\naa", "^a", "", "N", "", "aa\r\na", 5,
+         2},
+        {"every line end", "|ab\r\ncd", "$", ";", "N", "", "ab;\r\ncd;", 8, 2},
+        {"an empty match moves on by a character", "|abc", "x*", "-", "N", "", "-a-b-c-", 7, 4},
+        {"a by aa does not loop", "|aaa", "a", "aa", "N", "", "aaaaaa", 5, 3},
+        {"line ends by \\n", "|a\r\nb\rc", "\\n", " ", "N", "", "a b c", 4, 2},
+        {"a line end put in", "|a,b", ",", "\\n", "N", "", "a\r\nb", 2, 1},
+        {"across a line end", "|ab\r\ncd", "b\\nc", "X", "N", "", "aXd", 2, 1},
+        {"with query y n y", "|a1 a2 a3", "a(\\d)", "\\1", "", "yny", "1 a2 3", 6, 2},
+        {"n on every one", "|a1 a2", "a\\d", "x", "", "nn", "a1 a2", 1, -1},
+        {"Esc at the query", "|a1 a2", "a\\d", "x", "", "y<Esc>", "x a2", 1, -1},
+        {"ignoring case", "|Ab aB", "ab", "x", "IN", "", "x x", 3, 2},
+        {"exact case", "|Ab ab", "ab", "x", "N", "", "Ab x", 4, 1},
+        {"reverse", "a1 a2 a3|", "a(\\d)", "<\\1>", "RN", "", "<1> <2> <3>", 1, 3},
+        {"reverse with query", "a1 a2 a3|", "a\\d", "x", "R", "yny", "x a2 x", 1, 2},
+        {"reverse empty matches end", "ab|", "x*", "-", "RN", "", "-a-b", 1, 2},
+    };
+    for (const ReplaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetState();
+        SetOption(Opt("regex", "on"));
+        PrepareMenus();
+        platform.input.clear();
+        SetText(c.start, true);
+        Replace(c.find, c.with, c.options, c.answers);
+        EXPECT_EQ(Text(), c.result);
+        EXPECT_EQ(Cur().cursor.offset, c.cursor);
+        EXPECT_TRUE(CursorConsistent());
+        EXPECT_EQ(Cur().mark, 0);
+        if (c.count < 0) {
+            EXPECT_EQ(ScreenRow(25).find("replacement(s) made"), std::string::npos)
+                << ScreenRow(25);
+        } else {
+            const std::string message = std::to_string(c.count) + " replacement(s) made";
+            EXPECT_EQ(ScreenRow(25).substr(0, message.size()), message);
+        }
+    }
+}
+
+TEST_F(RegexFindTest, FindStepsFromMatchToMatch) {
+    SetText("|a1 b22\r\nc333", true);
+    Press("<F4>[a-z]\\d+<Enter><Enter>");  // Foward: ignoring case
+    EXPECT_EQ(Cur().cursor.offset, 4) << "the match at the cursor is passed over";
+    EXPECT_EQ(Search.FoundLength, 3);
+    Press("<M-r>");
+    EXPECT_EQ(Cur().cursor.offset, 9);
+    EXPECT_EQ(Cur().cursor.line, 2);
+    EXPECT_TRUE(CursorConsistent());
+    Press("<F4><Enter>b");  // Backwards
+    EXPECT_EQ(Cur().cursor.offset, 4);
+    Press("<M-r>");
+    EXPECT_EQ(Cur().cursor.offset, 1);
+    EXPECT_TRUE(CursorConsistent());
+    // Nothing before the first match: not found, the cursor stays.
+    const int bells = platform.bells;
+    PressToError("<M-r>");
+    ExpectErrorShown(bells, "String not found");
+    EXPECT_EQ(Cur().cursor.offset, 1);
+}
+
+TEST_F(RegexFindTest, ABadPatternSaysWhyAndMovesNothing) {
+    for (const char* keys : {"<F4>a(b<Enter><Enter>", "<S-F4>a(b<Enter>x<Enter>N<Enter>"}) {
+        SCOPED_TRACE(keys);
+        SetText("a(b |a(b", true);
+        const TextPos before = Cur().cursor;
+        const int bells = platform.bells;
+        PressToError(keys);
+        ExpectErrorShown(bells, "Bad regular expression: missing closing parenthesis at column 4");
+        EXPECT_EQ(Text(), "a(b a(b");
+        EXPECT_EQ(Cur().cursor, before);
+        // Alt+R tries again and fails the same way.
+        PressToError("<M-r>");
+        ExpectErrorShown(bells + 1,
+                         "Bad regular expression: missing closing parenthesis at column 4");
+        EXPECT_EQ(Cur().cursor, before);
+    }
+}
+
+TEST_F(RegexFindTest, ALongMessageFromPcre2IsCutToTheRow) {
+    SetText("|abc", true);
+    const int bells = platform.bells;
+    PressToError("<F4>" + Literal("(?<n>a)(?<n>b)") + "<Enter><Enter>");
+    const std::string row = platform.FrameRow(25);
+    EXPECT_GT(platform.bells, bells);
+    // PCRE2's words give way to the column and the display's own words.
+    EXPECT_EQ(row,
+              "Bad regular expression: two named subpatterns have~ at column 13 (Press any key)");
+}
+
+TEST_F(RegexFindTest, ACostlyPatternStopsTheSearch) {
+    const std::string text = std::string(40, 'x') + "z " + std::string(40, 'x') + "zy";
+    for (const char* keys : {"<F4>(x+x+)+y<Enter><Enter>", "<S-F4>(x+x+)+y<Enter>-<Enter>N<Enter>",
+                             "<S-F4>(x+x+)+y<Enter>-<Enter><Enter>"}) {
+        SCOPED_TRACE(keys);
+        SetText("|" + text, true);
+        const int bells = platform.bells;
+        PressToError(keys);
+        ExpectErrorShown(bells, "Search stopped: the pattern is too costly");
+        EXPECT_EQ(Text(), text);
+        EXPECT_EQ(Cur().cursor.offset, 1);
+    }
+}
+
+TEST_F(RegexFindTest, ACostlyMatchStopsAReplaceLoopWithTheCountShown) {
+    // The first two matches are cheap; the third attempt runs into the limit.
+    const std::string text = "xxy xxy " + std::string(40, 'x') + "z xxy";
+    SetText("|" + text, true);
+    PressToError("<S-F4>(x+x+)+y<Enter>-<Enter>N<Enter>");
+    EXPECT_EQ(Text(), "- - " + std::string(40, 'x') + "z xxy");
+    EXPECT_EQ(Cur().cursor.offset, 3) << "on the last replacement";
+    EXPECT_EQ(ScreenRow(25).substr(0, 21), "2 replacement(s) made");
+}
+
+TEST_F(RegexFindTest, ReplaceAllWithoutQueryIsOneUndoStep) {
+    SetText("x|y a1\r\nb22 c333", true);
+    Replace("([a-z])([0-9]+)", "\\2\\1", "N");
+    EXPECT_EQ(Text(), "xy 1a\r\n22b 333c");
+    EXPECT_EQ(ScreenRow(25).substr(0, 21), "3 replacement(s) made");
+    Press("<M-u>");
+    EXPECT_EQ(Text(), "xy a1\r\nb22 c333");
+    EXPECT_EQ(Cur().cursor.offset, 2);
+    EXPECT_FALSE(Cur().modified);
+    Press("<M-u>");
+    ExpectMessage("Nothing to undo");
+    Press("<M-o>");
+    EXPECT_EQ(Text(), "xy 1a\r\n22b 333c");
+}
+
+TEST_F(RegexFindTest, ReplaceAllStopsWhereTheTextIsFull) {
+    std::string body(MaxTextLength() - 1, 'z');
+    body[10] = 'a';
+    body[20] = 'a';
+    SetText(body);
+    SetCursor(5);
+    Replace("a", "aa", "N", " ");  // one key to acknowledge the error display
+    EXPECT_EQ(Cur().length, MaxTextLength());
+    EXPECT_EQ(Text(), body);
+    EXPECT_EQ(Cur().cursor.offset, 11) << "on the match left unreplaced";
+    EXPECT_EQ(ScreenRow(25).substr(0, 21), "0 replacement(s) made");
+}
+
+TEST_F(RegexFindTest, OffSearchesForTheTextAsTyped) {
+    SetOption(Opt("regex", "off"));
+    SetText("|xa1 a\\d", true);
+    Replace("a\\d", "#", "N");
+    EXPECT_EQ(Text(), "xa1 #");
+}
+
 // ---------------------------------------------------------------- UTF-8 windows
 
 class Utf8FindTest : public FindTest {
@@ -448,6 +618,36 @@ TEST_F(Utf8FindTest, TheFindTextTypedInAByteWindowIsConvertedForAUtf8One) {
     Press("<M-r>");
     EXPECT_EQ(Cur().cursor.offset, 4);
     EXPECT_EQ(Search.FindString, "\xC3\xA9");
+}
+
+TEST_F(Utf8FindTest, RegularExpressionsTakeWholeCharacters) {
+    const struct {
+        const char* what;
+        std::string text, find, with, options;
+        std::string result;
+    } cases[] = {
+        {"groups of UTF-8 characters",
+         "|\xC3\xA9"
+         "1 \xC3\xBC"
+         "22",
+         "(\\w)(\\d+)", "\\2\\1", "N", "1\xC3\xA9 22\xC3\xBC"},
+        {"Unicode case", "|\xC3\x89t\xC3\xA9", "\xC3\xA9", "e", "IN", "ete"},
+        {"no end inside a combined character", "|e\xCC\x81 e", "e", "x", "N", "e\xCC\x81 x"},
+        {"an empty match steps over a whole character", "|\xE4\xB8\xAD\xC3\xA9", "x?", "-", "N",
+         "-\xE4\xB8\xAD-\xC3\xA9-"},
+        {"a line end in a UTF-8 window", "|\xC3\xA9\r\n\xC3\xA9", "\xC3\xA9\\n", "", "N",
+         "\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        SetOption(Opt("regex", "on"));
+        PrepareMenus();
+        SetUtf8(c.text);
+        Utf8Replace(c.find, c.with, c.options);
+        EXPECT_EQ(Text(), c.result);
+        EXPECT_TRUE(CursorConsistent());
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "TempDir.h"
 #include "TextRecount.h"
+#include "buffer/Buffer.h"
 #include "buffer/Motion.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
@@ -22,6 +23,7 @@
 #include "shell/Dispatch.h"
 #include "shell/Keymap.h"
 #include "shell/Layout.h"
+#include "shell/OptionsMenu.h"
 #include "shell/State.h"
 
 void EditorTest::SetUp() {
@@ -43,7 +45,7 @@ void EditorTest::TearDown() {
     if (chdir(TempDir().c_str()) != 0 || !RemoveTree(dir)) ADD_FAILURE() << "cannot remove " << dir;
 }
 
-TextPos EditorTest::PosAt(uint16_t offset) const { return RecountPosition(Cur(), offset); }
+TextPos EditorTest::PosAt(uint32_t offset) const { return RecountPosition(Cur(), offset); }
 
 void EditorTest::SetText(const std::string& bytes, bool cursorMark) {
     VaviWindow& w = Cur();
@@ -54,9 +56,10 @@ void EditorTest::SetText(const std::string& bytes, bool cursorMark) {
         if (cursor != std::string::npos) body.erase(cursor, 1);
         else cursor = 0;
     }
-    ASSERT_LT(body.size(), static_cast<size_t>(MaxTextLength));
+    ASSERT_LT(body.size(), static_cast<size_t>(MaxTextLength()));
+    ASSERT_TRUE(ReserveText(body.size() + 1));
     for (size_t i = 0; i < body.size(); ++i) w.text[i + 1] = static_cast<uint8_t>(body[i]);
-    w.length = static_cast<uint16_t>(body.size() + 1);
+    w.length = static_cast<uint32_t>(body.size() + 1);
     w.text[w.length] = EndOfTextByte;
     w.text[w.length + 1] = 0;
     w.mark = 0;
@@ -64,7 +67,7 @@ void EditorTest::SetText(const std::string& bytes, bool cursorMark) {
     w.modified = false;
     w.screenTop = TextPos{1, 1, 1};
     w.firstColumn = 1;
-    SetCursor(static_cast<uint16_t>(cursor + 1));
+    SetCursor(static_cast<uint32_t>(cursor + 1));
     w.wantedColumn = w.cursor.column;
     // A text set afresh is where the window's history starts, as after a load.
     ResetHistory(Windows.currentWindow);
@@ -75,11 +78,28 @@ std::string EditorTest::Text() const {
     return std::string(reinterpret_cast<const char*>(w.text + 1), w.length - 1);
 }
 
-void EditorTest::SetCursor(uint16_t offset) { Cur().cursor = PosAt(offset); }
+const std::vector<TextPrefix>& LargeTextPrefixes() {
+    static const std::vector<TextPrefix> prefixes = [] {
+        std::vector<TextPrefix> p(3);
+        p[0].name = "as it stands";
+        p[1].name = "after 70 KB";
+        while (p[1].bytes.size() < 70000) {
+            p[1].bytes += "~~~~~~~ filler line " + std::to_string(p[1].lines) + " ~~~~~~~\r\n";
+            ++p[1].lines;
+        }
+        p[2].name = "after 300 KB of 100,000 lines";
+        for (; p[2].lines < 100000; ++p[2].lines) p[2].bytes += "~\r\n";
+        return p;
+    }();
+    return prefixes;
+}
+
+void EditorTest::SetCursor(uint32_t offset) { Cur().cursor = PosAt(offset); }
 
 void EditorTest::SetOption(OptionChoice choice) {
     Options.value[choice.option] = choice.value;
     Options.source[choice.option] = OptionSource::CommandLine;
+    ApplyTextLimit();
 }
 
 void EditorTest::Press(const std::vector<KeyCode>& keys) {

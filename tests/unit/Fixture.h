@@ -19,6 +19,17 @@ std::vector<KeyCode> KeysOf(std::string_view notation);
 // The key notation that types `text` byte for byte ('<' and control bytes named).
 std::string Literal(const std::string& text);
 
+// Text put in front of a table's texts, so that the table runs again with
+// large-files = on past 65,535: `bytes` of whole lines (CR LF ends), `lines`
+// of them. The first of LargeTextPrefixes is empty: the table as it stands.
+struct TextPrefix {
+    const char* name;
+    std::string bytes;
+    uint32_t lines = 0;
+};
+// None, 70 KB (offsets past 65,535) and 300 KB (lines past 65,535 too).
+const std::vector<TextPrefix>& LargeTextPrefixes();
+
 class EditorTest : public ::testing::Test {
 protected:
     MemoryPlatform platform;
@@ -33,9 +44,9 @@ protected:
     // The current window's text without its final 26.
     std::string Text() const;
     // Places the cursor at offset, with line and column counted afresh.
-    void SetCursor(uint16_t offset);
+    void SetCursor(uint32_t offset);
     // A full recount of line and column for offset in the current text.
-    TextPos PosAt(uint16_t offset) const;
+    TextPos PosAt(uint32_t offset) const;
     // An option's value for this test, as the command line would give it:
     // SetOption(Opt("keys", "common")).
     static void SetOption(OptionChoice choice);

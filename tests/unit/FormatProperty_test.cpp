@@ -197,7 +197,7 @@ TEST_F(FormatPropertyTest, EditedLinuxTextsStayLinuxUtf8) {
             // Read back in the window's format, the file gives the window's
             // lines again: each line end the window shows (a CR with or without
             // its LF) comes back as CR LF, and so does a lone LF.
-            std::vector<uint8_t> back(MaxTextLength);
+            std::vector<uint8_t> back(MaxTextLength());
             const DecodeResult r =
                 DecodeFile(reinterpret_cast<const uint8_t*>(written.data()), written.size(),
                            Cur().format, true, back.data(), back.size());

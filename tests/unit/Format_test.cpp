@@ -10,11 +10,13 @@
 #include "buffer/Window.h"
 #include "files/Emergency.h"
 #include "files/Format.h"
+#include "files/JournalCodec.h"
 #include "files/Load.h"
 #include "files/Save.h"
 #include "screen/Display.h"
 #include "setup/Options.h"
 #include "setup/Settings.h"
+#include "shell/OptionsMenu.h"
 #include "shell/Startup.h"
 #include "shell/State.h"
 
@@ -451,7 +453,7 @@ TEST_F(FormatTest, TheLimitCountsTheWindowsBytes) {
 
 TEST_F(FormatTest, ALinuxFileThatJustFitsIsReadWhole) {
     // With its LFs made CR LF the text takes exactly the room a window has.
-    const size_t room = MaxTextLength - 1;
+    const size_t room = MaxTextLength() - 1;
     for (const size_t lines : {size_t{1}, size_t{1000}, size_t{30000}}) {
         SCOPED_TRACE(lines);
         for (const size_t extra : {size_t{0}, size_t{1}}) {
@@ -464,7 +466,7 @@ TEST_F(FormatTest, ALinuxFileThatJustFitsIsReadWhole) {
             LoadFileIntoWindow("fit");
             EXPECT_EQ(Cur().partiallyRead, extra != 0);
             if (extra != 0) continue;
-            EXPECT_EQ(Cur().length, MaxTextLength);
+            EXPECT_EQ(Cur().length, MaxTextLength());
             SaveWindow(1);
             EXPECT_EQ(ReadFile("fit"), file);
         }
@@ -576,4 +578,196 @@ TEST_F(FormatTest, NewFilesOptionGivesNewFilesTheLinuxFormat) {
     EXPECT_EQ(Describe(Cur().format), Describe(Own));
 }
 
+// The rule of tabs = auto, on a text as a window holds it (CR LF line ends).
+TEST(FormatDetection, TheTabRule) {
+    std::string line500;
+    for (int i = 1; i < 500; ++i) line500 += "line " + std::to_string(i) + "\r\n";
+    const struct {
+        const char* what;
+        std::string name, text;
+        bool tabs;
+    } rows[] = {
+        {"Makefile", "/src/Makefile", "all:\r\n", true},
+        {"GNUmakefile", "GNUmakefile", "", true},
+        {"makefile", "/a/b/makefile", "x = 1\r\n", true},
+        {"a .mk file", "/src/rules.mk", "", true},
+        {"makefile.txt is not one", "makefile.txt", "a\r\n", false},
+        {"a Makefile directory's file", "/Makefile/notes", "a\r\n", false},
+        {"MAKEFILE in capitals", "MAKEFILE", "a\r\n", false},
+        {"\".mk\" alone", "/src/.mk", "", true},
+        {"a leading tab in line 1", "a.c", "\tint x;\r\nint y;\r\n", true},
+        {"a leading tab only in line 500", "a.c", line500 + "\tlast\r\n", true},
+        {"tabs only inside lines", "a.c", "int\tx;\r\ny\t=\t1;\t\r\n", false},
+        {"spaces before a tab", "a.c", "  \tx\r\n", false},
+        {"a tab after a lone CR", "a.c", "a\r\tb", true},
+        {"no tab at all", "notes", "    indented\r\n", false},
+        {"empty and unnamed", "", "", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string text = " " + row.text + "\x1a";  // text[1..length], the final 26 at length
+        EXPECT_EQ(TabsAsRead(row.name, reinterpret_cast<const uint8_t*>(text.data()),
+                             static_cast<uint32_t>(text.size() - 1)),
+                  row.tabs);
+    }
+}
+
+TEST_F(FormatTest, AWindowTypesTabsAsTheOptionAndItsFileSay) {
+    WriteFile("Makefile", "all:\n\techo hi\n");
+    WriteFile("indented.c", "int f() {\n\treturn 0;\n}\n");
+    WriteFile("inside.c", "int\tx;\n");
+    WriteFile("bytes.c", "\tx = '\x82';\n");         // not UTF-8: a byte window, L
+    WriteFile("crlf.c", "\tx = \"\xC3\xA9\";\r\n");  // UTF-8 with CR LF: 8
+    WriteFile("own.c", "\tx;\r\n\x1a");              // the editor's own format
+    const struct {
+        const char* name;
+        bool autoTabs, tabTabs;  // types tabs with tabs = auto, with tabs = tab
+        char letter;
+    } rows[] = {
+        {"Makefile", true, true, 'U'},  {"indented.c", true, true, 'U'},
+        {"inside.c", false, true, 'U'}, {"bytes.c", true, true, 'L'},
+        {"crlf.c", true, true, '8'},    {"own.c", false, false, ' '},
+    };
+    for (const char* tabs : {"auto", "spaces", "tab"}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " with tabs = " + tabs);
+            const std::string setting = tabs;
+            SetOption(setting == "auto"     ? Opt("tabs", "auto")
+                      : setting == "spaces" ? Opt("tabs", "spaces")
+                                            : Opt("tabs", "tab"));
+            ApplyOptions();
+            LoadFileIntoWindow(row.name);
+            EXPECT_EQ(BuildStatusLine()[55], row.letter);
+            const bool types = setting == "auto" ? row.autoTabs : setting == "tab" && row.tabTabs;
+            EXPECT_EQ(Cur().typesTabs, types);
+            EXPECT_EQ(BuildStatusLine()[75], types ? 'T' : ' ');
+            // Every Linux window shows tab stops; the editor's own shows the glyph.
+            EXPECT_EQ(Cur().tabWidth, row.letter == ' ' ? 0 : 8);
+        }
+    }
+    // The rule is the text as read: a leading tab typed later changes nothing,
+    // and a change of the option applies to the windows open at once.
+    SetOption(Opt("tabs", "auto"));
+    ApplyOptions();
+    LoadFileIntoWindow("inside.c");
+    Press("<Enter><C-PgUp>");
+    Cur().text[1] = '\t';
+    EXPECT_FALSE(Cur().typesTabs);
+    SetOption(Opt("tabs", "tab"));
+    ApplyOptions();
+    EXPECT_TRUE(Cur().typesTabs);
+    Options.value[OptNumber("tab-width")] = 4;
+    ApplyOptions();
+    EXPECT_EQ(Cur().tabWidth, 4);
+}
+
 }  // namespace
+
+// A save writes the file's bytes as they are made, in pieces: whatever the
+// size of the pieces (a CR LF cut between two, a piece smaller than the
+// byte-order mark), they are the bytes of the whole file at once.
+TEST_F(FormatTest, TheFileIsMadeInPiecesOfAnySizeAsAWhole) {
+    const std::string text = "one\r\ntwo\rthree\r\n\r\n" + EAcute + "\r\nlast\r";
+    const FileFormat own{}, linuxUtf8{true, true, false, false, true},
+        marked{true, true, true, false, false}, crLfUtf8{false, true, true, true, false};
+    for (const FileFormat& f : {own, linuxUtf8, marked, crLfUtf8}) {
+        for (const bool keep : {false, true}) {
+            SetOption(keep ? Opt("final-newline", "keep") : Opt("final-newline", "as-typed"));
+            SetText(text);
+            Cur().format = f;
+            std::string converted;
+            size_t length = 0;
+            const uint8_t* whole = WindowFileBytes(Cur(), converted, length);
+            const std::string expected(reinterpret_cast<const char*>(whole), length);
+            for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{1000}}) {
+                SCOPED_TRACE("format bits " + std::to_string(JournalFormatBits(f)) + ", keep " +
+                             std::to_string(keep) + ", pieces of " + std::to_string(piece));
+                WindowFileSource source(Cur());
+                EXPECT_EQ(source.Length(), expected.size());
+                for (int twice = 0; twice < 2; ++twice) {
+                    source.Restart();
+                    std::string made;
+                    std::vector<uint8_t> buf(piece);
+                    while (made.size() < source.Length()) {
+                        const size_t n = source.Fill(buf.data(), piece);
+                        ASSERT_GT(n, 0u);
+                        made.append(reinterpret_cast<const char*>(buf.data()), n);
+                    }
+                    EXPECT_EQ(made, expected);
+                }
+            }
+        }
+    }
+}
+
+// With large-files = on a window takes each file whole: past 65,534 bytes of
+// text, by its conversion (LFs that become CR LF, UTF-8 of the other kind
+// inserted) as by its size, and a save gives the file back byte for byte.
+TEST_F(FormatTest, WithLargeFilesEveryFileIsReadWhole) {
+    SetOption(Opt("large-files", "on"));
+    std::string bars;
+    for (int i = 0; i < 30000; ++i) bars += Bar;
+    bars += "\n";
+    std::string lines;
+    for (int i = 0; i < 40000; ++i) lines += "line " + std::to_string(i) + "\n";
+    const struct {
+        const char* name;
+        std::string file;
+    } rows[] = {
+        {"tall", std::string(40000, '\n')},
+        {"wide", bars},
+        {"lines", lines},
+        {"crlf", std::string(300000, 'x') + "\r\n" + std::string(1000, 'y') + "\x1A"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile(row.name, row.file);
+        LoadFileIntoWindow(row.name);
+        EXPECT_FALSE(Cur().partiallyRead);
+        EXPECT_EQ(ErrorShown(), "");
+        EXPECT_GT(Cur().length, SmallTextLength);
+        SaveWindow(1);
+        EXPECT_EQ(ReadFile(row.name), row.file);
+    }
+    // Code page bytes inserted into a large UTF-8 window become its UTF-8.
+    LoadFileIntoWindow("wide");
+    WriteFile("cp", std::string(70000, '\xB3') + "\r\n");
+    Cur().cursor = PosAt(1);
+    InsertFileAt("cp", Cur().cursor);
+    std::string bar70000;
+    for (int i = 0; i < 70000; ++i) bar70000 += Bar;
+    EXPECT_EQ(Text(), bar70000 + "\r\n" + bars.substr(0, bars.size() - 1) + "\r\n");
+}
+
+// A file whose text the memory cannot hold is not read at all, also when
+// only its line ends would not fit; the window then stands for a file read
+// in part, so that no save can put its empty text in the file's place.
+TEST_F(FormatTest, AFileTooLargeForTheMemoryIsRefusedWhole) {
+    const struct {
+        const char* name;
+        std::string file;
+    } rows[] = {
+        {"big", std::string(300000, 'b')},
+        {"lines", std::string(200000, '\n')},  // 200,000 bytes, 400,000 of text
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResetState();
+        SetOption(Opt("large-files", "on"));
+        Windows.storeLimit = 256 * 1024;
+        WriteFile(row.name, row.file);
+        LoadFileIntoWindow(row.name);
+        EXPECT_EQ(ErrorShown(), "File too large for the memory: not read (Press any key)");
+        EXPECT_EQ(Text(), "");
+        EXPECT_TRUE(Cur().partiallyRead);
+        EXPECT_FALSE(Cur().modified);
+    }
+    // Smaller files still come in whole.
+    ResetState();
+    SetOption(Opt("large-files", "on"));
+    Windows.storeLimit = 256 * 1024;
+    WriteFile("small", std::string(100000, 's'));
+    LoadFileIntoWindow("small");
+    EXPECT_FALSE(Cur().partiallyRead);
+    EXPECT_EQ(Cur().length, 100001u);
+}

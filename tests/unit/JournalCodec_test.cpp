@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "FixtureTexts.h"
 #include "JournalReplay.h"
 #include "buffer/Window.h"
 #include "files/JournalCodec.h"
 
 namespace {
 
-Edit MakeEdit(uint16_t offset, const std::string& removed, const std::string& inserted) {
+Edit MakeEdit(uint32_t offset, const std::string& removed, const std::string& inserted) {
     Edit e;
     e.offset = offset;
     e.removed = removed;
@@ -100,6 +101,53 @@ TEST(JournalEncoding, TheChecksumSeesEveryByteAndTheLength) {
     for (size_t n = 0; n < text.size(); ++n) EXPECT_NE(sum(text.substr(0, n)), good) << n;
     EXPECT_NE(sum(text + std::string(3, '\0')), good);
     EXPECT_NE(sum(""), sum(std::string(1, '\0')));
+}
+
+// A journal left by the editor of 64 KB windows (version 1: 16-bit offsets
+// and lengths), kept as its bytes: it is still read, record by record.
+TEST(JournalEncoding, AVersion1JournalIsStillRead) {
+    const std::string j = ReadRepositoryFixture("journal-v1.wj");
+    ASSERT_EQ(static_cast<uint8_t>(j.at(4)), 1);
+    const DecodedJournal d = DecodeJournal(j);
+    ASSERT_TRUE(d.valid);
+    EXPECT_EQ(d.goodBytes, j.size());
+    EXPECT_EQ(d.header.fileName, "/home/user/notes.txt");
+    EXPECT_EQ(d.header.file.inode, 131074u);
+    EXPECT_EQ(d.header.file.size, 25u);
+    EXPECT_EQ(d.header.textLength, 25u);
+    EXPECT_EQ(d.header.pid, 4242u);
+    std::string text = "first line\r\nsecond line\r\n";
+    EXPECT_EQ(d.header.textChecksum,
+              Checksum(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    ASSERT_EQ(d.records.size(), 4u);
+    ASSERT_TRUE(ApplyJournalRecordsTo(text, {d.records[0], d.records[1]}));
+    EXPECT_EQ(text, "1st line\r\nsecond line more\r\n");
+    ASSERT_TRUE(ApplyJournalRecordsTo(text, {d.records[2], d.records[3]}));
+    EXPECT_EQ(text, "a whole text\r\nof two lines");
+}
+
+// Version 2's offsets and lengths take 32 bits: an edit past 65,535 and a
+// snapshot longer than that come back as they went in.
+TEST(JournalEncoding, Version2HoldsOffsetsAndLengthsPast65535) {
+    JournalHeader h = SampleHeader();
+    h.textLength = 300000;
+    std::string j = EncodeJournalStart(h);
+    EXPECT_EQ(static_cast<uint8_t>(j[4]), 2);
+    const std::string big(70000, 'q');
+    AppendEditsRecord(j, {MakeEdit(200000, big, "x"), MakeEdit(65537, "ab", big)});
+    const std::string snap = std::string(100000, 's') + "\r\n" + std::string(100000, 't');
+    AppendSnapshotRecord(j, reinterpret_cast<const uint8_t*>(snap.data()), snap.size());
+    const DecodedJournal d = DecodeJournal(j);
+    ASSERT_TRUE(d.valid);
+    EXPECT_EQ(d.header.textLength, 300000u);
+    ASSERT_EQ(d.records.size(), 2u);
+    ASSERT_EQ(d.records[0].edits.size(), 2u);
+    EXPECT_EQ(d.records[0].edits[0].offset, 200000u);
+    EXPECT_EQ(d.records[0].edits[0].removed, big);
+    EXPECT_EQ(d.records[0].edits[1].offset, 65537u);
+    EXPECT_EQ(d.records[0].edits[1].inserted, big);
+    EXPECT_TRUE(d.records[1].snapshot);
+    EXPECT_EQ(d.records[1].text, snap);
 }
 
 TEST(JournalEncoding, ATornTailIsDroppedAtTheLastWholeRecord) {

@@ -71,4 +71,7 @@ public:
     }
 
     void Open(const std::string& name) { LoadFileIntoWindow(name); }
+
+    // EachCommandIsOneRecordAndReplaysToTheText's work on a text after `prefix`.
+    void EachCommandIsOneRecord(const std::string& prefix);
 };

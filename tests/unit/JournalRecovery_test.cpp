@@ -37,7 +37,7 @@ TEST_F(JournalTest, KilledAndRecoveredWithYes) {
     EXPECT_EQ(Text(), changed);
     EXPECT_TRUE(Cur().modified);
     // The cursor stands after the last change.
-    EXPECT_EQ(Cur().cursor, PosAt(static_cast<uint16_t>(changed.find(" more") + 6)));
+    EXPECT_EQ(Cur().cursor, PosAt(static_cast<uint32_t>(changed.find(" more") + 6)));
     // The recovered journal stays until the window's own journal holds the changes.
     ASSERT_EQ(Journals().size(), 1u);
     Keys("<Right>");
@@ -49,6 +49,82 @@ TEST_F(JournalTest, KilledAndRecoveredWithYes) {
     Keys("<F2>");
     EXPECT_EQ(ReadFile("notes.txt"), changed + "\x1A");
     EXPECT_TRUE(Journals().empty());
+}
+
+namespace {
+// The journal in the layout of version 1, which the editor of 64 KB windows
+// wrote (offsets and lengths of 16 bits), record for record.
+std::string AsVersion1(const DecodedJournal& d) {
+    std::string out = "WYNJ";
+    out.push_back(1);
+    std::string payload;
+    const auto put = [&payload](uint64_t v, int n) {
+        for (int k = 0; k < n; ++k) payload.push_back(static_cast<char>(v >> (8 * k)));
+    };
+    const auto frame = [&out, &payload]() {
+        std::string head;
+        const auto n = static_cast<uint32_t>(payload.size());
+        const uint32_t sum = Checksum(reinterpret_cast<const uint8_t*>(payload.data()), n);
+        for (int k = 0; k < 4; ++k) head.push_back(static_cast<char>(n >> (8 * k)));
+        for (int k = 0; k < 4; ++k) head.push_back(static_cast<char>(sum >> (8 * k)));
+        out += head + payload;
+        payload.clear();
+    };
+    const JournalHeader& h = d.header;
+    put(1, 1);
+    put(h.format, 1);
+    put(h.window, 1);
+    put(h.pid, 4);
+    put(static_cast<uint64_t>(h.started), 8);
+    put(h.file.exists ? 1 : 0, 1);
+    put(h.file.device, 8);
+    put(h.file.inode, 8);
+    put(h.file.size, 8);
+    put(static_cast<uint64_t>(h.file.mtimeNs), 8);
+    put(h.textChecksum, 4);
+    put(h.textLength, 2);
+    put(h.fileName.size(), 2);
+    payload += h.fileName;
+    frame();
+    for (const JournalRecord& r : d.records) {
+        put(r.snapshot ? 3 : 2, 1);
+        if (r.snapshot) {
+            put(r.text.size(), 2);
+            payload += r.text;
+        }
+        for (const Edit& e : r.edits) {
+            put(e.offset, 2);
+            put(e.removed.size(), 2);
+            put(e.inserted.size(), 2);
+            payload += e.removed + e.inserted;
+        }
+        frame();
+    }
+    return out;
+}
+}  // namespace
+
+// A journal the editor of 64 KB windows left behind is recovered as its own.
+TEST_F(JournalTest, AVersion1JournalIsRecovered) {
+    WriteFile("notes.txt", "first line\r\nsecond line\r\n");
+    Open("notes.txt");
+    Keys("<Down><End>");
+    Typed(" more");
+    Keys("<C-PgUp><Del><Del>");
+    const std::string changed = Text();
+    Kill();
+    ASSERT_EQ(Journals().size(), 1u);
+    const std::string name = StateDir() + "/" + Journals()[0];
+    const DecodedJournal d = DecodeJournal(ReadFile(name));
+    ASSERT_TRUE(d.valid);
+    ASSERT_FALSE(d.records.empty());
+    const std::string v1 = AsVersion1(d);
+    ASSERT_EQ(DecodeJournal(v1).records.size(), d.records.size());
+    WriteFile(name, v1);
+    platform.PushText("y");
+    Open("notes.txt");
+    EXPECT_EQ(Text(), changed);
+    EXPECT_TRUE(Cur().modified);
 }
 
 TEST_F(JournalTest, RecoveredChangesAreOneUndoStepFromTheFile) {
@@ -211,7 +287,7 @@ TEST_F(JournalTest, AnUnnamedLinuxWindowKeepsItsFinalLineEndThroughARecovery) {
 }
 
 TEST_F(JournalTest, RecordsThatDoNotFitTheTextAreRefusedThroughTheWindow) {
-    const auto edit = [](uint16_t offset, const std::string& removed, const std::string& inserted) {
+    const auto edit = [](uint32_t offset, const std::string& removed, const std::string& inserted) {
         Edit e;
         e.offset = offset;
         e.removed = removed;
@@ -226,7 +302,7 @@ TEST_F(JournalTest, RecordsThatDoNotFitTheTextAreRefusedThroughTheWindow) {
         {"removes bytes the text does not hold", edit(1, "x", "")},
         {"past the end", edit(7, "", "a")},  // "abcdz" ends before offset 6
         {"offset 0", edit(0, "", "a")},
-        {"longer than a window", edit(1, "", std::string(MaxTextLength, 'a'))},
+        {"longer than a window", edit(1, "", std::string(MaxTextLength(), 'a'))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,13 +20,29 @@
 #include "files/Save.h"
 #include "input/KeyReader.h"
 #include "screen/Messages.h"
+#include "setup/Options.h"
 #include "shell/Dispatch.h"
 #include "shell/State.h"
 
+// As it stands, and with large-files = on after 70 KB and 300 KB of lines:
+// records of offsets and lines past 65,535.
 TEST_F(JournalTest, EachCommandIsOneRecordAndReplaysToTheText) {
-    const std::string original = "alpha beta\r\ngamma delta\r\nepsilon\r\n";
+    for (const TextPrefix& prefix : LargeTextPrefixes()) {
+        SCOPED_TRACE(prefix.name);
+        if (!prefix.bytes.empty()) SetOption(Opt("large-files", "on"));
+        EachCommandIsOneRecord(prefix.bytes);
+        // Saved, the window needs its journal no more: the next round starts without one.
+        Keys("<F2>");
+        ASSERT_TRUE(Journals().empty());
+    }
+}
+
+void JournalTest::EachCommandIsOneRecord(const std::string& prefix) {
+    const std::string original = prefix + "alpha beta\r\ngamma delta\r\nepsilon\r\n";
     WriteFile("notes.txt", original);
     Open("notes.txt");
+    Cur().cursor = PosAt(static_cast<uint32_t>(prefix.size() + 1));
+    Cur().screenTop = Cur().cursor;
     EXPECT_TRUE(Journals().empty()) << "no journal before a change";
     // Keys one at a time, the editor waiting for each: a record per changing command.
     KeysOneByOne("one <Down><M-y><Del><End><BS><C-PgUp><M-w>zz");
@@ -51,6 +67,53 @@ TEST_F(JournalTest, EachCommandIsOneRecordAndReplaysToTheText) {
     text = original;
     ASSERT_TRUE(ApplyJournalRecordsTo(text, d.records));
     EXPECT_EQ(text, Text());
+}
+
+// A text larger than the records' limit of 1 MiB is rewritten as a snapshot
+// only once the records after the last one have grown by its own size: the
+// whole text is never written again more often than that.
+TEST_F(JournalTest, ALargeTextIsRewrittenOnlyOnceItsRecordsHaveGrownByItsSize) {
+    SetOption(Opt("large-files", "on"));
+    std::string original;
+    for (int i = 0; original.size() < 1500000; ++i)
+        original += "line " + std::to_string(i) + " of a large text\r\n";
+    WriteFile("large.txt", original);
+    Open("large.txt");
+    const auto n = static_cast<uint32_t>(Cur().length - 1);
+    constexpr uint32_t Piece = 200000;  // bytes each command rewrites
+    uint64_t sinceRewrite = 0, before = 0;
+    int rewrites = 0;
+    for (int round = 0; round < 40; ++round) {
+        const auto at = static_cast<uint32_t>(1 + (round * 7919u * 13u) % (n - Piece));
+        std::vector<uint8_t> bytes(Piece);
+        for (uint32_t k = 0; k < Piece; ++k)
+            bytes[k] = static_cast<uint8_t>(Cur().text[at + k] ^ 0x20);
+        ReplaceBytes(at, bytes.data(), Piece);
+        FinishCommand(KeyEsc, false);
+        JournalWrite();
+        ASSERT_EQ(Journals().size(), 1u);
+        struct stat st {};
+        ASSERT_EQ(stat((StateDir() + "/" + Journals()[0]).c_str(), &st), 0);
+        const auto size = static_cast<uint64_t>(st.st_size);
+        if (round > 0 && size < before) {
+            ++rewrites;
+            EXPECT_GE(sinceRewrite + 2 * Piece, n)
+                << "rewritten after " << sinceRewrite << " bytes";
+            sinceRewrite = 0;
+        } else if (round > 0) {
+            sinceRewrite += size - before;
+        }
+        EXPECT_LE(size, 2u * n + 2 * Piece + 4096u) << "round " << round;
+        before = size;
+    }
+    EXPECT_GE(rewrites, 1) << "the records reached the text's size and more";
+    EXPECT_LE(rewrites, 40 * 2 * Piece / n + 1);
+    const std::string changed = Text();
+    Kill();
+    SetOption(Opt("large-files", "on"));
+    platform.PushText("y");
+    Open("large.txt");
+    EXPECT_EQ(Text(), changed);
 }
 
 TEST_F(JournalTest, RecordsAreSyncedWhenTheKeyboardRestsAndNotPerKey) {
@@ -253,7 +316,7 @@ TEST_F(JournalTest, TheJournalIsRewrittenAsOneSnapshotPastItsLimit) {
     for (int i = 0; i < 800; ++i) original += "line " + std::to_string(i) + " of the text\r\n";
     WriteFile("big.txt", original);
     Open("big.txt");
-    const uint16_t n = static_cast<uint16_t>(Cur().length - 1);
+    const uint32_t n = static_cast<uint32_t>(Cur().length - 1);
     std::string limitSeen;
     uint64_t largest = 0;
     for (int round = 0; round < 60; ++round) {

@@ -31,7 +31,7 @@ const std::string Start = "one two\r\nthree| four\r\nfive six\r\n";
 // What a key did, as far as a test can see it.
 struct Outcome {
     std::string text;
-    uint16_t cursor = 0, mark = 0;
+    uint32_t cursor = 0, mark = 0;
     std::string row25, paste, printed, file;
     KeyCode key = 0;  // the key RunNextKey dispatched last
     bool modified = false;
@@ -63,7 +63,7 @@ protected:
         WriteFile("other.txt", "other\r\n");
         SetText(Start, true);
         Cur().fileName = dir + "/k.txt";
-        std::memcpy(Paste.bytes, "<pasted>", 8);
+        std::memcpy(Paste.bytes.data(), "<pasted>", 8);
         Paste.length = 8;
         Press(before);
         if (withMark) Cur().mark = 5;
@@ -87,7 +87,7 @@ protected:
         o.cursor = Cur().cursor.offset;
         o.mark = Cur().mark;
         o.row25 = Row(25);
-        o.paste = std::string(reinterpret_cast<const char*>(Paste.bytes), Paste.length);
+        o.paste = std::string(reinterpret_cast<const char*>(Paste.bytes.data()), Paste.length);
         o.printed = platform.printed;
         o.file = ReadFile("k.txt");
         o.key = key;
@@ -101,7 +101,7 @@ protected:
         const size_t mark = t.find('[');
         t.erase(mark, 1);
         SetText(t, true);
-        Cur().mark = static_cast<uint16_t>(mark + 1 - (t.find('|') < mark ? 1 : 0));
+        Cur().mark = static_cast<uint32_t>(mark + 1 - (t.find('|') < mark ? 1 : 0));
     }
     // The text with '|' at the cursor and '[' at the mark, when there is one.
     std::string Marked() const {
@@ -210,7 +210,7 @@ TEST_F(KeymapTest, EachShiftKeySelectsAsItsKeyMoves) {
         SetText(many);
         SetCursor(400);
         Press({KeyWithoutShift(shifted)});
-        const uint16_t target = Cur().cursor.offset;
+        const uint32_t target = Cur().cursor.offset;
         ASSERT_EQ(Cur().mark, 0);
         ResetState();
         SetOption(Opt("keys", "common"));
@@ -222,8 +222,8 @@ TEST_F(KeymapTest, EachShiftKeySelectsAsItsKeyMoves) {
         ASSERT_NE(target, 400) << "the motion must move for the test to tell";
         // The block is the editor's own: F7 copies it.
         Press("<F7>");
-        const uint16_t from = std::min<uint16_t>(400, target), to = std::max<uint16_t>(400, target);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Paste.bytes), Paste.length),
+        const uint32_t from = std::min<uint32_t>(400, target), to = std::max<uint32_t>(400, target);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Paste.bytes.data()), Paste.length),
                   Text().substr(from - 1, to - from));
     }
 }
@@ -434,7 +434,8 @@ TEST_F(KeymapTest, AMacroRecordedWithCommonKeysPlaysTheSameWithTheEditorsKeys) {
     SetText(start);
     Press("<M-d>1<Enter>" + keys + "<M-d>");
     const std::string recordedText = Marked();
-    const std::string recordedPaste(reinterpret_cast<const char*>(Paste.bytes), Paste.length);
+    const std::string recordedPaste(reinterpret_cast<const char*>(Paste.bytes.data()),
+                                    Paste.length);
     ASSERT_NE(recordedText, start);
     // The macro holds the editor's keys: no Ctrl+C, no Ctrl+A among them.
     const std::vector<KeyCode> macro(Macros.keys[1] + 1, Macros.keys[1] + 1 + Macros.lengths[1]);
@@ -449,7 +450,7 @@ TEST_F(KeymapTest, AMacroRecordedWithCommonKeysPlaysTheSameWithTheEditorsKeys) {
         Paste.length = 0;
         Press("<M-1>");
         EXPECT_EQ(Marked(), recordedText);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Paste.bytes), Paste.length),
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Paste.bytes.data()), Paste.length),
                   recordedPaste);
     }
 }

@@ -121,7 +121,7 @@ TEST_F(LayoutTest, PagesBottomRowAndHorizontalScroll) {
 
         // A long line scrolls only once the cursor passes column C.
         SetText(std::string(400, 'x') + "|", true);
-        SetCursor(static_cast<uint16_t>(s.cols));  // column C
+        SetCursor(static_cast<uint32_t>(s.cols));  // column C
         Loop("");
         EXPECT_EQ(Cur().firstColumn, 1);
         EXPECT_EQ(platform.frameCol, s.cols);
@@ -227,7 +227,7 @@ TEST_F(LayoutTest, TheLineNumberColumnIsAsWideAsTheLastNumberAndABlank) {
         // Horizontal scrolling counts from after the column.
         SetText(std::string(400, 'x') + "|", true);
         const int textCols = s.cols - 2;
-        SetCursor(static_cast<uint16_t>(textCols));
+        SetCursor(static_cast<uint32_t>(textCols));
         Loop("");
         EXPECT_EQ(Cur().firstColumn, 1);
         EXPECT_EQ(platform.frameCol, s.cols);

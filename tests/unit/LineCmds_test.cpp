@@ -3,6 +3,7 @@
 
 #include "CommandScenario.h"
 #include "Fixture.h"
+#include "buffer/Characters.h"
 #include "buffer/Window.h"
 #include "setup/Settings.h"
 #include "vavi/LineCmds.h"
@@ -15,7 +16,7 @@ std::string Where(const TextPos& p) {
 
 class LineCmdsTest : public EditorTest {
 protected:
-    void ExpectCursorAt(uint16_t offset, uint16_t line, uint16_t column) {
+    void ExpectCursorAt(uint32_t offset, uint32_t line, uint32_t column) {
         EXPECT_EQ(Where(Cur().cursor), Where(TextPos{offset, line, column}));
         EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset)))
             << "line/column disagree with a recount";
@@ -27,7 +28,7 @@ TEST_F(LineCmdsTest, DeleteLine) {
         const char* name;
         std::string start;
         std::string expected;
-        uint16_t offset, line;
+        uint32_t offset, line;
     } rows[] = {
         {"middle line, cursor inside it", "ab\r\nc|d\r\nef", "ab\r\nef", 5, 2},
         {"first line", "a|b\r\ncd", "cd", 1, 1},
@@ -83,7 +84,7 @@ TEST_F(LineCmdsTest, JustifyAndCentre) {
     struct Row {
         const char* name;
         bool centre;
-        uint16_t width;
+        uint32_t width;
         std::string line;
         std::string expected;
     } rows[] = {
@@ -129,7 +130,7 @@ TEST_F(LineCmdsTest, LayoutCommandsNeedWordWrap) {
 TEST_F(LineCmdsTest, FormatParagraph) {
     struct Row {
         const char* name;
-        uint16_t width;
+        uint32_t width;
         bool autoIndent;
         std::string start;     // cursor marked
         std::string expected;  // cursor marked where it ends
@@ -159,7 +160,7 @@ TEST_F(LineCmdsTest, FormatParagraph) {
         const size_t cursor = expected.find('|');
         expected.erase(cursor, 1);
         EXPECT_EQ(Text(), expected);
-        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(static_cast<uint16_t>(cursor + 1))));
+        EXPECT_EQ(Where(Cur().cursor), Where(PosAt(static_cast<uint32_t>(cursor + 1))));
         EXPECT_TRUE(Cur().modified);
     }
 }
@@ -209,7 +210,7 @@ TEST_F(LineCmdsTest, RepeatedFormatWalksParagraphByParagraph) {
 TEST_F(LineCmdsTest, ToggleCase) {
     struct Row {
         const char* name;
-        uint16_t mark, cursor;
+        uint32_t mark, cursor;
         std::string expected;
         bool modified;
     } rows[] = {
@@ -256,12 +257,12 @@ TEST_F(LineCmdsTest, ToggleCaseInAUtf8WindowByUnicode) {
             SCOPED_TRACE(std::string(r.name) + (markFirst ? ", mark first" : ", cursor first"));
             SetText(r.text);
             Cur().format.utf8 = true;
-            const auto end = static_cast<uint16_t>(r.text.size() + 1);
+            const auto end = static_cast<uint32_t>(r.text.size() + 1);
             SetCursor(markFirst ? end : 1);
             Cur().mark = markFirst ? 1 : end;
             CmdToggleCase();
             EXPECT_EQ(Text(), r.expected);
-            const auto newEnd = static_cast<uint16_t>(r.expected.size() + 1);
+            const auto newEnd = static_cast<uint32_t>(r.expected.size() + 1);
             EXPECT_EQ(Cur().cursor.offset, markFirst ? newEnd : 1);
             EXPECT_EQ(Cur().mark, markFirst ? 1 : newEnd);
             EXPECT_EQ(Cur().cursor, PosAt(Cur().cursor.offset));
@@ -412,6 +413,72 @@ TEST_F(LineCmdsKeysTest, LineCommandsThroughKeys) {
          .message = "-",
          .bells = 1},
     });
+}
+
+// Centring, justification and paragraph formatting where the Tab key types
+// tabs: a line's leading tabs stay, and the tabs count their cells.
+TEST_F(LineCmdsTest, LayoutKeepsLeadingTabsWhereTabsAreTyped) {
+    struct Row {
+        const char* name;
+        char command;  // 'c' centre, 'j' justify
+        std::string line, expected;
+    } rows[] = {
+        // The tab ends in column 8; "hello" takes 5 more of the 30.
+        {"centre after a tab", 'c', "\t  hello  ", "\t" + std::string(8, ' ') + "hello"},
+        {"justify after a tab", 'j', "\thello", "\t" + std::string(17, ' ') + "hello"},
+        {"justify after two tabs", 'j', "\t\thello ", "\t\t" + std::string(9, ' ') + "hello"},
+        {"a tab inside the line counts its cells", 'j', "a\tb", std::string(21, ' ') + "a\tb"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Settings.wrapLength = 30;
+        SetText("first\r\n" + r.line + "\r\nlast");
+        Cur().format.linuxLines = true;
+        Windows.tabTyping = TabTyping::Tab;
+        SetTabRule(Cur(), false);
+        SetCursor(10);
+        Press(r.command == 'c' ? "<M-c>" : "<M-j>");
+        EXPECT_EQ(Text(), "first\r\n" + r.expected + "\r\nlast");
+    }
+    // Where Tab types spaces a leading tab is a character of the line's text.
+    SetText("first\r\n\thello\r\nlast");
+    Cur().format.linuxLines = true;
+    Windows.tabTyping = TabTyping::Spaces;
+    SetTabRule(Cur(), false);
+    SetCursor(10);
+    Press("<M-j>");
+    EXPECT_EQ(Text(), "first\r\n" + std::string(17, ' ') + "\thello\r\nlast");
+}
+
+TEST_F(LineCmdsTest, FormattingAParagraphIndentedWithTabs) {
+    Settings.autoIndent = true;
+    auto eightSpaces = [](std::string text) {
+        for (size_t at = text.find('\t'); at != std::string::npos; at = text.find('\t', at))
+            text.replace(at, 1, 8, ' ');
+        return text;
+    };
+    // Each line's tab is its indentation: the lines taken up lose theirs, the
+    // lines made get the first line's, and a line of a tab alone ends the
+    // paragraph. The lines break where eight spaces in the editor's own file
+    // make them break.
+    const std::string paragraph = "\tone two three\r\n\tfour five six seven\r\n\t\r\n\tnext";
+    for (const uint32_t width : {20, 24, 30}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        Settings.wrapLength = width;
+        SetText("|" + eightSpaces(paragraph), true);
+        Cur().format = FileFormat{};
+        SetTabRule(Cur(), false);
+        Press("<M-f>");
+        const std::string spaced = Text();
+        SetText("|" + paragraph, true);
+        Cur().format.linuxLines = true;
+        Cur().format.utf8 = true;
+        Windows.tabTyping = TabTyping::Tab;
+        SetTabRule(Cur(), false);
+        Press("<M-f>");
+        EXPECT_EQ(eightSpaces(Text()), spaced);
+        EXPECT_EQ(Text().rfind("\t\r\n\tnext"), Text().size() - 8) << Text();
+    }
 }
 
 }  // namespace

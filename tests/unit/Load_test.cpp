@@ -184,7 +184,7 @@ TEST_F(LoadTest, InsertIntoANearlyFullTextTakesTheRoom) {
     SetCursor(1);
     WriteFile("ins", std::string(100, 'i'));
     InsertFileAt("ins", Cur().cursor);
-    EXPECT_EQ(Cur().length, MaxTextLength);
+    EXPECT_EQ(Cur().length, MaxTextLength());
     EXPECT_EQ(Text().substr(0, 34), std::string(33, 'i') + "o");
     EXPECT_EQ(Cur().mark, 34);
     EXPECT_FALSE(Cur().partiallyRead);  // the window's own file is not cut by a save
@@ -363,7 +363,7 @@ TEST_F(LoadTest, InsertedFileKeepsTheCursorPositionTrue) {
     const struct {
         const char* what;
         std::string text;
-        uint16_t cursor;
+        uint32_t cursor;
     } cases[] = {
         {"between CR and LF", "\r\nabc", 2},
         {"start of a line", "ab\r\ncd", 5},

@@ -332,7 +332,7 @@ TEST_F(MainMenuTest, VavisItemsAreTheBlockCommands) {
     Queue("<Right><Down><Enter>");  // Copy
     KeyCode key = KeyShiftF10;
     CmdMainMenu(key);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(Paste.bytes), Paste.length), "2345");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(Paste.bytes.data()), Paste.length), "2345");
     EXPECT_EQ(Text(), "0123456789");
 
     Cur().mark = 1;
@@ -341,7 +341,7 @@ TEST_F(MainMenuTest, VavisItemsAreTheBlockCommands) {
     key = KeyShiftF10;
     CmdMainMenu(key);
     EXPECT_EQ(Text(), "23456789");
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(Paste.bytes), Paste.length), "01");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(Paste.bytes.data()), Paste.length), "01");
     EXPECT_EQ(Menus.MainPick, 2);
     EXPECT_EQ(Menus.SubPick, 1);
 }

@@ -7,6 +7,7 @@
 #include "Fixture.h"
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
+#include "setup/Options.h"
 
 namespace {
 
@@ -22,14 +23,27 @@ std::string Show(const TextPos& p) {
 
 class MotionTest : public EditorTest {
 protected:
+    // Each case as it stands, then with large-files = on after 70 KB and
+    // 300 KB of lines: the same motion, offsets and lines shifted by them. A
+    // motion backwards that stops at the start of the text alone (its first
+    // word, its first line) goes on into the lines in front: such a case is
+    // checked as it stands only.
     void RunTable(const std::vector<MotionCase>& cases, const std::function<void(TextPos&)>& move) {
-        for (const MotionCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            SetText(c.text, true);
-            TextPos p = Cur().cursor;
-            move(p);
-            EXPECT_EQ(Show(p), Show(c.want));
-            EXPECT_EQ(Show(p), Show(PosAt(p.offset))) << "line and column describe the offset";
+        for (const TextPrefix& prefix : LargeTextPrefixes()) {
+            SCOPED_TRACE(prefix.name);
+            if (!prefix.bytes.empty()) SetOption(Opt("large-files", "on"));
+            const auto shift = static_cast<uint32_t>(prefix.bytes.size());
+            for (const MotionCase& c : cases) {
+                SCOPED_TRACE(c.name);
+                SetText(prefix.bytes + c.text, true);
+                TextPos p = Cur().cursor;
+                move(p);
+                if (p.offset <= shift) continue;
+                const TextPos want{c.want.offset + shift, c.want.line + prefix.lines,
+                                   c.want.column};
+                EXPECT_EQ(Show(p), Show(want));
+                EXPECT_EQ(Show(p), Show(PosAt(p.offset))) << "line and column describe the offset";
+            }
         }
     }
 
@@ -50,7 +64,7 @@ protected:
     }
     // Start of line n in a NumberedLines text: 9 bytes per line.
     static TextPos NumberedLineStart(int n) {
-        return TextPos{static_cast<uint16_t>(1 + 9 * (n - 1)), static_cast<uint16_t>(n), 1};
+        return TextPos{static_cast<uint32_t>(1 + 9 * (n - 1)), static_cast<uint32_t>(n), 1};
     }
 };
 
@@ -94,7 +108,7 @@ TEST_F(MotionTest, ComputeColumn) {
     // a1 b2 CR3 LF4 c5 d6 CR7 e8 LF9 f10, final 26 at 11
     SetText("ab\r\ncd\re\nf");
     const struct {
-        uint16_t offset, line, column;
+        uint32_t offset, line, column;
     } cases[] = {
         {1, 1, 1}, {2, 1, 2}, {3, 1, 3}, {4, 2, 0},  {5, 2, 1},  {6, 2, 2},
         {7, 2, 3}, {8, 3, 1}, {9, 3, 2}, {10, 3, 3}, {11, 3, 4},
@@ -112,9 +126,9 @@ TEST_F(MotionTest, ComputeColumn) {
 TEST_F(MotionTest, CharsRightAndLeft) {
     struct Case {
         const char* name;
-        void (*move)(TextPos&, uint16_t);
+        void (*move)(TextPos&, uint32_t);
         const char* text;
-        uint16_t n;
+        uint32_t n;
         TextPos want;
     };
     const Case cases[] = {
@@ -314,7 +328,7 @@ TEST_F(MotionTest, CtrlHomeAndCtrlEndUseTheScreenTop) {
         SetText(NumberedLines(c.lines));
         Cur().screenTop = NumberedLineStart(c.top);
         TextPos start = NumberedLineStart(c.cursorLine);
-        SetCursor(static_cast<uint16_t>(start.offset + c.cursorColumn - 1));
+        SetCursor(static_cast<uint32_t>(start.offset + c.cursorColumn - 1));
         Key(c.key);
         EXPECT_EQ(Show(Cur().cursor), Show(NumberedLineStart(c.wantLine)));
         EXPECT_EQ(Cur().wantedColumn, 1);
@@ -331,13 +345,13 @@ TEST_F(MotionTest, VerticalMotionReturnsToTheWantedColumn) {
     const std::string longLine(40, 'x');
     // line 1 long, line 2 ten bytes, line 3 long, line 4 long without CR
     SetText(longLine + "\r\n" + "short12345" + "\r\n" + longLine + "\r" + longLine);
-    const uint16_t line3 = 1 + 42 + 12;
-    SetCursor(static_cast<uint16_t>(line3 + 29));  // line 3, column 30
+    const uint32_t line3 = 1 + 42 + 12;
+    SetCursor(static_cast<uint32_t>(line3 + 29));  // line 3, column 30
     Cur().wantedColumn = 30;
 
     struct Step {
         KeyCode key;
-        uint16_t line, column, wanted;
+        uint32_t line, column, wanted;
     };
     const Step steps[] = {
         {KeyUp, 2, 11, 30},  // the short line's CR
@@ -365,7 +379,7 @@ TEST_F(MotionTest, UpOnLineOneGoesToTheWantedColumnOrTheLineEnd) {
     struct Case {
         const char* name;
         const char* text;
-        uint16_t wanted;
+        uint32_t wanted;
         TextPos want;
     };
     const Case cases[] = {
@@ -391,17 +405,17 @@ TEST_F(MotionTest, PageKeysMoveTwentyThreeLines) {
         TextPos want;
     };
     const Case cases[] = {
-        {"PgDn", 60, 2, 5, KeyPgDn, {static_cast<uint16_t>(1 + 9 * 24 + 4), 25, 5}},
-        {"PgUp", 60, 30, 5, KeyPgUp, {static_cast<uint16_t>(1 + 9 * 6 + 4), 7, 5}},
+        {"PgDn", 60, 2, 5, KeyPgDn, {static_cast<uint32_t>(1 + 9 * 24 + 4), 25, 5}},
+        {"PgUp", 60, 30, 5, KeyPgUp, {static_cast<uint32_t>(1 + 9 * 6 + 4), 7, 5}},
         {"PgUp near the top: line 1", 60, 10, 3, KeyPgUp, {3, 1, 3}},
         // fewer than 23 line ends below: the end of the text, whatever the wanted column
-        {"PgDn near the bottom", 30, 20, 2, KeyPgDn, {static_cast<uint16_t>(9 * 30 - 1), 30, 8}},
+        {"PgDn near the bottom", 30, 20, 2, KeyPgDn, {static_cast<uint32_t>(9 * 30 - 1), 30, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetText(NumberedLines(c.lines));
-        SetCursor(static_cast<uint16_t>(NumberedLineStart(c.fromLine).offset + c.column - 1));
-        Cur().wantedColumn = static_cast<uint16_t>(c.column);
+        SetCursor(static_cast<uint32_t>(NumberedLineStart(c.fromLine).offset + c.column - 1));
+        Cur().wantedColumn = static_cast<uint32_t>(c.column);
         Key(c.key);
         EXPECT_EQ(Show(Cur().cursor), Show(c.want));
         EXPECT_EQ(Cur().wantedColumn, c.column);

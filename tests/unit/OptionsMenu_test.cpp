@@ -42,7 +42,8 @@ TEST_F(OptionsMenuTest, EachOptionHasARowWithItsValue) {
         SCOPED_TRACE(OptionTable[i].name);
         const std::string row = RowWith(OptionTable[i].name);
         EXPECT_NE(row.find(std::string(OptionTable[i].name) + "   "), std::string::npos) << row;
-        EXPECT_NE(row.find(OptionTable[i].values[Options.value[i]]), std::string::npos) << row;
+        EXPECT_NE(row.find(OptionValueText(OptionTable[i], Options.value[i])), std::string::npos)
+            << row;
     }
     EXPECT_NE(RowWith("clipboard").find("osc52"), std::string::npos);
 }
@@ -74,6 +75,34 @@ TEST_F(OptionsMenuTest, YesWritesOnlyTheOptionsChanged) {
     // The profile took its options along for this run at once.
     EXPECT_TRUE(OptionIs(Opt("new-files", "linux")));
     EXPECT_TRUE(OptionIs(Opt("keys", "dos")));
+}
+
+TEST_F(OptionsMenuTest, TheTabOptionsStepAndActOnTheOpenWindowsAtOnce) {
+    ASSERT_EQ(system(("mkdir -p '" + dir + "/.config/wyn'").c_str()), 0);
+    WriteFile(dir + "/.config/wyn/wyn.conf", "tab-width = 16\n");
+    LoadOptions({});
+    ApplyOptions();  // as at start-up
+    WriteFile("Makefile", "all:\n\techo hi\n");
+    LoadFileIntoWindow("Makefile");
+    ASSERT_TRUE(Cur().typesTabs);
+    EXPECT_EQ(Cur().tabWidth, 16);
+    // tab-width is the row after tabs: 16 steps round to 0, then 1 (Space as
+    // Enter); tabs one row up, auto to spaces; both act on the window at once.
+    std::string down;
+    for (size_t i = 0; i < OptNumber("tab-width"); ++i) down += "<Down>";
+    Press("<M-k><Home>" + down + "<Enter> <Up><Enter><Esc>y");
+    EXPECT_EQ(Cur().tabWidth, 1);
+    EXPECT_FALSE(Cur().typesTabs);
+    EXPECT_EQ(Conf(), "tab-width = 1\ntabs = spaces\n");
+    Press("<Down><End><Tab>");
+    EXPECT_EQ(Text().find('\t', 7), std::string::npos) << Text();  // the one tab is the file's
+    // The pop-up's row shows the number.
+    Loop("<M-k>");
+    const std::string row = RowWith("tab-width");
+    const size_t name = row.find("tab-width");
+    ASSERT_NE(name, std::string::npos) << row;
+    const size_t value = row.find_first_not_of(' ', name + std::string("tab-width").size());
+    EXPECT_EQ(row.substr(value, 2), "1 ") << row;
 }
 
 TEST_F(OptionsMenuTest, EscAtTheQuestionKeepsTheValuesForThisRun) {

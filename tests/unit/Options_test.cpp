@@ -25,7 +25,7 @@ TEST(Options, EveryNameAndValueOfTheTableIsRead) {
     for (size_t i = 0; i < OptionCount; ++i) {
         const OptionSpec& spec = OptionTable[i];
         for (uint8_t v = 0; v < spec.ValueCount(); ++v) {
-            const std::string name = spec.name, value = spec.values[v];
+            const std::string name = spec.name, value = OptionValueText(spec, v);
             for (const std::string& text : {name + " = " + value, name + "=" + value,
                                             "\t" + Upper(name) + "\t=  " + Upper(value) + " "}) {
                 SCOPED_TRACE(text);
@@ -53,6 +53,12 @@ TEST(Options, WhatIsWrongWithAnAssignmentIsSaid) {
         {"ke ys = dos", "unknown option 'ke ys'"},
         {"keys\x01 = dos", "unknown option 'keys?'"},
         {"a-name-far-longer-than-any-option = 1", "unknown option 'a-name-far-longer-than-a...'"},
+        {"tab-width = 17", "bad value '17' for tab-width (a number 0 to 16)"},
+        {"tab-width = -1", "bad value '-1' for tab-width (a number 0 to 16)"},
+        {"tab-width = 4.5", "bad value '4.5' for tab-width (a number 0 to 16)"},
+        {"tab-width = 0004", "bad value '0004' for tab-width (a number 0 to 16)"},
+        {"tab-width =", "bad value '' for tab-width (a number 0 to 16)"},
+        {"tabs = 4", "bad value '4' for tabs (auto, spaces or tab)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -93,7 +99,7 @@ TEST(Options, TheLinesOfAFileGoodBadAndOdd) {
         SCOPED_TRACE(expected[i].line);
         const OptionAssignment& a = read.assignments[i];
         EXPECT_STREQ(OptionTable[a.option].name, expected[i].option);
-        EXPECT_STREQ(OptionTable[a.option].values[a.value], expected[i].value);
+        EXPECT_EQ(OptionValueText(OptionTable[a.option], a.value), expected[i].value);
         EXPECT_EQ(a.line, expected[i].line);
         EXPECT_EQ(a.source, OptionSource::File);
     }
@@ -168,10 +174,10 @@ TEST(Options, TheProfileGivesTheDefaultsAndASingleOptionWins) {
         OptionState state;
         ResolveOptions(row.given, state);
         const OptionChoice keys = Opt("keys", "dos"), newFiles = Opt("new-files", "dos");
-        EXPECT_STREQ(OptionTable[keys.option].values[state.value[keys.option]], row.keys);
+        EXPECT_EQ(OptionValueText(OptionTable[keys.option], state.value[keys.option]), row.keys);
         EXPECT_EQ(OptionSourceText(state, keys.option), row.source);
-        EXPECT_STREQ(OptionTable[newFiles.option].values[state.value[newFiles.option]],
-                     row.newFiles);
+        EXPECT_EQ(OptionValueText(OptionTable[newFiles.option], state.value[newFiles.option]),
+                  row.newFiles);
     }
 }
 
@@ -203,6 +209,39 @@ TEST(Options, ThePopUpStepsThroughTheValuesAndTheProfileTakesItsOptionsAlong) {
     StepOption(state, ProfileOption);
     EXPECT_EQ(state.value[clipboard.option], 0);
     EXPECT_EQ(OptionSourceText(state, clipboard.option), "default");
+}
+
+TEST(Options, AnOptionOfNumbersTakesEveryNumberOfItsRangeAndStepsRound) {
+    const uint8_t row = OptNumber("tab-width");
+    const OptionSpec& spec = OptionTable[row];
+    EXPECT_EQ(spec.ValueCount(), 17);
+    const struct {
+        const char* text;
+        int number;
+    } good[] = {
+        {"tab-width = 0", 0}, {"tab-width=16", 16}, {"TAB-WIDTH = 08", 8}, {"tab-width = 1", 1}};
+    for (const auto& g : good) {
+        SCOPED_TRACE(g.text);
+        OptionAssignment a;
+        std::string problem;
+        ASSERT_TRUE(ParseOptionAssignment(g.text, a, problem)) << problem;
+        EXPECT_EQ(a.option, row);
+        EXPECT_EQ(spec.lowest + a.value, g.number);
+        EXPECT_EQ(OptionValueText(spec, a.value), std::to_string(g.number));
+    }
+    OptionState state = DefaultOptions();
+    EXPECT_EQ(OptionValueText(spec, state.value[row]), "8");
+    // Enter steps to the next number, after the largest back to the smallest.
+    for (int i = 0; i < 8; ++i) StepOption(state, row);
+    EXPECT_EQ(OptionValueText(spec, state.value[row]), "16");
+    StepOption(state, row);
+    EXPECT_EQ(OptionValueText(spec, state.value[row]), "0");
+    EXPECT_EQ(OptionSourceText(state, row), "changed");
+    // --options lists the number as a line of wyn.conf would.
+    bool listed = false;
+    for (const std::string& line : OptionListing(state))
+        listed = listed || line.rfind("tab-width     = 0 ", 0) == 0;
+    EXPECT_TRUE(listed);
 }
 
 TEST(Options, MinusOTakesItsValuesOutOfTheCommandLine) {
@@ -265,6 +304,11 @@ TEST(Options, TheListingSaysEachValueAndWhereItCameFrom) {
                                         "screen        = terminal  # default",
                                         "line-numbers  = off       # default",
                                         "hints         = off       # default",
+                                        "tabs          = auto      # default",
+                                        "tab-width     = 8         # default",
+                                        "large-files   = on        # profile linux",
+                                        "regex         = off       # default",
+                                        "highlight-matches = on        # profile linux",
                                     }));
     // The listing is a wyn.conf of its own: read back, it gives the same values.
     std::string text;
@@ -284,11 +328,14 @@ std::string ReadmeTable() {
     for (size_t i = 0; i < OptionCount; ++i) {
         const OptionSpec& spec = OptionTable[i];
         std::string values;
-        for (uint8_t v = 0; v < spec.ValueCount(); ++v)
+        if (spec.IsRange())
+            values =
+                "`" + std::to_string(spec.lowest) + "` .. `" + std::to_string(spec.highest) + "`";
+        for (uint8_t v = 0; v < spec.ValueCount() && !spec.IsRange(); ++v)
             values += (v > 0 ? ", `" : "`") + std::string(spec.values[v]) + "`";
         out += std::string("| `") + spec.name + "` | " + values + " | `" +
-               spec.values[spec.defaultValue] + "` | `" + spec.values[spec.linuxValue] + "` | " +
-               spec.description + " |\n";
+               OptionValueText(spec, spec.defaultValue) + "` | `" +
+               OptionValueText(spec, spec.linuxValue) + "` | " + spec.description + " |\n";
     }
     return out;
 }

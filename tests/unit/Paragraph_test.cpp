@@ -173,10 +173,10 @@ TEST_F(ParagraphTest, OnePassLeavesWhatTheWalkByEditsLeaves) {
 // window runs instead and shows error 1 where it always did.
 TEST_F(ParagraphTest, ATextThatWouldPassItsRoomIsFormattedByEdits) {
     std::string text;
-    while (text.size() < MaxTextLength - 200u) text += "word word word word word word\r\n";
+    while (text.size() < MaxTextLength() - 200u) text += "word word word word word word\r\n";
     text += "a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j";
     const auto start = static_cast<uint16_t>(text.rfind("\r\n") + 3);
-    while (text.size() < MaxTextLength - 2u) text += " z";
+    while (text.size() < MaxTextLength() - 2u) text += " z";
     Start s;
     s.text = text;
     s.cursor = start;

@@ -153,7 +153,7 @@ TEST_F(PasteCharactersTest, EachKindOfWindowTakesThePasteAsItsOwnText) {
 }
 
 TEST_F(PasteCharactersTest, APasteThatDoesNotFitSaysNothingMore) {
-    SetText(std::string(MaxTextLength - 2, 'x'));
+    SetText(std::string(MaxTextLength() - 2, 'x'));
     MemoryPlatform::ScriptedInput e;
     e.kind = InputKind::Paste;
     e.paste = "a?b";

@@ -16,15 +16,15 @@ std::string Where(const TextPos& p) {
 
 class PositionsTest : public EditorTest {
 protected:
-    void ExpectCursorAt(uint16_t offset) { EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset))); }
+    void ExpectCursorAt(uint32_t offset) { EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset))); }
 };
 
 TEST_F(PositionsTest, TenPositionsFitAndComeBackInReverseOrder) {
     std::string text;
     for (int i = 0; i < 12; ++i) text += "line " + std::to_string(i) + "\r\n";
     SetText(text);
-    const uint16_t offsets[] = {1, 9, 17, 30, 42, 43, 60, 61, 70, 86};
-    for (uint16_t o : offsets) {
+    const uint32_t offsets[] = {1, 9, 17, 30, 42, 43, 60, 61, 70, 86};
+    for (uint32_t o : offsets) {
         SetCursor(o);
         CmdSavePosition();
     }
@@ -55,10 +55,10 @@ TEST_F(PositionsTest, TenPositionsFitAndComeBackInReverseOrder) {
 TEST_F(PositionsTest, SavedPositionsFollowTheTextThroughEdits) {
     struct Row {
         const char* name;
-        uint16_t saved;
+        uint32_t saved;
         void (*edit)();
         std::string expectedText;
-        uint16_t expectedOffset;
+        uint32_t expectedOffset;
     } rows[] = {
         {"five characters typed before it", 12,
          [] {
@@ -134,7 +134,7 @@ TEST_F(PositionsTest, MatchBracketFindsTheMatchingOne) {
     struct Row {
         const char* name;
         std::string text;
-        uint16_t from, to;
+        uint32_t from, to;
     } rows[] = {
         {"outer opening parenthesis", "(a(b)c)", 1, 7},
         {"outer closing parenthesis", "(a(b)c)", 7, 1},
@@ -160,7 +160,7 @@ TEST_F(PositionsTest, MatchBracketFailures) {
     struct Row {
         const char* name;
         std::string text;
-        uint16_t from;
+        uint32_t from;
         const char* message;
     } rows[] = {
         {"closing bracket without an opening one", "ab)\r\ncd", 3, "No matching bracket found"},

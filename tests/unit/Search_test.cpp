@@ -8,6 +8,7 @@
 #include "Fixture.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
+#include "setup/Options.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::string Show(const TextPos& p) {
 class SearchTest : public EditorTest {
 protected:
     // Runs FindNext for `find` from the '|' in `text`; the match offset or 0.
-    uint16_t Find(const std::string& text, const std::string& find, bool reverse = false,
+    uint32_t Find(const std::string& text, const std::string& find, bool reverse = false,
                   bool ignoreCase = false) {
         SetText(text, true);
         Search.ReverseFlag = reverse;
@@ -49,7 +50,7 @@ TEST_F(SearchTest, FindNextTable) {
         const char* name;
         std::string text, find;
         bool reverse, ignoreCase;
-        uint16_t want;  // offset of the match, 0 = not found
+        uint32_t want;  // offset of the match, 0 = not found
     };
     const Case cases[] = {
         {.name = "nearest match after the cursor", .text = "|xx ab ab", .find = "ab", .want = 4},
@@ -142,9 +143,19 @@ TEST_F(SearchTest, FindNextTable) {
          .reverse = true,
          .want = 3},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Find(c.text, c.find, c.reverse, c.ignoreCase), c.want);
+    // As they stand, and with large-files = on after 70 KB and 300 KB of
+    // lines, which a search forward never reaches and one backward finds
+    // nothing in but what a case's text ends as.
+    for (const TextPrefix& prefix : LargeTextPrefixes()) {
+        SCOPED_TRACE(prefix.name);
+        if (!prefix.bytes.empty()) SetOption(Opt("large-files", "on"));
+        const auto shift = static_cast<uint32_t>(prefix.bytes.size());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const uint32_t got = Find(prefix.bytes + c.text, c.find, c.reverse, c.ignoreCase);
+            if (c.reverse && c.want == 0 && got != 0 && got <= shift) continue;
+            EXPECT_EQ(got, c.want == 0 ? 0 : c.want + shift);
+        }
     }
 }
 
@@ -164,13 +175,13 @@ TEST_F(SearchTest, EmptyStringFindsNothingAndDoesNotMove) {
 TEST_F(SearchTest, OverlappingMatchesAreFoundInTurn) {
     SetText("aaaa");
     TextPos p{1, 1, 1};
-    std::vector<uint16_t> found;
+    std::vector<uint32_t> found;
     for (int i = 0; i < 4; ++i) {
         FindNext("aa", p);
         if (!Search.FoundFlag) break;
         found.push_back(p.offset);
     }
-    EXPECT_EQ(found, (std::vector<uint16_t>{2, 3}));
+    EXPECT_EQ(found, (std::vector<uint32_t>{2, 3}));
     EXPECT_FALSE(Search.FoundFlag);
 }
 
@@ -196,8 +207,8 @@ TEST_F(SearchTest, LimitsBoundTheMatch) {
     struct Case {
         const char* name;
         bool forward;
-        uint16_t from, limit;
-        uint16_t want;
+        uint32_t from, limit;
+        uint32_t want;
     };
     const Case cases[] = {
         {.name = "forward: a match ending at the limit",
@@ -260,19 +271,19 @@ TEST_F(SearchTest, StringsOf255BytesAreFoundInBothDirections) {
     // Near misses before and after the one true occurrence; the last byte of
     // the needle is what tells them apart.
     std::string text = nearMiss + "\r\n" + nearMiss + needle + nearMiss + "\r" + nearMiss;
-    const uint16_t at = static_cast<uint16_t>(2 * 255 + 2 + 1);
+    const uint32_t at = static_cast<uint32_t>(2 * 255 + 2 + 1);
     struct Case {
         const char* name;
         bool reverse, ignoreCase;
-        uint16_t from;
+        uint32_t from;
     };
     const Case cases[] = {
         {.name = "forward", .from = 1},
         {.name = "forward, ignoring case", .ignoreCase = true, .from = 1},
-        {.name = "backward", .reverse = true, .from = static_cast<uint16_t>(text.size() + 1)},
+        {.name = "backward", .reverse = true, .from = static_cast<uint32_t>(text.size() + 1)},
         {.name = "backward from just after its start",
          .reverse = true,
-         .from = static_cast<uint16_t>(at + 1)},
+         .from = static_cast<uint32_t>(at + 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +308,7 @@ TEST_F(SearchTest, AStringAsLongAsTheRestOfTheTextIsFoundButNotBeyond) {
     std::string text = "x" + std::string(255, 'q');
     SetText(text);
     TextPos p{1, 1, 1};
-    SearchForward(std::string(255, 'q'), p, static_cast<uint16_t>(Cur().length - 1));
+    SearchForward(std::string(255, 'q'), p, static_cast<uint32_t>(Cur().length - 1));
     EXPECT_TRUE(Search.FoundFlag);
     EXPECT_EQ(p.offset, 2);
     // With a larger limit the candidate at offset 3 would run past the text.

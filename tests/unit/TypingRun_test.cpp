@@ -8,7 +8,8 @@
 // messages, the paste buffer and the macros. The same in UTF-8 windows of
 // multilingual text, where only ASCII runs and every other character goes key
 // by key, and where every turn leaves the text valid UTF-8 with every
-// position on a character.
+// position on a character; and in windows of Linux files that type tabs,
+// where a typed tab is a typed character of the step it joins.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -21,12 +22,15 @@
 
 #include "CommandKeys.h"
 #include "Fixture.h"
+#include "FixtureTexts.h"
 #include "Utf8Windows.h"
+#include "buffer/Characters.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "screen/Video.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
 #include "shell/State.h"
@@ -66,7 +70,7 @@ std::vector<ScriptEvent> MakeStream(uint32_t seed) {
     static const std::string Letters =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
         ".,;:!?()[]{}<>'\"-+=*/\\\x80\x82\xE1\xFF";
-    static const uint16_t Odd[] = {1, 9, 10, 13, 26, 27, 31, 127};
+    static const uint32_t Odd[] = {1, 9, 10, 13, 26, 27, 31, 127};
     std::vector<ScriptEvent> s;
     while (static_cast<int>(s.size()) < EventsPerStream) {
         const int r = pick(100);
@@ -108,8 +112,8 @@ std::string BaseText(bool nearlyFull) {
         t += (i % 13 == 6) ? "\r" : "\r\n";
     }
     if (nearlyFull) {
-        while (t.size() < MaxTextLength - 60u) t += "filler text for a full buffer\r\n";
-        t.resize(MaxTextLength - 60u);
+        while (t.size() < MaxTextLength() - 60u) t += "filler text for a full buffer\r\n";
+        t.resize(MaxTextLength() - 60u);
     }
     return t;
 }
@@ -166,7 +170,7 @@ protected:
           << platform.frameCol << "," << platform.frameRow << "," << platform.frameCursorMode << ","
           << platform.presents << "\n"
           << "bells=" << platform.bells << "\n"
-          << "paste=" << Paste.length << "/" << Hash(Paste.bytes, Paste.length) << "\n"
+          << "paste=" << Paste.length << "/" << Hash(Paste.bytes.data(), Paste.length) << "\n"
           << "pasted=" << Input.PastedText << "\n"
           << "macros=" << int(Macros.RecordingMacro) << "," << int(Macros.PlayDepth) << ","
           << Hash(Macros.lengths, sizeof Macros.lengths) << ","
@@ -198,7 +202,7 @@ protected:
         Settings.wrapLength = v.wrapLength;
         Settings.insertMode = v.insertMode;
         SetText(BaseText(v.nearlyFull));
-        SetCursor(static_cast<uint16_t>(Cur().length / 2));
+        SetCursor(static_cast<uint32_t>(Cur().length / 2));
         Queue(stream);
     }
 
@@ -270,6 +274,34 @@ TEST_F(TypingRunTest, RunsLeaveTheStateOfTypingKeyByKey) {
         << turnsWithRuns << " turns with runs, " << turnsKeyByKey << " key by key";
 }
 
+// Once with large-files = on over a text of 300 KB: the cursor past offset
+// 65,535, the streams' runs and pastes as key by key.
+TEST_F(TypingRunTest, RunsOver300KBWithLargeFilesLeaveTheStateOfTypingKeyByKey) {
+    std::string text = BaseText(false);
+    const std::string piece = text;
+    while (text.size() < 300000) text += piece;
+    for (const Variant& v : Variants) {
+        if (v.nearlyFull) continue;  // a large window is never nearly full
+        for (uint32_t seed : Seeds) {
+            SCOPED_TRACE(std::string(v.name) + ", seed " + std::to_string(seed));
+            const std::vector<ScriptEvent> stream = MakeStream(seed);
+            auto start = [&] {
+                Reset();
+                SetOption(Opt("large-files", "on"));
+                Settings.wrapLength = v.wrapLength;
+                Settings.insertMode = v.insertMode;
+                SetText(text);
+                SetCursor(static_cast<uint32_t>(text.find("\r\n", 200000) + 3));
+                Queue(stream);
+            };
+            size_t withRuns = 0, keyByKey = 0;
+            Compare(start, stream.size(), withRuns, keyByKey);
+            if (HasFatalFailure()) return;
+            EXPECT_GT(withRuns, 0u);
+        }
+    }
+}
+
 TEST_F(TypingRunTest, RunsInUtf8WindowsLeaveTheStateOfTypingKeyByKey) {
     for (const Variant& v : Variants) {
         for (uint32_t seed : Seeds) {
@@ -282,17 +314,17 @@ TEST_F(TypingRunTest, RunsInUtf8WindowsLeaveTheStateOfTypingKeyByKey) {
                 if (e.kind == ScriptEvent::Key && e.key >= 'a' && e.key <= 'z' && rng() % 4 == 0)
                     e.key = RandomCharacterKey(rng());
             }
-            const std::string text = MultilingualText(v.nearlyFull ? MaxTextLength : 3000);
+            const std::string text = MultilingualText(v.nearlyFull ? MaxTextLength() : 3000);
             auto start = [&] {
                 Reset();
                 Settings.wrapLength = v.wrapLength;
                 Settings.insertMode = v.insertMode;
                 // Near a full buffer: cut at a line end, a few dozen bytes short.
                 std::string t = text;
-                if (v.nearlyFull) t.resize(t.rfind("\r\n", MaxTextLength - 60u) + 2);
+                if (v.nearlyFull) t.resize(t.rfind("\r\n", MaxTextLength() - 60u) + 2);
                 SetText(t);
                 Cur().format.utf8 = true;
-                SetCursor(static_cast<uint16_t>(t.find("\r\n", t.size() / 2) + 3));
+                SetCursor(static_cast<uint32_t>(t.find("\r\n", t.size() / 2) + 3));
                 Queue(stream);
             };
             size_t withRuns = 0, keyByKey = 0;
@@ -300,6 +332,54 @@ TEST_F(TypingRunTest, RunsInUtf8WindowsLeaveTheStateOfTypingKeyByKey) {
             if (HasFatalFailure()) return;
         }
     }
+}
+
+TEST_F(TypingRunTest, RunsInWindowsThatTypeTabsLeaveTheStateOfTypingKeyByKey) {
+    // A tab-indented text; the Tab key types a tab byte, which joins the typed
+    // step as a character (the run itself ends before it).
+    std::string text;
+    for (const std::string piece = ReadRepositoryFixture("tab-indented.txt"); text.size() < 3000;)
+        text += piece;
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+        text.replace(at, 1, "\r\n");
+    size_t tabs = 0;
+    for (const Variant& v : Variants) {
+        if (v.nearlyFull) continue;
+        for (const bool utf8 : {false, true}) {
+            for (uint32_t seed : Seeds) {
+                SCOPED_TRACE(std::string(v.name) + (utf8 ? ", U" : ", L") + ", seed " +
+                             std::to_string(seed));
+                // The same streams with tabs at word starts and for spaces.
+                std::vector<ScriptEvent> stream = MakeStream(seed);
+                std::mt19937 rng(seed);
+                for (size_t i = 0; i < stream.size(); ++i) {
+                    ScriptEvent& e = stream[i];
+                    const bool wordStart =
+                        i == 0 || stream[i - 1].key == ' ' || stream[i - 1].key == KeyEnter;
+                    if (e.kind == ScriptEvent::Key &&
+                        ((e.key == ' ' && rng() % 3 == 0) || (wordStart && rng() % 5 == 0)))
+                        e.key = KeyTab;
+                    if (e.kind == ScriptEvent::Key && e.key == KeyTab) ++tabs;
+                }
+                auto start = [&] {
+                    Reset();
+                    Settings.wrapLength = v.wrapLength;
+                    Settings.insertMode = v.insertMode;
+                    SetText(text);
+                    Cur().format.linuxLines = true;
+                    Cur().format.utf8 = utf8;
+                    Windows.tabTyping = TabTyping::Tab;
+                    SetTabRule(Cur(), true);
+                    SetCursor(static_cast<uint32_t>(text.find("\r\n", text.size() / 2) + 3));
+                    Queue(stream);
+                };
+                size_t withRuns = 0, keyByKey = 0;
+                Compare(start, stream.size(), withRuns, keyByKey);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+    EXPECT_GT(tabs, 1000u);
 }
 
 // Runs across several words and runs of spaces, beside a step left open
@@ -443,7 +523,7 @@ TEST_F(TypingRunTest, Utf8RunsAtTheBoundOfTheHistory) {
 // character takes two or three, and the key whose character does not fit
 // fails alone.
 TEST_F(TypingRunTest, Utf8RunStopsAtTheRoomLeft) {
-    SetText(std::string(MaxTextLength - 5, 'x'));  // room for four more bytes
+    SetText(std::string(MaxTextLength() - 5, 'x'));  // room for four more bytes
     Cur().format.utf8 = true;
     SetCursor(1);
     platform.PushKeys(
@@ -462,7 +542,7 @@ TEST_F(TypingRunTest, Utf8RunStopsAtTheRoomLeft) {
 // The run takes exactly what fits: the key that does not fit fails alone with
 // error 1, as it does when typed by itself, and the keys after it still come.
 TEST_F(TypingRunTest, RunStopsAtTheRoomLeft) {
-    SetText(std::string(MaxTextLength - 4, 'x'));  // room for three more bytes
+    SetText(std::string(MaxTextLength() - 4, 'x'));  // room for three more bytes
     SetCursor(1);
     platform.PushText("abcd");
     platform.PushKey(KeyEsc);  // answers the error, which then drops the type-ahead

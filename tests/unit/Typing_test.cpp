@@ -8,6 +8,7 @@
 #include "Fixture.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
+#include "files/Load.h"
 #include "input/Macros.h"
 #include "screen/Menu.h"
 #include "screen/Video.h"
@@ -29,7 +30,7 @@ std::string FilledText(size_t total, const std::string& lastLine) {
 
 class TypingTest : public EditorTest {
 protected:
-    void ExpectCursorAt(uint16_t offset, uint16_t line, uint16_t column) {
+    void ExpectCursorAt(uint32_t offset, uint32_t line, uint32_t column) {
         EXPECT_EQ(Where(Cur().cursor), Where(TextPos{offset, line, column}));
         EXPECT_EQ(Where(Cur().cursor), Where(PosAt(offset)))
             << "line/column disagree with a recount";
@@ -52,7 +53,7 @@ TEST_F(TypingTest, OverwriteNeverReplacesALineEndOrTheFinalByte) {
         const char* name;
         std::string start;
         std::string expected;
-        uint16_t offset, line, column;
+        uint32_t offset, line, column;
     } rows[] = {
         {"plain byte is replaced", "a|bc", "axc", 3, 1, 3},
         {"CR is kept, x goes in front of it", "ab|\r\ncd", "abx\r\ncd", 4, 1, 4},
@@ -163,7 +164,7 @@ TEST_F(TypingTest, AWordThatBeginsItsLineIsLeftAloneWhenItGrowsTooLong) {
         SetText(r.start, true);
         TypeChars(r.typed);
         EXPECT_EQ(Text(), r.expected);
-        uint16_t end = static_cast<uint16_t>(r.expected.size() + 1);
+        uint32_t end = static_cast<uint32_t>(r.expected.size() + 1);
         EXPECT_EQ(Where(Cur().cursor), Where(PosAt(end)));
     }
 }
@@ -174,7 +175,7 @@ TEST_F(TypingTest, NewLineAlwaysWritesCrLfWithTheIndentation) {
         std::string start;
         bool autoIndent;
         std::string expected;
-        uint16_t offset, line, column;
+        uint32_t offset, line, column;
     } rows[] = {
         {"plain break", "ab|cd", true, "ab\r\ncd", 5, 2, 1},
         {"CR-only file still gets CR LF", "x\rab|cd\ry", true, "x\rab\r\ncd\ry", 7, 3, 1},
@@ -227,9 +228,9 @@ TEST_F(TypingTest, EndOfFileByteIsStoredWithAWarning) {
 
 TEST_F(TypingTest, FixedTabStops) {
     struct Row {
-        uint16_t from;
+        uint32_t from;
         bool forward;
-        uint16_t to;
+        uint32_t to;
     } rows[] = {
         {1, true, 9},   {9, true, 17}, {12, true, 17}, {8, true, 9},  {17, false, 9},
         {12, false, 9}, {5, false, 1}, {1, false, 1},  {9, false, 1},
@@ -255,7 +256,7 @@ TEST_F(TypingTest, TabsAlignToTheWordsOfTheLineAbove) {
     struct Row {
         const char* below;  // cursor marked
         bool forward;
-        uint16_t toColumn;
+        uint32_t toColumn;
         const char* expectedBelow;
     } rows[] = {
         {"|", true, 6, "     "},
@@ -308,7 +309,7 @@ TEST_F(TypingTest, DeleteAndBackspaceTakeALineEndAsOneCharacter) {
         std::string start;
         bool backspace;
         std::string expected;
-        uint16_t offset, line, column;
+        uint32_t offset, line, column;
         bool modified;
     } rows[] = {
         {.name = "Backspace joins after CR LF",
@@ -453,13 +454,13 @@ TEST_F(TypingTest, AFullBufferRefusesEveryInsertionWhole) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         SetText(full);
-        SetCursor(static_cast<uint16_t>(full.size() + 1));
+        SetCursor(static_cast<uint32_t>(full.size() + 1));
         const TextPos before = Cur().cursor;
         int bells = platform.bells;
         QueueErrorAnswer();
         r.run();
         ExpectErrorShown(bells, "Not enough memory");
-        EXPECT_EQ(Cur().length, MaxTextLength);
+        EXPECT_EQ(Cur().length, MaxTextLength());
         EXPECT_TRUE(Text() == full) << "the text changed";
         EXPECT_EQ(Where(Cur().cursor), Where(before));
         EXPECT_FALSE(Cur().modified);
@@ -471,7 +472,7 @@ TEST_F(TypingTest, AFullBufferRefusesEveryInsertionWhole) {
 TEST_F(TypingTest, OverwriteStillWorksInAFullBuffer) {
     const std::string full = FilledText(65533, "end");
     SetText(full);
-    SetCursor(static_cast<uint16_t>(full.size() - 2));
+    SetCursor(static_cast<uint32_t>(full.size() - 2));
     Settings.insertMode = false;
     CmdTypeChar('E');
     EXPECT_EQ(Text().substr(full.size() - 3), "End");
@@ -483,14 +484,14 @@ TEST_F(TypingTest, AWrapWhoseLineBreakDoesNotFitKeepsTheCursorOnItsLine) {
     Settings.wrapLength = 20;
     const std::string start = FilledText(65532, "aaaa bbbb cccc dddd");
     SetText(start);
-    SetCursor(static_cast<uint16_t>(start.size() + 1));
+    SetCursor(static_cast<uint32_t>(start.size() + 1));
     int bells = platform.bells;
     QueueErrorAnswer();
     CmdTypeChar('e');
     ExpectErrorShown(bells, "Not enough memory");
     const std::string expectedTail = "aaaa bbbb ccccdddde";  // the space stays removed
     EXPECT_EQ(Text().substr(Text().size() - expectedTail.size()), expectedTail);
-    EXPECT_EQ(Cur().length, MaxTextLength - 1);
+    EXPECT_EQ(Cur().length, MaxTextLength() - 1);
     EXPECT_EQ(Cur().cursor.line, 2);
     EXPECT_EQ(Cur().cursor.column, 20);
     EXPECT_EQ(Cur().cursor.offset, Cur().length);
@@ -499,7 +500,7 @@ TEST_F(TypingTest, AWrapWhoseLineBreakDoesNotFitKeepsTheCursorOnItsLine) {
 TEST_F(TypingTest, AnIndentationThatDoesNotFitLeavesTheBareLineBreak) {
     const std::string start = FilledText(65531, "    ab");  // room for two bytes
     SetText(start);
-    SetCursor(static_cast<uint16_t>(start.size() + 1));
+    SetCursor(static_cast<uint32_t>(start.size() + 1));
     int bells = platform.bells;
     QueueErrorAnswer();
     CmdNewLine();
@@ -526,7 +527,7 @@ TEST_F(TypingTest, ALongTerminalPasteArrivesUnchangedThroughTheKeyReader) {
     EXPECT_TRUE(Text() == "[" + pasted + "]") << "the pasted text was changed";
     EXPECT_EQ(Cur().cursor.line, 201);
     EXPECT_EQ(Cur().cursor.column, 1);
-    EXPECT_EQ(Where(Cur().cursor), Where(PosAt(static_cast<uint16_t>(pasted.size() + 2))));
+    EXPECT_EQ(Where(Cur().cursor), Where(PosAt(static_cast<uint32_t>(pasted.size() + 2))));
     EXPECT_EQ(Macros.lengths[1], 0);
 }
 
@@ -543,7 +544,7 @@ TEST_F(TypingTest, CursorStaysExactWhereCrAndLfMeet) {
         bool backward;
         std::string start;
         std::string expected;
-        uint16_t offset, line, column;
+        uint32_t offset, line, column;
     } rows[] = {
         {"Tab on the LF of a pair", 8, false, "a\r|\nb", "a\r \nb", 4, 2, 2},
         {"aligned Shift+Tab stops at column 1", 0, true, "\r\n\r\nxyz|", "\r\n\r\nxyz", 5, 3, 1},
@@ -766,6 +767,104 @@ TEST_F(TypingKeysTest, TypingAndLineBreakingThroughKeys) {
         EXPECT_EQ(Cur().cursor, PosAt(Cur().cursor.offset)) << "line and column recounted";
         if (!c.message.empty()) ExpectMessage(c.message);
     }
+}
+
+// Tab and Enter in a window that types tabs: a makefile read from disk.
+class TabTypingTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        Settings.backupFile = false;
+        Settings.autoIndent = true;
+        Settings.insertMode = true;
+    }
+    void OpenMakefile(const std::string& bytes) {
+        WriteFile("Makefile", bytes);
+        LoadFileIntoWindow("Makefile");
+        ASSERT_TRUE(Cur().typesTabs);
+    }
+};
+
+TEST_F(TabTypingTest, TabTypesATabAndEnterCopiesTheIndentationAsItStands) {
+    OpenMakefile("all:\n\techo hi\n");
+    Press("<Down><End><Enter>echo bye<F2>");
+    EXPECT_EQ(ReadFile("Makefile"), "all:\n\techo hi\n\techo bye\n");
+    const struct {
+        const char* what;
+        std::string text, keys, expected;
+    } rows[] = {
+        {"Tab at a line's start", "|x", "<Tab>", "\t|x"},
+        {"two tabs and a space copied", "\t\t x|", "<Enter>", "\t\t x\r\n\t\t |"},
+        {"spaces then a tab copied", "  \tx|", "<Enter>", "  \tx\r\n  \t|"},
+        {"inside the indentation: none", "\t|\tx", "<Enter>", "\t\r\n|\tx"},
+        {"after the text: Tab types a tab", "ab|c", "<Tab>", "ab\t|c"},
+        {"Tab on the LF of a line end", "a\r|\nb", "<Tab>", "a\r\t|\nb"},
+        {"Shift+Tab moves as before", "\t\t|x", "<S-Tab>", "\t|\tx"},
+    };
+    Settings.tabSpacing = 8;  // Shift+Tab's stops
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        SetText(row.text, true);
+        Press(row.keys);
+        EXPECT_EQ(MarkedText(), row.expected);
+        EXPECT_EQ(Cur().cursor, PosAt(Cur().cursor.offset));
+    }
+}
+
+TEST_F(TabTypingTest, InOverwriteModeTabStillInsertsATab) {
+    OpenMakefile("\tab\n");
+    SetText("|abc", true);
+    Press("<Ins><Tab>x");
+    EXPECT_EQ(MarkedText(), "\tx|bc");
+    // Where spaces are typed, overwrite mode moves over the characters to the stop.
+    Cur().typesTabs = false;
+    Settings.tabSpacing = 4;
+    SetText("|abcdef", true);
+    Press("<Tab>");
+    EXPECT_EQ(MarkedText(), "abcd|ef");
+}
+
+TEST_F(TabTypingTest, ATypedTabIsATypedCharacterForUndo) {
+    OpenMakefile("\n");
+    const struct {
+        const char* what;
+        std::string keys, left;  // what one undo leaves
+    } rows[] = {
+        {"a word, a tab and a word are one step", "ab<Tab>cd<M-u>", ""},
+        {"a tab after a space starts a step", "ab <Tab>cd<M-u>", "ab "},
+        {"tabs of the indentation and the word", "<Tab><Tab>x<M-u>", ""},
+        {"a line break ends the step", "x<Enter><Tab>y<M-u>", "x\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        LoadFileIntoWindow("Makefile");
+        Press(row.keys);
+        EXPECT_EQ(Text(), row.left + "\r\n");
+    }
+    // In the editor's own file Tab's spaces are a command of their own.
+    WriteFile("own.txt", "x\r\n\x1a");
+    LoadFileIntoWindow("own.txt");
+    Settings.tabSpacing = 8;
+    Press("ab<Tab>cd<M-u>");
+    EXPECT_EQ(Text(), "ab      x\r\n");
+}
+
+TEST_F(TabTypingTest, AMacroRecordsTheTabKeyAndActsByTheWindowItPlaysIn) {
+    OpenMakefile("\n");
+    Settings.tabSpacing = 4;
+    Press("<M-d>1<Enter>a<Tab>b<M-d>");
+    EXPECT_EQ(Macros.lengths[1], 3);
+    EXPECT_EQ(Macros.keys[1][2], KeyTab);
+    EXPECT_EQ(Text(), "a\tb\r\n");
+    // Played in a window of the editor's own file the Tab key types spaces.
+    WriteFile("own.txt", "\x1a");
+    LoadFileIntoWindow("own.txt");
+    Press("<M-1>");
+    EXPECT_EQ(Text(), "a   b");
+    // And back in the makefile's window (read afresh), a tab.
+    LoadFileIntoWindow("Makefile");
+    Press("<Down><M-1>");
+    EXPECT_EQ(Text(), "\r\na\tb");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // give the round's final text again. A second run mixes undo and redo keys into
 // the random stream, macros included. Both again on UTF-8 windows of
 // multilingual text, whose text must stay valid UTF-8 with every position on a
-// character after every key. Each runs with the editor's own keys and with
+// character after every key; and on windows of Linux files (an L, a U and an
+// 8 window) of a tab-indented text with tabs = auto, where Tab types a tab.
+// Each runs with the editor's own keys and with
 // keys = common (the common keys and the selecting Shift keys drawn as well).
 // WYN_PROPERTY_KEYS sets the number of keys per run (default 60,000, and a
 // fifth of it in UTF-8 windows).
@@ -20,8 +22,10 @@
 #include "Fixture.h"
 #include "FixtureTexts.h"
 #include "Utf8Windows.h"
+#include "buffer/Characters.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
+#include "files/Format.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "screen/Menu.h"
@@ -76,7 +80,7 @@ protected:
 
     // Undoes window i to the round's start and redoes it to the end.
     void CheckWindow(int i, const std::string& where, const std::string& original,
-                     uint16_t cursorBefore, bool modifiedBefore, bool checkCursor) {
+                     uint32_t cursorBefore, bool modifiedBefore, bool checkCursor) {
         Windows.currentWindow = static_cast<uint8_t>(i);
         UndoHistory& h = Histories.windows[i];
         // Redo first: with undo keys in the stream the round may end undone.
@@ -118,10 +122,14 @@ protected:
         ++checked;
     }
 
-    void Run(const std::string& text, uint32_t seed, long keys, bool withUndo, bool utf8) {
+    // tabs: the windows are an L, a U and an 8 window of a Linux file whose
+    // Tab key types tabs by the rule of tabs = auto.
+    void Run(const std::string& text, uint32_t seed, long keys, bool withUndo, bool utf8,
+             bool tabs = false, bool large = false) {
         ResetState();
         const bool commonKeys = GetParam();
         if (commonKeys) SetOption(Opt("keys", "common"));
+        if (large) SetOption(Opt("large-files", "on"));
         platform.input.clear();
         PrepareMenus();
         std::mt19937 rng(seed);
@@ -133,8 +141,15 @@ protected:
             Windows.currentWindow = static_cast<uint8_t>(i);
             // A UTF-8 window's slice starts at a line.
             const size_t from = static_cast<size_t>(i - 1) * 1231;
-            SetText(text.substr(utf8 && i > 1 ? text.find('\n', from) + 1 : from));
-            Windows.windows[i].format.utf8 = utf8;
+            SetText(text.substr((utf8 || tabs) && i > 1 ? text.find('\n', from) + 1 : from));
+            VaviWindow& w = Windows.windows[i];
+            w.format.utf8 = utf8;
+            if (tabs) {
+                w.format.linuxLines = i != 3;
+                w.format.utf8 = i != 1;
+                SetTabRule(w, TabsAsRead("", w.text, w.length));
+                if (!w.typesTabs) failure = "the tab-indented text types no tabs";
+            }
         }
         Windows.currentWindow = 1;
         const std::vector<KeyCode> table =
@@ -145,7 +160,7 @@ protected:
         while (done < keys && failure.empty()) {
             ++round;
             std::string original[MaxWindows + 1];
-            uint16_t cursorBefore[MaxWindows + 1] = {};
+            uint32_t cursorBefore[MaxWindows + 1] = {};
             bool modifiedBefore[MaxWindows + 1] = {};
             uint32_t mostBytes[MaxWindows + 1] = {};
             for (int i = 1; i <= Windows.windowCount; ++i) {
@@ -161,8 +176,8 @@ protected:
                     if (r % 3 == 0) {
                         // A byte that keys = common reads as a command is
                         // one of the commands drawn, or typed as 'x'.
-                        const KeyCode typed = utf8 ? RandomCharacterKey(r >> 8)
-                                                   : static_cast<KeyCode>((r >> 8) % 256);
+                        const KeyCode typed = utf8 || tabs ? RandomCharacterKey(r >> 8)
+                                                           : static_cast<KeyCode>((r >> 8) % 256);
                         platform.PushKey(typed <= 0xFF ? TypedKey(static_cast<uint8_t>(typed),
                                                                   commonKeys, withUndo)
                                                        : typed);
@@ -230,14 +245,22 @@ protected:
         }
     }
 
-    void RunAll(bool withUndo, bool utf8 = false) {
-        const std::vector<std::string> texts =
+    void RunAll(bool withUndo, bool utf8 = false, bool tabs = false) {
+        std::vector<std::string> texts =
             utf8 ? std::vector<std::string>{MultilingualText(40000)} : Texts();
-        const long perRun =
-            KeyCount() / (utf8 ? 5 : 1) / static_cast<long>(texts.size() * std::size(Seeds));
+        if (tabs) {
+            std::string text;
+            const std::string piece = ReadRepositoryFixture("tab-indented.txt");
+            while (text.size() < 20000) text += piece;
+            for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+                text.replace(at, 1, "\r\n");
+            texts = {text};
+        }
+        const long perRun = KeyCount() / (utf8 || tabs ? 5 : 1) /
+                            static_cast<long>(texts.size() * std::size(Seeds));
         for (const std::string& text : texts)
             for (uint32_t seed : Seeds) {
-                Run(text, seed, perRun, withUndo, utf8);
+                Run(text, seed, perRun, withUndo, utf8, tabs);
                 ASSERT_TRUE(failure.empty()) << failure;
             }
         EXPECT_GT(checked, 0);
@@ -247,11 +270,27 @@ protected:
 
 TEST_P(UndoPropertyTest, UndoingEveryStepGivesBackTheTextAndTheCursor) { RunAll(false); }
 
+// Once with large-files = on over a text of 300 KB, undo and redo among the keys.
+TEST_P(UndoPropertyTest, UndoAndRedoKeysOver300KBWithLargeFiles) {
+    std::string text = Texts()[0];
+    const std::string piece = text;
+    while (text.size() < 300000) text += piece;
+    const long perRun = KeyCount() / 10 / static_cast<long>(std::size(Seeds));
+    for (uint32_t seed : Seeds) {
+        Run(text, seed, perRun, true, false, false, true);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_LE(skipped * 20, checked) << "too many rounds came near the bound";
+}
+
 TEST_P(UndoPropertyTest, UndoAndRedoKeysAmongTheOthers) { RunAll(true); }
 
 TEST_P(UndoPropertyTest, UndoingEveryStepInUtf8Windows) { RunAll(false, true); }
 
 TEST_P(UndoPropertyTest, UndoAndRedoKeysInUtf8Windows) { RunAll(true, true); }
+
+TEST_P(UndoPropertyTest, UndoAndRedoKeysInWindowsThatTypeTabs) { RunAll(true, false, true); }
 
 INSTANTIATE_TEST_SUITE_P(Keymaps, UndoPropertyTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {

@@ -10,6 +10,7 @@
 #include "input/Macros.h"
 #include "screen/Display.h"
 #include "screen/Menu.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/State.h"
 #include "vavi/Blocks.h"
@@ -21,7 +22,7 @@ protected:
     struct State {
         std::string text;
         TextPos cursor;
-        uint16_t mark = 0;
+        uint32_t mark = 0;
         bool modified = false;
     };
 
@@ -48,7 +49,7 @@ protected:
 struct CommandRow {
     const char* name;
     std::string text;  // '|' marks the cursor
-    uint16_t mark;     // 0 = no block
+    uint32_t mark;     // 0 = no block
     const char* keys;  // key notation
     uint16_t wrapLength = 0;
     bool overwrite = false;
@@ -85,30 +86,38 @@ TEST_F(UndoTest, EveryChangingCommandUndoesAndRedoes) {
         {"Shift+F3 insert file", "ab|cd", 0, "<S-F3>ins.txt<Enter>"},
         {"terminal paste", "ab|cd", 0, "", 0, false, "", "pasted\r\ntext"},
     };
-    for (const CommandRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        ResetState();
-        PrepareMenus();
-        Settings.wrapLength = row.wrapLength;
-        Settings.insertMode = !row.overwrite;
-        SetText(row.text, true);
-        Cur().mark = row.mark;
-        Paste.length = static_cast<uint16_t>(row.pasteBuffer.size());
-        for (size_t i = 0; i < row.pasteBuffer.size(); ++i)
-            Paste.bytes[i] = static_cast<uint8_t>(row.pasteBuffer[i]);
-        const State before = Now();
-        if (!row.terminalPaste.empty()) platform.PushPaste(row.terminalPaste);
-        Press(row.keys);
-        const State after = Now();
-        ASSERT_NE(after.text, before.text) << "the command changed nothing";
-        ASSERT_TRUE(after.modified);
-        Undo();
-        ExpectState(before, "after Alt+U");
-        Redo();
-        ExpectState(after, "after Alt+O");
-        Undo();
-        ExpectState(before, "after Alt+U again");
-    }
+    // As they stand, and with large-files = on after 70 KB and 300 KB of
+    // lines: offsets and lines past 65,535 in the records.
+    for (const TextPrefix& prefix : LargeTextPrefixes())
+        for (const CommandRow& row : rows) {
+            SCOPED_TRACE(prefix.name);
+            SCOPED_TRACE(row.name);
+            ResetState();
+            PrepareMenus();
+            const auto shift = static_cast<uint32_t>(prefix.bytes.size());
+            if (shift != 0) SetOption(Opt("large-files", "on"));
+            Settings.wrapLength = row.wrapLength;
+            Settings.insertMode = !row.overwrite;
+            SetText(prefix.bytes + row.text, true);
+            if (row.text.find('|') == std::string::npos) SetCursor(shift + 1);
+            Cur().screenTop = PosAt(shift + 1);
+            Cur().mark = row.mark == 0 ? 0 : row.mark + shift;
+            Paste.length = static_cast<uint32_t>(row.pasteBuffer.size());
+            for (size_t i = 0; i < row.pasteBuffer.size(); ++i)
+                Paste.bytes[i] = static_cast<uint8_t>(row.pasteBuffer[i]);
+            const State before = Now();
+            if (!row.terminalPaste.empty()) platform.PushPaste(row.terminalPaste);
+            Press(row.keys);
+            const State after = Now();
+            ASSERT_NE(after.text, before.text) << "the command changed nothing";
+            ASSERT_TRUE(after.modified);
+            Undo();
+            ExpectState(before, "after Alt+U");
+            Redo();
+            ExpectState(after, "after Alt+O");
+            Undo();
+            ExpectState(before, "after Alt+U again");
+        }
 }
 
 TEST_F(UndoTest, TypingUndoesAWordAtATime) {
@@ -361,8 +370,8 @@ TEST_F(UndoTest, UndoThatCannotFitChangesNothing) {
     // The text grows behind the history's back until the removed bytes no
     // longer fit.
     VaviWindow& w = Cur();
-    const uint16_t target = MaxTextLength - 2;
-    for (uint16_t i = static_cast<uint16_t>(w.length); i < target; ++i) w.text[i] = 'z';
+    const uint32_t target = MaxTextLength() - 2;
+    for (uint32_t i = static_cast<uint32_t>(w.length); i < target; ++i) w.text[i] = 'z';
     w.length = target;
     w.text[w.length] = EndOfTextByte;
     w.text[w.length + 1] = 0;
@@ -441,7 +450,7 @@ TEST_F(UndoTest, GoToLine) {
     struct Row {
         const char* name;
         const char* keys;  // key notation
-        uint16_t line;     // 0: the cursor stays
+        uint32_t line;     // 0: the cursor stays
     };
     const std::vector<Row> rows = {
         {"a line", "<M-l>4<Enter>", 4},
@@ -453,7 +462,7 @@ TEST_F(UndoTest, GoToLine) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Cur().cursor = PosAt(static_cast<uint16_t>(Cur().cursor.offset + 1));  // mid-line
+        Cur().cursor = PosAt(static_cast<uint32_t>(Cur().cursor.offset + 1));  // mid-line
         const TextPos before = Cur().cursor;
         const int bells = platform.bells;
         Press(row.keys);

@@ -264,4 +264,24 @@ TEST_F(VideoTest, AdapterBeepAndFlush) {
     EXPECT_EQ(platform.frameCursorMode, CursorHalfBlock);
 }
 
+TEST_F(VideoTest, TheMatchColourOfEverySetStandsApart) {
+    for (const bool color : {true, false}) {
+        Screen.ColorScreen = color;
+        for (int k = 1; k <= 8; ++k) {
+            SCOPED_TRACE(std::to_string(k) + (color ? " colour" : " monochrome"));
+            const ColorSet& set = ColorSetTable[k];
+            const uint8_t m = MatchAttr(set);
+            EXPECT_NE(m, set.textAttr);
+            EXPECT_NE(m, set.highlightAttr);
+            EXPECT_NE(m & 0x07, (m >> 4) & 0x07) << "its letters would not show";
+            if (!color) {
+                EXPECT_EQ(m, set.textAttr | 0x08) << "bold on a monochrome screen";
+            } else if ((set.textAttr & 0x07) != ((set.highlightAttr >> 4) & 0x07)) {
+                EXPECT_EQ(m & 0x0F, set.textAttr & 0x0F) << "the text's foreground";
+                EXPECT_EQ(m & 0x70, set.highlightAttr & 0x70) << "the block's background";
+            }
+        }
+    }
+}
+
 }  // namespace
