@@ -111,7 +111,8 @@ struct Candidates {
     uint32_t limit;          // no candidate beyond this offset
     uint32_t nextFirst = 0;  // the next firstByte at or after the scan, limit + 1 = none
     bool skipsReady = false;
-    uint8_t skips[256] = {};  // how far the window may move for its last byte (folded)
+    uint8_t skips[256] = {};  // how far the window may move for the byte under its end
+    uint32_t lastSkip = 0;    // how far for the string's last byte, after a candidate
 };
 
 uint8_t Folded(uint8_t b) {
@@ -138,21 +139,31 @@ uint32_t NextOccurrence(Candidates& c, uint32_t start) {
         }
         return c.limit + 1;
     }
+    // The skips by the text byte as it stands (a letter's two cases alike),
+    // 0 for the string's last byte, whose own skip is lastSkip: the inner
+    // loop moves the window on until its last byte may match.
     if (!c.skipsReady) {
         std::memset(c.skips, static_cast<int>(m), sizeof c.skips);
-        for (uint32_t i = 0; i + 1 < m; ++i) c.skips[pattern[i]] = static_cast<uint8_t>(m - 1 - i);
+        auto set = [&c](uint8_t b, uint32_t skip) {
+            c.skips[b] = static_cast<uint8_t>(skip);
+            if (b >= 'A' && b <= 'Z') c.skips[b + 32] = static_cast<uint8_t>(skip);
+        };
+        for (uint32_t i = 0; i + 1 < m; ++i) set(pattern[i], m - 1 - i);
+        c.lastSkip = c.skips[pattern[m - 1]];
+        set(pattern[m - 1], 0);
         c.skipsReady = true;
     }
-    const uint8_t* text = c.w.text;
-    const uint8_t last = pattern[m - 1];
-    for (uint32_t at = start; at + m - 1 <= c.limit;) {
-        const uint8_t b = Folded(text[at + m - 1]);
-        if (b == last) {
-            uint32_t i = 0;
-            while (i + 1 < m && Folded(text[at + i]) == pattern[i]) ++i;
-            if (i + 1 == m) return at;
+    const uint8_t* text = c.w.text + m - 1;  // text[at]: the byte under the window's end
+    const uint32_t end = c.limit - (m - 1);  // the last offset a window may start at
+    for (uint32_t at = start; at <= end;) {
+        for (uint8_t skip = c.skips[text[at]]; skip != 0; skip = c.skips[text[at]]) {
+            at += skip;
+            if (at > end) return c.limit + 1;
         }
-        at += c.skips[b];
+        uint32_t i = 0;
+        while (i + 1 < m && Folded(c.w.text[at + i]) == pattern[i]) ++i;
+        if (i + 1 == m) return at;
+        at += c.lastSkip;
     }
     return c.limit + 1;
 }
