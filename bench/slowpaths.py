@@ -64,8 +64,10 @@ def main():
                            slow_gap=0.06 if args.mode == "cg" else 0.01,
                            keep=False, settle_ms=30)
     g.timeout = max(g.timeout, 120)
-    out = os.path.abspath(args.out or tempfile.mkdtemp(prefix="slowpaths-cg-"))
-    os.makedirs(out, exist_ok=True)
+    out = None
+    if args.mode == "cg":
+        out = os.path.abspath(args.out or tempfile.mkdtemp(prefix="slowpaths-cg-"))
+        os.makedirs(out, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="slowpaths-")
     bench = grow.GBench(g, scratch)
     bench.paste_file = os.path.join(scratch, "paste.txt")
