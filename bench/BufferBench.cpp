@@ -112,6 +112,37 @@ void BM_SearchForward255NearMisses(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchForward255NearMisses)->Arg(0)->Arg(1)->ArgName("ignoreCase");
 
+// A plain string over a full buffer of prose lines (CR LF ends, the words
+// of the shared benchmarks' texts), found only at the very end: the scan of
+// a find of a line's first word, exact case and ignoring case. Every "L" and
+// "l" of the text is a candidate under option I.
+void BM_SearchForwardPlain(benchmark::State& state) {
+    Machine();
+    static const char* const words[] = {"amber", "lorem", "ipsum", "delta", "river", "stone",
+                                        "light", "cloud", "maple", "ember", "solid", "quiet"};
+    std::string body;
+    for (unsigned i = 0; body.size() < AlmostFull - 100u; ++i) {
+        std::string line = "L" + std::to_string(10000 + i);
+        for (unsigned k = 0; line.size() < 40 + i % 30; ++k)
+            line += std::string(" ") + words[(i * 7 + k * 5) % 12];
+        body += line + "\r\n";
+    }
+    const std::string needle = "Lend";
+    body += needle;
+    LoadText(body);
+    Search.IgnoreCaseFlag = state.range(0) != 0;
+    const auto expected = static_cast<uint16_t>(body.size() - needle.size() + 1);
+    for (auto _ : state) {
+        TextPos pos{1, 1, 1};
+        SearchForward(needle, pos, static_cast<uint16_t>(Cur().length - 1));
+        if (!Search.FoundFlag || pos.offset != expected) state.SkipWithError("needle not found");
+        benchmark::DoNotOptimize(pos);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(body.size()));
+}
+BENCHMARK(BM_SearchForwardPlain)->Arg(0)->Arg(1)->ArgName("ignoreCase");
+
 // A bracket at offset 1 whose match is the last byte of a full buffer, with
 // nested groups and line ends in between.
 void BM_MatchForwardFullBuffer(benchmark::State& state) {

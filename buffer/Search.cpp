@@ -1,8 +1,10 @@
 // String search and bracket scans over the current window's text. Plain
-// linear scans: find the first byte, then compare the rest in place. The
-// result is reported in Search.FoundFlag; positions keep line and column exact.
+// linear scans: find the first byte (forward with memchr), then compare the
+// rest in place. The result is reported in Search.FoundFlag; positions keep
+// line and column exact.
 #include "buffer/Search.h"
 
+#include <bit>
 #include <cstring>
 
 #include "buffer/Characters.h"
@@ -63,10 +65,12 @@ bool Utf8Candidate(const VaviWindow& w, uint32_t offset, uint32_t first) {
 
 // What the scans compare: the pattern as the first candidate test needs it.
 struct Pattern {
-    std::string bytes;         // the pattern, upper-cased under option I in a byte window
-    uint8_t firstByte = 0;     // its first byte
-    uint32_t firstFolded = 0;  // its first code point folded (UTF-8 window, option I)
-    bool unicodeFold = false;  // candidates are tested by folded code point
+    std::string bytes;             // the pattern, upper-cased under option I in a byte window
+    uint8_t firstByte = 0;         // its first byte
+    uint8_t otherByte = 0;         // the other case of firstByte under option I, else firstByte
+    uint32_t firstFolded = 0;      // its first code point folded (UTF-8 window, option I)
+    bool unicodeFold = false;      // candidates are tested by folded code point
+    int asciiFirst[2] = {-1, -1};  // the ASCII bytes whose fold is firstFolded; -1 = none
 };
 
 Pattern MakePattern(const VaviWindow& w, const std::string& s) {
@@ -74,9 +78,17 @@ Pattern MakePattern(const VaviWindow& w, const std::string& s) {
     p.unicodeFold = IsUtf8Window(w) && Search.IgnoreCaseFlag;
     p.bytes = Search.IgnoreCaseFlag && !IsUtf8Window(w) ? UpperCaseString(s) : s;
     p.firstByte = static_cast<uint8_t>(p.bytes[0]);
+    p.otherByte = p.firstByte;
+    if (Search.IgnoreCaseFlag && p.firstByte >= 'A' && p.firstByte <= 'Z')
+        p.otherByte = static_cast<uint8_t>(p.firstByte + 32);
     if (p.unicodeFold) {
         size_t used = 1;
         p.firstFolded = FoldedAt(reinterpret_cast<const uint8_t*>(s.data()), s.size(), 0, used);
+        // ASCII folds within ASCII, a letter to its small form.
+        int n = 0;
+        for (const uint32_t b : {p.firstFolded, p.firstFolded - 32u})
+            if (b < 0x80 && FoldCodePoint(b) == p.firstFolded)
+                p.asciiFirst[n++] = static_cast<int>(b);
     }
     return p;
 }
@@ -84,6 +96,135 @@ Pattern MakePattern(const VaviWindow& w, const std::string& s) {
 bool IsCandidate(const VaviWindow& w, const Pattern& p, uint32_t offset) {
     if (p.unicodeFold) return Utf8Candidate(w, offset, p.firstFolded);
     return TextByte(w.text, offset) == p.firstByte;
+}
+
+// The candidates of a forward scan, in turn. A string of two bytes or more
+// (compared byte by byte, folded under option I in a byte window) is looked
+// for whole, by the last byte under the window over the text and a skip as
+// far as that byte allows (Horspool); a single byte with memchr (found once
+// and kept until the scan passes it) or, a letter under option I, in either
+// case eight bytes at a time; in a UTF-8 window under option I every ASCII
+// byte and the first byte of every other character is looked at.
+struct Candidates {
+    const VaviWindow& w;
+    const Pattern& p;
+    uint32_t limit;          // no candidate beyond this offset
+    uint32_t nextFirst = 0;  // the next firstByte at or after the scan, limit + 1 = none
+    bool skipsReady = false;
+    uint8_t skips[256] = {};  // how far the window may move for the byte under its end
+    uint32_t lastSkip = 0;    // how far for the string's last byte, after a candidate
+};
+
+uint8_t Folded(uint8_t b) {
+    return Search.IgnoreCaseFlag && static_cast<unsigned>(b - 'a') < 26u
+               ? static_cast<uint8_t>(b - 32)
+               : b;
+}
+
+// The first offset in [start, limit] where the pattern's bytes stand whole
+// within the limit, else limit + 1.
+uint32_t NextOccurrence(Candidates& c, uint32_t start) {
+    const auto* pattern = reinterpret_cast<const uint8_t*>(c.p.bytes.data());
+    const auto m = static_cast<uint32_t>(c.p.bytes.size());
+    if (start + m - 1 > c.limit) return c.limit + 1;
+    if (!Search.IgnoreCaseFlag) {
+        // Exact bytes: memchr for the first, a look at the second, then the rest.
+        const uint8_t* text = c.w.text;
+        for (uint32_t at = start; at + m - 1 <= c.limit; ++at) {
+            const void* found = std::memchr(text + at, pattern[0], c.limit - (m - 1) + 1 - at);
+            if (found == nullptr) break;
+            at = static_cast<uint32_t>(static_cast<const uint8_t*>(found) - text);
+            if (text[at + 1] == pattern[1] && std::memcmp(text + at + 2, pattern + 2, m - 2) == 0)
+                return at;
+        }
+        return c.limit + 1;
+    }
+    // The skips by the text byte as it stands (a letter's two cases alike),
+    // 0 for the string's last byte, whose own skip is lastSkip: the inner
+    // loop moves the window on until its last byte may match.
+    if (!c.skipsReady) {
+        std::memset(c.skips, static_cast<int>(m), sizeof c.skips);
+        auto set = [&c](uint8_t b, uint32_t skip) {
+            c.skips[b] = static_cast<uint8_t>(skip);
+            if (b >= 'A' && b <= 'Z') c.skips[b + 32] = static_cast<uint8_t>(skip);
+        };
+        for (uint32_t i = 0; i + 1 < m; ++i) set(pattern[i], m - 1 - i);
+        c.lastSkip = c.skips[pattern[m - 1]];
+        set(pattern[m - 1], 0);
+        c.skipsReady = true;
+    }
+    const uint8_t* text = c.w.text + m - 1;  // text[at]: the byte under the window's end
+    const uint32_t end = c.limit - (m - 1);  // the last offset a window may start at
+    for (uint32_t at = start; at <= end;) {
+        for (uint8_t skip = c.skips[text[at]]; skip != 0; skip = c.skips[text[at]]) {
+            at += skip;
+            if (at > end) return c.limit + 1;
+        }
+        uint32_t i = 0;
+        while (i + 1 < m && Folded(c.w.text[at + i]) == pattern[i]) ++i;
+        if (i + 1 == m) return at;
+        at += c.lastSkip;
+    }
+    return c.limit + 1;
+}
+
+uint32_t Find(const Candidates& c, uint8_t b, uint32_t start) {
+    if (start > c.limit) return c.limit + 1;
+    const void* found = std::memchr(c.w.text + start, b, c.limit + 1 - start);
+    return found != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(found) - c.w.text)
+                            : c.limit + 1;
+}
+
+// The first offset in (from, limit] where IsCandidate holds, else limit + 1.
+uint32_t NextCandidate(Candidates& c, uint32_t from) {
+    const uint32_t start = from + 1;
+    if (start > c.limit) return c.limit + 1;
+    if (c.p.unicodeFold) {
+        const uint8_t* text = c.w.text;
+        for (uint32_t at = start; at <= c.limit; ++at) {
+            const uint8_t b = text[at];
+            if (b < 0x80) {
+                if (b == c.p.asciiFirst[0] || b == c.p.asciiFirst[1]) return at;
+            } else if ((b & 0xC0) != 0x80 && Utf8Candidate(c.w, at, c.p.firstFolded)) {
+                return at;
+            }
+        }
+        return c.limit + 1;
+    }
+    if (c.p.bytes.size() > 1) return NextOccurrence(c, start);
+    if (c.p.otherByte == c.p.firstByte) {
+        if (c.nextFirst < start) c.nextFirst = Find(c, c.p.firstByte, start);
+        return c.nextFirst;
+    }
+    // A letter in either case: a byte with the small letter's bit set is the
+    // small letter, looked for eight bytes at a time (the zero test is exact
+    // for every byte).
+    const uint8_t* text = c.w.text;
+    constexpr uint64_t Ones = 0x0101010101010101ull, Lows = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t first = c.p.otherByte * Ones;
+    uint32_t at = start;
+    for (; at + 8 <= c.limit + 1; at += 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, text + at, 8);
+        const uint64_t x = (eight | 0x2020202020202020ull) ^ first;
+        if (const uint64_t hit = ~(((x & Lows) + Lows) | x | Lows); hit != 0)
+            return at + static_cast<uint32_t>(std::countr_zero(hit) >> 3);
+    }
+    for (; at <= c.limit; ++at)
+        if ((text[at] | 0x20) == c.p.otherByte) return at;
+    return c.limit + 1;
+}
+
+// The CRs in text[from, to): the lines a scan from `from` to `to` passes.
+uint32_t CrsBetween(const uint8_t* text, uint32_t from, uint32_t to) {
+    uint32_t n = 0;
+    const uint8_t* end = text + to;
+    for (const uint8_t* p = text + from; p < end; ++p) {
+        p = static_cast<const uint8_t*>(std::memchr(p, Cr, static_cast<size_t>(end - p)));
+        if (p == nullptr) break;
+        ++n;
+    }
+    return n;
 }
 
 // FindNext with regex = on: forward from the character after pos (a match
@@ -183,19 +324,21 @@ void SearchForward(const std::string& s, TextPos& pos, uint32_t limit) {
     const Pattern pattern = MakePattern(w, s);
     // No candidate may start beyond the end of the text.
     if (limit > w.length) limit = w.length;
-    while (!Search.FoundFlag && pos.offset <= limit) {
-        // The candidate after the current offset: a match at the starting
-        // position itself is never found.
-        do {
-            if (w.text[pos.offset] == Cr) ++pos.line;
-            ++pos.offset;
-        } while (pos.offset <= limit && !IsCandidate(w, pattern, pos.offset));
-        if (pos.offset > limit) break;
+    // The candidate after the current offset: a match at the starting
+    // position itself is never found. The lines passed are counted once, at
+    // the end.
+    Candidates candidates{w, pattern, limit};
+    uint32_t at = pos.offset;
+    while (!Search.FoundFlag && at <= limit) {
+        at = NextCandidate(candidates, at);
+        if (at > limit) break;
         uint32_t length = 0;
-        Search.FoundFlag = MatchesAt(w, pattern.bytes, pos.offset, w.length, &length) &&
-                           pos.offset + length - 1 <= limit;
+        Search.FoundFlag =
+            MatchesAt(w, pattern.bytes, at, w.length, &length) && at + length - 1 <= limit;
         Search.FoundLength = static_cast<uint32_t>(length);
     }
+    pos.line += CrsBetween(w.text, pos.offset, at);
+    pos.offset = at;
     ComputeColumn(pos);
 }
 

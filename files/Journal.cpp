@@ -167,12 +167,13 @@ void WriteRecords() {
     }
 }
 
-// JournalSync's work: what waits written, then every record put on the disk.
-void SyncRecords() {
+// JournalSync's work: what waits written, then every record put on the disk
+// but those of window `except` (0: none), whose save is about to remove them.
+void SyncRecords(int except = 0) {
     WriteRecords();
     for (int i = 1; i <= MaxWindows; ++i) {
         JournalWindow& jw = Journal.windows[i];
-        if (jw.fd < 0 || !jw.unsynced) continue;
+        if (i == except || jw.fd < 0 || !jw.unsynced) continue;
         jw.unsynced = false;
         // Records that may not be on the disk are as good as not written.
         if (const int r = Plat().SyncFileData(jw.fd); r != 0) {
@@ -286,6 +287,8 @@ void JournalWrite() {
 }
 
 void JournalSync() { SyncRecords(); }
+
+void JournalSyncBeforeSave(int i) { SyncRecords(i); }
 
 int JournalWaitMs() {
     if (Journal.due) return JournalIdleSyncMs;

@@ -95,6 +95,11 @@ void JournalCleared(int i);
 // Writes what waits and puts every record on the disk. A sync that fails
 // turns the journal off as a failed write does.
 void JournalSync();
+// Before window i is saved: as JournalSync, but window i's own records are
+// only written, not synced. The save puts the text itself on the disk and
+// then removes the journal; should it fail, the records are still unsynced
+// and go to the disk when the keyboard rests.
+void JournalSyncBeforeSave(int i);
 // How long the key wait may last for the journal: JournalIdleSyncMs while
 // records wait to be synced, else -1 (no limit).
 int JournalWaitMs();

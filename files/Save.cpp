@@ -103,8 +103,10 @@ void SaveWindow(int i) {
         return;
     }
     ShowMessage("Saving file " + w.fileName);
-    // A save can hang on a slow disk: the journal goes to the disk first.
-    JournalSync();
+    // A save can hang on a slow disk: the other windows' journals go to the
+    // disk first. This window's own is written (a kill during the save finds
+    // it) but not synced: the save's own syncs make it obsolete.
+    JournalSyncBeforeSave(i);
     std::string backup;
     if (Settings.backupFile && FileExists(w.fileName)) {
         backup = BackupName(w.fileName);

@@ -175,14 +175,16 @@ KeyCode ForCurrentWindow(KeyCode key) {
     return b < 0 ? KeyNotInCharSet : static_cast<KeyCode>(b);
 }
 
-// A terminal paste arrives as UTF-8; a byte window takes it as code page
-// bytes, a character without one as "?", in one pass over the paste.
+// A terminal paste arrives as the terminal's bytes; it becomes the current
+// window's kind of text (CR LF lines; UTF-8, or code page bytes with "?" for
+// a character without one) in one pass over the paste, which stops growing
+// past what could ever fit the window.
 void PasteForCurrentWindow() {
-    if (Cur().format.utf8) return;
-    std::string bytes;
-    const bool lost = Utf8ToCp437(reinterpret_cast<const uint8_t*>(Input.PastedText.data()),
-                                  Input.PastedText.size(), bytes);
-    Input.PastedText.swap(bytes);
+    std::string text;
+    const bool lost =
+        PasteToText(reinterpret_cast<const uint8_t*>(Input.PastedText.data()),
+                    Input.PastedText.size(), size_t{MaxTextLength()} + 4, !Cur().format.utf8, text);
+    Input.PastedText.swap(text);
     Input.PasteReplaced = Input.PasteReplaced || lost;
 }
 

@@ -127,12 +127,22 @@ Utf8Status DecodeUtf8(const uint8_t* p, size_t n, uint32_t& cp, size_t& used) {
     return Utf8Status::Complete;
 }
 
-std::string PasteText(const uint8_t* p, size_t n, size_t maxBytes, bool* replaced) {
+bool PasteToText(const uint8_t* p, size_t n, size_t maxBytes, bool codePage, std::string& out) {
     bool lost = false;
-    std::string out;
-    out.reserve(n < maxBytes ? n : maxBytes);
+    out.reserve(out.size() + (n < maxBytes ? n : maxBytes));
+    const size_t limit = out.size() + maxBytes;
     size_t i = 0;
-    while (i < n && out.size() <= maxBytes) {
+    while (i < n && out.size() <= limit) {
+        // A run of ASCII without a line end goes over as one block.
+        const size_t room = limit + 1 - out.size();
+        const size_t stop = n - i < room ? n : i + room;
+        size_t j = i;
+        while (j < stop && p[j] < 0x80 && p[j] != '\r' && p[j] != '\n') ++j;
+        if (j > i) {
+            out.append(reinterpret_cast<const char*>(p + i), j - i);
+            i = j;
+            continue;
+        }
         const uint8_t b = p[i];
         if (b == '\r' || b == '\n') {
             // CR LF counts as one line end; LF alone and CR alone likewise.
@@ -140,21 +150,26 @@ std::string PasteText(const uint8_t* p, size_t n, size_t maxBytes, bool* replace
             out += "\r\n";
             continue;
         }
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
         uint32_t cp = 0;
         size_t used = 1;
-        if (DecodeUtf8(p + i, n - i, cp, used) == Utf8Status::Complete) {
-            out.append(reinterpret_cast<const char*>(p + i), used);
-        } else {
+        if (DecodeUtf8(p + i, n - i, cp, used) != Utf8Status::Complete) {
             lost = true;
             out += '?';
+        } else if (!codePage) {
+            out.append(reinterpret_cast<const char*>(p + i), used);
+        } else {
+            const int mapped = UnicodeToCp437(cp);
+            lost |= mapped < 0;
+            out += mapped < 0 ? '?' : static_cast<char>(mapped);
         }
         i += used;
     }
+    return lost;
+}
+
+std::string PasteText(const uint8_t* p, size_t n, size_t maxBytes, bool* replaced) {
+    std::string out;
+    const bool lost = PasteToText(p, n, maxBytes, false, out);
     if (replaced != nullptr) *replaced = lost;
     return out;
 }

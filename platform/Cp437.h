@@ -28,6 +28,13 @@ Utf8Status DecodeUtf8(const uint8_t* bytes, size_t length, uint32_t& codePoint, 
 // `replaced` is set when some byte became "?".
 std::string PasteText(const uint8_t* bytes, size_t length, size_t maxBytes,
                       bool* replaced = nullptr);
+// The terminal's pasted bytes appended to `out` as the text of a window, in
+// one pass: line ends as PasteText makes them, and each character as UTF-8
+// (`codePage` false, PasteText's result) or as its code page byte, a
+// character without one "?" (what Utf8ToCp437 makes of PasteText's result).
+// Output stops growing past maxBytes more. True when some character became "?".
+bool PasteToText(const uint8_t* bytes, size_t length, size_t maxBytes, bool codePage,
+                 std::string& out);
 
 // Appends UTF-8 text as code page bytes, in one pass: each character becomes
 // its code page byte (ASCII and the control bytes themselves, a character of

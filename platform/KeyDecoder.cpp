@@ -266,13 +266,18 @@ Decoded Reply(ReplyKind kind, size_t used, int value = 0, int value2 = 0) {
 const uint8_t PasteEnd[] = {Esc, '[', '2', '0', '1', '~'};
 
 Decoded Paste(const uint8_t* p, size_t n, size_t start, uint32_t idleMs) {
-    for (size_t i = start; i + sizeof PasteEnd <= n; ++i) {
-        if (p[i] == Esc && std::memcmp(p + i, PasteEnd, sizeof PasteEnd) == 0) {
+    // A paste is long and holds few Escs: memchr finds each candidate.
+    for (size_t i = start; i + sizeof PasteEnd <= n;) {
+        const void* esc = std::memchr(p + i, Esc, n - sizeof PasteEnd + 1 - i);
+        if (esc == nullptr) break;
+        i = static_cast<size_t>(static_cast<const uint8_t*>(esc) - p);
+        if (std::memcmp(p + i, PasteEnd, sizeof PasteEnd) == 0) {
             Decoded d = Result(DecodeKind::Paste, i + sizeof PasteEnd);
             d.pasteStart = start;
             d.pasteLength = i - start;
             return d;
         }
+        ++i;
     }
     if (idleMs < PasteTimeoutMs) return Result(DecodeKind::NeedMore, 0);
     Decoded d = Result(DecodeKind::Paste, n);

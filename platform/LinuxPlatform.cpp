@@ -30,8 +30,14 @@ namespace {
 // them, and a terminal that answers nothing costs no more than this.
 constexpr int QueryTimeoutMs = 200;
 constexpr size_t ReadChunk = 4096;
-// Pasted text beyond this cannot fit a text buffer; more is not converted.
+// Pasted text beyond this cannot fit a text buffer; more is not kept.
 constexpr size_t MaxPasteBytes = 70000;
+// After a read that brought several keys, their frame waits at most this long
+// for more of the burst before it is drawn, in ms; and it is drawn as soon as
+// the terminal has been quiet for BurstQuietMs (a burst comes in pieces well
+// under a millisecond apart, a user's next keystroke far later).
+constexpr int BurstWaitMs = 10;
+constexpr int BurstQuietMs = 2;
 // Decoded keys waiting, at most: a full read of plain bytes and as much again.
 constexpr size_t KeyRingSize = 2 * ReadChunk;
 
@@ -176,14 +182,15 @@ private:
     uint64_t lastByteMs_ = 0;     // when the newest of them arrived
     uint64_t nowMs_ = 0;          // the clock as read before the last wait or read
     bool lastReadFull_ = false;   // the last read filled its buffer: more input is waiting
+    size_t keysOfRead_ = 0;       // keys decoded from the newest read: a burst when more than one
+    uint64_t burstUntil_ = 0;     // a burst's frame is held for more of it until then; 0 = not held
     bool frameHeld_ = false;      // the newest picture was held back and not yet drawn
     // Decoded keys in arrival order, as plain codes; KeyPaste stands for the
     // paste whose bytes wait in paste_.
     KeyCode ring_[KeyRingSize] = {};
-    size_t ringHead_ = 0;         // index of the oldest key
-    size_t ringCount_ = 0;        // keys waiting
-    std::string paste_;           // UTF-8 of the one paste decoded and not yet taken, CR LF lines
-    bool pasteReplaced_ = false;  // some byte of the paste was no UTF-8 and became "?"
+    size_t ringHead_ = 0;             // index of the oldest key
+    size_t ringCount_ = 0;            // keys waiting
+    std::string paste_;               // bytes of the one paste decoded and not yet taken, as sent
     int gridLeft_ = 1, gridTop_ = 1;  // terminal column and row of the last frame's cell 1, 1
     bool pasteHeld_ = false;          // KeyPaste waits in the ring: no second paste is decoded
     std::string frame_;               // output of one frame, kept to reuse its storage
@@ -299,6 +306,7 @@ bool LinuxPlatform::ReadAvailable(int waitMs) {
     if (n > 0) {
         input_.append(buffer, static_cast<size_t>(n));
         lastReadFull_ = static_cast<size_t>(n) == sizeof buffer;
+        keysOfRead_ = 0;
         nowMs_ = lastByteMs_ = MonotonicMs();
         return true;
     }
@@ -335,7 +343,11 @@ InputEvent LinuxPlatform::TakeKey() {
 // A paste becomes one pseudo key in the ring and its bytes wait in paste_.
 bool LinuxPlatform::StorePaste(const uint8_t* bytes, size_t length) {
     if (pasteHeld_) return false;
-    paste_ = PasteText(bytes, length, MaxPasteBytes, &pasteReplaced_);
+    // Kept as the terminal sent it: the key reader makes it the window's
+    // kind of text in one pass. No more of it than can ever fit a window
+    // (a character of four bytes may become one "?").
+    paste_.assign(reinterpret_cast<const char*>(bytes),
+                  length < 4 * MaxPasteBytes ? length : 4 * MaxPasteBytes);
     pasteHeld_ = true;
     PushKey(KeyPaste);
     return true;
@@ -359,6 +371,7 @@ void LinuxPlatform::DecodePending() {
         }
     }
     pasteScanned_ = 0;
+    const size_t ringBefore = ringCount_;
     const auto* all = reinterpret_cast<const uint8_t*>(input_.data());
     size_t pos = 0;
     while (pos < input_.size() && ringCount_ < KeyRingSize) {
@@ -405,6 +418,7 @@ void LinuxPlatform::DecodePending() {
         }
     }
     input_.erase(0, pos);
+    keysOfRead_ += ringCount_ - ringBefore;
 }
 
 // The UTF-8 probe's answer, the column the cursor reached from column 1.
@@ -502,16 +516,26 @@ void LinuxPlatform::Present(const ScreenFrame& frame) {
     // decoded and not yet run, or a last read that filled the read buffer, in
     // which case one more read, without waiting, tells. Those keys bring
     // another frame before the next wait, and drawing this one as well would
-    // only send bytes that one replaces. The answer to a keystroke, the first
-    // screen and the end of a burst go out at once; a frame still held when
-    // the editor stops is drawn then.
+    // only send bytes that one replaces. The answer to a keystroke and the
+    // first screen go out at once, the end of a burst after a short wait for
+    // more of it in ReadInput; a frame still held when the editor stops is
+    // drawn then, at once.
     if (ringCount_ == 0 && lastReadFull_ && ReadAvailable(0)) DecodePending();
     frameHeld_ = ringCount_ > 0;
+    if (!frameHeld_ && keysOfRead_ > 1) {
+        // The keys of a burst are run: its frame waits for more of it, in
+        // the next wait for input (ReadInput), each burst once.
+        keysOfRead_ = 0;
+        frameHeld_ = true;
+        burstUntil_ = MonotonicMs() + BurstWaitMs;
+        return;
+    }
     if (!frameHeld_) DrawFrame();
 }
 
 void LinuxPlatform::DrawFrame() {
     frameHeld_ = false;
+    burstUntil_ = 0;
     frame_.clear();
     const ScreenFrame& f = lastFrame_;
     GridPlacement at{f.cols, f.rows, f.left, f.top, termCols_, termRows_};
@@ -581,6 +605,21 @@ InputEvent LinuxPlatform::ReadInput(int timeoutMs) {
             const uint64_t elapsed = now - start;
             if (elapsed >= static_cast<uint64_t>(timeoutMs)) return InputEvent{};
             wait = timeoutMs - static_cast<int>(elapsed);
+        }
+        if (burstUntil_ != 0) {
+            // The frame of the burst just run waits for the rest of the burst,
+            // which a terminal or tmux hands over in pieces: until the
+            // terminal has been quiet for BurstQuietMs, never past
+            // BurstWaitMs; keys that come meanwhile are run first.
+            const uint64_t quietAt = lastByteMs_ + BurstQuietMs;
+            const uint64_t until = quietAt < burstUntil_ ? quietAt : burstUntil_;
+            if (now >= until) {
+                if (tooSmall_ || away_) burstUntil_ = 0;  // the picture waits for its repaint
+                else DrawFrame();
+            } else {
+                const int hold = static_cast<int>(until - now);
+                wait = wait < 0 || hold < wait ? hold : wait;
+            }
         }
         if (!input_.empty()) {
             // An unfinished form settles at the decoder's next time limit.
@@ -675,9 +714,7 @@ void LinuxPlatform::DropKeys(size_t n) {
 bool LinuxPlatform::TakePaste(std::string& into) {
     into.swap(paste_);
     paste_.clear();
-    const bool replaced = pasteReplaced_;
-    pasteReplaced_ = false;
-    return replaced;
+    return false;  // the bytes as sent: nothing was replaced yet
 }
 
 TimeOfDay LinuxPlatform::Now() {

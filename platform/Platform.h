@@ -297,9 +297,10 @@ public:
     }
     // Takes the first n of the keys PeekKeys copied, as ReadInput would have.
     virtual void DropKeys(size_t n) { (void)n; }
-    // The bytes of the paste ReadInput reported last (UTF-8, line ends as CR
-    // LF) into `into`; empty when they were taken already. True when some
-    // pasted byte was no UTF-8 and became "?".
+    // The bytes of the paste ReadInput reported last into `into`, as the
+    // terminal sent them (the key reader makes them the window's text, in one
+    // pass); empty when they were taken already. True when some pasted
+    // character was already replaced by "?" (the terminal's own never is).
     virtual bool TakePaste(std::string& into) = 0;
 };
 

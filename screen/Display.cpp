@@ -290,10 +290,29 @@ void DrawByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
     const int textRows = area.rows;
     const int textCols = area.cols;
     const size_t stride = area.stride;
-    int64_t i = w.screenTop.offset - w.screenTop.column + 1;
+    // Each row's first shown byte is found from where the row's line is known
+    // to stand, never by walking the line: the top row from the screen's top,
+    // which the horizontal scroll keeps at or before the first shown column
+    // (its line start and column agree), the rows below from their line's
+    // start with a look for its CR. A long line costs a frame no more than a
+    // short one.
+    const TextPos& top = w.screenTop;
+    int64_t i = static_cast<int64_t>(top.offset) - top.column + 1;
+    int64_t skip =
+        static_cast<int64_t>(w.firstColumn) - 1;  // bytes of the top row's line left of the screen
+    if (top.column >= 1 && top.column <= w.firstColumn) {
+        i = top.offset;
+        skip = static_cast<int64_t>(w.firstColumn) - top.column;
+    }
     Cell* cell = area.start;
     for (int row = 1; row <= textRows; ++row, cell += stride) {
-        for (uint32_t k = 1; k < w.firstColumn && i < length && text[i] != Cr; ++k) ++i;
+        if (skip > 0 && i < length) {
+            // Up to `skip` bytes on, but never past the line's CR or the text's end.
+            const int64_t room = std::min(skip, length - i);
+            const void* cr = std::memchr(text + i, Cr, static_cast<size_t>(room));
+            i = cr != nullptr ? static_cast<const uint8_t*>(cr) - text : i + room;
+        }
+        skip = static_cast<int64_t>(w.firstColumn) - 1;
         for (int col = 0; col < textCols; ++col) {
             const uint8_t attr = colors.At(i);
             if (i >= length || text[i] == Cr) {
@@ -305,8 +324,9 @@ void DrawByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
             ++i;
         }
         if (i < length) {
-            ++i;
-            while (text[i - 1] != Cr && i < length) ++i;
+            // On past the line's CR (the text's end if it has none) and its LF.
+            const void* cr = std::memchr(text + i, Cr, static_cast<size_t>(length - i));
+            i = cr != nullptr ? static_cast<const uint8_t*>(cr) - text + 1 : length;
             if (text[i] == Lf) ++i;
         }
     }

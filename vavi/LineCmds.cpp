@@ -10,6 +10,7 @@
 #include "platform/Unicode.h"
 #include "screen/Messages.h"
 #include "setup/Settings.h"
+#include "vavi/Paragraph.h"
 #include "vavi/Typing.h"
 
 namespace {
@@ -161,11 +162,15 @@ void CmdJustifyRight() { LayOutLine(false); }
 void CmdCentreLine() { LayOutLine(true); }
 
 void CmdFormatParagraph() {
-    const uint32_t width = Settings.wrapLength;
-    if (width == 0) {
+    if (Settings.wrapLength == 0) {
         ShowError(ErrNotWordWrap);
         return;
     }
+    if (!FormatParagraphInOnePass()) FormatParagraphByEdits();
+}
+
+void FormatParagraphByEdits() {
+    const uint32_t width = Settings.wrapLength;
     VaviWindow& w = Cur();
     TextPos& c = w.cursor;  // the word being placed
     if (IsWordSeparator(w.text[c.offset])) WordRight(c);

@@ -418,8 +418,28 @@ void InsertPastedText(const std::string& bytes) {
         return;
     }
     VaviWindow& w = Cur();
+    TextPos& cursor = w.cursor;
     const auto n = static_cast<uint32_t>(bytes.size());
-    if (!OpenGap(w.cursor.offset, n)) return;
-    for (uint32_t i = 0; i < n; ++i) w.text[w.cursor.offset + i] = static_cast<uint8_t>(bytes[i]);
-    CharsRight(w.cursor, n);
+    if (!OpenGap(cursor.offset, n)) return;
+    std::memcpy(w.text + cursor.offset, bytes.data(), n);
+    // The cursor goes to the paste's end as CharsRight would take it byte by
+    // byte: a line more for every CR, the column counted from the last one.
+    const uint8_t* from = w.text + cursor.offset;
+    const uint8_t* lastCr = nullptr;
+    uint32_t crs = 0;
+    const uint8_t* end = from + n;
+    for (const uint8_t* p = from;; ++p) {
+        p = static_cast<const uint8_t*>(std::memchr(p, Cr, static_cast<size_t>(end - p)));
+        if (p == nullptr) break;
+        lastCr = p;
+        ++crs;
+    }
+    cursor.offset = static_cast<uint32_t>(cursor.offset + n);
+    if (lastCr == nullptr) {
+        cursor.column = static_cast<uint32_t>(cursor.column + n);
+        return;
+    }
+    cursor.line = static_cast<uint32_t>(cursor.line + crs);
+    cursor.column = static_cast<uint32_t>(w.text + cursor.offset - lastCr);
+    if (lastCr[1] == Lf) --cursor.column;
 }

@@ -1,5 +1,7 @@
 // The display refresh: scrolling to the cursor, the text rows with block
 // highlight and dots, and the status line's positions.
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "Fixture.h"
@@ -682,6 +684,56 @@ TEST_F(TabDisplayTest, TheStatusLineShowsTWhereTheTabKeyTypesATab) {
     line = BuildStatusLine();
     EXPECT_EQ(line.substr(75, 1), " ");
     EXPECT_EQ(Trimmed(line.substr(13, 5)), "10");  // the tab still shows as its stop
+}
+
+}  // namespace
+
+namespace {
+
+// Random texts of short and very long lines (the longest past 60 KB: each
+// row's first shown byte is found with a look for its line's CR, the top
+// row's from the screen's top), the cursor moved about by random jumps and
+// typing: every text row shows its line from the first shown column on,
+// blanks after the line's end and below the text.
+TEST_F(DisplayTest, RowsShowTheirLinesFromTheFirstShownColumnOnLongLines) {
+    std::mt19937 rng(22);
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        const int lines = 1 + static_cast<int>(rng() % 30);
+        for (int l = 0; l < lines; ++l) {
+            const size_t n = rng() % 4 == 0 ? rng() % (round % 10 == 0 ? 60000 : 3000) : rng() % 90;
+            for (size_t k = 0; k < n; ++k) text += static_cast<char>('a' + (l + k) % 26);
+            if (l + 1 < lines || rng() % 2 == 0) text += rng() % 8 == 0 ? "\r" : "\r\n";
+        }
+        if (text.size() > MaxTextLength() - 100u) text.resize(MaxTextLength() - 100u);
+        SetText(text);
+        for (int step = 0; step < 8; ++step) {
+            SetCursor(static_cast<uint16_t>(1 + rng() % Cur().length));
+            if (step % 3 == 2) Press("xy");
+            RefreshDisplay();
+            const VaviWindow& w = Cur();
+            const std::string now = Text();
+            // The lines from the top row's on, as the text holds them.
+            size_t at = static_cast<size_t>(w.screenTop.offset - w.screenTop.column);
+            for (int row = 1; row <= TextRowCount(); ++row) {
+                SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) +
+                             " row " + std::to_string(row));
+                std::string line;
+                if (at <= now.size()) {
+                    const size_t end = std::min(now.find('\r', at), now.size());
+                    line = now.substr(at, end - at);
+                    at = end + 1;
+                    if (at < now.size() && now[at] == '\n') ++at;
+                    if (end == now.size()) at = now.size() + 1;
+                }
+                std::string shown =
+                    line.size() >= w.firstColumn ? line.substr(w.firstColumn - 1u) : "";
+                shown.resize(ScreenCols, ' ');
+                shown = shown.substr(0, ScreenCols);
+                ASSERT_EQ(ScreenRow(row), shown);
+            }
+        }
+    }
 }
 
 }  // namespace

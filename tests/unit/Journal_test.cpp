@@ -147,8 +147,52 @@ TEST_F(JournalTest, SyncedBeforeTheShellAndASave) {
     EXPECT_EQ(platform.journalSyncs, before + 1);
     Typed("b");
     Keys("<F2>");
-    EXPECT_EQ(platform.journalSyncs, before + 2);
+    EXPECT_EQ(platform.journalSyncs, before + 1)
+        << "the journal the save removes is not put on the disk first";
     EXPECT_TRUE(Journals().empty()) << "the save removes the journal";
+    EXPECT_EQ(JournalWaitMs(), -1) << "nothing is left to sync";
+}
+
+TEST_F(JournalTest, ASaveSyncsTheOtherWindowsJournalsAndAFailedOneLeavesItsOwnToTheIdleSync) {
+    WriteFile("notes.txt", "text\r\n");
+    WriteFile("other.txt", "other\r\n");
+    Open("notes.txt");
+    Keys("<F9>");
+    Open("other.txt");
+    Typed("b");
+    Keys("<M-a>");
+    Typed("a");
+    ASSERT_EQ(Journals().size(), 2u);
+    const int before = platform.journalSyncs;
+    Keys("<F2>");
+    EXPECT_EQ(platform.journalSyncs, before + 1) << "window B's journal alone";
+    ASSERT_EQ(Journals().size(), 1u);
+    EXPECT_NE(Journals()[0].find("other.txt"), std::string::npos) << Journals()[0];
+    EXPECT_EQ(ReadFile("notes.txt"), std::string("atext\r\n\x1a"));
+
+    // A failed save keeps the journal, written and still to be synced.
+    Typed("c");
+    platform.writeError = 101;
+    Keys("<F2><Esc>");
+    platform.writeError = 0;
+    EXPECT_TRUE(Cur().modified);
+    const std::vector<std::string> names = Journals();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(platform.journalSyncs, before + 1) << "window B had nothing new to sync";
+    const auto own = std::find_if(names.begin(), names.end(), [](const std::string& n) {
+        return n.find("notes.txt") != std::string::npos;
+    });
+    ASSERT_NE(own, names.end());
+    const DecodedJournal d = DecodeJournal(JournalBytes(*own));
+    ASSERT_TRUE(d.valid);
+    std::string text = "atext\r\n";
+    ASSERT_TRUE(ApplyJournalRecordsTo(text, d.records));
+    EXPECT_EQ(text, Text()) << "the record of the change is written before the save";
+    EXPECT_EQ(JournalWaitMs(), JournalIdleSyncMs);
+    platform.PushTimeout();
+    platform.PushKey(KeyRight);
+    (void)ReadKeyCode();
+    EXPECT_EQ(platform.journalSyncs, before + 2) << "the idle sync puts it on the disk";
 }
 
 TEST_F(JournalTest, RemovedOnSaveClearLoadAndANormalEnd) {

@@ -1,6 +1,8 @@
 // A terminal paste: its bytes become UTF-8 with CR LF line ends, and go into a
 // byte window as code page bytes, each character without one as "?", which the
 // paste says once on the message line; a UTF-8 window takes them as they are.
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "Fixture.h"
@@ -62,6 +64,47 @@ TEST(PasteConversion, Utf8BecomesCodePageBytesInOnePass) {
         EXPECT_EQ(Utf8ToCp437(reinterpret_cast<const uint8_t*>(c.utf8.data()), c.utf8.size(), out),
                   c.lost);
         EXPECT_EQ(out, "<" + c.bytes);
+    }
+}
+
+// The one pass a paste takes into a window against the two it took before:
+// made UTF-8 lines, then (for a byte window) code page bytes. Random bytes of
+// every kind: ASCII runs, line ends of each form, characters of one to four
+// bytes in and beyond the code page, and bytes that start no character.
+TEST(PasteConversion, OnePassMakesWhatTheLinesAndThenTheCodePageMade) {
+    const std::string pieces[] = {"word",
+                                  " ",
+                                  "\n",
+                                  "\r",
+                                  "\r\n",
+                                  "\t",
+                                  "\x01",
+                                  "\xC3\xA9",
+                                  "\xE2\x94\x82",
+                                  "\xE2\x82\xAC",
+                                  "\xF0\x9F\x91\x8D",
+                                  "\xFF",
+                                  "\xC3",
+                                  "\xE4\xB8",
+                                  "?"};
+    std::mt19937 rng(437);
+    for (int round = 0; round < 500; ++round) {
+        std::string pasted;
+        const size_t n = rng() % 60;
+        for (size_t k = 0; k < n; ++k) pasted += pieces[rng() % std::size(pieces)];
+        SCOPED_TRACE(::testing::PrintToString(pasted));
+        const auto* p = reinterpret_cast<const uint8_t*>(pasted.data());
+        bool replaced = false;
+        const std::string lines = PasteText(p, pasted.size(), 100000, &replaced);
+        std::string bytes;
+        const bool lost =
+            Utf8ToCp437(reinterpret_cast<const uint8_t*>(lines.data()), lines.size(), bytes);
+        for (const bool codePage : {false, true}) {
+            std::string out = "<";
+            const bool r = PasteToText(p, pasted.size(), 100000, codePage, out);
+            EXPECT_EQ(out, "<" + (codePage ? bytes : lines));
+            EXPECT_EQ(r, codePage ? replaced || lost : replaced);
+        }
     }
 }
 

@@ -1,4 +1,7 @@
 // String search in both directions, case folding, and the bracket scans.
+#include <cctype>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -431,6 +434,70 @@ TEST_F(SearchTest, ScansChangeNeitherTextNorMark) {
     EXPECT_EQ(Text(), "(ab)\r\nab");
     EXPECT_EQ(Cur().mark, 2);
     EXPECT_FALSE(Cur().modified);
+}
+
+}  // namespace
+
+namespace {
+
+// The forward scan (memchr for the first byte and its other case, CRs counted
+// in between) against the rule it must follow, offset by offset: the first
+// offset after the start where the match rule holds and the occurrence ends
+// within the limit; without one the position stands just past the limit. On
+// random texts of both kinds, random patterns taken from them (case changed
+// under option I) and random limits.
+TEST_F(SearchTest, TheForwardScanFindsWhatTheMatchRuleFindsOffsetByOffset) {
+    const std::string pieces[] = {
+        "Amber ", "amber",  "AMBER",    "x",         "\r\n",     "\r",       "\n",
+        "  ",     "Ln0042", "l",        "L",         "\xC3\xA9", "\xC3\x89", "\xE2\x84\xAA",
+        "k",      "K",      "\xC3\x9F", "e\xCC\x81", "\x82",     "\x90"};
+    std::mt19937 rng(5);
+    for (int round = 0; round < 600; ++round) {
+        // A UTF-8 window's text and pattern are whole characters of valid UTF-8.
+        const bool utf8 = round % 2 == 1;
+        const size_t kinds = std::size(pieces) - (utf8 ? 2 : 0);
+        std::vector<std::string> parts;
+        std::string text;
+        while (text.size() < 40 + rng() % 400) text += parts.emplace_back(pieces[rng() % kinds]);
+        const bool ignoreCase = rng() % 2 == 0;
+        std::string find;
+        for (size_t i = rng() % parts.size(), k = 1 + rng() % 3; k > 0 && i < parts.size();
+             ++i, --k)
+            find += parts[i];
+        if (ignoreCase)
+            for (char& c : find)
+                if (rng() % 2 == 0 && std::isalpha(static_cast<unsigned char>(c)))
+                    c = static_cast<char>(c ^ 0x20);
+        SCOPED_TRACE(::testing::PrintToString(text) + " find " + ::testing::PrintToString(find) +
+                     (utf8 ? " UTF-8" : " bytes") + (ignoreCase ? " I" : ""));
+        SetText(text);
+        Cur().format.utf8 = utf8;
+        Search.IgnoreCaseFlag = ignoreCase;
+        const auto start = static_cast<uint16_t>(1 + rng() % text.size());
+        const auto limit = static_cast<uint16_t>(start + rng() % (Cur().length - start + 1));
+        TextPos p = PosAt(start);
+        SearchForward(find, p, limit);
+
+        uint16_t want = limit + 1u;
+        uint32_t wantLength = 0;
+        for (uint32_t at = start + 1u; at <= limit; ++at) {
+            uint32_t length = 0;
+            if (MatchesAt(Cur(), find, at, Cur().length, &length) && at + length - 1 <= limit) {
+                want = static_cast<uint16_t>(at);
+                wantLength = length;
+                break;
+            }
+        }
+        ASSERT_EQ(Search.FoundFlag, want <= limit);
+        if (Search.FoundFlag) { EXPECT_EQ(Search.FoundLength, wantLength); }
+        TextPos expected = PosAt(start);
+        for (uint32_t at = start; at < want; ++at)
+            if (Cur().text[at] == '\r') ++expected.line;
+        expected.offset = want;
+        EXPECT_EQ(p.offset, expected.offset);
+        EXPECT_EQ(p.line, expected.line);
+        if (want <= Cur().length) { EXPECT_EQ(Show(p), Show(PosAt(want))); }
+    }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Typing in both modes, word wrap, Enter with auto-indent, tabs, Ins, Del,
 // Backspace and terminal pastes, each called straight on the current window.
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "files/Load.h"
 #include "input/Macros.h"
@@ -862,6 +865,82 @@ TEST_F(TabTypingTest, AMacroRecordsTheTabKeyAndActsByTheWindowItPlaysIn) {
     LoadFileIntoWindow("Makefile");
     Press("<Down><M-1>");
     EXPECT_EQ(Text(), "\r\na\tb");
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal paste goes in with one insertion; it must leave exactly what
+// typing its characters one by one leaves (word wrap and auto-indent off, as
+// a paste has neither): the text, the cursor, and an undo that takes it all
+// back in one step, to the cursor it started from. The paste arrives as the
+// terminal's UTF-8 with LF line ends; a byte window takes the code page bytes
+// of its characters, a UTF-8 window their UTF-8.
+TEST_F(TypingTest, APasteInOneMoveLeavesWhatTypingItsCharactersLeaves) {
+    struct Char {
+        const char* utf8;  // as the terminal sends it
+        KeyCode key;       // the key that types it
+    };
+    const Char chars[] = {{"a", 'a'},
+                          {"Z", 'Z'},
+                          {" ", ' '},
+                          {"7", '7'},
+                          {"(", '('},
+                          {"\xC3\xA9", 0x82},
+                          {"\xE2\x94\x82", 0xB3},
+                          {"\xC2\xBD", 0xAB},
+                          {"\n", KeyEnter}};
+    std::mt19937 rng(26);
+    const std::string start = "first line\r\n\r\nthird line with words\r\nlast";
+    for (const bool utf8 : {false, true}) {
+        for (int round = 0; round < 40; ++round) {
+            std::string paste;
+            std::vector<KeyCode> keys;
+            const size_t count = 1 + rng() % (round < 30 ? 40 : 3000);
+            for (size_t k = 0; k < count; ++k) {
+                // Mostly letters, so that lines and words are of every length.
+                const Char& c = chars[rng() % 3 == 0 ? rng() % std::size(chars) : rng() % 2];
+                paste += c.utf8;
+                keys.push_back(c.key);
+            }
+            const std::vector<uint16_t> at = {1,  6,  11,
+                                              13, 15, static_cast<uint16_t>(start.size() + 1)};
+            const uint16_t offset = at[rng() % at.size()];
+            SCOPED_TRACE(std::string(utf8 ? "UTF-8" : "byte") + " window, round " +
+                         std::to_string(round) + ", at " + std::to_string(offset));
+
+            auto begin = [&] {
+                ResetState();
+                Settings.wrapLength = 0;
+                Settings.autoIndent = false;
+                SetText(start);
+                Cur().format.utf8 = utf8;
+                SetCursor(offset);
+            };
+            begin();
+            const std::string before = Where(Cur().cursor);
+            Press(keys);
+            const std::string typedText = Text(), typedCursor = Where(Cur().cursor);
+
+            begin();
+            platform.PushPaste(paste);
+            Press({});
+            EXPECT_EQ(Text(), typedText);
+            EXPECT_EQ(Where(Cur().cursor), typedCursor);
+            EXPECT_EQ(Where(Cur().cursor), Where(PosAt(Cur().cursor.offset)))
+                << "line/column disagree with a recount";
+            const UndoHistory& h = Histories.windows[1];
+            EXPECT_EQ(h.steps.size() - h.stepHead, 1u) << "the paste is one change";
+            Press("<M-u>");
+            EXPECT_EQ(Text(), start);
+            EXPECT_EQ(Where(Cur().cursor), before);
+            Press("<M-o>");
+            EXPECT_EQ(Text(), typedText);
+            EXPECT_EQ(Where(Cur().cursor), typedCursor);
+            if (HasFailure()) return;
+        }
+    }
 }
 
 }  // namespace
