@@ -101,7 +101,19 @@ int SelectEntry(const std::vector<PickEntry>& list) {
         if (first > selected) first = selected;
         if (selected - first > PageStep()) first = selected - PageStep();
         DrawList(list, first, selected);
-        const KeyCode key = ReadBiosKey();
+        const KeyCode key = ReadBiosKeyOrMouse();
+        if (IsMouseKey(key)) {
+            // A click on a name chooses it, one outside the frame is Esc.
+            if (MouseEventOf(key) != MouseEvent::Press) continue;
+            const int column = MouseColumn(key), row = MouseRow(key);
+            const int index = first + row - ListRow;
+            if (column >= ListCol() && column < ListCol() + ListWidth && row >= ListRow &&
+                row < ListRow + ListRows() && index <= count)
+                return index;
+            if (column < BoxLeft() || column > BoxRight() || row < BoxTop || row > BoxBottom())
+                return 0;
+            continue;
+        }
         switch (key) {
             case KeyUp:
                 if (selected > 1) --selected;

@@ -15,8 +15,17 @@ constexpr int BoxLeft = 7, BoxTop = 2, BoxRight = 74, BoxBottom = 21;
 constexpr int ValueColumn = 9, ValueRow = 20;
 
 // Character c sits on every second column and every second row, 32 a row.
+constexpr int FirstColumn = 9, FirstRow = 4;  // character 0's cell at 80 x 25
 Cell& CharacterCell(uint8_t c) {
-    return CellAt(PopupShiftX() + 9 + 2 * (c % 32), PopupShiftY() + 4 + 2 * (c / 32));
+    return CellAt(PopupShiftX() + FirstColumn + 2 * (c % 32),
+                  PopupShiftY() + FirstRow + 2 * (c / 32));
+}
+
+// The character shown in the cell (column, row), -1 for a cell between them.
+int CharacterAt(int column, int row) {
+    const int x = column - PopupShiftX() - FirstColumn, y = row - PopupShiftY() - FirstRow;
+    if (x < 0 || y < 0 || x % 2 != 0 || y % 2 != 0 || x / 2 >= 32 || y / 2 >= 8) return -1;
+    return y / 2 * 32 + x / 2;
 }
 
 std::string ValueLine(uint8_t v) {
@@ -51,8 +60,23 @@ KeyCode PickCharacter() {
     for (;;) {
         WriteCells(ValueColumn + dx, ValueRow + dy, ValueLine(v), plain);
         CharacterCell(v).attr = Colors().highlightAttr;
-        key = ReadBiosKey();
+        key = ReadBiosKeyOrMouse();
         CharacterCell(v).attr = plain;
+        if (IsMouseKey(key)) {
+            // A click on a character picks it, one outside the box is Esc.
+            if (MouseEventOf(key) != MouseEvent::Press) continue;
+            const int column = MouseColumn(key), row = MouseRow(key);
+            if (const int c = CharacterAt(column, row); c >= 0) {
+                v = static_cast<uint8_t>(c);
+                key = KeyEnter;
+                break;
+            }
+            if (column < x1 || column > x2 || row < y1 || row > y2) {
+                key = KeyEsc;
+                break;
+            }
+            continue;
+        }
         if (key == KeyEnter || key == KeyEsc) break;
         switch (key) {
             case KeyUp: v = static_cast<uint8_t>(v - 32); break;

@@ -85,6 +85,38 @@ std::optional<KeyCode> UnicodeKeyOfName(std::string_view name) {
     return KeyUnicode | value;
 }
 
+// The mouse keys as the notation names them: the event, the column and the
+// row of its cell ("Press-3-5" is a press in column 3 of row 5).
+struct MouseName {
+    MouseEvent event;
+    const char* name;
+};
+constexpr MouseName MouseNames[] = {
+    {MouseEvent::Press, "Press"},         {MouseEvent::Drag, "Drag"},
+    {MouseEvent::Release, "Release"},     {MouseEvent::WheelUp, "WheelUp"},
+    {MouseEvent::WheelDown, "WheelDown"},
+};
+
+std::optional<KeyCode> MouseKeyOfName(std::string_view name) {
+    for (const MouseName& m : MouseNames) {
+        const std::string_view prefix = m.name;
+        if (name.size() <= prefix.size() + 1 || name.substr(0, prefix.size()) != prefix ||
+            name[prefix.size()] != '-')
+            continue;
+        const char* p = name.data() + prefix.size() + 1;
+        const char* end = name.data() + name.size();
+        int column = 0, row = 0;
+        auto r = std::from_chars(p, end, column);
+        if (r.ec != std::errc() || r.ptr == end || *r.ptr != '-') return std::nullopt;
+        r = std::from_chars(r.ptr + 1, end, row);
+        if (r.ec != std::errc() || r.ptr != end || column < 1 || row < 1 || column > MouseMaxCell ||
+            row > MouseMaxCell)
+            return std::nullopt;
+        return MouseKey(m.event, column, row);
+    }
+    return std::nullopt;
+}
+
 // The code of a name between angle brackets; nothing when it names no key.
 std::optional<KeyCode> CodeOfName(std::string_view name) {
     for (const NamedKey& k : NamedKeys)
@@ -109,6 +141,7 @@ std::optional<KeyCode> CodeOfName(std::string_view name) {
         if (i != std::string_view::npos) return static_cast<KeyCode>(27 + i);
     }
     if (const std::optional<KeyCode> unicode = UnicodeKeyOfName(name)) return unicode;
+    if (const std::optional<KeyCode> mouse = MouseKeyOfName(name)) return mouse;
     if (name.size() > 1 && name[0] == '#') {
         unsigned value = 0;
         const char* end = name.data() + name.size();
@@ -145,6 +178,12 @@ std::string KeyName(KeyCode code) {
         for (char& c : digits) c = static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
         if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
         return "<U+" + digits + ">";
+    }
+    if (IsMouseKey(code)) {
+        for (const MouseName& m : MouseNames)
+            if (m.event == MouseEventOf(code))
+                return std::string("<") + m.name + "-" + std::to_string(MouseColumn(code)) + "-" +
+                       std::to_string(MouseRow(code)) + ">";
     }
     if (code >= 1 && code <= 26)
         return std::string("<C-") + static_cast<char>('a' + code - 1) + ">";

@@ -14,8 +14,10 @@
 // <M-r>, <M-1>. Control characters are <C-a>..<C-z>, <C-@>, <C-[>, <C-\>,
 // <C-]>, <C-^>, <C-_>; 127 (Ctrl+Backspace) is <C-BS>; the paste pseudo key is
 // <Paste>. The selecting Shift keys are <S-Left>, <S-PgDn>, <S-C-Right>,
-// <S-C-Home> and so on, the whole text selected <SelectAll>. A code without a
-// name is written <#N> with N in decimal.
+// <S-C-Home> and so on, the whole text selected <SelectAll>. A mouse key is
+// its event with the column and the row of its cell: <Press-3-5> (column 3,
+// row 5), <Drag-10-5>, <Release-10-5>, <WheelUp-1-1>, <WheelDown-1-1>. A code
+// without a name is written <#N> with N in decimal.
 #pragma once
 
 #include <cstdint>

@@ -225,13 +225,23 @@ bool KeyWaiting() {
 
 namespace {
 
+// A mouse key the reader passes over: one that came although the mouse is
+// off (the terminal had sent it before it was told), or one for a reader
+// that does not act on the mouse. A mouse key is never recorded into a
+// macro, as a paste is not.
+bool DropMouseKey(KeyCode key, bool mouse) {
+    return IsMouseKey(key) && (!mouse || !OptionIs(Opt("mouse", "on")));
+}
+
 // The raw reader's key, a selecting Shift key as the keyboard sent it. A
 // resize is left for the main loop; with `endOnResize` (the main loop's own
 // read, after help or the character table) it ends the wait as KeyResize.
-KeyCode ReadRawKey(bool endOnResize = false) {
+// Mouse keys come only with `mouse`.
+KeyCode ReadRawKey(bool endOnResize, bool mouse) {
     if (Prog.Hangup) return KeyEsc;
     KeyCode key = 0;
-    if (TakePending(key, false)) return key;
+    while (TakePending(key, false))
+        if (!DropMouseKey(key, mouse)) return key;
     if (!Plat().KeyWaiting()) {
         JournalWrite();
         FlushScreen();
@@ -244,6 +254,7 @@ KeyCode ReadRawKey(bool endOnResize = false) {
         InputEvent e = Plat().ReadInput(JournalWaitMs());
         if (e.kind == InputKind::Timeout) JournalIdle();
         if (e.kind == InputKind::Resize) Input.resizePending = true;
+        if (e.kind == InputKind::Key && DropMouseKey(e.key, mouse)) continue;
         if (e.kind == InputKind::Key) return e.key;
         if (e.kind == InputKind::Hangup) {
             Prog.Hangup = true;
@@ -254,7 +265,9 @@ KeyCode ReadRawKey(bool endOnResize = false) {
 
 }  // namespace
 
-KeyCode ReadBiosKey() { return KeyWithoutShift(ReadRawKey()); }
+KeyCode ReadBiosKey() { return KeyWithoutShift(ReadRawKey(false, false)); }
+
+KeyCode ReadBiosKeyOrMouse() { return KeyWithoutShift(ReadRawKey(false, true)); }
 
 void FlushKeyboard() {
     Macros.pendingInput.clear();
@@ -268,7 +281,7 @@ void FlushKeyboard() {
 
 namespace {
 
-KeyCode ReadKey(bool commandKey) {
+KeyCode ReadKey(bool commandKey, bool mouse) {
     Input.keyFromKeyboard = false;
     Input.keyPicked = false;
     Input.keyRecorded = false;
@@ -307,11 +320,19 @@ KeyCode ReadKey(bool commandKey) {
         return KeyResize;
     }
     bool fromKeyboard = false;
-    KeyCode key = ForCurrentWindow(WaitForKeystroke(fromKeyboard, commandKey));
+    KeyCode key = 0;
+    do key = ForCurrentWindow(WaitForKeystroke(fromKeyboard, commandKey));
+    while (!Prog.Hangup && DropMouseKey(key, mouse));
     // The Esc that stands for a vanished terminal is no key the user typed.
     if (Prog.Hangup) return KeyEsc;
     // Neither recorded nor clicked: the main loop lays the screen out anew.
     if (key == KeyResize) return key;
+    if (IsMouseKey(key)) {
+        // Not recorded, no click, no help or table: only where it points counts.
+        Screen.StatusLineDue = true;
+        Input.keyFromKeyboard = fromKeyboard;
+        return key;
+    }
     if (key == KeyPaste) {
         PasteForCurrentWindow();
         Screen.StatusLineDue = true;
@@ -324,7 +345,7 @@ KeyCode ReadKey(bool commandKey) {
         if (key == KeyF1) ShowHelp();
         else key = PickCharacter();
         if (key == KeyF1 || key == KeyAltI) {
-            key = ForCurrentWindow(ReadRawKey(commandKey));
+            key = ForCurrentWindow(ReadRawKey(commandKey, false));
             picked = false;
         }
     }
@@ -340,9 +361,11 @@ KeyCode ReadKey(bool commandKey) {
 
 }  // namespace
 
-KeyCode ReadKeyCode() { return ReadKey(false); }
+KeyCode ReadKeyCode() { return ReadKey(false, false); }
 
-KeyCode ReadCommandKey() { return ReadKey(true); }
+KeyCode ReadCommandKey() { return ReadKey(true, true); }
+
+KeyCode ReadKeyCodeOrMouse() { return ReadKey(false, true); }
 
 size_t PeekTypedCharacters(uint8_t* out, size_t max, KeyCode first, KeyCode last) {
     if (Prog.Hangup || Macros.PlayDepth > 0 || Macros.RecordingMacro != 0 ||

@@ -34,6 +34,12 @@ KeyCode ReadKeyCode();
 // Shift, as it always has.
 KeyCode ReadCommandKey();
 KeyCode ReadBiosKey();
+// ReadKeyCode and ReadBiosKey for the readers that act on the mouse (the
+// menus, the file picker, the character table): these also give the mouse
+// keys (KeyMouse), which every other reader never sees. The main loop's
+// ReadCommandKey gives them too. With mouse = off there are none.
+KeyCode ReadKeyCodeOrMouse();
+KeyCode ReadBiosKeyOrMouse();
 // The keys already decoded behind the one ReadKeyCode gave last, for typing a
 // run of characters as one insertion: those that are the characters
 // first..last, as bytes, up to max of them, oldest first, ending before any

@@ -1,7 +1,8 @@
 // KeyCode values: 0..255 characters as typed, 256 + scan code for keys without
 // a character, the five dedicated keys Backspace, Tab, Ctrl+Enter, Enter, Esc,
 // the Shift cursor keys (400-413), three pseudo keys (FFF0h, FFFEh, FFFFh),
-// and KeyUnicode + a code point for the other characters.
+// KeyUnicode + a code point for the other characters, and the mouse keys
+// (KeyMouse with the event and the cell).
 #pragma once
 
 #include <cstdint>
@@ -80,3 +81,26 @@ constexpr KeyCode KeyUnicode = 0x01000000;
 constexpr uint32_t CodePointBits = 0x001FFFFF;  // the code point's part of such a key
 inline bool IsUnicodeKey(KeyCode key) { return (key & ~CodePointBits) == KeyUnicode; }
 inline uint32_t KeyCodePoint(KeyCode key) { return key & CodePointBits; }
+
+// Not a key of the keyboard: a mouse report (the terminal's SGR form), with
+// what happened and the cell it happened in packed into the code:
+// KeyMouse | event << 20 | row << 10 | column, row and column 1-based and at
+// most 1023. Keyboard macros never hold one (it is no 16-bit code).
+constexpr KeyCode KeyMouse = 0x02000000;
+enum class MouseEvent : uint8_t {
+    Press = 1,    // the left button went down
+    Drag = 2,     // the pointer moved with the left button down
+    Release = 3,  // the left button came up
+    WheelUp = 4,
+    WheelDown = 5,
+};
+constexpr int MouseMaxCell = 1023;  // the largest row or column a mouse key holds
+constexpr KeyCode MouseKey(MouseEvent event, int column, int row) {
+    const auto clamp = [](int v) { return v < 1 ? 1 : (v > MouseMaxCell ? MouseMaxCell : v); };
+    return KeyMouse | static_cast<KeyCode>(event) << 20 | static_cast<KeyCode>(clamp(row)) << 10 |
+           static_cast<KeyCode>(clamp(column));
+}
+constexpr bool IsMouseKey(KeyCode key) { return (key & 0xFF000000) == KeyMouse; }
+constexpr MouseEvent MouseEventOf(KeyCode key) { return static_cast<MouseEvent>(key >> 20 & 0xF); }
+constexpr int MouseColumn(KeyCode key) { return static_cast<int>(key & 0x3FF); }
+constexpr int MouseRow(KeyCode key) { return static_cast<int>(key >> 10 & 0x3FF); }

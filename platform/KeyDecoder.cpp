@@ -1,7 +1,7 @@
 // The key decoder: xterm's CSI and SS3 forms with modifiers, the kitty
 // keyboard protocol's CSI u, xterm's modifyOtherKeys CSI 27;m;k~, the ESC
-// prefix of Alt, bracketed paste, UTF-8 characters and the replies to the
-// start-up queries, with small front filters for the Linux console and rxvt.
+// prefix of Alt, bracketed paste, UTF-8 characters, mouse reports and the
+// replies to the start-up queries, with small front filters for the Linux console and rxvt.
 #include "platform/KeyDecoder.h"
 
 #include <cstring>
@@ -154,7 +154,8 @@ int KeyFromCodePoint(uint32_t code, int mods) {
 struct Sequence {
     uint8_t marker = 0;  // '?', '>', '<', '=' right after CSI, else 0
     int params[MaxParams] = {};
-    int count = 0;  // parameters given
+    int count = 0;       // parameters given
+    unsigned given = 0;  // bit i: parameter i had digits
     uint8_t intermediate = 0;
     uint8_t final = 0;
 };
@@ -285,6 +286,30 @@ Decoded Paste(const uint8_t* p, size_t n, size_t start, uint32_t idleMs) {
     return d;
 }
 
+// A mouse report in xterm's SGR form (asked for with CSI ?1002h CSI ?1006h):
+// CSI < button ; column ; row M for a press, a drag or the wheel, ... m for a
+// release. The button's bits: 0-1 the button (0 the left one), 4 Shift, 8
+// Alt, 16 Ctrl (all three passed over), 32 motion, 64 the wheel (64 up, 65
+// down; 66 and 67 are sideways), 128 the extra buttons. The editor uses the
+// left button and the wheel; every other report, and one that is not whole
+// (a parameter missing or too many, a cell 0), is swallowed.
+Decoded MouseReport(const Sequence& s, size_t used) {
+    constexpr unsigned AllThree = 7;
+    if (s.count != 3 || (s.given & AllThree) != AllThree || s.intermediate != 0)
+        return Result(DecodeKind::Ignored, used);
+    const int button = s.params[0], column = s.params[1], row = s.params[2];
+    if (column < 1 || row < 1 || button >= 128) return Result(DecodeKind::Ignored, used);
+    const bool release = s.final == 'm';
+    const int plain = button & ~(4 | 8 | 16);
+    MouseEvent event;
+    if (plain == 64 && !release) event = MouseEvent::WheelUp;
+    else if (plain == 65 && !release) event = MouseEvent::WheelDown;
+    else if (plain == 32 && !release) event = MouseEvent::Drag;
+    else if (plain == 0) event = release ? MouseEvent::Release : MouseEvent::Press;
+    else return Result(DecodeKind::Ignored, used);
+    return Result(DecodeKind::Key, used, MouseKey(event, column, row));
+}
+
 // p[0..1] is ESC [. Parses parameters, intermediates and the final byte.
 Decoded DecodeCsi(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs) {
     auto unfinished = [&](size_t have) {
@@ -299,6 +324,13 @@ Decoded DecodeCsi(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs)
         if (p[3] >= 'A' && p[3] <= 'E') return KeyOrIgnored(KeyF1 + (p[3] - 'A'), 4);
         return Result(DecodeKind::Ignored, p[3] >= 0x20 ? 4 : 3);
     }
+    if (p[2] == 'M') {
+        // A mouse report in the old X10 form, CSI M and three bytes, from a
+        // terminal that reports the mouse but not in the SGR form asked for:
+        // its bytes are no keys, and all three go with it.
+        if (n < 6) return unfinished(n);
+        return Result(DecodeKind::Ignored, 6);
+    }
     Sequence s;
     size_t i = 2;
     if (p[i] == '?' || p[i] == '>' || p[i] == '<' || p[i] == '=') s.marker = p[i++];
@@ -310,6 +342,7 @@ Decoded DecodeCsi(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs)
             if (!subField && s.count <= MaxParams) {
                 int& v = s.params[s.count - 1];
                 if (v < 1000000) v = v * 10 + (b - '0');
+                s.given |= 1u << (s.count - 1);
             }
             inNumber = true;
         } else if (b == ';') {
@@ -349,6 +382,7 @@ Decoded DecodeCsi(const uint8_t* p, size_t n, KeyFamily family, uint32_t idleMs)
                          s.count > 1 ? s.params[1] : 0);
         return Result(DecodeKind::Ignored, used);
     }
+    if (s.marker == '<' && (s.final == 'M' || s.final == 'm')) return MouseReport(s, used);
     if (s.marker != 0 || (s.intermediate != 0 && s.final != '$'))
         return Result(DecodeKind::Ignored, used);
 

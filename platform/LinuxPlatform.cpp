@@ -59,6 +59,7 @@ public:
     InputEvent ReadInput(int timeoutMs) override;
     void Bell() override { Write("\a", 1); }
     void SetClipboard(const std::string& utf8) override;
+    void SetMouseReports(bool on) override;
     bool TerminalShowsUtf8() override { return !caps_.asciiOnly; }
     TimeOfDay Now() override;
 
@@ -151,6 +152,7 @@ private:
     void DecodePending();
     bool StorePaste(const uint8_t* bytes, size_t length);  // false while the last one is held
     void PushKey(KeyCode key);
+    void PushMouseKey(KeyCode key);
     InputEvent TakeKey();
     bool HandleSignals();  // true when the editor must exit
     void Suspend();
@@ -189,6 +191,7 @@ private:
     size_t ringHead_ = 0;             // index of the oldest key
     size_t ringCount_ = 0;            // keys waiting
     std::string paste_;               // bytes of the one paste decoded and not yet taken, as sent
+    int gridLeft_ = 1, gridTop_ = 1;  // terminal column and row of the last frame's cell 1, 1
     bool pasteHeld_ = false;          // KeyPaste waits in the ring: no second paste is decoded
     std::string frame_;               // output of one frame, kept to reuse its storage
     std::string clipboard_;           // the OSC 52 sequence the next frame carries, empty = none
@@ -313,6 +316,15 @@ bool LinuxPlatform::ReadAvailable(int waitMs) {
     return false;
 }
 
+// A mouse report names the terminal's cell; the editor's are the grid's,
+// which stands at gridLeft_, gridTop_ (an 80 x 25 screen in the middle of a
+// larger terminal). A report left of the grid or above it is dropped. A
+// report that comes after the mouse was switched off never gets here.
+void LinuxPlatform::PushMouseKey(KeyCode key) {
+    const int column = MouseColumn(key) - (gridLeft_ - 1), row = MouseRow(key) - (gridTop_ - 1);
+    if (column >= 1 && row >= 1) PushKey(MouseKey(MouseEventOf(key), column, row));
+}
+
 void LinuxPlatform::PushKey(KeyCode key) {
     ring_[(ringHead_ + ringCount_) % KeyRingSize] = key;
     ++ringCount_;
@@ -390,7 +402,10 @@ void LinuxPlatform::DecodePending() {
         }
         pos += d.used;
         switch (d.kind) {
-            case DecodeKind::Key: PushKey(d.key); break;
+            case DecodeKind::Key:
+                if (!IsMouseKey(d.key)) PushKey(d.key);
+                else if (modes_.mouse) PushMouseKey(d.key);
+                break;
             case DecodeKind::Bell: Bell(); break;
             case DecodeKind::Reply:
                 if (d.reply == ReplyKind::KeyboardFlags) kittyReply_ = true;
@@ -529,6 +544,7 @@ void LinuxPlatform::DrawFrame() {
     if (at.left < 1 || at.top < 1 || at.left + at.cols - 1 > termCols_ ||
         at.top + at.rows - 1 > termRows_)
         at.left = at.top = 1;
+    gridLeft_ = at.left, gridTop_ = at.top;
     PresentFrame(shown_, last_.data(), at, f.cursorCol, f.cursorRow, f.cursorMode, caps_, frame_);
     // A copy for the desktop's clipboard goes out in the same write as the frame.
     frame_ += clipboard_;
@@ -539,6 +555,16 @@ void LinuxPlatform::DrawFrame() {
 void LinuxPlatform::SetClipboard(const std::string& utf8) {
     clipboard_.clear();
     if (!AppendClipboardSequence(clipboard_, utf8, screenPassthrough_)) clipboard_.clear();
+}
+
+void LinuxPlatform::SetMouseReports(bool on) {
+    if (modes_.mouse == on) return;
+    modes_.mouse = on;
+    // Before the start the modes written then include it.
+    if (!started_) return;
+    SetRestoreModes(modes_);
+    if (on) Write(MouseReportsOn, sizeof MouseReportsOn - 1);
+    else Write(MouseReportsOff, sizeof MouseReportsOff - 1);
 }
 
 bool LinuxPlatform::KeyWaiting() {

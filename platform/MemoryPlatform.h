@@ -55,6 +55,7 @@ public:
     int journalSyncs = 0;        // SyncFileData calls
     int journalSyncError = 0;    // SyncFileData fails with this code when non-zero
 
+    bool mouseReports = false;               // the terminal was asked for mouse reports
     std::string clipboardPending;            // the OSC 52 sequence the next frame carries
     std::vector<std::string> clipboardSent;  // the OSC 52 sequences frames carried, in order
 
@@ -84,6 +85,7 @@ public:
     InputEvent ReadInput(int timeoutMs) override;
     void Bell() override { ++bells; }
     void SetClipboard(const std::string& utf8) override;
+    void SetMouseReports(bool on) override { mouseReports = on; }
     bool IsMonochrome() override { return monochrome; }
     bool TerminalShowsUtf8() override { return showsUtf8; }
     TimeOfDay Now() override { return clock; }

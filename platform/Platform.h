@@ -136,6 +136,11 @@ public:
     // UTF-8 text for the terminal to put on the desktop's clipboard, sent
     // with the next frame: a second call before it replaces the first.
     virtual void SetClipboard(const std::string& utf8) { (void)utf8; }
+    // Asks the terminal for mouse reports, or switches them off again (they
+    // go off by themselves however the editor ends). Without them a mouse
+    // report that still arrives is dropped. A mouse key names a cell of the
+    // grid, wherever in the terminal the frame stands.
+    virtual void SetMouseReports(bool on) { (void)on; }
     // The error bell and the beep (the terminal has one bell for both).
     virtual void Bell() = 0;
     virtual bool IsMonochrome() { return false; }

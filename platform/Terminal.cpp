@@ -137,11 +137,13 @@ void AppendEnterModes(char* out, size_t& length, size_t capacity, const Terminal
     if (m.keypadMode) Append(out, length, capacity, "\x1b=");
     if (m.kittyKeys) Append(out, length, capacity, "\x1b[>1u");
     if (m.otherKeys) Append(out, length, capacity, "\x1b[>4;2m");
+    if (m.mouse) Append(out, length, capacity, MouseReportsOn);
 }
 
 void SetRestoreModes(const TerminalModes& m) {
     size_t n = 0;
     const size_t cap = sizeof RestoreBytes;
+    if (m.mouse) Append(RestoreBytes, n, cap, MouseReportsOff);
     if (m.kittyKeys)
         Append(RestoreBytes, n, cap, "\x1b[<u");  // before leaving the screen it was pushed on
     if (m.otherKeys) Append(RestoreBytes, n, cap, "\x1b[>4;0m");

@@ -10,7 +10,15 @@ struct TerminalModes {
     bool keypadMode = false;    // application keypad on (inside tmux/screen, for keypad Enter)
     bool kittyKeys = false;     // kitty keyboard protocol flags pushed
     bool otherKeys = false;     // xterm modifyOtherKeys requested
+    bool mouse = false;         // mouse reports asked for (mouse = on)
 };
+
+// xterm's mouse reports, which tmux, screen, kitty, VTE and urxvt follow:
+// presses, releases and drags of a held button (mode 1002, no plain motion)
+// in the SGR form (mode 1006, CSI < b ; x ; y M), and the same switched off
+// in the reverse order.
+inline constexpr char MouseReportsOn[] = "\x1b[?1002h\x1b[?1006h";
+inline constexpr char MouseReportsOff[] = "\x1b[?1006l\x1b[?1002l";
 
 // Saves the terminal's settings and enters raw mode; false when standard
 // input or output is not a terminal.

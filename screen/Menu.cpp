@@ -1,6 +1,7 @@
 // The menu kit: a pull-down main menu with a bar on row 1, and centred
 // pop-up choice menus with a double-line frame and a shadow. Keys come
-// through ReadKeyCode, so a playing macro can answer a menu.
+// through ReadKeyCode, so a playing macro can answer a menu; with the mouse
+// on a click chooses an item and a click outside closes the menu as Esc does.
 #include "screen/Menu.h"
 
 #include <algorithm>
@@ -110,6 +111,30 @@ BarColors PullDownColors() {
     return {0x70, 0x7F, 0x0F, 0x0F, 0x07, 0x0F};
 }
 
+// The title of row 1 whose cells hold `column`, 1-based; 0 for none.
+int TitleAt(const std::vector<MainEntry>& picks, int column) {
+    for (size_t p = 0; p < picks.size(); ++p) {
+        const int first = picks[p].column;
+        if (column >= first && column < first + static_cast<int>(picks[p].title.size()))
+            return static_cast<int>(p) + 1;
+    }
+    return 0;
+}
+
+// The frame of a pick's drop-down: columns x1..x2, rows 2..y2.
+struct DropDownBox {
+    int x1, x2, y2;
+    size_t width;  // widest item
+};
+
+DropDownBox DropDownOf(const MainEntry& pick) {
+    size_t width = 0;
+    for (const std::string& item : pick.items) width = std::max(width, item.size());
+    const int boxWidth = static_cast<int>(width) + 4;  // frame and a blank each side
+    const int x1 = std::max(1, std::min(pick.column - 1, GridCols() - boxWidth + 1));
+    return {x1, x1 + boxWidth - 1, 2 + static_cast<int>(pick.items.size()) + 1, width};
+}
+
 void DrawPullDown(const std::vector<MainEntry>& picks, int main, bool open, int sub) {
     const BarColors colors = PullDownColors();
     WriteCells(1, 1, std::string(static_cast<size_t>(GridCols()), ' '), colors.bar);
@@ -122,12 +147,7 @@ void DrawPullDown(const std::vector<MainEntry>& picks, int main, bool open, int 
     if (!open) return;
     const MainEntry& pick = picks[static_cast<size_t>(main - 1)];
     if (pick.items.empty()) return;
-    size_t width = 0;
-    for (const std::string& item : pick.items) width = std::max(width, item.size());
-    const int boxWidth = static_cast<int>(width) + 4;  // frame and a blank each side
-    const int x1 = std::max(1, std::min(pick.column - 1, GridCols() - boxWidth + 1));
-    const int x2 = x1 + boxWidth - 1;
-    const int y2 = 2 + static_cast<int>(pick.items.size()) + 1;
+    const auto [x1, x2, y2, width] = DropDownOf(pick);
     DrawBox(x1, 2, x2, y2, SingleBox, colors.box);
     for (size_t k = 0; k < pick.items.size(); ++k) {
         const int row = 3 + static_cast<int>(k);
@@ -253,8 +273,31 @@ void PullDownMenu(const std::vector<std::string>& definition, uint8_t& mainPick,
         SavedArea copy = beneath;
         RestoreScreenArea(copy, 1, 1, GridCols(), GridRows());
         DrawPullDown(picks, main, open, sub);
-        const KeyCode key = ReadKeyCode();
+        const KeyCode key = ReadKeyCodeOrMouse();
         if (key == KeyEsc) break;
+        if (IsMouseKey(key)) {
+            if (MouseEventOf(key) != MouseEvent::Press) continue;
+            const int column = MouseColumn(key), row = MouseRow(key);
+            if (row == 1 && TitleAt(picks, column) != 0) {
+                main = TitleAt(picks, column);
+                open = true;
+                sub = 1;
+                continue;
+            }
+            const MainEntry& pick = picks[static_cast<size_t>(main - 1)];
+            if (open && !pick.items.empty()) {
+                const DropDownBox box = DropDownOf(pick);
+                const int item = row - 2;
+                if (column > box.x1 && column < box.x2 && item >= 1 && item <= itemCount()) {
+                    sub = item;
+                    chosen = true;
+                    break;
+                }
+                // The frame itself is no item, and not outside either.
+                if (column >= box.x1 && column <= box.x2 && row >= 2 && row <= box.y2) continue;
+            }
+            break;  // outside the menu: closed as Esc closes it
+        }
         if (key == KeyLeft || key == KeyRight) {
             main = Wrap(main + (key == KeyRight ? 1 : -1), mainCount);
             sub = 1;
@@ -294,6 +337,10 @@ void PullDownMenu(const std::vector<std::string>& definition, uint8_t& mainPick,
     Screen.CursorCellAttr = cellAttr;
     mainPick = static_cast<uint8_t>(chosen ? main : 0);
     subPick = static_cast<uint8_t>(sub);
+}
+
+int PullDownTitleAt(const std::vector<std::string>& definition, int column) {
+    return TitleAt(ParseDefinition(definition), column);
 }
 
 void ResetPopupMenu(PopupMenu& menu) {
@@ -351,7 +398,21 @@ void ShowPopupMenu(PopupMenu& menu, bool erase, uint8_t& pick, uint8_t& result) 
     result = 1;
     for (;;) {
         DrawPopup(menu, l, count, current);
-        const KeyCode key = ReadKeyCode();
+        const KeyCode key = ReadKeyCodeOrMouse();
+        if (IsMouseKey(key)) {
+            if (MouseEventOf(key) != MouseEvent::Press) continue;
+            const int column = MouseColumn(key), row = MouseRow(key);
+            const int item = row - l.firstRow + 1;
+            if (column > l.x1 && column < l.x2 && item >= 1 && item <= count && row < l.y2) {
+                current = item;
+                result = 0;
+                break;
+            }
+            if (column >= l.x1 && column <= l.x2 && row >= l.y1 && row <= l.y2) continue;
+            // Outside the frame: as Esc.
+            if (menu.escAllowed) break;
+            continue;
+        }
         if (key == KeyEsc) {
             // A terminal that is gone answers Esc for ever: leave even a menu
             // that does not allow it.

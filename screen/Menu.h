@@ -32,11 +32,18 @@ extern MenuState Menus;
 
 extern const std::vector<std::string> MenuDefinition;
 
+// The pull-down menu on row 1: mainPick the title highlighted, subPick the
+// item, 0 = closed. A click on a title opens it, on an item chooses it;
+// anywhere else it closes the menu as Esc does.
 void PullDownMenu(const std::vector<std::string>& definition, uint8_t& mainPick, uint8_t& subPick);
+// The 1-based title of the pull-down menu shown in `column` of row 1, 0 for none.
+int PullDownTitleAt(const std::vector<std::string>& definition, int column);
 void ResetPopupMenu(PopupMenu& menu);
 // Fills title, items, hotkey style 4, frame style 7 and margin after a reset.
 void FillPopupMenu(PopupMenu& menu, const std::string& title, const std::vector<std::string>& items,
                    uint8_t margin);
+// The pop-up menu: result 0 with `pick` the item chosen (Enter, its hotkey,
+// a click on it), 1 after Esc or a click outside the frame.
 void ShowPopupMenu(PopupMenu& menu, bool erase, uint8_t& pick, uint8_t& result);
 // Start-up step: exit question, search direction menu, main menu picks.
 void PrepareMenus();

@@ -71,6 +71,8 @@ inline constexpr OptionSpec OptionTable[] = {
      {"off", "on"}, 0, 0},
     {"highlight-matches", "after a find, every match on the screen is drawn in the match colour",
      {"off", "on"}, 0, 1},
+    {"mouse", "clicks, drags and the wheel reach the editor (Shift keeps the terminal's selection)",
+     {"off", "on"}, 0, 0},
 };
 // clang-format on
 

@@ -29,6 +29,7 @@
 #include "setup/Settings.h"
 #include "setup/SetupMenu.h"
 #include "shell/Keymap.h"
+#include "shell/Mouse.h"
 #include "shell/OptionsMenu.h"
 #include "shell/Startup.h"
 #include "shell/State.h"
@@ -88,9 +89,10 @@ void Paste(KeyCode&) {
 }
 
 // The whole command table. Codes 0..255 and KeyUnicode characters (typed
-// characters) are handled before the look-up; every code listed here has
-// exactly one command. A row of a key the original did not have is marked
-// Added, and the help's last page must list it (the check below).
+// characters) and the mouse keys (shell/Mouse.cpp) are handled before the
+// look-up; every code listed here has exactly one command. A row of a key
+// the original did not have is marked Added, and the help's last page must
+// list it (the check below).
 constexpr CommandEntry CommandTable[] = {
     // cursor motion: buffer/Motion.cpp
     {KeyLeft, Plain<CmdCharLeft>},
@@ -320,6 +322,8 @@ void RunCommand(KeyCode& key) {
         CmdTypeChar(static_cast<uint8_t>(key));
     } else if (IsUnicodeKey(key)) {
         CmdTypeUnicode(KeyCodePoint(key));
+    } else if (IsMouseKey(key)) {
+        CmdMouse(key);
     } else if (const CommandEntry* e = FindCommand(key)) {
         e->run(key);
     } else {

@@ -16,10 +16,12 @@
 #include "platform/Platform.h"
 #include "screen/Display.h"
 #include "screen/Menu.h"
+#include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/OptionFile.h"
 #include "setup/Options.h"
 #include "shell/Layout.h"
+#include "shell/Mouse.h"
 #include "shell/State.h"
 
 namespace {
@@ -57,7 +59,7 @@ void ApplyTextLimit() {
     Windows.textLimit = OptionIs(Opt("large-files", "on")) ? LargeTextLength : SmallTextLength;
 }
 
-void ApplyOptions() {
+bool ApplyOptions() {
     const FileFormat before = Windows.newFileFormat;
     const std::string setting =
         OptionIs(Opt("new-files", "linux")) ? "linux" : Plat().GetEnv("WYN_NEWFILE");
@@ -83,10 +85,12 @@ void ApplyOptions() {
     }
     // The screen, the line numbers and the hint row.
     ApplyScreenLayout();
+    return ApplyMouseOption();
 }
 
 void CmdOptions() {
     const OptionState before = Options;
+    bool mouseSwitchedOn = false;
     uint8_t pick = 1;
     for (;;) {
         PopupMenu menu;
@@ -96,7 +100,7 @@ void CmdOptions() {
         ShowPopupMenu(menu, true, pick, result);
         if (result != 0 || Prog.Hangup) break;
         StepOption(Options, static_cast<size_t>(pick - 1));
-        ApplyOptions();
+        if (ApplyOptions()) mouseSwitchedOn = true;
         // The text behind the pop-up shows what the change does.
         RefreshDisplay();
     }
@@ -104,7 +108,8 @@ void CmdOptions() {
     for (size_t i = 0; i < OptionCount; ++i)
         if (Options.source[i] == OptionSource::Menu && Options.value[i] != before.value[i])
             changes.push_back({static_cast<uint8_t>(i), Options.value[i], OptionSource::Menu, 0});
-    if (changes.empty()) return;
     // N keeps the values for this run only.
-    if (AskYesNo("Save options in wyn.conf?")) (void)SaveOptions(changes);
+    if (!changes.empty() && AskYesNo("Save options in wyn.conf?")) (void)SaveOptions(changes);
+    // Said once the questions are over, so that it stays to be read.
+    if (mouseSwitchedOn && OptionIs(Opt("mouse", "on"))) ShowMessage(MouseOnMessage);
 }

@@ -9,8 +9,10 @@ void CmdOptions();
 // Puts the options in use into effect where the editor keeps their outcome:
 // the format of new files (new-files, WYN_NEWFILE, --bytes), also for the
 // windows whose file is not on disk yet, unless one holds text of the other
-// kind (code page or UTF-8) than new files now have. Start-up and the pop-up
-// call it. The text limit (large-files) too.
-void ApplyOptions();
+// kind (code page or UTF-8) than new files now have; the text limit
+// (large-files) too, and the mouse reports (mouse). Start-up and the pop-up
+// call it. True when the mouse was just switched on, which the caller says
+// (MouseOnMessage).
+bool ApplyOptions();
 // The limit of every window's text that large-files gives: 65,534 bytes, or 4 GiB - 2.
 void ApplyTextLimit();

@@ -21,6 +21,7 @@
 #include "setup/Config.h"
 #include "setup/OptionFile.h"
 #include "setup/Settings.h"
+#include "shell/Mouse.h"
 #include "shell/OptionsMenu.h"
 #include "shell/State.h"
 #include "vavi/Blocks.h"
@@ -65,9 +66,10 @@ void OpenWindows() {
 
 // --bytes keeps every file's bytes as they are; otherwise new-files or
 // WYN_NEWFILE may give files not yet on disk a Linux format.
-void ChooseFileFormats(bool keepBytes) {
+// True when the mouse was switched on (mouse = on).
+bool ChooseFileFormats(bool keepBytes) {
     Loading.keepBytes = keepBytes;
-    ApplyOptions();
+    return ApplyOptions();
 }
 
 void OpenCommandLineFile(const std::string& argument) {
@@ -105,7 +107,7 @@ void Startup(const std::vector<std::string>& names, bool keepBytes, bool recover
              const std::vector<OptionAssignment>& options) {
     ResetState();
     LoadOptions(options);
-    ChooseFileFormats(keepBytes);
+    const bool mouseOn = ChooseFileFormats(keepBytes);
     Journal.recoverWithoutAsking = recover;
     // Row 25 belongs to no one until a message or the first key claims it.
     Screen.StatusLineDue = false;
@@ -138,6 +140,7 @@ void Startup(const std::vector<std::string>& names, bool keepBytes, bool recover
     // wyn.conf has to say follows it on the same row.
     std::string note = ConfigLoad.ConfigWarning;
     if (!Options.note.empty()) note += (note.empty() ? "" : "; ") + Options.note;
+    if (mouseOn) note += (note.empty() ? "" : "; ") + std::string(MouseOnMessage);
     // A terminal that misreads UTF-8 (it answered during the platform's
     // start) is said to be one in place of the title, or on a row 25 the
     // file step left blank; a message there keeps the row, and the key

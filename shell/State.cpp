@@ -15,6 +15,7 @@
 #include "setup/Config.h"
 #include "setup/Options.h"
 #include "setup/Settings.h"
+#include "shell/Mouse.h"
 #include "vavi/Blocks.h"
 
 WindowTable Windows;
@@ -33,6 +34,7 @@ ProgramState Prog;
 JournalState Journal;
 OptionState Options = DefaultOptions();
 ClipboardState Clipboard;
+MouseState Mouse;
 
 void ResetState() {
     // Open journals are closed first, while the windows they describe are
@@ -54,5 +56,6 @@ void ResetState() {
     Journal = JournalState{};
     Options = DefaultOptions();
     Clipboard = ClipboardState{};
+    Mouse = MouseState{};
     AllocateWindowBuffers();
 }

@@ -75,6 +75,7 @@ class CommandLine(unittest.TestCase):
             "large-files   = on        # profile linux",
             "regex         = off       # default",
             "highlight-matches = on        # profile linux",
+            "mouse         = off       # default",
         ])
 
     def test_a_bad_option_is_a_usage_error_before_the_terminal(self):

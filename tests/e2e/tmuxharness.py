@@ -13,6 +13,8 @@ printable characters stand for themselves ("<" is <lt>), other keys are named
 in angle brackets, as in "ab<Enter><S-F4><M-r><C-Left><PgDn><Esc>". A
 non-ASCII character is typed as that character, as in the unit tests, and so
 is <U+0301> (a character that shows nothing alone, named by its number).
+A mouse key, <Press-3-5> (column 3, row 5), <Drag-..>, <Release-..>,
+<WheelUp-..> and <WheelDown-..>, is sent as the terminal's report of it.
 
 Each tmux server's socket lives in a temporary directory of its own, removed
 with the server when the editor is closed. The temporary directories are made
@@ -77,8 +79,19 @@ def _tmux_key(name):
     raise ValueError("no key <%s> in the notation" % name)
 
 
+def mouse_report(name):
+    """The bytes a terminal sends for a mouse key of the notation
+    ("Press-3-5": the left button pressed in column 3 of row 5), in xterm's
+    SGR form."""
+    event, column, row = name.split("-")
+    button, final = {"Press": (0, "M"), "Drag": (32, "M"), "Release": (0, "m"),
+                     "WheelUp": (64, "M"), "WheelDown": (65, "M")}[event]
+    return ("\x1b[<%d;%s;%s%s" % (button, column, row, final)).encode()
+
+
 def parse_keys(notation):
-    """The notation as a list of ("text", literal) and ("key", tmux key name) items."""
+    """The notation as a list of ("text", literal), ("key", tmux key name)
+    and ("bytes", what a terminal sends: the mouse keys) items."""
     items = []
     i = 0
     while i < len(notation):
@@ -96,6 +109,8 @@ def parse_keys(notation):
             items.append(("text", "<"))
         elif re.fullmatch(r"U\+[0-9A-F]{1,6}", name):
             items.append(("text", chr(int(name[2:], 16))))
+        elif re.fullmatch(r"(Press|Drag|Release|WheelUp|WheelDown)-[0-9]+-[0-9]+", name):
+            items.append(("bytes", mouse_report(name)))
         else:
             items.append(("key", _tmux_key(name)))
         i = close + 1
@@ -219,6 +234,9 @@ class Editor:
         for kind, value in parse_keys(notation):
             if args:
                 args.append(";")
+            if kind == "bytes":
+                args += ["send-keys", "-t", "ed", "-H"] + ["%02x" % b for b in value]
+                continue
             args += ["send-keys", "-t", "ed"] + (["-l", "--", value] if kind == "text" else [value])
         if args:
             self._tmux(*args)

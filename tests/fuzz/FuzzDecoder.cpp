@@ -12,10 +12,18 @@ namespace {
 
 // Characters, the five dedicated keys, Alt+Backspace (256 + its scan code 14),
 // 256 + the scan code of a PC key without a character (Shift+Tab 15 up to the
-// last extended code 139), and a character beyond the code page as KeyUnicode
-// with a code point a character can have (no C1 control, no surrogate).
+// last extended code 139), the selecting Shift keys, a character beyond the
+// code page as KeyUnicode with a code point a character can have (no C1
+// control, no surrogate), and a mouse key of one of its events in a cell.
 bool IsTableKey(KeyCode k) {
-    if (k < 256) return true;
+    if (k < 256 || IsShiftMotionKey(k)) return true;
+    if (IsMouseKey(k)) {
+        const auto e = static_cast<int>(MouseEventOf(k));
+        return k == MouseKey(MouseEventOf(k), MouseColumn(k), MouseRow(k)) &&
+               e >= static_cast<int>(MouseEvent::Press) &&
+               e <= static_cast<int>(MouseEvent::WheelDown) && MouseColumn(k) >= 1 &&
+               MouseRow(k) >= 1;
+    }
     if (IsUnicodeKey(k)) {
         const uint32_t cp = KeyCodePoint(k);
         return cp >= 0xA0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF) &&

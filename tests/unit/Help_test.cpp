@@ -1,5 +1,6 @@
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Fixture.h"
@@ -297,6 +298,47 @@ TEST_F(HelpTest, CharacterTableLayout) {
     EXPECT_NE(at(9, 4).attr, Colors().highlightAttr);
     EXPECT_EQ(platform.FrameRow(20).substr(8, 16), "ASCII value:   1");
     EXPECT_EQ(Screen.CurrentAttribute, attrBefore);
+}
+
+TEST_F(HelpTest, CharacterTableClicks) {
+    SetOption(Opt("mouse", "on"));
+    // Where each character is, from the table as drawn.
+    platform.PushTimeout();
+    Queue("<Esc>");
+    EXPECT_EQ(PickCharacter(), KeyAltI);
+    const auto cellOf = [&](uint8_t c) {
+        for (int r = 3; r < 20; ++r)
+            for (int col = 8; col < 74; ++col)
+                if (platform.frame[(r - 1) * ScreenCols + (col - 1)].ch == c)
+                    return std::pair<int, int>{col, r};
+        return std::pair<int, int>{0, 0};
+    };
+    const auto click = [](int column, int row) {
+        return KeyName(MouseKey(MouseEvent::Press, column, row));
+    };
+    const auto [aColumn, aRow] = cellOf('A');
+    const auto [lastColumn, lastRow] = cellOf(255);
+    const auto [oneColumn, oneRow] = cellOf(1);
+    ASSERT_GT(aRow, 0);
+    const struct {
+        const char* name;
+        std::string keys;
+        KeyCode expected;
+    } rows[] = {
+        {"a letter", click(aColumn, aRow), 'A'},
+        {"the last character", click(lastColumn, lastRow), 255},
+        {"a control byte", "<Right><Right>" + click(oneColumn, oneRow), 1},
+        {"between two characters", click(aColumn + 1, aRow) + "<Enter>", 0},
+        {"a release picks nothing",
+         KeyName(MouseKey(MouseEvent::Release, aColumn, aRow)) + "<Enter>", 0},
+        {"outside the box is Esc", click(2, 2), KeyAltI},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Queue(row.keys);
+        EXPECT_EQ(PickCharacter(), row.expected);
+        EXPECT_TRUE(platform.input.empty());
+    }
 }
 
 TEST_F(HelpTest, CharacterTableLeavesTheScreenAsItWas) {

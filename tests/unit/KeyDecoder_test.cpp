@@ -237,7 +237,7 @@ const std::vector<KeyRow> XtermRows = {
     {"focus in", "\x1b[I", {}},
     {"DA2 reply", "\x1b[>84;0;0c", {}},
     {"paste end alone", "\x1b[201~", {}},
-    {"SGR mouse", "\x1b[<0;10;5M", {}},
+    {"SGR mouse press", "\x1b[<0;10;5M", {static_cast<int>(MouseKey(MouseEvent::Press, 10, 5))}},
 };
 
 // The Linux console and rxvt read CSI 23~/24~ as Shift+F1/F2, where xterm's
@@ -329,6 +329,82 @@ const std::vector<KeyRow> CharacterRows = {
     {"mOK Shift+euro", "\x1b[27;2;8364~", {static_cast<int>(KeyUnicode | 0x20AC)}},
     {"mOK Shift+C1 control", "\x1b[27;2;133~", {}},
 };
+
+// Mouse reports in xterm's SGR form (tmux, kitty, VTE, urxvt and foot send
+// the same): the left button's press, drag and release and the wheel are
+// mouse keys with their cell; every other button, and the sideways wheel,
+// give nothing. Modifier bits do not change the event.
+const std::vector<KeyRow> MouseRows = {
+    {"press", "\x1b[<0;3;5M", {static_cast<int>(MouseKey(MouseEvent::Press, 3, 5))}},
+    {"press with Ctrl", "\x1b[<16;3;5M", {static_cast<int>(MouseKey(MouseEvent::Press, 3, 5))}},
+    {"drag", "\x1b[<32;12;7M", {static_cast<int>(MouseKey(MouseEvent::Drag, 12, 7))}},
+    {"release", "\x1b[<0;12;7m", {static_cast<int>(MouseKey(MouseEvent::Release, 12, 7))}},
+    {"wheel up", "\x1b[<64;40;10M", {static_cast<int>(MouseKey(MouseEvent::WheelUp, 40, 10))}},
+    {"wheel down", "\x1b[<65;40;10M", {static_cast<int>(MouseKey(MouseEvent::WheelDown, 40, 10))}},
+    {"wheel down with Shift",
+     "\x1b[<69;1;1M",
+     {static_cast<int>(MouseKey(MouseEvent::WheelDown, 1, 1))}},
+    {"a wide terminal's last cell",
+     "\x1b[<0;1023;300M",
+     {static_cast<int>(MouseKey(MouseEvent::Press, 1023, 300))}},
+    {"beyond the largest cell",
+     "\x1b[<0;5000;2M",
+     {static_cast<int>(MouseKey(MouseEvent::Press, MouseMaxCell, 2))}},
+    {"middle button", "\x1b[<1;3;5M", {}},
+    {"right button", "\x1b[<2;3;5M", {}},
+    {"right button released", "\x1b[<2;3;5m", {}},
+    {"drag with the right button", "\x1b[<34;3;5M", {}},
+    {"motion without a button", "\x1b[<35;3;5M", {}},
+    {"sideways wheel", "\x1b[<66;3;5M", {}},
+    {"extra button", "\x1b[<128;3;5M", {}},
+    {"wheel released", "\x1b[<64;3;5m", {}},
+    {"X10 form", "\x1b[M !!", {}},
+};
+
+TEST(KeyDecoder, MouseReports) {
+    CheckRows(MouseRows, KeyFamily::Xterm);
+    CheckRows(MouseRows, KeyFamily::LinuxConsole);
+    for (const KeyRow& row : MouseRows) {
+        if (row.keys.empty()) continue;
+        SCOPED_TRACE(row.name);
+        const auto key = static_cast<KeyCode>(row.keys[0]);
+        EXPECT_TRUE(IsMouseKey(key));
+        EXPECT_FALSE(IsUnicodeKey(key));
+        EXPECT_GT(key, 0xFFFFu) << "no 16-bit code of a macro can be a mouse key";
+    }
+    const KeyCode drag = MouseKey(MouseEvent::Drag, 12, 7);
+    EXPECT_EQ(MouseEventOf(drag), MouseEvent::Drag);
+    EXPECT_EQ(MouseColumn(drag), 12);
+    EXPECT_EQ(MouseRow(drag), 7);
+}
+
+// A broken report is swallowed whole and never typed: what follows it is
+// read as itself.
+TEST(KeyDecoder, BrokenMouseReportsAreNeverTyped) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        uint32_t idleMs;
+    } rows[] = {
+        {"two parameters", "\x1b[<0;3Mz", 0},
+        {"four parameters", "\x1b[<0;3;5;1Mz", 0},
+        {"a parameter left empty", "\x1b[<0;;5Mz", 0},
+        {"the button left empty", "\x1b[<;3;5Mz", 0},
+        {"column 0", "\x1b[<0;0;5Mz", 0},
+        {"row 0", "\x1b[<0;3;0mz", 0},
+        {"an intermediate byte", "\x1b[<0;3;5 Mz", 0},
+        {"cut short, then quiet", "\x1b[<0;3;", SequenceTimeoutMs},
+        {"X10 form cut short, then quiet", "\x1b[M ", SequenceTimeoutMs},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome o = DecodeAll(row.bytes, KeyFamily::Xterm, row.idleMs);
+        EXPECT_FALSE(o.stuck);
+        const bool typed = row.bytes.back() == 'z';
+        EXPECT_EQ(o.keys, typed ? std::vector<int>{'z'} : std::vector<int>{});
+        EXPECT_EQ(o.ignored, 1);
+    }
+}
 
 TEST(KeyDecoder, CharactersInModifierForms) {
     CheckRows(CharacterRows, KeyFamily::Xterm);

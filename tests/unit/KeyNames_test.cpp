@@ -109,6 +109,11 @@ TEST(KeyNames, NamesOfTheNotation) {
         {KeyShiftPgDn, "<S-PgDn>"},
         {KeyShiftCtrlHome, "<S-C-Home>"},
         {KeySelectAll, "<SelectAll>"},
+        {MouseKey(MouseEvent::Press, 3, 5), "<Press-3-5>"},
+        {MouseKey(MouseEvent::Drag, 80, 25), "<Drag-80-25>"},
+        {MouseKey(MouseEvent::Release, 1, 1), "<Release-1-1>"},
+        {MouseKey(MouseEvent::WheelUp, 12, 3), "<WheelUp-12-3>"},
+        {MouseKey(MouseEvent::WheelDown, 1023, 1023), "<WheelDown-1023-1023>"},
         {395, "<#395>"},
     };
     for (const Case& c : cases) {
@@ -123,6 +128,16 @@ TEST(KeyNames, EveryCharacterCodeReadsBack) {
         const std::string name = KeyName(code);
         ASSERT_EQ(ParseKeys(name), Keys{code}) << name;
     }
+}
+
+TEST(KeyNames, EveryMouseKeyReadsBack) {
+    for (MouseEvent e : {MouseEvent::Press, MouseEvent::Drag, MouseEvent::Release,
+                         MouseEvent::WheelUp, MouseEvent::WheelDown})
+        for (int column = 1; column <= MouseMaxCell; column += 61)
+            for (int row = 1; row <= MouseMaxCell; row += 37) {
+                const KeyCode code = MouseKey(e, column, row);
+                ASSERT_EQ(ParseKeys(KeyName(code)), Keys{code}) << KeyName(code);
+            }
 }
 
 TEST(KeyNames, UnicodeCharactersAreTheKeysTypingThemGives) {
@@ -143,8 +158,29 @@ TEST(KeyNames, ParseAString) {
 }
 
 TEST(KeyNames, BadNotationsAreRefused) {
-    for (const char* bad : {"<", "a<b", "<Enter", "<F11>", "<S-F0>", "<C-1>", "<#65536>", "<#>",
-                            "<#1x>", "<>", "<enter>", "<X-a>", "<U+>", "<U+110000>", "<U+12G>"}) {
+    for (const char* bad : {"<",
+                            "a<b",
+                            "<Enter",
+                            "<F11>",
+                            "<S-F0>",
+                            "<C-1>",
+                            "<#65536>",
+                            "<#>",
+                            "<#1x>",
+                            "<>",
+                            "<enter>",
+                            "<X-a>",
+                            "<U+>",
+                            "<U+110000>",
+                            "<U+12G>",
+                            "<Press-3>",
+                            "<Press-0-5>",
+                            "<Press-3-0>",
+                            "<Press-1024-1>",
+                            "<Press-3-5-1>",
+                            "<Press--3-5>",
+                            "<Click-3-5>",
+                            "<Press3-5>"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ParseKeys(bad).has_value());
     }

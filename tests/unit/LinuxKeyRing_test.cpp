@@ -21,12 +21,13 @@ namespace {
 // Reads input until Ctrl+Q and writes what came as "<<k97 p[one] ... >>":
 // k for a key (those PeekKeys showed behind one included), p for a paste
 // with its line ends spelled \r and \n.
-[[noreturn]] void Child() {
+[[noreturn]] void Child(bool mouse = false) {
     setenv("TERM", "xterm-256color", 1);
     unsetenv("TMUX");
     unsetenv("COLORTERM");
     if (!StartLinuxPlatform()) _exit(10);
     Platform& p = *LinuxPlatformInstance();
+    p.SetMouseReports(mouse);
     const char ready[] = "-ready-";
     (void)!write(STDOUT_FILENO, ready, sizeof ready - 1);
     std::string log = "<<";
@@ -83,6 +84,32 @@ TEST(LinuxKeyRing, KeysAndPastesComeOutInOrder) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status));
     close(master);
+}
+
+// A mouse report is a key while the reports are on; one that arrives while
+// they are off (sent before the terminal heard they were switched off) is
+// dropped, and the keys around it come through.
+TEST(LinuxKeyRing, MouseReportsAreKeysOnlyWhileTheyAreOn) {
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        int master = -1;
+        const pid_t pid = ForkOnTerminal(master, [&] { Child(on); });
+        ASSERT_GE(pid, 0);
+        std::string out;
+        ASSERT_TRUE(AnswerUntilReady(master, out));
+        const std::string input = "a\x1b[<0;3;5Mb\x1b[<65;1;1M\x11";
+        ASSERT_EQ(write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        ASSERT_TRUE(ReadUntil(master, out, ">>"));
+        const size_t from = out.find("<<");
+        ASSERT_NE(from, std::string::npos);
+        const std::string press = "k" + std::to_string(MouseKey(MouseEvent::Press, 3, 5)) + " ";
+        const std::string wheel = "k" + std::to_string(MouseKey(MouseEvent::WheelDown, 1, 1)) + " ";
+        EXPECT_EQ(out.substr(from, out.find(">>") + 2 - from),
+                  "<<k97 " + (on ? press : "") + "k98 " + (on ? wheel : "") + "k17 >>");
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        close(master);
+    }
 }
 
 }  // namespace

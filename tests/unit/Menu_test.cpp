@@ -2,9 +2,11 @@
 // the pick, erase or leave the drawing) and the pull-down main menu with the
 // commands its picks become.
 #include <string>
+#include <utility>
 
 #include "Fixture.h"
 #include "buffer/Window.h"
+#include "input/KeyNames.h"
 #include "platform/Cell.h"
 #include "screen/Menu.h"
 #include "screen/Video.h"
@@ -287,6 +289,101 @@ TEST_F(MenuTest, PullDownDrawsTheBarAndTheDropDown) {
     EXPECT_LT(column.find("New"), column.find("Exit"));
     EXPECT_EQ(platform.FrameRow(12).substr(file, 14), std::string(14, 'a' + 12))
         << "the drop-down is not too tall";
+}
+
+// The cell (1-based column and row) of the first place the last frame shows
+// `text`, {0, 0} when it shows it nowhere.
+std::pair<int, int> Where(const MemoryPlatform& platform, const std::string& text) {
+    for (int r = 1; r <= ScreenRows; ++r) {
+        const size_t at = platform.FrameRow(r).find(text);
+        if (at != std::string::npos) return {static_cast<int>(at) + 1, r};
+    }
+    return {0, 0};
+}
+
+std::string Click(int column, int row) { return KeyName(MouseKey(MouseEvent::Press, column, row)); }
+
+TEST_F(MenuTest, PopupClicks) {
+    SetOption(Opt("mouse", "on"));
+    // Where the items are, from the menu as drawn.
+    platform.PushTimeout();
+    Queue("<Esc>");
+    uint8_t pick = 1, result = 9;
+    ShowPopupMenu(menu, true, pick, result);
+    const auto [column, row] = Where(platform, "CursorType");
+    const auto [frameColumn, frameRow] = Where(platform, " Display ");
+    ASSERT_GT(row, 0);
+    ASSERT_GT(frameRow, 0);
+    struct Row {
+        const char* name;
+        std::string keys;
+        uint8_t pick, result;
+    };
+    const Row rows[] = {
+        {"a click on an item chooses it", Click(column, row), 2, 0},
+        {"anywhere on its row", Click(frameColumn + 1, row + 1), 3, 0},
+        {"its release and the wheel do nothing",
+         KeyName(MouseKey(MouseEvent::Release, column, row)) +
+             KeyName(MouseKey(MouseEvent::WheelDown, column, row)) + "<Enter>",
+         1, 0},
+        {"the frame is no item", Click(column, frameRow) + "<Down><Enter>", 2, 0},
+        {"a click outside is Esc", "<Down>" + Click(1, 1), 2, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Queue(r.keys);
+        pick = 1, result = 9;
+        ShowPopupMenu(menu, true, pick, result);
+        EXPECT_EQ(pick, r.pick);
+        EXPECT_EQ(result, r.result);
+        EXPECT_TRUE(platform.input.empty());
+    }
+    // A menu without Esc stays open after a click outside.
+    menu.escAllowed = false;
+    Queue(Click(1, 1) + "<Enter>");
+    pick = 1, result = 9;
+    ShowPopupMenu(menu, true, pick, result);
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(MenuTest, PullDownClicks) {
+    SetOption(Opt("mouse", "on"));
+    Scenery();
+    platform.PushTimeout();
+    Queue("<Esc>");
+    uint8_t mainPick = 1, subPick = 1;
+    PullDownMenu(MenuDefinition, mainPick, subPick);
+    const auto [vavi, bar] = Where(platform, "Vavi");
+    const auto [print, printRow] = Where(platform, "Print");
+    ASSERT_EQ(bar, 1);
+    ASSERT_GT(printRow, 1);
+    struct Row {
+        const char* name;
+        uint8_t mainIn, subIn;
+        std::string keys;
+        uint8_t mainOut, subOut;
+    };
+    const Row rows[] = {
+        {"an item chosen", 1, 1, Click(print + 2, printRow), 1, 5},
+        {"a title opens its pull-down", 1, 0, Click(vavi, 1) + "<Down><Enter>", 2, 2},
+        {"the other title's item", 1, 1, Click(vavi + 1, 1) + Click(vavi, 4), 2, 2},
+        {"outside closes it as Esc", 1, 1, Click(40, 20), 0, 1},
+        {"row 1 beside the titles too", 1, 1, Click(60, 1), 0, 1},
+        {"the drop-down's frame is no item", 1, 1, Click(print, 2) + "<Enter>", 1, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::vector<Cell> before = Grid();
+        Queue(r.keys);
+        mainPick = r.mainIn, subPick = r.subIn;
+        PullDownMenu(MenuDefinition, mainPick, subPick);
+        EXPECT_EQ(mainPick, r.mainOut);
+        if (r.mainOut != 0) { EXPECT_EQ(subPick, r.subOut); }
+        EXPECT_TRUE(platform.input.empty());
+        EXPECT_TRUE(GridIs(before)) << "the screen beneath comes back";
+    }
+    EXPECT_EQ(PullDownTitleAt(MenuDefinition, vavi), 2);
+    EXPECT_EQ(PullDownTitleAt(MenuDefinition, 1), 0);
 }
 
 class MainMenuTest : public MenuTest {};

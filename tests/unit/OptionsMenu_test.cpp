@@ -7,10 +7,12 @@
 #include "Utf8Windows.h"
 #include "buffer/Window.h"
 #include "files/Load.h"
+#include "input/KeyNames.h"
 #include "screen/Menu.h"
 #include "setup/OptionFile.h"
 #include "setup/Options.h"
 #include "setup/Settings.h"
+#include "shell/Mouse.h"
 #include "shell/OptionsMenu.h"
 #include "shell/State.h"
 
@@ -75,6 +77,30 @@ TEST_F(OptionsMenuTest, YesWritesOnlyTheOptionsChanged) {
     // The profile took its options along for this run at once.
     EXPECT_TRUE(OptionIs(Opt("new-files", "linux")));
     EXPECT_TRUE(OptionIs(Opt("keys", "dos")));
+}
+
+TEST_F(OptionsMenuTest, TheMouseSwitchedOnAsksTheTerminalAndSaysShift) {
+    // mouse is the last row.
+    Press("<M-k><End><Enter><Esc>n");
+    EXPECT_TRUE(OptionIs(Opt("mouse", "on")));
+    EXPECT_TRUE(platform.mouseReports);
+    ExpectMessage(MouseOnMessage);
+    // A click on a row steps it, as Enter does.
+    Loop("<M-k>");
+    int keysRow = 0, column = 0;
+    for (int r = 1; r <= 24; ++r)
+        if (const size_t at = FrameRow(r).find(" keys "); at != std::string::npos) {
+            keysRow = r;
+            column = static_cast<int>(at) + 2;
+        }
+    ASSERT_GT(keysRow, 0);
+    Prog.Hangup = false;
+    Press("<M-k>" + KeyName(MouseKey(MouseEvent::Press, column, keysRow)) + "<Esc>n");
+    EXPECT_TRUE(OptionIs(Opt("keys", "common")));
+    // Off again: the terminal is told, and nothing is said.
+    Press("<M-k><End><Enter><Esc>n");
+    EXPECT_FALSE(platform.mouseReports);
+    EXPECT_EQ(ScreenRow(25).find("Mouse"), std::string::npos) << ScreenRow(25);
 }
 
 TEST_F(OptionsMenuTest, TheTabOptionsStepAndActOnTheOpenWindowsAtOnce) {

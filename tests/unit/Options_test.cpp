@@ -309,6 +309,7 @@ TEST(Options, TheListingSaysEachValueAndWhereItCameFrom) {
                                         "large-files   = on        # profile linux",
                                         "regex         = off       # default",
                                         "highlight-matches = on        # profile linux",
+                                        "mouse         = off       # default",
                                     }));
     // The listing is a wyn.conf of its own: read back, it gives the same values.
     std::string text;

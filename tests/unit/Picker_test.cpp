@@ -9,6 +9,7 @@
 
 #include "Fixture.h"
 #include "files/Picker.h"
+#include "input/KeyNames.h"
 #include "platform/Cell.h"
 #include "screen/Video.h"
 #include "shell/State.h"
@@ -155,6 +156,53 @@ TEST_F(PickerTest, DirectoriesAreEnteredAndLeft) {
     (void)Pick("*.txt", "<C-PgDn><Enter>");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"inner.txt", "[..]"}));
     EXPECT_EQ(platform.CurrentDir(), dir);
+}
+
+TEST_F(PickerTest, ClicksChooseAndAClickOutsideIsEsc) {
+    SetOption(Opt("mouse", "on"));
+    WriteFile("a.txt", "");
+    WriteFile("b.txt", "");
+    Dir("SUB");
+    WriteFile("SUB/in.txt", "");
+    platform.PushTimeout();
+    (void)Pick("*.txt", "<Esc>");
+    // Where the names are, from the list as drawn.
+    int bRow = 0, subRow = 0, column = 0;
+    for (int r = 1; r <= ScreenRows; ++r) {
+        const std::string shown = platform.FrameRow(r);
+        if (shown.find(" b.txt") != std::string::npos) {
+            bRow = r;
+            column = static_cast<int>(shown.find(" b.txt")) + 2;
+        }
+        if (shown.find("[SUB]") != std::string::npos) subRow = r;
+    }
+    ASSERT_GT(bRow, 0);
+    ASSERT_GT(subRow, 0);
+    const auto click = [](int c, int r) { return KeyName(MouseKey(MouseEvent::Press, c, r)); };
+    const struct {
+        const char* name;
+        std::string keys;
+        std::string expected;  // empty: cancelled
+    } rows[] = {
+        {"a file", click(column, bRow), dir + "/b.txt"},
+        {"its row right of the name", click(column + 10, bRow), dir + "/b.txt"},
+        {"a directory is entered", click(column, subRow) + "<Enter>", dir + "/SUB/in.txt"},
+        {"a row without a name", click(column, subRow + 3) + "<Enter>", dir + "/a.txt"},
+        {"the frame", click(column, bRow - 2) + "<Enter>", dir + "/a.txt"},
+        {"a release", KeyName(MouseKey(MouseEvent::Release, column, bRow)) + "<Enter>",
+         dir + "/a.txt"},
+        {"outside the frame", click(10, 10), ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Prog.Hangup = false;
+        Prog.CancelFlag = false;
+        const std::string got = Pick("*.txt", row.keys);
+        EXPECT_EQ(Prog.CancelFlag, row.expected.empty());
+        if (!row.expected.empty()) { EXPECT_EQ(got, row.expected); }
+        EXPECT_TRUE(platform.input.empty());
+        EXPECT_EQ(platform.CurrentDir(), dir);
+    }
 }
 
 TEST_F(PickerTest, FirstLetterSearchGoesForwardWithoutWrapping) {

@@ -1,9 +1,11 @@
 // Shift+F1: every item of the setup tree through keys, the colour and cursor
 // cycles, the insert item's cursor, and the save question.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Fixture.h"
+#include "input/KeyNames.h"
 #include "input/Macros.h"
 #include "platform/Cell.h"
 #include "screen/Video.h"
@@ -27,6 +29,13 @@ protected:
         EncodeConfig(image);
         return std::string(reinterpret_cast<const char*>(image), SetupRecordSize);
     }
+    // The cell of the first place the last frame shows text, 1-based.
+    std::pair<int, int> Where(const std::string& text) const {
+        for (int r = 1; r <= ScreenRows; ++r)
+            if (const size_t at = platform.FrameRow(r).find(text); at != std::string::npos)
+                return {static_cast<int>(at) + 1, r};
+        return {0, 0};
+    }
     bool FrameShows(const std::string& text) const {
         for (int r = 1; r <= ScreenRows; ++r)
             if (platform.FrameRow(r).find(text) != std::string::npos) return true;
@@ -42,6 +51,28 @@ TEST_F(SetupMenuTest, EscAtOnceOnlyAsksToSave) {
     EXPECT_EQ(platform.FrameRow(25).substr(0, 25), "Save current setup? (Y/N)");
     EXPECT_EQ(RecordBytes(), before);
     EXPECT_FALSE(platform.FileExists("WYN.DAT"));
+}
+
+TEST_F(SetupMenuTest, ClicksChooseTheItemsAndAClickOutsideIsEsc) {
+    SetOption(Opt("mouse", "on"));
+    const auto click = [](std::pair<int, int> at) {
+        return KeyName(MouseKey(MouseEvent::Press, at.first, at.second));
+    };
+    // Where the items are, from the menus as drawn: each run stops at a menu.
+    Press("<S-F1>");
+    const auto environment = Where("Enviroment");
+    ASSERT_GT(environment.second, 0);
+    Prog.Hangup = false;
+    Press("<S-F1>" + click(environment));
+    const auto bell = Where("Bell");
+    ASSERT_GT(bell.second, 0);
+    Prog.Hangup = false;
+    ASSERT_TRUE(Settings.bell);
+    // Bell answered N, then a click outside leaves the setup menu as Esc does.
+    Press("<S-F1>" + click(environment) + click(bell) + "n" + click({1, 1}) + "n");
+    EXPECT_FALSE(Settings.bell);
+    EXPECT_FALSE(Prog.Hangup) << "every key was taken where it was meant";
+    EXPECT_TRUE(platform.input.empty());
 }
 
 TEST_F(SetupMenuTest, MenusShowTheirTitlesAndItems) {
