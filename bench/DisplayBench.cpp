@@ -225,29 +225,8 @@ BENCHMARK(BM_DisplayUnchangedUtf8)->ArgName("erase")->Arg(1);
 
 void BM_DisplayPageDownUtf8(benchmark::State& state) {
     Load(MaxTextLength() - 1, true);
-    VaviWindow& w = Cur();
-    TextPos last = w.cursor;
-    CmdTextEnd();
-    const uint32_t lastLine = w.cursor.line;
-    w.cursor = last;
     Frames f = MakeFrames(state);
-    CmdPageDown(PageLength());
-    f.Frame();
-    f.Reset();
-    for (auto _ : state) {
-        if (w.cursor.line + PageLength() > lastLine) {
-            state.PauseTiming();
-            const size_t bytes = f.bytes, frames = f.frames;
-            CmdTextStart();
-            CmdPageDown(PageLength());
-            f.Frame();
-            f.bytes = bytes, f.frames = frames;
-            state.ResumeTiming();
-        }
-        CmdPageDown(PageLength());
-        f.Frame();
-    }
-    Report(state, f);
+    PageThrough(state, f);
 }
 BENCHMARK(BM_DisplayPageDownUtf8)->ArgName("erase")->Arg(1);
 
