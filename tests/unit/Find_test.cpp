@@ -14,6 +14,16 @@ namespace {
 
 class FindTest : public EditorTest {
 protected:
+    // Row 25 says how many replacements were made, or (count < 0) nothing of them.
+    void ExpectCountMessage(int count) {
+        if (count < 0) {
+            EXPECT_EQ(ScreenRow(25).find("replacement(s) made"), std::string::npos)
+                << ScreenRow(25);
+        } else {
+            const std::string message = std::to_string(count) + " replacement(s) made";
+            EXPECT_EQ(ScreenRow(25).substr(0, message.size()), message);
+        }
+    }
     void SetUp() override {
         EditorTest::SetUp();
         PrepareMenus();
@@ -79,13 +89,7 @@ TEST_F(FindTest, ReplaceLoopTable) {
         EXPECT_TRUE(CursorConsistent());
         EXPECT_EQ(Cur().mark, 0);
         EXPECT_EQ(Search.LastSearchMode, 2);
-        if (c.count < 0) {
-            EXPECT_EQ(ScreenRow(25).find("replacement(s) made"), std::string::npos)
-                << ScreenRow(25);
-        } else {
-            const std::string message = std::to_string(c.count) + " replacement(s) made";
-            EXPECT_EQ(ScreenRow(25).substr(0, message.size()), message);
-        }
+        ExpectCountMessage(c.count);
     }
 }
 
@@ -407,13 +411,7 @@ TEST_F(RegexFindTest, ReplaceLoopTable) {
         EXPECT_EQ(Cur().cursor.offset, c.cursor);
         EXPECT_TRUE(CursorConsistent());
         EXPECT_EQ(Cur().mark, 0);
-        if (c.count < 0) {
-            EXPECT_EQ(ScreenRow(25).find("replacement(s) made"), std::string::npos)
-                << ScreenRow(25);
-        } else {
-            const std::string message = std::to_string(c.count) + " replacement(s) made";
-            EXPECT_EQ(ScreenRow(25).substr(0, message.size()), message);
-        }
+        ExpectCountMessage(c.count);
     }
 }
 
