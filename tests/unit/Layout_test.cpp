@@ -48,6 +48,19 @@ class LayoutTest : public EditorTest {
 protected:
     // The frame's cell at (col,row), 1-based.
     const Cell& Shown(int col, int row) const { return platform.FrameCell(col, row); }
+    // On a long line the view stays while the cursor stands in the text's
+    // last column (textCols, the terminal's column C), and scrolls one
+    // column when it moves on.
+    void ExpectScrollOnlyPastTheLastColumn(int textCols, int cols) {
+        SetText(std::string(400, 'x') + "|", true);
+        SetCursor(static_cast<uint32_t>(textCols));
+        Loop("");
+        EXPECT_EQ(Cur().firstColumn, 1);
+        EXPECT_EQ(platform.frameCol, cols);
+        Loop("<Right>");
+        EXPECT_EQ(Cur().firstColumn, 2);
+        EXPECT_EQ(platform.frameCol, cols);
+    }
 };
 
 TEST_F(LayoutTest, TheLayoutTakesTheTerminal) {
@@ -120,14 +133,7 @@ TEST_F(LayoutTest, PagesBottomRowAndHorizontalScroll) {
         EXPECT_EQ(Cur().cursor.line, 1);
 
         // A long line scrolls only once the cursor passes column C.
-        SetText(std::string(400, 'x') + "|", true);
-        SetCursor(static_cast<uint32_t>(s.cols));  // column C
-        Loop("");
-        EXPECT_EQ(Cur().firstColumn, 1);
-        EXPECT_EQ(platform.frameCol, s.cols);
-        Loop("<Right>");
-        EXPECT_EQ(Cur().firstColumn, 2);
-        EXPECT_EQ(platform.frameCol, s.cols);
+        ExpectScrollOnlyPastTheLastColumn(s.cols, s.cols);
     }
 }
 
@@ -225,15 +231,7 @@ TEST_F(LayoutTest, TheLineNumberColumnIsAsWideAsTheLastNumberAndABlank) {
             if (c.lines < s.rows - 1) { EXPECT_EQ(FrameRow(c.lines + 1), ""); }
         }
         // Horizontal scrolling counts from after the column.
-        SetText(std::string(400, 'x') + "|", true);
-        const int textCols = s.cols - 2;
-        SetCursor(static_cast<uint32_t>(textCols));
-        Loop("");
-        EXPECT_EQ(Cur().firstColumn, 1);
-        EXPECT_EQ(platform.frameCol, s.cols);
-        Loop("<Right>");
-        EXPECT_EQ(Cur().firstColumn, 2);
-        EXPECT_EQ(platform.frameCol, s.cols);
+        ExpectScrollOnlyPastTheLastColumn(s.cols - 2, s.cols);
     }
 }
 
