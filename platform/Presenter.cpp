@@ -100,6 +100,14 @@ bool PlainAscii(const Cell& cell) {
     return cell.length == 0 && cell.wide == CellNarrow && Cp437ToUnicode[cell.ch] < 0x80;
 }
 
+// A cell that Put writes as its one byte with nothing before it, where the
+// cursor stands in the pen's colour: a glyph of 21h-7Eh, and the blank where
+// no erase could take it instead.
+[[gnu::always_inline]] inline bool RunByte(const Cell& cell, const TerminalCaps& caps) {
+    return cell.length == 0 && cell.wide == CellNarrow && cell.ch < 0x7F &&
+           (cell.ch > ' ' || (cell.ch == ' ' && !caps.eraseInPen));
+}
+
 // A blank cell that an erase can make.
 [[gnu::always_inline]] inline bool Blank(const Cell& cell) {
     return cell.ch == ' ' && cell.length == 0 && cell.wide == CellNarrow;
@@ -388,9 +396,32 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
         // would cost more than the comparison.
         const Cell* shownRow = shownCells + static_cast<ptrdiff_t>((r - 1) * stride);
         const Cell* newRow = cells + static_cast<ptrdiff_t>((r - 1) * stride);
+        const bool deferRow = r == row && deferFrom > 0;
         for (int c = 1; c <= visCols; ++c) {
-            if (r == row && deferFrom > 0 && c >= deferFrom && c < col) continue;
+            if (deferRow && c >= deferFrom && c < col) continue;
             if (!all && shownRow[c - 1] == newRow[c - 1]) continue;
+            if (RunByte(newRow[c - 1], caps) && newRow[c - 1].attr == shown.attr &&
+                shown.cursorRow == r && shown.cursorCol == c) {
+                // The commonest change: plain ASCII in the pen's colour where
+                // the cursor stands, and the changed cells of the same kind
+                // after it: their bytes alone, appended at once, as Put would
+                // write them one by one.
+                const int from = c;
+                const uint8_t attr = newRow[c - 1].attr;
+                for (++c; c <= visCols && !(deferRow && c >= deferFrom && c < col) &&
+                          (all || !(shownRow[c - 1] == newRow[c - 1])) &&
+                          RunByte(newRow[c - 1], caps) && newRow[c - 1].attr == attr;
+                     ++c) {}
+                const size_t put = out.size();
+                out.resize(put + static_cast<size_t>(c - from));
+                for (int k = from; k < c; ++k)
+                    out[put + static_cast<size_t>(k - from)] = static_cast<char>(newRow[k - 1].ch);
+                std::memcpy(shownCells + (r - 1) * stride + (from - 1), newRow + (from - 1),
+                            sizeof(Cell) * static_cast<size_t>(c - from));
+                shown.cursorCol = c <= visCols ? c : 0;
+                --c;
+                continue;
+            }
             if (caps.eraseInPen && writer.EraseRest(c, r)) break;
             writer.Put(c, r);
         }
