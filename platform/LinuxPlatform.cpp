@@ -502,12 +502,18 @@ void LinuxPlatform::Repaint() {
 
 void LinuxPlatform::Present(const ScreenFrame& frame) {
     const size_t count = static_cast<size_t>(frame.cols) * static_cast<size_t>(frame.rows);
-    // Allocated once per size: the same size is copied into the same storage.
-    if (last_.size() != count) last_.resize(count);
-    // The 80 x 25 grid in a copy of a size known while compiling, as ever.
-    if (count == size_t{ScreenCols} * ScreenRows)
-        std::memcpy(last_.data(), frame.cells, sizeof(Cell) * ScreenCols * ScreenRows);
-    else std::copy_n(frame.cells, count, last_.data());
+    // Allocated once per size: the same size is copied into the same storage,
+    // only the rows that changed (most frames change one or two).
+    if (last_.size() != count) {
+        last_.resize(count);
+        std::copy_n(frame.cells, count, last_.data());
+    } else {
+        const size_t cols = static_cast<size_t>(frame.cols);
+        const size_t rowBytes = sizeof(Cell) * cols;
+        for (size_t at = 0; at < count; at += cols)
+            if (std::memcmp(last_.data() + at, frame.cells + at, rowBytes) != 0)
+                std::memcpy(last_.data() + at, frame.cells + at, rowBytes);
+    }
     lastFrame_ = frame;
     lastFrame_.cells = last_.data();
     havePicture_ = true;
