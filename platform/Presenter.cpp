@@ -2,6 +2,7 @@
 #include "platform/Presenter.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 
@@ -319,7 +320,8 @@ namespace {
 
 template <bool Fixed>
 void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at, int col, int row,
-                 int cursorMode, const TerminalCaps& caps, std::string& out) {
+                 int cursorMode, const TerminalCaps& caps, std::string& out,
+                 const uint8_t* rowsChanged) {
     const size_t start = out.size();
     const int stride = Fixed ? ScreenCols : at.cols;
     const int visCols = Fixed ? ScreenCols : shown.visCols;
@@ -333,6 +335,8 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
     if (shapeChanged && hidden && !wasHidden) AppendCursorShape(out, cursorMode, caps);
 
     bool all = !shown.valid;
+    // Rows the caller calls unchanged are what is shown only where something is.
+    if (all) rowsChanged = nullptr;
     if (all && caps.eraseInPen && covers) {
         // Cleared in the commonest blank colour, the screen is a known grid
         // of blanks, and only the cells that differ from it are written.
@@ -388,7 +392,15 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
     }
     const size_t rowBytes = sizeof(Cell) * static_cast<size_t>(visCols);
     for (int r = 1; r <= visRows; ++r) {
-        if (!all) {
+        if (!all && rowsChanged != nullptr) {
+            // Only the rows that may have changed are compared.
+            for (; r <= visRows && rowsChanged[r - 1] == 0; ++r)
+                assert(std::memcmp(shownCells + (r - 1) * stride, cells + (r - 1) * stride,
+                                   rowBytes) == 0);
+            if (r > visRows) break;
+            if (std::memcmp(shownCells + (r - 1) * stride, cells + (r - 1) * stride, rowBytes) == 0)
+                continue;
+        } else if (!all) {
             r = NextChangedRow(shownCells, cells, stride, rowBytes, r, visRows);
             if (r > visRows) break;
         }
@@ -449,7 +461,8 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
 }  // namespace
 
 void PresentFrame(ShownScreen& shown, const Cell* cells, const GridPlacement& at, int col, int row,
-                  int cursorMode, const TerminalCaps& caps, std::string& out) {
+                  int cursorMode, const TerminalCaps& caps, std::string& out,
+                  const uint8_t* rowsChanged) {
     const size_t count = static_cast<size_t>(at.cols) * static_cast<size_t>(at.rows);
     if (!(shown.at == at) || shown.cells.size() != count) {
         // Another size or place: allocated once per change, never per frame.
@@ -465,6 +478,7 @@ void PresentFrame(ShownScreen& shown, const Cell* cells, const GridPlacement& at
         shown.atEdge = at.left + shown.visCols - 1 == at.termCols;
         shown.fixed = at == GridPlacement{};
     }
-    if (shown.fixed) PresentGrid<true>(shown, cells, at, col, row, cursorMode, caps, out);
-    else PresentGrid<false>(shown, cells, at, col, row, cursorMode, caps, out);
+    if (shown.fixed)
+        PresentGrid<true>(shown, cells, at, col, row, cursorMode, caps, out, rowsChanged);
+    else PresentGrid<false>(shown, cells, at, col, row, cursorMode, caps, out, rowsChanged);
 }
