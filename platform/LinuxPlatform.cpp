@@ -525,7 +525,10 @@ void LinuxPlatform::Present(const ScreenFrame& frame) {
                 continue;
             }
             if (std::memcmp(kept, cells, rowBytes) != 0) {
-                std::memcpy(kept, cells, rowBytes);
+                // A cell at a time: a memcpy of a row's bytes is a byte-wise
+                // string move at -Os, an instruction a byte.
+                for (size_t c = 0; c < cols; ++c)
+                    __builtin_memcpy(kept + c, cells + c, sizeof(Cell));
                 lastChanged_[r] = 1;
             }
         }

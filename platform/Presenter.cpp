@@ -196,6 +196,34 @@ struct Writer {
         shown.cursorCol = col + cellsWritten <= visCols() ? col + cellsWritten : 0;
     }
 
+    // The commonest change: plain ASCII in the pen's colour where the cursor
+    // stands, and the changed cells of the same kind after it before `end`:
+    // their bytes alone, appended at once, as Put would write them one by
+    // one. Returns the column after the run; `col` itself when the cell
+    // there is none of those.
+    int PutRun(int col, int row, int end, bool all) {
+        const int rowStart = (row - 1) * stride();
+        const Cell* newRow = cells + rowStart;
+        Cell* shownRow = shownCells + rowStart;
+        const Cell& first = newRow[col - 1];
+        if (!RunByte(first, caps) || first.attr != shown.attr || shown.cursorRow != row ||
+            shown.cursorCol != col)
+            return col;
+        int c = col + 1;
+        while (c < end && (all || !(shownRow[c - 1] == newRow[c - 1])) &&
+               RunByte(newRow[c - 1], caps) && newRow[c - 1].attr == first.attr)
+            ++c;
+        const size_t put = out.size();
+        out.resize(put + static_cast<size_t>(c - col));
+        char* bytes = out.data() + put;
+        for (int k = col; k < c; ++k) {
+            *bytes++ = static_cast<char>(newRow[k - 1].ch);
+            shownRow[k - 1] = newRow[k - 1];
+        }
+        shown.cursorCol = c <= visCols() ? c : 0;
+        return c;
+    }
+
     // Where the row from `col` on is blanks of one attribute and more than
     // a few of them differ from what is shown, erases to the line's end in
     // that attribute (3 bytes instead of a byte per cell). True when done.
@@ -412,26 +440,11 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
         for (int c = 1; c <= visCols; ++c) {
             if (deferRow && c >= deferFrom && c < col) continue;
             if (!all && shownRow[c - 1] == newRow[c - 1]) continue;
-            if (RunByte(newRow[c - 1], caps) && newRow[c - 1].attr == shown.attr &&
-                shown.cursorRow == r && shown.cursorCol == c) {
-                // The commonest change: plain ASCII in the pen's colour where
-                // the cursor stands, and the changed cells of the same kind
-                // after it: their bytes alone, appended at once, as Put would
-                // write them one by one.
-                const int from = c;
-                const uint8_t attr = newRow[c - 1].attr;
-                for (++c; c <= visCols && !(deferRow && c >= deferFrom && c < col) &&
-                          (all || !(shownRow[c - 1] == newRow[c - 1])) &&
-                          RunByte(newRow[c - 1], caps) && newRow[c - 1].attr == attr;
-                     ++c) {}
-                const size_t put = out.size();
-                out.resize(put + static_cast<size_t>(c - from));
-                for (int k = from; k < c; ++k)
-                    out[put + static_cast<size_t>(k - from)] = static_cast<char>(newRow[k - 1].ch);
-                std::memcpy(shownCells + (r - 1) * stride + (from - 1), newRow + (from - 1),
-                            sizeof(Cell) * static_cast<size_t>(c - from));
-                shown.cursorCol = c <= visCols ? c : 0;
-                --c;
+            // A run may not reach into the cells written last.
+            const int next =
+                writer.PutRun(c, r, deferRow && c < deferFrom ? deferFrom : visCols + 1, all);
+            if (next > c) {
+                c = next - 1;
                 continue;
             }
             if (caps.eraseInPen && writer.EraseRest(c, r)) break;
@@ -440,8 +453,12 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
     }
     if (deferFrom > 0) {
         // An erase may already have blanked them.
-        for (int c = deferFrom; c < col; ++c)
-            if (changed(c, row)) writer.Put(c, row);
+        for (int c = deferFrom; c < col; ++c) {
+            if (!changed(c, row)) continue;
+            const int next = writer.PutRun(c, row, col, false);
+            if (next > c) c = next - 1;
+            else writer.Put(c, row);
+        }
     }
     shown.valid = true;
 

@@ -185,15 +185,14 @@ void WriteCells(int col, int row, const std::string& text, uint8_t attr) {
     Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * static_cast<size_t>(cols)];
     Screen.rowWritten[static_cast<size_t>(row)] = 1;
     Screen.rowsChanged[static_cast<size_t>(row - 1)] = 1;
-    bool coversCursor = false;
-    for (size_t k = 0; k < text.size(); ++k) {
-        const int c = col + static_cast<int>(k);
-        if (c < 1) continue;
-        if (c > cols) break;
-        cell[c - 1] = Cell{static_cast<uint8_t>(text[k]), attr};
-        if (c == Screen.cursorCol && row == Screen.cursorRow) coversCursor = true;
-    }
-    if (coversCursor) ForgetPaintedCell();
+    // The columns of the text that lie on the grid.
+    const int first = std::max(col, 1);
+    const int last = static_cast<int>(
+        std::min<int64_t>(int64_t{col} + static_cast<int64_t>(text.size()) - 1, cols));
+    for (int c = first; c <= last; ++c)
+        cell[c - 1] = Cell{static_cast<uint8_t>(text[static_cast<size_t>(c - col)]), attr};
+    if (row == Screen.cursorRow && Screen.cursorCol >= first && Screen.cursorCol <= last)
+        ForgetPaintedCell();
 }
 
 void WriteCell(int col, int row, const Cell& cell) {
