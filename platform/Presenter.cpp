@@ -2,8 +2,10 @@
 #include "platform/Presenter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/Cell.h"
@@ -11,6 +13,8 @@
 #include "platform/StandIns.h"
 
 static_assert(sizeof(Cell) == 4 + CellUtf8Bytes, "rows are compared as bytes: no padding");
+// A plain cell is told by its first eight bytes read as one number (PutRun).
+static_assert(std::endian::native == std::endian::little, "a cell's byte is its low byte");
 
 namespace {
 
@@ -99,14 +103,6 @@ void AppendCell(std::string& out, const Cell& cell, bool ascii) {
 // A cell whose glyph is one ASCII byte, cheap to write again.
 bool PlainAscii(const Cell& cell) {
     return cell.length == 0 && cell.wide == CellNarrow && Cp437ToUnicode[cell.ch] < 0x80;
-}
-
-// A cell that Put writes as its one byte with nothing before it, where the
-// cursor stands in the pen's colour: a glyph of 21h-7Eh, and the blank where
-// no erase could take it instead.
-[[gnu::always_inline]] inline bool RunByte(const Cell& cell, const TerminalCaps& caps) {
-    return cell.length == 0 && cell.wide == CellNarrow && cell.ch < 0x7F &&
-           (cell.ch > ' ' || (cell.ch == ' ' && !caps.eraseInPen));
 }
 
 // A blank cell that an erase can make.
@@ -201,25 +197,37 @@ struct Writer {
     // their bytes alone, appended at once, as Put would write them one by
     // one. Returns the column after the run; `col` itself when the cell
     // there is none of those.
-    int PutRun(int col, int row, int end, bool all) {
+    [[gnu::always_inline]] int PutRun(int col, int row, int end, bool all) {
         const int rowStart = (row - 1) * stride();
         const Cell* newRow = cells + rowStart;
         Cell* shownRow = shownCells + rowStart;
-        const Cell& first = newRow[col - 1];
-        if (!RunByte(first, caps) || first.attr != shown.attr || shown.cursorRow != row ||
-            shown.cursorCol != col)
-            return col;
-        int c = col + 1;
-        while (c < end && (all || !(shownRow[c - 1] == newRow[c - 1])) &&
-               RunByte(newRow[c - 1], caps) && newRow[c - 1].attr == first.attr)
-            ++c;
-        const size_t put = out.size();
-        out.resize(put + static_cast<size_t>(c - col));
-        char* bytes = out.data() + put;
-        for (int k = col; k < c; ++k) {
-            *bytes++ = static_cast<char>(newRow[k - 1].ch);
-            shownRow[k - 1] = newRow[k - 1];
+        if (shown.cursorRow != row || shown.cursorCol != col || shown.attr < 0) return col;
+        // Such a cell is its byte and the pen's attribute in the first of its
+        // two eight-byte halves, nothing else (narrow, no UTF-8), and a
+        // second half of zeros.
+        const uint64_t pen = static_cast<uint64_t>(shown.attr) << 8;
+        const bool blanks = !caps.eraseInPen;  // an erase may take a blank instead
+        char bytes[MaxScreenCols];
+        int c = col;
+        for (; c < end; ++c) {
+            uint64_t n0, n1, s0, s1;
+            __builtin_memcpy(&n0, &newRow[c - 1], 8);
+            __builtin_memcpy(&n1, reinterpret_cast<const unsigned char*>(&newRow[c - 1]) + 8, 8);
+            const uint8_t ch = static_cast<uint8_t>(n0);
+            if ((n0 & ~uint64_t{0xFF}) != pen || n1 != 0 || ch >= 0x7F ||
+                (ch < '!' && !(ch == ' ' && blanks)))
+                break;
+            if (c > col && !all) {
+                __builtin_memcpy(&s0, &shownRow[c - 1], 8);
+                __builtin_memcpy(&s1, reinterpret_cast<const unsigned char*>(&shownRow[c - 1]) + 8,
+                                 8);
+                if (s0 == n0 && s1 == 0) break;
+            }
+            bytes[c - col] = static_cast<char>(ch);
+            shownRow[c - 1] = newRow[c - 1];
         }
+        if (c == col) return col;
+        out.append(bytes, static_cast<size_t>(c - col));
         shown.cursorCol = c <= visCols() ? c : 0;
         return c;
     }
@@ -396,9 +404,12 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
     // The changed cells just left of a visible cursor are written last, so
     // the cursor ends where it belongs without a move of its own.
     int deferFrom = 0;
-    if (!all && !hidden && col > 1 && changed(col - 1, row)) {
-        deferFrom = col - 1;
-        while (deferFrom > 1 && changed(deferFrom - 1, row)) --deferFrom;
+    if (!all && !hidden && col > 1) {
+        const Cell* shownRow = shownCells + static_cast<ptrdiff_t>((row - 1) * stride);
+        const Cell* newRow = cells + static_cast<ptrdiff_t>((row - 1) * stride);
+        int from = col;
+        while (from > 1 && !(shownRow[from - 2] == newRow[from - 2])) --from;
+        if (from < col) deferFrom = from;
     }
 
     Writer<Fixed> writer{shown,   shownCells,    cells,       caps,       out,
@@ -438,8 +449,15 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
         const Cell* newRow = cells + static_cast<ptrdiff_t>((r - 1) * stride);
         const bool deferRow = r == row && deferFrom > 0;
         for (int c = 1; c <= visCols; ++c) {
-            if (deferRow && c >= deferFrom && c < col) continue;
-            if (!all && shownRow[c - 1] == newRow[c - 1]) continue;
+            if (!all) {
+                // On over the unchanged cells in a loop of their own.
+                while (c <= visCols && shownRow[c - 1] == newRow[c - 1]) ++c;
+                if (c > visCols) break;
+            }
+            if (deferRow && c >= deferFrom && c < col) {
+                c = col - 1;  // the cells left of the cursor go last
+                continue;
+            }
             // A run may not reach into the cells written last.
             const int next =
                 writer.PutRun(c, r, deferRow && c < deferFrom ? deferFrom : visCols + 1, all);
