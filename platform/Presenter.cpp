@@ -415,10 +415,12 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
     Writer<Fixed> writer{shown,   shownCells,    cells,       caps,       out,
                          at.cols, shown.visCols, at.left - 1, at.top - 1, shown.atEdge};
     if (caps.eraseInPen && !all && covers) {
-        // A screen cleared to one colour (the shutdown) is one erase.
+        // A screen cleared to one colour (the shutdown) is one erase. Looked
+        // at from the bottom row, which a screen of the editor's seldom has
+        // blank, to the top.
         const Cell blank{' ', cells[0].attr};
         bool uniform = true, differs = false;
-        for (int i = 0; uniform && i < visRows * visCols; ++i) {
+        for (int i = visRows * visCols - 1; uniform && i >= 0; --i) {
             uniform = cells[i] == blank;
             differs = differs || !(shownCells[i] == blank);
         }
