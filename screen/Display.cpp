@@ -1,7 +1,8 @@
-// The display refresh: scrolls the current window to its cursor, repaints
-// the text rows in full (with the line numbers and the hint row where they
-// are on), writes the status line when it is due and places the cursor. It
-// keeps no record of what is on the screen.
+// The display refresh: scrolls the current window to its cursor, paints the
+// text rows whose source changed since the last refresh (PaintedRows keeps
+// what each row was painted from), with the line numbers and the hint row
+// where they are on, writes the status line when it is due and places the
+// cursor.
 #include "screen/Display.h"
 
 #include <algorithm>
