@@ -436,11 +436,11 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
         if (!all && rowsChanged != nullptr) {
             // Only the rows that may have changed are compared.
             for (; r <= visRows && rowsChanged[r - 1] == 0; ++r)
-                assert(std::memcmp(shownCells + (r - 1) * stride, cells + (r - 1) * stride,
-                                   rowBytes) == 0);
+                assert(std::memcmp(shownCells + static_cast<ptrdiff_t>(r - 1) * stride,
+                                   cells + static_cast<ptrdiff_t>(r - 1) * stride, rowBytes) == 0);
             if (r > visRows) break;
-            if (std::memcmp(shownCells + (r - 1) * stride, cells + (r - 1) * stride, rowBytes) == 0)
-                continue;
+            const ptrdiff_t first = static_cast<ptrdiff_t>(r - 1) * stride;
+            if (std::memcmp(shownCells + first, cells + first, rowBytes) == 0) continue;
         } else if (!all) {
             r = NextChangedRow(shownCells, cells, stride, rowBytes, r, visRows);
             if (r > visRows) break;
