@@ -190,8 +190,8 @@ bool FixedTextArea() {
 // source is kept for the painting that follows, and the row counts as
 // changed for the platform. `reuse` is false for a refresh that paints
 // every row.
-bool SameRow(int row, const uint8_t* text, int64_t from, int64_t bytes, const RowColors& colors,
-             bool reuse) {
+[[gnu::always_inline]] inline bool SameRow(int row, const uint8_t* text, int64_t from,
+                                           int64_t bytes, const RowColors& colors, bool reuse) {
     PaintedRow& painted = Painted.rows[static_cast<size_t>(row - 1)];
     if (bytes > static_cast<int64_t>(Painted.room)) {
         Screen.rowsChanged[static_cast<size_t>(row - 1)] = 1;
@@ -206,10 +206,10 @@ bool SameRow(int row, const uint8_t* text, int64_t from, int64_t bytes, const Ro
     const size_t n = static_cast<size_t>(bytes);
     if (reuse && painted.valid && Screen.rowWritten[static_cast<size_t>(row)] == 0 &&
         painted.bytes == n && painted.blockFrom == blockFrom && painted.blockTo == blockTo &&
-        std::memcmp(kept, text + from, n) == 0)
+        (n == 0 || std::memcmp(kept, text + from, n) == 0))
         return true;
     Screen.rowsChanged[static_cast<size_t>(row - 1)] = 1;
-    std::memcpy(kept, text + from, n);
+    if (n > 0) std::memcpy(kept, text + from, n);
     painted.bytes = static_cast<uint32_t>(n);
     painted.blockFrom = static_cast<uint32_t>(blockFrom);
     painted.blockTo = static_cast<uint32_t>(blockTo);
@@ -376,6 +376,13 @@ void DrawByteRows(const VaviWindow& w, const uint8_t* text, RowColors& colors, u
             static_cast<int>(cr != nullptr ? static_cast<const uint8_t*>(cr) - (text + i) : room);
         if (!SameRow(row, text, i, shown, colors, reuse)) {
             int col = 0;
+            if (colors.matches.empty() && (colors.blockStart > i + shown || colors.blockEnd <= i)) {
+                // No block or match on the row: every cell in the text's colour.
+                for (; col < shown; ++col, ++i) {
+                    const uint8_t ch = text[i];
+                    cell[col] = Cell{ch == Space ? dotFor : ch, colors.text};
+                }
+            }
             for (; col < shown; ++col, ++i) {
                 const uint8_t ch = text[i];
                 cell[col] = Cell{ch == Space ? dotFor : ch, colors.At(i)};
@@ -580,7 +587,8 @@ uint32_t PercentShown(const VaviWindow& w) {
 // Writes text into line from 1-based position pos, at most count characters.
 void Put(std::string& line, int pos, const std::string& text, size_t count = std::string::npos) {
     const size_t n = std::min({text.size(), count, line.size() - static_cast<size_t>(pos - 1)});
-    line.replace(static_cast<size_t>(pos - 1), n, text, 0, n);
+    std::memcpy(line.data() + (pos - 1), text.data(),
+                n);  // n bytes over n: the line keeps its length
 }
 
 }  // namespace
