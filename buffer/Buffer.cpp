@@ -141,7 +141,10 @@ void MakeRoom(VaviWindow& w, uint32_t at, uint32_t n) {
 const uint8_t* TextSpan(const VaviWindow& w, uint32_t from, uint32_t to) {
     if (to <= w.freeAt) return w.text;
     if (from >= w.freeAt) return w.text + w.freeBytes;
-    if (w.freeAt - from <= to - w.freeAt) {
+    // A span to the text's end always leaves the gap before it: a pointer
+    // taken for a scan from the gap on stays good while the scan asks for
+    // spans of its own.
+    if (to > w.length || w.freeAt - from <= to - w.freeAt) {
         MoveGap(w, from);
         return w.text + w.freeBytes;
     }

@@ -33,8 +33,11 @@ inline void ReplaceByte(uint32_t at, uint8_t b) { ReplaceBytes(at, &b, 1); }
 //
 // Offsets [from, to) of window w's text (0 <= from <= to <= length + 2: the
 // readable 0 after the final 26 included) made contiguous: p[i] is byte i for
-// every i in the range. A gap inside the range moves to its nearer end, so a
-// range that ends or begins at the gap costs nothing and one near it little.
+// every i in the range. A gap inside the range moves to its nearer end (to
+// its start for a range that reaches the text's end), so a range that ends
+// or begins at the gap costs nothing and one near it little. A pointer taken
+// for offsets from the gap on stays good while spans that reach the end are
+// asked for: the gap then only moves back.
 const uint8_t* TextSpan(const VaviWindow& w, uint32_t from, uint32_t to);
 // The same, for a routine that writes bytes in place (it records nothing).
 uint8_t* WritableSpan(const VaviWindow& w, uint32_t from, uint32_t to);
