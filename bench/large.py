@@ -215,6 +215,7 @@ def cp_ms(data, runs):
 
 
 def main():
+    global SLOW_KEYS
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
     ap.add_argument("--harness", default=os.path.join(here, "..", "..", "shared", "bench"))
@@ -223,11 +224,14 @@ def main():
     ap.add_argument("--tasks", default=",".join(TASKS))
     ap.add_argument("--size", type=int, default=100 * 1000 * 1000)
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--slow-keys", type=int, default=SLOW_KEYS,
+                    help="keys of the keys tasks (two counts give what one key costs)")
     ap.add_argument("--timeout", type=float, default=300)
     ap.add_argument("--json", default=None)
     ap.add_argument("--callgrind", default=None,
                     help="run the new editor under valgrind's callgrind, profiles in this folder")
     args = ap.parse_args()
+    SLOW_KEYS = args.slow_keys
     if not os.path.exists(os.path.join(args.harness, "grow.py")):
         print("skip: the shared benchmark harness (peers.py, grow.py) is not in %s" % args.harness)
         return 0
