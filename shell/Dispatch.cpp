@@ -335,8 +335,8 @@ void RunCommand(KeyCode& key) {
 namespace {
 
 // The commands that read the text only through the accessors of
-// buffer/Buffer.h: typing, line breaks, single deletions and the cursor
-// keys. Their edits leave the store's gap where they happen, so that a key
+// buffer/Buffer.h: typing, line breaks, tabs, single deletions and the
+// cursor keys. Their edits leave the store's gap where they happen, so that a key
 // typed anywhere in a large text moves only the bytes between its place and
 // the last one; every other command finds every text flat.
 bool KeepsGap(KeyCode key) {
@@ -352,9 +352,15 @@ bool KeepsGap(KeyCode key) {
         case KeyPgDn:
         case KeyCtrlLeft:
         case KeyCtrlRight:
+        case KeyCtrlHome:
+        case KeyCtrlEnd:
+        case KeyCtrlPgUp:
+        case KeyCtrlPgDn:
         case KeyEnter:
         case KeyCtrlEnter:
         case KeyTab:
+        case KeyShiftTab:
+        case KeyIns:
         case KeyDel:
         case KeyBackspace: return true;
         default: return false;
