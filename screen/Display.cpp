@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer/Buffer.h"
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/Search.h"
@@ -69,8 +70,8 @@ void ScrollHorizontally(VaviWindow& w) {
     // The cursor's character is shown whole: a wide one takes two columns. A
     // tab needs only its first cell, where the cursor stands on it.
     uint32_t last = column;
-    if (IsUtf8Window(w) && w.cursor.offset < w.length && w.text[w.cursor.offset] != Cr &&
-        w.text[w.cursor.offset] != TabByte) {
+    if (IsUtf8Window(w) && w.cursor.offset < w.length && TextByte(w, w.cursor.offset) != Cr &&
+        TextByte(w, w.cursor.offset) != TabByte) {
         uint32_t cells = 1;
         CharEnd(w, w.cursor.offset, column, &cells);
         last = static_cast<uint32_t>(column + cells - 1);
@@ -223,6 +224,14 @@ int64_t LineEndFrom(const uint8_t* text, int64_t length, int64_t i) {
     if (i >= length) return length;
     const void* cr = std::memchr(text + i, Cr, static_cast<size_t>(length - i));
     return cr != nullptr ? static_cast<const uint8_t*>(cr) - text : length;
+}
+
+// The text of the rows on the screen, from the byte before the top line's
+// start on: the store's gap moves at most from the cursor back to there.
+const uint8_t* RowsText(const VaviWindow& w) {
+    const TextPos& top = w.screenTop;
+    const uint32_t start = top.column >= 1 ? top.offset - top.column + 1 : top.offset;
+    return TextSpan(w, start - 1, w.length + 2);
 }
 
 // Text rows of a UTF-8 window: each character in the cells it takes from its
@@ -453,7 +462,7 @@ void DrawTabbedByteRows(const VaviWindow& w, const uint8_t* text, RowColors& col
 // The byte after the last of the text rows from the line that starts at
 // `start` (the text's length when it ends on the screen).
 int64_t EndOfRows(const VaviWindow& w, int64_t start) {
-    const uint8_t* text = w.text;
+    const uint8_t* text = TextSpan(w, static_cast<uint32_t>(start), w.length + 2);
     const int64_t length = w.length;
     int64_t i = start;
     for (int row = 1; row <= TextRowCount() && i < length; ++row) {
@@ -542,10 +551,11 @@ bool RowsMayBeKept(const VaviWindow& w, const RowColors& colors, uint8_t dotFor,
 }
 
 void DrawTextRows(const VaviWindow& w) {
-    // The text, read through this one pointer by every painter.
-    const uint8_t* text = w.text;
     const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
     RowColors colors = ColorsOfRows(w, int64_t{w.screenTop.offset} - w.screenTop.column + 1);
+    // The text of the rows, read through this one pointer by every painter
+    // (taken after the matches were looked for, which reads the text too).
+    const uint8_t* text = RowsText(w);
     const bool fixed = w.tabWidth == 0 && FixedTextArea();
     const bool reuse = RowsMayBeKept(w, colors, dotFor, fixed);
     if (w.tabWidth != 0) {
@@ -647,14 +657,7 @@ int DigitCount(int n) {
 
 // The text's lines: one more than its line ends.
 int TextLineCount(const VaviWindow& w) {
-    int lines = 1;
-    const uint8_t* from = w.text + 1;
-    const uint8_t* end = w.text + w.length + 1;
-    while (const void* cr = std::memchr(from, Cr, static_cast<size_t>(end - from))) {
-        ++lines;
-        from = static_cast<const uint8_t*>(cr) + 1;
-    }
-    return lines;
+    return static_cast<int>(1 + CountCrs(w, 1, w.length + 1));
 }
 
 // The width of the line-number column for a text of `lines` lines: the
