@@ -166,7 +166,39 @@ uint32_t Checksum(const uint8_t* data, size_t n) {
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
-uint32_t TextChecksum(const VaviWindow& w) { return Checksum(w.text + 1, w.length - 1u); }
+uint32_t TextBytesChecksum(const uint8_t* data, size_t n) {
+    constexpr uint64_t Mix = 0xFF51AFD7ED558CCDull;
+    const auto step = [](uint64_t h, uint64_t word) {
+        h = (h ^ word) * Mix;
+        return h ^ (h >> 29);
+    };
+    // Each lane starts from its own value and the length, and takes every
+    // fourth word; the lanes then go into the first one by the same step, so
+    // a change of one word still changes the sum before the final fold.
+    uint64_t lanes[4] = {};
+    for (uint64_t k = 0; k < 4; ++k) lanes[k] = (0x9E3779B97F4A7C15ull * (k + 1)) ^ n;
+    uint64_t words[4] = {};
+    for (; n >= sizeof words; data += sizeof words, n -= sizeof words) {
+        std::memcpy(words, data, sizeof words);
+        for (size_t k = 0; k < 4; ++k) lanes[k] = step(lanes[k], words[k]);
+    }
+    uint64_t h = lanes[0];
+    for (size_t k = 1; k < 4; ++k) h = step(h, lanes[k]);
+    uint64_t word = 0;
+    for (; n >= 8; data += 8, n -= 8) {
+        std::memcpy(&word, data, 8);
+        h = step(h, word);
+    }
+    if (n != 0) {
+        word = 0;
+        std::memcpy(&word, data, n);
+        h = step(h, word);
+    }
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+uint32_t TextChecksum(const VaviWindow& w) { return TextBytesChecksum(w.text + 1, w.length - 1u); }
 
 std::string EncodeJournalStart(const JournalHeader& h) {
     std::string out(Magic, sizeof Magic);
@@ -221,11 +253,13 @@ void AppendSnapshotRecord(std::string& out, const uint8_t* text, size_t n) {
 DecodedJournal DecodeJournal(const std::string& bytes) {
     DecodedJournal j;
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-    // Version 1 (16-bit offsets, from the editor of 64 KB windows) is still read.
+    // Version 1 (16-bit offsets, from the editor of 64 KB windows) and
+    // version 2 (the header's checksum by Checksum) are still read.
     if (bytes.size() < StartBytes || std::memcmp(p, Magic, sizeof Magic) != 0 ||
-        (p[sizeof Magic] != 1 && p[sizeof Magic] != JournalVersion))
+        p[sizeof Magic] < 1 || p[sizeof Magic] > JournalVersion)
         return j;
     const uint8_t version = p[sizeof Magic];
+    j.version = version;
     const size_t width = NumberBytes(version);
     size_t at = StartBytes;
     bool first = true;
