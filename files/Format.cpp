@@ -29,25 +29,28 @@ size_t WholeCharacters(const uint8_t* bytes, size_t k) {
     return k;
 }
 
-// True when bytes[0..n) is UTF-8 (when not `whole`, a character cut off at
-// its end is no fault); multiByte tells of a character of more than one byte.
-bool ValidUtf8(const uint8_t* bytes, size_t n, bool whole, bool& multiByte) {
-    size_t i = 0;
-    while (i < n) {
+// Checks the UTF-8 characters that start in bytes[i..stop), the last of which
+// may reach past stop (bytes[0..n) is all there is; when not `whole`, a
+// character cut off at n is no fault); multiByte tells of a character of more
+// than one byte. False at the first fault; i ends where the next character
+// starts.
+bool ValidUtf8From(const uint8_t* bytes, size_t n, size_t stop, bool whole, bool& multiByte,
+                   size_t& i) {
+    while (i < stop) {
         if (bytes[i] < 0x80) {
             // Runs of ASCII go sixteen bytes at a time, then eight, to the
             // first byte above 7Fh.
             uint64_t eight = 0, next = 0;
-            while (i + 16 <= n &&
+            while (i + 16 <= stop &&
                    (std::memcpy(&eight, bytes + i, 8), std::memcpy(&next, bytes + i + 8, 8),
                     (eight | next) & AsciiMask) == 0)
                 i += 16;
-            while (i + 8 <= n && (std::memcpy(&eight, bytes + i, 8), eight & AsciiMask) == 0)
+            while (i + 8 <= stop && (std::memcpy(&eight, bytes + i, 8), eight & AsciiMask) == 0)
                 i += 8;
-            if (i + 8 <= n) i += static_cast<size_t>(__builtin_ctzll(eight & AsciiMask) / 8);
+            if (i + 8 <= stop) i += static_cast<size_t>(__builtin_ctzll(eight & AsciiMask) / 8);
             else
-                while (i < n && bytes[i] < 0x80) ++i;
-            if (i == n) return true;
+                while (i < stop && bytes[i] < 0x80) ++i;
+            if (i >= stop) return true;
         }
         // Two- and three-byte characters, most of them, are checked here; the
         // rest (and every fault) by the decoder.
@@ -71,26 +74,88 @@ bool ValidUtf8(const uint8_t* bytes, size_t n, bool whole, bool& multiByte) {
                 i += used;
                 break;
             // The bytes end inside a character: the rest is in the part not read.
-            case Utf8Status::Incomplete: return !whole;
+            case Utf8Status::Incomplete: i = n; return !whole;
             case Utf8Status::Invalid: return false;
         }
     }
     return true;
 }
 
+// Sixteen bytes side by side (the compiler's vector type: SSE2 on x86-64,
+// NEON on ARM); a comparison gives -1 in each lane where it holds.
+using Lanes = int8_t __attribute__((vector_size(16)));
+constexpr size_t LaneBytes = sizeof(Lanes);
+
+// What a pass over bytes tells of their format.
+struct ByteCounts {
+    size_t lineFeeds = 0;   // the LFs
+    bool crOr26 = false;    // a CR or a byte 26 stands among them
+};
+
+// Counts bytes[0..n) into c; true when one of them is above 7Fh. Two
+// vectors of sixteen at a time, the LFs summed per lane (at most 127 steps,
+// two each, before the lanes are added up, so that no lane overflows).
+bool CountBytes(const uint8_t* bytes, size_t n, ByteCounts& c) {
+    constexpr size_t Step = 2 * LaneBytes;
+    const Lanes lf = Lanes{} + static_cast<int8_t>(Lf);
+    const Lanes cr = Lanes{} + static_cast<int8_t>(Cr);
+    const Lanes end = Lanes{} + static_cast<int8_t>(EndOfTextByte);
+    Lanes seen{}, all{};
+    size_t i = 0;
+    while (i + Step <= n) {
+        Lanes count{};
+        const size_t stop = std::min(n - n % Step, i + 127 * Step);
+        for (; i < stop; i += Step) {
+            Lanes v, w;
+            std::memcpy(&v, bytes + i, LaneBytes);
+            std::memcpy(&w, bytes + i + LaneBytes, LaneBytes);
+            count -= (v == lf) + (w == lf);
+            seen |= (v == cr) | (v == end) | (w == cr) | (w == end);
+            all |= v | w;
+        }
+        uint8_t lanes[LaneBytes];
+        std::memcpy(lanes, &count, LaneBytes);
+        for (const uint8_t k : lanes) c.lineFeeds += k;
+    }
+    uint8_t seenLanes[LaneBytes], allLanes[LaneBytes];
+    std::memcpy(seenLanes, &seen, LaneBytes);
+    std::memcpy(allLanes, &all, LaneBytes);
+    bool high = false;
+    for (size_t k = 0; k < LaneBytes; ++k) {
+        c.crOr26 |= seenLanes[k] != 0;
+        high |= allLanes[k] >= 0x80;
+    }
+    for (; i < n; ++i) {
+        c.lineFeeds += bytes[i] == Lf;
+        c.crOr26 |= bytes[i] == Cr || bytes[i] == EndOfTextByte;
+        high |= bytes[i] >= 0x80;
+    }
+    return high;
+}
+
 }  // namespace
 
-FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole) {
+FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole, size_t* lineFeeds) {
     FileFormat f;
-    // Every file is looked at on reading, most of them the editor's own
-    // with a CR in the first line: the scans stop as soon as they can.
-    f.linuxLines = n > 0 && std::memchr(bytes, Cr, n) == nullptr &&
-                   std::memchr(bytes, EndOfTextByte, n) == nullptr &&
-                   std::memchr(bytes, Lf, n) != nullptr;
-
     const bool mark = StartsWithByteOrderMark(bytes, n);
-    bool multiByte = false;
-    const bool valid = ValidUtf8(bytes + (mark ? 3 : 0), mark ? n - 3 : n, whole, multiByte);
+    // One pass in pieces the first-level cache holds: each piece's bytes are
+    // counted, and checked as UTF-8 again only when one of them is above 7Fh
+    // (a character may reach into the next piece: `checked` says where the
+    // next one starts). It ends early when neither Linux lines nor UTF-8 can
+    // come of the rest.
+    constexpr size_t Piece = 16384;
+    ByteCounts counts;
+    bool valid = true, multiByte = false;
+    size_t checked = mark ? 3 : 0;
+    for (size_t at = 0; at < n; at += Piece) {
+        const size_t len = std::min(Piece, n - at);
+        const bool high = CountBytes(bytes + at, len, counts);
+        if (valid && high) valid = ValidUtf8From(bytes, n, at + len, whole, multiByte, checked);
+        else if (!high) checked = std::max(checked, at + len);  // every byte its own character
+        if (!valid && counts.crOr26) break;
+    }
+    f.linuxLines = n > 0 && !counts.crOr26 && counts.lineFeeds > 0;
+    if (lineFeeds != nullptr) *lineFeeds = f.linuxLines ? counts.lineFeeds : 0;
     f.utf8 = valid && (f.linuxLines || multiByte || mark);
     f.byteOrderMark = f.utf8 && mark;
     return f;

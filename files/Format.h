@@ -17,7 +17,9 @@
 // fault). Linux lines: at least one LF, no CR and no byte 26. UTF-8 (a UTF-8
 // window): valid UTF-8 with Linux lines, at least one multi-byte character or
 // a byte-order mark. hadEofByte and endedWithLineEnd are left to the reading.
-FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole);
+// One pass tells it all; lineFeeds, when given, receives the LFs among the
+// bytes when they have Linux lines (what their conversion to CR LF adds).
+FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole, size_t* lineFeeds = nullptr);
 
 struct DecodeResult {
     size_t written = 0;     // text bytes put out

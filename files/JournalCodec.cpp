@@ -168,31 +168,34 @@ uint32_t Checksum(const uint8_t* data, size_t n) {
 
 uint32_t TextBytesChecksum(const uint8_t* data, size_t n) {
     constexpr uint64_t Mix = 0xFF51AFD7ED558CCDull;
-    const auto step = [](uint64_t h, uint64_t word) {
+    const auto step = [](uint64_t h, const uint8_t* at) {
+        uint64_t word = 0;
+        std::memcpy(&word, at, 8);
         h = (h ^ word) * Mix;
         return h ^ (h >> 29);
     };
     // Each lane starts from its own value and the length, and takes every
     // fourth word; the lanes then go into the first one by the same step, so
-    // a change of one word still changes the sum before the final fold.
-    uint64_t lanes[4] = {};
-    for (uint64_t k = 0; k < 4; ++k) lanes[k] = (0x9E3779B97F4A7C15ull * (k + 1)) ^ n;
-    uint64_t words[4] = {};
-    for (; n >= sizeof words; data += sizeof words, n -= sizeof words) {
-        std::memcpy(words, data, sizeof words);
-        for (size_t k = 0; k < 4; ++k) lanes[k] = step(lanes[k], words[k]);
+    // a change of one word still changes the sum before the final fold. (Four
+    // variables, not an array: the lanes stay in registers.)
+    constexpr uint64_t Start = 0x9E3779B97F4A7C15ull;
+    uint64_t a = Start ^ n, b = (2 * Start) ^ n, c = (3 * Start) ^ n, d = (4 * Start) ^ n;
+    for (; n >= 32; data += 32, n -= 32) {
+        a = step(a, data);
+        b = step(b, data + 8);
+        c = step(c, data + 16);
+        d = step(d, data + 24);
     }
-    uint64_t h = lanes[0];
-    for (size_t k = 1; k < 4; ++k) h = step(h, lanes[k]);
-    uint64_t word = 0;
-    for (; n >= 8; data += 8, n -= 8) {
-        std::memcpy(&word, data, 8);
-        h = step(h, word);
+    uint64_t h = a;
+    for (const uint64_t lane : {b, c, d}) {
+        h = (h ^ lane) * Mix;
+        h ^= h >> 29;
     }
+    for (; n >= 8; data += 8, n -= 8) h = step(h, data);
     if (n != 0) {
-        word = 0;
-        std::memcpy(&word, data, n);
-        h = step(h, word);
+        uint8_t last[8] = {};
+        std::memcpy(last, data, n);
+        h = step(h, last);
     }
     h *= 0xC4CEB9FE1A85EC53ull;
     return static_cast<uint32_t>(h ^ (h >> 32));

@@ -1,6 +1,7 @@
 // File formats: the window-kind rule (UTF-8 windows and byte windows), reading
 // a file into the window's text with CR LF line ends, converting a file
 // inserted into a window of the other kind, and writing each back as it was.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -105,6 +106,56 @@ TEST(FormatDetection, TheWindowKindRule) {
         SCOPED_TRACE(c.what);
         const FileFormat f = DetectFormat(Bytes(c.bytes), c.bytes.size(), true);
         EXPECT_EQ(Describe(f), Describe(c.format));
+    }
+}
+
+// Long files are told in one pass of pieces (16,384 bytes, sixteen bytes a
+// step, the LFs summed every 4,064 bytes): a character across a piece's end,
+// a fault or a CR far from the start, a 26 among the last bytes that are no
+// whole step, and the LFs counted exactly wherever they stand.
+TEST(FormatDetection, LongFilesAcrossThePassPieces) {
+    // 40,001 bytes of ASCII lines of 41 (a line end every 41st byte, so the
+    // LFs fall on every lane), then `what` written over them at `at`.
+    const auto text = [](size_t at, const std::string& what) {
+        std::string t;
+        while (t.size() < 40001) t += t.size() % 41 == 40 ? '\n' : static_cast<char>('a' + t.size() % 23);
+        t.replace(at, what.size(), what);
+        return t;
+    };
+    const std::string Emoji = "\xF0\x9F\x98\x80";
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool whole;
+        FileFormat format;
+    } cases[] = {
+        {"ASCII only", text(0, ""), true, Utf8Linux},
+        {"nothing but line ends (a lane's count near its limit)", std::string(40001, '\n'), true,
+         Utf8Linux},
+        {"two bytes across the first piece's end", text(16383, EAcute), true, Utf8Linux},
+        {"three bytes across it", text(16382, Euro), true, Utf8Linux},
+        {"four bytes across it", text(16381, Emoji), true, Utf8Linux},
+        {"a character at the start of the second piece", text(16384, Bar), true, Utf8Linux},
+        {"a lead byte alone at the first piece's end", text(16383, "\xC3"), true, LinuxLines},
+        {"an invalid byte in the second piece", text(30000, "\xFF"), true, LinuxLines},
+        {"a character, then an invalid byte two pieces on", text(10, EAcute) .replace(35000, 1, "\xFF"),
+         true, LinuxLines},
+        {"a CR near the end", text(39990, "\r"), true, Own},
+        {"a 26 as the last byte", text(40000, "\x1a"), true, Own},
+        {"UTF-8 with a CR in the third piece", text(5, Zhong).replace(33000, 1, "\r"), true,
+         Utf8Own},
+        {"a character cut by the end of a partial read", text(0, "") + Euro.substr(0, 2), false,
+         Utf8Linux},
+        {"the same cut in a whole file", text(0, "") + Euro.substr(0, 2), true, LinuxLines},
+        {"a byte-order mark and a long ASCII text", Mark + text(0, ""), true, WithMark(Utf8Linux)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t lfs = 99;
+        const FileFormat f = DetectFormat(Bytes(c.bytes), c.bytes.size(), c.whole, &lfs);
+        EXPECT_EQ(Describe(f), Describe(c.format));
+        const auto want = static_cast<size_t>(std::count(c.bytes.begin(), c.bytes.end(), '\n'));
+        EXPECT_EQ(lfs, f.linuxLines ? want : 0u);
     }
 }
 
