@@ -4,6 +4,8 @@
 #include "files/Format.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/Cp437.h"
@@ -131,6 +133,66 @@ bool CountBytes(const uint8_t* bytes, size_t n, ByteCounts& c) {
         high |= bytes[i] >= 0x80;
     }
     return high;
+}
+
+// The CR LF pairs in t[0..n), sixteen places a step (each lane summed at
+// most 255 times before the lanes are added up).
+size_t CrLfPairs(const uint8_t* t, size_t n) {
+    const Lanes cr = Lanes{} + static_cast<int8_t>(Cr);
+    const Lanes lf = Lanes{} + static_cast<int8_t>(Lf);
+    size_t pairs = 0, i = 0;
+    // A step looks at t[i..i+16] (the byte after its last for an LF).
+    while (i + LaneBytes < n) {
+        Lanes count{};
+        for (size_t steps = 0; steps < 255 && i + LaneBytes < n; ++steps, i += LaneBytes) {
+            Lanes v, next;
+            std::memcpy(&v, t + i, LaneBytes);
+            std::memcpy(&next, t + i + 1, LaneBytes);
+            count -= (v == cr) & (next == lf);
+        }
+        uint8_t lanes[LaneBytes];
+        std::memcpy(lanes, &count, LaneBytes);
+        for (const uint8_t k : lanes) pairs += k;
+    }
+    for (; i + 1 < n; ++i) pairs += t[i] == Cr && t[i + 1] == Lf;
+    return pairs;
+}
+
+// As EncodeText, from t[at..n) into out[0..room): every CR, with the LF
+// after it, is an LF. Returns the bytes put out; at moves past the text used.
+// Sixteen bytes a step are stored whole before their CR is looked for, so a
+// step without one (most of them) is a load, a compare and a store.
+size_t CopyAsLinuxLines(const uint8_t* t, size_t n, size_t& at, uint8_t* out, size_t room) {
+    const Lanes cr = Lanes{} + static_cast<int8_t>(Cr);
+    size_t o = 0;
+    while (o + LaneBytes <= room && at + LaneBytes <= n) {
+        Lanes v;
+        std::memcpy(&v, t + at, LaneBytes);
+        std::memcpy(out + o, &v, LaneBytes);
+        const auto halves = std::bit_cast<std::array<uint64_t, 2>>(v == cr);
+        if ((halves[0] | halves[1]) == 0) {
+            o += LaneBytes;
+            at += LaneBytes;
+            continue;
+        }
+        const auto k = static_cast<size_t>(halves[0] != 0 ? std::countr_zero(halves[0]) / 8
+                                                          : 8 + std::countr_zero(halves[1]) / 8);
+        o += k;
+        at += k + 1;
+        out[o++] = Lf;
+        if (at < n && t[at] == Lf) ++at;
+    }
+    // The last bytes of the room or of the text, one at a time.
+    while (o < room && at < n) {
+        const uint8_t b = t[at++];
+        if (b != Cr) {
+            out[o++] = b;
+            continue;
+        }
+        out[o++] = Lf;
+        if (at < n && t[at] == Lf) ++at;
+    }
+    return o;
 }
 
 }  // namespace
@@ -310,17 +372,7 @@ WindowFileSource::WindowFileSource(const VaviWindow& w) : w_(w) {
     if (AddsFinalLineEnd(w)) tail_ += static_cast<char>(Lf);
     if (endByte) tail_ += static_cast<char>(EndOfTextByte);
     size_t text = w.length - 1u;
-    if (f.linuxLines) {
-        // Each CR LF is one LF on disk.
-        const uint8_t* t = w.text + 1;
-        const size_t n = text;
-        for (const uint8_t* p = t; p < t + n;) {
-            const void* cr = std::memchr(p, Cr, static_cast<size_t>(t + n - p));
-            if (cr == nullptr) break;
-            p = static_cast<const uint8_t*>(cr) + 1;
-            if (p < t + n && *p == Lf) --text;
-        }
-    }
+    if (f.linuxLines) text -= CrLfPairs(w.text + 1, text);  // each CR LF is one LF on disk
     length_ = head_.size() + text + tail_.size();
 }
 
@@ -338,21 +390,7 @@ size_t WindowFileSource::Fill(uint8_t* buf, size_t max) {
         out += k;
         textAt_ += k;
     } else {
-        // As EncodeText: every CR, with the LF after it, is an LF.
-        while (out < max && textAt_ < n) {
-            const size_t room = std::min(max - out, n - textAt_);
-            const void* cr = std::memchr(t + textAt_, Cr, room);
-            const size_t k =
-                cr != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - (t + textAt_))
-                              : room;
-            std::memcpy(buf + out, t + textAt_, k);
-            out += k;
-            textAt_ += k;
-            if (cr == nullptr || out == max) continue;
-            buf[out++] = Lf;
-            ++textAt_;
-            if (textAt_ < n && t[textAt_] == Lf) ++textAt_;
-        }
+        out += CopyAsLinuxLines(t, n, textAt_, buf + out, max - out);
     }
     given_ += out;
     // The tail once the text is all given.

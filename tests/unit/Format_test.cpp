@@ -751,6 +751,40 @@ TEST_F(FormatTest, TheFileIsMadeInPiecesOfAnySizeAsAWhole) {
     }
 }
 
+// The same with long lines, which go sixteen bytes a step: a line end at every
+// place of a step and of a piece (CR LF, CR alone, LF alone, the CR LF cut by
+// the piece's end, the text ending in a CR), and the length counted alike.
+TEST_F(FormatTest, LongLinesAreMadeInPiecesOfAnySizeAsAWhole) {
+    const char* const ends[] = {"\r\n", "\r", "\n", "\r\n\r\n"};
+    std::string text;
+    for (size_t line = 0; line < 300; ++line)
+        text += std::string(line % 41, static_cast<char>('a' + line % 26)) + ends[line % 4];
+    const FileFormat linuxUtf8{true, true, false, false, true};
+    for (const std::string& t : {text, text + "tail\r", text + "x"}) {
+        SetText(t);
+        Cur().format = linuxUtf8;
+        std::string converted;
+        size_t length = 0;
+        const uint8_t* whole = WindowFileBytes(Cur(), converted, length);
+        const std::string expected(reinterpret_cast<const char*>(whole), length);
+        for (const size_t piece : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{33},
+                                   size_t{4096}, size_t{1} << 20}) {
+            SCOPED_TRACE("text of " + std::to_string(t.size()) + " bytes, pieces of " +
+                         std::to_string(piece));
+            WindowFileSource source(Cur());
+            EXPECT_EQ(source.Length(), expected.size());
+            std::string made;
+            std::vector<uint8_t> buf(piece);
+            while (made.size() < expected.size()) {
+                const size_t n = source.Fill(buf.data(), piece);
+                ASSERT_GT(n, 0u);
+                made.append(reinterpret_cast<const char*>(buf.data()), n);
+            }
+            EXPECT_EQ(made, expected);
+        }
+    }
+}
+
 // With large-files = on a window takes each file whole: past 65,534 bytes of
 // text, by its conversion (LFs that become CR LF, UTF-8 of the other kind
 // inserted) as by its size, and a save gives the file back byte for byte.
