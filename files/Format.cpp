@@ -4,7 +4,6 @@
 #include "files/Format.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -86,6 +85,7 @@ bool ValidUtf8From(const uint8_t* bytes, size_t n, size_t stop, bool whole, bool
 // Sixteen bytes side by side (the compiler's vector type: SSE2 on x86-64,
 // NEON on ARM); a comparison gives -1 in each lane where it holds.
 using Lanes = int8_t __attribute__((vector_size(16)));
+using Words = uint64_t __attribute__((vector_size(16)));  // the same sixteen bytes as two words
 constexpr size_t LaneBytes = sizeof(Lanes);
 
 // What a pass over bytes tells of their format.
@@ -158,25 +158,25 @@ size_t CrLfPairs(const uint8_t* t, size_t n) {
     return pairs;
 }
 
-// As EncodeText, from t[at..n) into out[0..room): every CR, with the LF
-// after it, is an LF. Returns the bytes put out; at moves past the text used.
+// As EncodeText, from t[used..n) into out[0..room): every CR, with the LF
+// after it, is an LF. Returns the bytes put out; used moves past the text taken.
 // Sixteen bytes a step are stored whole before their CR is looked for, so a
 // step without one (most of them) is a load, a compare and a store.
-size_t CopyAsLinuxLines(const uint8_t* t, size_t n, size_t& at, uint8_t* out, size_t room) {
+size_t CopyAsLinuxLines(const uint8_t* t, size_t n, size_t& used, uint8_t* out, size_t room) {
     const Lanes cr = Lanes{} + static_cast<int8_t>(Cr);
-    size_t o = 0;
+    size_t o = 0, at = used;  // locals: the stores to out cannot touch them
     while (o + LaneBytes <= room && at + LaneBytes <= n) {
         Lanes v;
         std::memcpy(&v, t + at, LaneBytes);
         std::memcpy(out + o, &v, LaneBytes);
-        const auto halves = std::bit_cast<std::array<uint64_t, 2>>(v == cr);
-        if ((halves[0] | halves[1]) == 0) {
+        const auto hits = std::bit_cast<Words>(v == cr);
+        if ((hits[0] | hits[1]) == 0) {
             o += LaneBytes;
             at += LaneBytes;
             continue;
         }
-        const auto k = static_cast<size_t>(halves[0] != 0 ? std::countr_zero(halves[0]) / 8
-                                                          : 8 + std::countr_zero(halves[1]) / 8);
+        const auto k = static_cast<size_t>(hits[0] != 0 ? std::countr_zero(hits[0]) / 8
+                                                        : 8 + std::countr_zero(hits[1]) / 8);
         o += k;
         at += k + 1;
         out[o++] = Lf;
@@ -192,6 +192,7 @@ size_t CopyAsLinuxLines(const uint8_t* t, size_t n, size_t& at, uint8_t* out, si
         out[o++] = Lf;
         if (at < n && t[at] == Lf) ++at;
     }
+    used = at;
     return o;
 }
 
