@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "buffer/ByteCount.h"
 #include "buffer/Characters.h"
 #include "buffer/Window.h"
 #include "platform/KeyCodes.h"
@@ -95,10 +96,10 @@ void MoveToOffset(TextPos& pos, uint32_t offset) {
     const uint8_t* text = Cur().text;
     if (offset > pos.offset)
         pos.line =
-            static_cast<uint32_t>(pos.line + std::count(text + pos.offset, text + offset, Cr));
+            static_cast<uint32_t>(pos.line + CountByte(text + pos.offset, offset - pos.offset, Cr));
     else
         pos.line =
-            static_cast<uint32_t>(pos.line - std::count(text + offset, text + pos.offset, Cr));
+            static_cast<uint32_t>(pos.line - CountByte(text + offset, pos.offset - offset, Cr));
     pos.offset = offset;
     ComputeColumn(pos);
 }
@@ -242,14 +243,10 @@ void CmdTextStart() { Cur().cursor = TextPos{1, 1, 1}; }
 
 void CmdTextEnd() {
     VaviWindow& w = Cur();
-    uint32_t lines = 0;
-    // Line by line with memchr: a whole text's CRs are counted in a few block scans.
+    // The CRs after the cursor, counted sixty-four bytes a step.
     const uint8_t* from = w.text + w.cursor.offset;
     const uint8_t* end = w.text + w.length + 1;
-    while (const void* cr = std::memchr(from, Cr, static_cast<size_t>(end - from))) {
-        ++lines;
-        from = static_cast<const uint8_t*>(cr) + 1;
-    }
+    const size_t lines = CountByte(from, static_cast<size_t>(end - from), Cr);
     w.cursor.line = static_cast<uint32_t>(w.cursor.line + lines);
     w.cursor.offset = w.length;
     ComputeColumn(w.cursor);

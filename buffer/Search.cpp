@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 
+#include "buffer/ByteCount.h"
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/Regex.h"
@@ -217,14 +218,7 @@ uint32_t NextCandidate(Candidates& c, uint32_t from) {
 
 // The CRs in text[from, to): the lines a scan from `from` to `to` passes.
 uint32_t CrsBetween(const uint8_t* text, uint32_t from, uint32_t to) {
-    uint32_t n = 0;
-    const uint8_t* end = text + to;
-    for (const uint8_t* p = text + from; p < end; ++p) {
-        p = static_cast<const uint8_t*>(std::memchr(p, Cr, static_cast<size_t>(end - p)));
-        if (p == nullptr) break;
-        ++n;
-    }
-    return n;
+    return to > from ? static_cast<uint32_t>(CountByte(text + from, to - from, Cr)) : 0;
 }
 
 // FindNext with regex = on: forward from the character after pos (a match

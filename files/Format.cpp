@@ -90,8 +90,8 @@ constexpr size_t LaneBytes = sizeof(Lanes);
 
 // What a pass over bytes tells of their format.
 struct ByteCounts {
-    size_t lineFeeds = 0;   // the LFs
-    bool crOr26 = false;    // a CR or a byte 26 stands among them
+    size_t lineFeeds = 0;  // the LFs
+    bool crOr26 = false;   // a CR or a byte 26 stands among them
 };
 
 // Counts bytes[0..n) into c; true when one of them is above 7Fh. Two

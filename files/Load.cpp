@@ -202,8 +202,8 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format,
     std::vector<uint8_t> other;  // a large file of the other kind of text, converted from here
     if (large && got == size) {
         size_t lfs = 0;
-        if (!WidenForConversion(at, room, got, intoWindowKind ? &windowUtf8 : nullptr, format,
-                                lfs, other)) {
+        if (!WidenForConversion(at, room, got, intoWindowKind ? &windowUtf8 : nullptr, format, lfs,
+                                other)) {
             // Its text does not fit the memory: the window is as it was, and
             // a save must not take the empty text for the file's.
             DeleteBytes(at, room);

@@ -56,8 +56,7 @@ bool AskForName(VaviWindow& w) {
 void NoteFinalLineEnd(VaviWindow& w) {
     std::string read(reinterpret_cast<const char*>(w.text + 1), w.length - 1u);
     read += "\r\n";
-    w.readChecksum =
-        TextBytesChecksum(reinterpret_cast<const uint8_t*>(read.data()), read.size());
+    w.readChecksum = TextBytesChecksum(reinterpret_cast<const uint8_t*>(read.data()), read.size());
     w.readLength = static_cast<uint32_t>(read.size());
 }
 

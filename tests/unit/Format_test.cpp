@@ -118,7 +118,8 @@ TEST(FormatDetection, LongFilesAcrossThePassPieces) {
     // LFs fall on every lane), then `what` written over them at `at`.
     const auto text = [](size_t at, const std::string& what) {
         std::string t;
-        while (t.size() < 40001) t += t.size() % 41 == 40 ? '\n' : static_cast<char>('a' + t.size() % 23);
+        while (t.size() < 40001)
+            t += t.size() % 41 == 40 ? '\n' : static_cast<char>('a' + t.size() % 23);
         t.replace(at, what.size(), what);
         return t;
     };
@@ -138,8 +139,8 @@ TEST(FormatDetection, LongFilesAcrossThePassPieces) {
         {"a character at the start of the second piece", text(16384, Bar), true, Utf8Linux},
         {"a lead byte alone at the first piece's end", text(16383, "\xC3"), true, LinuxLines},
         {"an invalid byte in the second piece", text(30000, "\xFF"), true, LinuxLines},
-        {"a character, then an invalid byte two pieces on", text(10, EAcute) .replace(35000, 1, "\xFF"),
-         true, LinuxLines},
+        {"a character, then an invalid byte two pieces on",
+         text(10, EAcute).replace(35000, 1, "\xFF"), true, LinuxLines},
         {"a CR near the end", text(39990, "\r"), true, Own},
         {"a 26 as the last byte", text(40000, "\x1a"), true, Own},
         {"UTF-8 with a CR in the third piece", text(5, Zhong).replace(33000, 1, "\r"), true,
