@@ -14,15 +14,21 @@ constexpr size_t Step = 4 * sizeof(Lanes);
 constexpr size_t StepsPerSum = 63;
 
 // The bytes b in the whole steps of bytes[0..steps * Step).
-size_t CountSteps(const uint8_t* bytes, size_t steps, uint8_t b) {
-    const Lanes want = Lanes{} + static_cast<int8_t>(b);
+size_t CountSteps(const uint8_t* bytes, size_t steps, uint8_t value) {
+    const Lanes want = Lanes{} + static_cast<int8_t>(value);
     size_t total = 0;
     for (size_t s = 0; s < steps;) {
         Lanes count{};
         for (const size_t stop = std::min(steps, s + StepsPerSum); s < stop; ++s) {
-            Lanes v[4];
-            std::memcpy(v, bytes + s * Step, Step);
-            count -= (v[0] == want) + (v[1] == want) + (v[2] == want) + (v[3] == want);
+            // Four loads of one vector each (a copy of all four at once is a
+            // string move at -Os).
+            const uint8_t* at = bytes + s * Step;
+            Lanes a, b, c, d;
+            std::memcpy(&a, at, sizeof a);
+            std::memcpy(&b, at + 16, sizeof b);
+            std::memcpy(&c, at + 32, sizeof c);
+            std::memcpy(&d, at + 48, sizeof d);
+            count -= (a == want) + (b == want) + (c == want) + (d == want);
         }
         uint8_t lanes[sizeof(Lanes)];
         std::memcpy(lanes, &count, sizeof lanes);
