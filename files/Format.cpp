@@ -375,6 +375,19 @@ WindowFileSource::WindowFileSource(const VaviWindow& w) : w_(w) {
     size_t text = w.length - 1u;
     if (f.linuxLines) text -= CrLfPairs(w.text + 1, text);  // each CR LF is one LF on disk
     length_ = head_.size() + text + tail_.size();
+    Restart();
+}
+
+void WindowFileSource::Restart() {
+    given_ = 0;
+    textAt_ = 0;
+    sum_ = StartTextSum(w_.text + 1, w_.length - 1u);
+}
+
+bool WindowFileSource::TextChecksumGiven(uint32_t& sum) const {
+    if (textAt_ != w_.length - 1u) return false;
+    sum = FinishTextSum(sum_);
+    return true;
 }
 
 size_t WindowFileSource::Fill(uint8_t* buf, size_t max) {
@@ -394,6 +407,7 @@ size_t WindowFileSource::Fill(uint8_t* buf, size_t max) {
         out += CopyAsLinuxLines(t, n, textAt_, buf + out, max - out);
     }
     given_ += out;
+    AddToTextSum(sum_, textAt_);
     // The tail once the text is all given.
     const size_t tailStart = length_ - tail_.size();
     while (out < max && textAt_ == n && given_ >= tailStart && given_ < length_) {

@@ -46,7 +46,7 @@ struct JournalRecord {
 };
 
 struct DecodedJournal {
-    bool valid = false;  // magic, version and header were read
+    bool valid = false;   // magic, version and header were read
     uint8_t version = 0;  // the version byte it was written with
     JournalHeader header;
     std::vector<JournalRecord> records;  // the whole records after the header
@@ -60,6 +60,19 @@ uint32_t Checksum(const uint8_t* data, size_t n);
 // of eight bytes each, which the processor runs side by side (Checksum's steps
 // wait on each other, and a 100 MB text took it tens of milliseconds).
 uint32_t TextBytesChecksum(const uint8_t* data, size_t n);
+// TextBytesChecksum taken in parts, in order (a save sums the text as it
+// writes it): StartTextSum with the text and its whole length, AddToTextSum as
+// far as the text has been seen (whole steps of 32 bytes are taken, the rest
+// waits for the next part), FinishTextSum for the sum.
+struct TextSum {
+    const uint8_t* data = nullptr;  // the text summed
+    size_t length = 0;              // its bytes in all
+    size_t done = 0;                // bytes taken so far, whole steps of 32
+    uint64_t lanes[4] = {};         // the lanes' states
+};
+TextSum StartTextSum(const uint8_t* data, size_t n);
+void AddToTextSum(TextSum& s, size_t upTo);
+uint32_t FinishTextSum(const TextSum& s);
 // TextBytesChecksum of the window's text without its final 26.
 uint32_t TextChecksum(const VaviWindow& w);
 // The header's format byte: bit 0 Linux line ends, bit 1 a UTF-8 window,

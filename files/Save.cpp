@@ -131,7 +131,8 @@ void SaveWindow(int i) {
         w.modified = false;
         w.partiallyRead = false;  // the file now holds exactly this text
         RememberDiskFile(w);
-        JournalSaved(i);
+        uint32_t sum = 0;
+        JournalSaved(i, bytes.TextChecksumGiven(sum) ? &sum : nullptr);
         if (AddsFinalLineEnd(w)) NoteFinalLineEnd(w);
         NoteSaved(i);
     }

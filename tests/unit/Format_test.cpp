@@ -754,7 +754,8 @@ TEST_F(FormatTest, TheFileIsMadeInPiecesOfAnySizeAsAWhole) {
 
 // The same with long lines, which go sixteen bytes a step: a line end at every
 // place of a step and of a piece (CR LF, CR alone, LF alone, the CR LF cut by
-// the piece's end, the text ending in a CR), and the length counted alike.
+// the piece's end, the text ending in a CR), the length counted alike, and
+// the text's checksum summed on the way.
 TEST_F(FormatTest, LongLinesAreMadeInPiecesOfAnySizeAsAWhole) {
     const char* const ends[] = {"\r\n", "\r", "\n", "\r\n\r\n"};
     std::string text;
@@ -776,12 +777,17 @@ TEST_F(FormatTest, LongLinesAreMadeInPiecesOfAnySizeAsAWhole) {
             EXPECT_EQ(source.Length(), expected.size());
             std::string made;
             std::vector<uint8_t> buf(piece);
+            uint32_t sum = 0;
             while (made.size() < expected.size()) {
+                // The text's sum, taken as it is given, is there once all of it is.
+                EXPECT_FALSE(source.TextChecksumGiven(sum)) << made.size();
                 const size_t n = source.Fill(buf.data(), piece);
                 ASSERT_GT(n, 0u);
                 made.append(reinterpret_cast<const char*>(buf.data()), n);
             }
             EXPECT_EQ(made, expected);
+            ASSERT_TRUE(source.TextChecksumGiven(sum));
+            EXPECT_EQ(sum, TextChecksum(Cur()));
         }
     }
 }

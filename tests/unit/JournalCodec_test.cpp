@@ -122,6 +122,21 @@ INSTANTIATE_TEST_SUITE_P(Sums, ChecksumTest,
                                     std::to_string(std::get<1>(p.param));
                          });
 
+// The text's sum taken in parts of every size, a part that ends inside a
+// step of 32 bytes included, is the sum of the whole.
+TEST(JournalEncoding, TheTextsSumInPartsIsTheWholeOnes) {
+    std::string text;
+    for (size_t i = 0; i < 1000; ++i) text += static_cast<char>('a' + (i * 7) % 26);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const uint32_t whole = TextBytesChecksum(bytes, text.size());
+    for (size_t part = 1; part <= 70; ++part) {
+        SCOPED_TRACE("parts of " + std::to_string(part));
+        TextSum s = StartTextSum(bytes, text.size());
+        for (size_t at = part; at < text.size(); at += part) AddToTextSum(s, at);
+        EXPECT_EQ(FinishTextSum(s), whole);
+    }
+}
+
 // A journal left by the editor of 64 KB windows (version 1: 16-bit offsets
 // and lengths), kept as its bytes: it is still read, record by record.
 TEST(JournalEncoding, AVersion1JournalIsStillRead) {

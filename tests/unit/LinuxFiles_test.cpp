@@ -108,15 +108,11 @@ TEST_F(LinuxFilesTest, ALargeSaveIsWrittenWhole) {
     for (const bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "in place" : "by rename");
         WriteFile("big", "old");
-        if (linked) {
-            ASSERT_EQ(link("big", "other"), 0);
-        }
+        if (linked) { ASSERT_EQ(link("big", "other"), 0); }
         ASSERT_EQ(FsWriteFileSafely("big", Bytes(text), text.size(), ""), 0);
         EXPECT_TRUE(ReadFile("big") == text);
         EXPECT_EQ(StatOf("big").st_size, static_cast<off_t>(text.size()));
-        if (linked) {
-            EXPECT_EQ(unlink("other"), 0);
-        }
+        if (linked) { EXPECT_EQ(unlink("other"), 0); }
         EXPECT_EQ(unlink("big"), 0);
     }
 }
