@@ -74,10 +74,24 @@ struct Pattern {
     int asciiFirst[2] = {-1, -1};  // the ASCII bytes whose fold is firstFolded; -1 = none
 };
 
+// Whether an occurrence of s ignoring case in a UTF-8 window can only be
+// ASCII bytes: s is ASCII without a k or an s, since of the characters above
+// 7Fh only the Kelvin sign and the long s fold into ASCII (to k and s).
+bool FoldsOnlyFromAscii(const std::string& s) {
+    for (const char c : s) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b >= 0x80 || FoldCase(b) == 'K' || FoldCase(b) == 'S') return false;
+    }
+    return true;
+}
+
 Pattern MakePattern(const VaviWindow& w, const std::string& s) {
     Pattern p;
-    p.unicodeFold = IsUtf8Window(w) && Search.IgnoreCaseFlag;
-    p.bytes = Search.IgnoreCaseFlag && !IsUtf8Window(w) ? UpperCaseString(s) : s;
+    // Such a pattern is looked for as in a byte window (its bytes upper-cased,
+    // whole by Horspool's skips), not character by folded character: every
+    // candidate is still one the match rule takes.
+    p.unicodeFold = IsUtf8Window(w) && Search.IgnoreCaseFlag && !FoldsOnlyFromAscii(s);
+    p.bytes = Search.IgnoreCaseFlag && !p.unicodeFold ? UpperCaseString(s) : s;
     p.firstByte = static_cast<uint8_t>(p.bytes[0]);
     p.otherByte = p.firstByte;
     if (Search.IgnoreCaseFlag && p.firstByte >= 'A' && p.firstByte <= 'Z')
