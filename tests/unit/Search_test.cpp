@@ -174,6 +174,9 @@ TEST_F(SearchTest, IgnoringCaseInAUtf8WindowAsciiPatternsFindWhatFoldsToThem) {
     } cases[] = {
         {"the Kelvin sign for k", "|x" + Kelvin + "y k", "K", false, 2},
         {"the Kelvin sign within a pattern", "|x" + Kelvin + "y ky", "kY", false, 2},
+        {"the Kelvin sign where no k stands", "|x" + Kelvin, "k", false, 2},
+        {"a k before the Kelvin sign", "|xk" + Kelvin, "K", false, 2},
+        {"the Kelvin sign at the text's end, cut short", "|xy\xE2\x84", "k", false, 0},
         {"the long s for s", "|x" + LongS + "t st", "ST", false, 2},
         {"the long s backwards", "x" + LongS + "t t|", "s", true, 2},
         {"ASCII in the other case", "|xQq qq", "qQ", false, 2},
