@@ -21,6 +21,7 @@
 #include "platform/Platform.h"
 #include "screen/Display.h"
 #include "screen/Messages.h"
+#include "screen/Video.h"
 
 namespace {
 
@@ -206,10 +207,11 @@ bool ApplyJournalRecords(const std::vector<JournalRecord>& records) {
 std::string RecoveryQuestion(const std::string& name, const std::string& when) {
     const std::string before = "Unsaved changes of ";
     const std::string after = " were found (" + when + "). Recover them?";
-    // The question and AskYesNo's " (Y/N) " fill at most the row.
-    const size_t room = ScreenCols - 7 - before.size() - after.size();
+    // The question and AskYesNo's " (Y/N) " fill at most the row; on a row
+    // too narrow for any of the name, "~" stands for it.
+    const long room = long(ScreenWidth()) - 7 - long(before.size() + after.size());
     std::string shown = name;
-    if (shown.size() > room) shown = shown.substr(0, room - 1) + "~";
+    if (long(shown.size()) > room) shown = room > 1 ? shown.substr(0, size_t(room) - 1) + "~" : "~";
     return before + shown + after;
 }
 

@@ -22,6 +22,7 @@
 #include "files/Format.h"
 #include "files/Journal.h"
 #include "files/JournalRecovery.h"
+#include "screen/Video.h"
 #include "setup/Options.h"
 #include "shell/State.h"
 
@@ -610,4 +611,18 @@ TEST_F(JournalTest, TheQuestionCutsALongNameToFitTheRow) {
         EXPECT_EQ(q, r.question);
         EXPECT_LE(q.size() + std::string(" (Y/N) ").size(), 80u);
     }
+}
+
+TEST_F(JournalTest, TheQuestionFitsTheRowOfTheLayoutInUse) {
+    const std::string name = "a-rather-long-name-of-a-file-kept-in-the-notes.txt";
+    for (const int cols : {132, 90}) {
+        SCOPED_TRACE(cols);
+        ASSERT_TRUE(SetLayout(LayoutFor(cols, 30, false, false)));
+        const std::string q = RecoveryQuestion(name, "2026-12-31 21:22");
+        EXPECT_LE(q.size() + std::string(" (Y/N) ").size(), size_t(cols)) << q;
+        EXPECT_NE(q.find("Recover them?"), std::string::npos) << q;
+        // The wide row shows the whole name; the narrow one ends the part it shows with "~".
+        EXPECT_EQ(q.find(name) != std::string::npos, cols == 132) << q;
+    }
+    ASSERT_TRUE(SetLayout(LayoutFor(ScreenCols, ScreenRows, true, false)));
 }
