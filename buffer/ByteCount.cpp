@@ -4,11 +4,13 @@
 #include "buffer/ByteCount.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
 
 using Lanes = int8_t __attribute__((vector_size(16)));
+using Counts = uint8_t __attribute__((vector_size(16)));  // counts per lane, which wrap as unsigned
 constexpr size_t Step = 4 * sizeof(Lanes);
 // A lane counts at most four a step: 63 steps keep it below 256.
 constexpr size_t StepsPerSum = 63;
@@ -18,7 +20,7 @@ size_t CountSteps(const uint8_t* bytes, size_t steps, uint8_t value) {
     const Lanes want = Lanes{} + static_cast<int8_t>(value);
     size_t total = 0;
     for (size_t s = 0; s < steps;) {
-        Lanes count{};
+        Counts count{};
         for (const size_t stop = std::min(steps, s + StepsPerSum); s < stop; ++s) {
             // Four loads of one vector each (a copy of all four at once is a
             // string move at -Os).
@@ -28,7 +30,7 @@ size_t CountSteps(const uint8_t* bytes, size_t steps, uint8_t value) {
             std::memcpy(&b, at + 16, sizeof b);
             std::memcpy(&c, at + 32, sizeof c);
             std::memcpy(&d, at + 48, sizeof d);
-            count -= (a == want) + (b == want) + (c == want) + (d == want);
+            count -= std::bit_cast<Counts>((a == want) + (b == want) + (c == want) + (d == want));
         }
         uint8_t lanes[sizeof(Lanes)];
         std::memcpy(lanes, &count, sizeof lanes);

@@ -86,6 +86,7 @@ bool ValidUtf8From(const uint8_t* bytes, size_t n, size_t stop, bool whole, bool
 // NEON on ARM); a comparison gives -1 in each lane where it holds.
 using Lanes = int8_t __attribute__((vector_size(16)));
 using Words = uint64_t __attribute__((vector_size(16)));  // the same sixteen bytes as two words
+using Counts = uint8_t __attribute__((vector_size(16)));  // counts per lane, which wrap as unsigned
 constexpr size_t LaneBytes = sizeof(Lanes);
 
 // What a pass over bytes tells of their format.
@@ -105,13 +106,13 @@ bool CountBytes(const uint8_t* bytes, size_t n, ByteCounts& c) {
     Lanes seen{}, all{};
     size_t i = 0;
     while (i + Step <= n) {
-        Lanes count{};
+        Counts count{};
         const size_t stop = std::min(n - n % Step, i + 127 * Step);
         for (; i < stop; i += Step) {
             Lanes v, w;
             std::memcpy(&v, bytes + i, LaneBytes);
             std::memcpy(&w, bytes + i + LaneBytes, LaneBytes);
-            count -= (v == lf) + (w == lf);
+            count -= std::bit_cast<Counts>((v == lf) + (w == lf));
             seen |= (v == cr) | (v == end) | (w == cr) | (w == end);
             all |= v | w;
         }
@@ -143,12 +144,12 @@ size_t CrLfPairs(const uint8_t* t, size_t n) {
     size_t pairs = 0, i = 0;
     // A step looks at t[i..i+16] (the byte after its last for an LF).
     while (i + LaneBytes < n) {
-        Lanes count{};
+        Counts count{};
         for (size_t steps = 0; steps < 255 && i + LaneBytes < n; ++steps, i += LaneBytes) {
             Lanes v, next;
             std::memcpy(&v, t + i, LaneBytes);
             std::memcpy(&next, t + i + 1, LaneBytes);
-            count -= (v == cr) & (next == lf);
+            count -= std::bit_cast<Counts>((v == cr) & (next == lf));
         }
         uint8_t lanes[LaneBytes];
         std::memcpy(lanes, &count, LaneBytes);
