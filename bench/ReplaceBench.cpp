@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "buffer/Buffer.h"
 #include "buffer/Search.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
@@ -45,6 +46,7 @@ std::string WordText() {
 
 void PutText(const std::string& body) {
     VaviWindow& w = Cur();
+    Flat(w);  // the replace-all left the store's gap after its last replacement
     std::memcpy(w.text + 1, body.data(), body.size());
     w.length = static_cast<uint32_t>(body.size() + 1);
     w.text[w.length] = EndOfTextByte;

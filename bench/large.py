@@ -14,6 +14,13 @@ Tasks, each from the start of a fresh editor on the same file:
   type     the same with 200 keys typed at the start as one burst
   keys     the same with 50 keys typed at the start one at a time, 20 ms
            apart (each its own command and frame; the gaps are left out)
+  keys-mid the same at the start of the middle line (gone to by number)
+  keys-end the same at the end of the text
+  replace  replace-all of a string that about every tenth line holds
+           ("svc[100", by "unit[100": a byte longer), without questions,
+           then save (the file is checked); less the `save` task's time, what
+           the replace-all costs. The peers' own: nano's ^\ with A(ll), vim's
+           :%s///g, dte's `replace -g`
 
 The new editor runs with `-o large-files=on` and reads the LF file as any
 Linux file; its peers run with the flags of the harness's profiles.
@@ -38,10 +45,11 @@ import sys
 import tempfile
 import time
 
-TASKS = ["open", "end", "goto", "search", "save", "type", "keys"]
+TASKS = ["open", "end", "goto", "search", "save", "type", "keys", "keys-mid", "keys-end", "replace"]
 SLOW_KEYS = 50  # keys of the `keys` task, each sent on its own
 MARK = "qqmk"
 TYPED = ("typed words " * 20)[:200]
+NEEDLE, REPLACEMENT = "svc[100", "unit[100"
 
 
 def log_file(size):
@@ -61,7 +69,8 @@ def log_file(size):
     data = "".join(lines).encode()
     mid = len(lines) // 2
     return dict(data=data, first=lines[0].strip()[:40], last=last.strip()[:40],
-                mid_no=mid + 1, mid=lines[mid].strip()[:40], needle="qqlast", nlines=len(lines))
+                mid_no=mid + 1, mid=lines[mid].strip()[:40], needle="qqlast", nlines=len(lines),
+                mid_at=len("".join(lines[:mid]).encode()))
 
 
 def steps(ed, task, fx):
@@ -91,6 +100,27 @@ def steps(ed, task, fx):
         act = dict(end=[S("<M-e>"), W(fx["last"]), quit_],
                    goto=cmd("line %d" % fx["mid_no"]) + [W(fx["mid"]), quit_],
                    search=cmd("search " + fx["needle"]) + [W(fx["last"]), quit_])
+    slow = [("slow", "k" * SLOW_KEYS)]
+    if ed == "wyn":
+        to_mid, to_end = act["goto"][:-1], act["end"][:-1]
+        replace = [S("<S-F4>"), W("Find:"), S(NEEDLE, "<Enter>"), W("Replace with:"),
+                   S(REPLACEMENT, "<Enter>"), W("Options"), S("N", "<Enter>"), W("replacement(s) made")]
+    elif ed == "nano":
+        to_mid, to_end = act["goto"][:-1], act["end"][:-1]
+        replace = [S("<C-\\>"), P, S(NEEDLE, "<Enter>"), P, S(REPLACEMENT, "<Enter>"), P, S("a"),
+                   W("Replaced")]
+    elif ed == "vim":
+        to_mid = act["goto"][:-1] + [S("i")]
+        to_end = act["end"][:-1] + [S("o")]
+        replace = [S(":%s/svc\\[100/unit[100/g", "<Enter>"), W("substitution")]
+    else:
+        to_mid, to_end = act["goto"][:-1], act["end"][:-1]
+        replace = cmd("replace -g 'svc\\[100' 'unit[100'") + [P]
+    # vim types the marker in the same insert, then leaves it.
+    mark = [S(MARK, "<Escape>")] if ed == "vim" else [typ(MARK)]
+    act["keys-mid"] = to_mid + slow + mark + [W(MARK), save]
+    act["keys-end"] = to_end + slow + mark + [W(MARK), save]
+    act["replace"] = replace + [save]
     act["open"] = [quit_]
     act["save"] = [typ(MARK), W(MARK), save]
     act["type"] = [typ(TYPED + MARK), W(MARK), save]
@@ -106,6 +136,13 @@ def expected(task, fx):
         return (TYPED + MARK).encode() + fx["data"]
     if task == "keys":
         return ("k" * SLOW_KEYS + MARK).encode() + fx["data"]
+    keys = ("k" * SLOW_KEYS + MARK).encode()
+    if task == "keys-mid":
+        return fx["data"][:fx["mid_at"]] + keys + fx["data"][fx["mid_at"]:]
+    if task == "keys-end":
+        return fx["data"] + keys
+    if task == "replace":
+        return fx["data"].replace(NEEDLE.encode(), REPLACEMENT.encode())
     return fx["data"]
 
 
@@ -188,6 +225,7 @@ def cp_ms(data, runs, sync=False):
 
 
 def main():
+    global SLOW_KEYS
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
     ap.add_argument("--harness", default=os.path.join(here, "..", "..", "shared", "bench"))
@@ -196,11 +234,14 @@ def main():
     ap.add_argument("--tasks", default=",".join(TASKS))
     ap.add_argument("--size", type=int, default=100 * 1000 * 1000)
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--slow-keys", type=int, default=SLOW_KEYS,
+                    help="keys of the keys tasks (two counts give what one key costs)")
     ap.add_argument("--timeout", type=float, default=300)
     ap.add_argument("--json", default=None)
     ap.add_argument("--callgrind", default=None,
                     help="run the new editor under valgrind's callgrind, profiles in this folder")
     args = ap.parse_args()
+    SLOW_KEYS = args.slow_keys
     if not os.path.exists(os.path.join(args.harness, "grow.py")):
         print("skip: the shared benchmark harness (peers.py, grow.py) is not in %s" % args.harness)
         return 0

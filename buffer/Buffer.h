@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "buffer/Window.h"
@@ -27,6 +28,32 @@ inline void ReplaceByte(uint32_t at, uint8_t b) { ReplaceBytes(at, &b, 1); }
 // memory does not allow it. OpenGap does this itself; a routine that fills
 // the store directly (a load) asks first.
 [[nodiscard]] bool ReserveText(size_t length);
+// The text behind the store's gap. Every pointer below stays good until the
+// next edit, the next accessor call on the same window or the next growth.
+//
+// Offsets [from, to) of window w's text (0 <= from <= to <= length + 2: the
+// readable 0 after the final 26 included) made contiguous: p[i] is byte i for
+// every i in the range. A gap inside the range moves to its nearer end (to
+// its start for a range that reaches the text's end), so a range that ends
+// or begins at the gap costs nothing and one near it little. A pointer taken
+// for offsets from the gap on stays good while spans that reach the end are
+// asked for: the gap then only moves back.
+const uint8_t* TextSpan(const VaviWindow& w, uint32_t from, uint32_t to);
+// The same, for a routine that writes bytes in place (it records nothing).
+uint8_t* WritableSpan(const VaviWindow& w, uint32_t from, uint32_t to);
+// The whole text flat (the gap moved to the store's end): w.text then holds
+// every byte at its offset. For the readers of the whole text (save, journal
+// snapshot, load); nothing that runs once per key may ask for it.
+uint8_t* Flat(const VaviWindow& w);
+// Every window's text flat (before a command that indexes w.text).
+void FlattenWindows();
+// Offsets [from, to) of w's text copied out of the two pieces around the gap
+// (no move): for a check that must not disturb where the gap stands.
+std::string TextCopy(const VaviWindow& w, uint32_t from, uint32_t to);
+// The CRs in offsets [from, to) of w's text, read as two pieces around the
+// gap (no move).
+uint32_t CountCrs(const VaviWindow& w, uint32_t from, uint32_t to);
+
 // Window w (1..3) to the empty text.
 void ClearWindow(int w);
 // Points every window at a text store of its own, a small one (at start-up,

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "buffer/Buffer.h"
 #include "buffer/Motion.h"
 #include "buffer/Window.h"
 #include "platform/Unicode.h"
@@ -38,7 +39,23 @@ uint32_t Cells(const VaviWindow& w, uint8_t first, int width, uint32_t column) {
 // True when a tab stands in text[from..to) of a window that shows tab stops.
 bool TabStopIn(const VaviWindow& w, uint32_t from, uint32_t to) {
     return w.tabWidth != 0 && from < to &&
-           std::memchr(w.text + from, TabByte, to - from) != nullptr;
+           std::memchr(TextSpan(w, from, to) + from, TabByte, to - from) != nullptr;
+}
+
+// The text from far enough before offset `at` on that the boundaries of the
+// UTF-8 window's characters around it can be told (text[from..length] with
+// from no later than where the library's walk back from `at` stops): back to
+// a line end, or to two ASCII bytes in a row, between which no character
+// goes on.
+const uint8_t* SpanFromSureStart(const VaviWindow& w, uint32_t at) {
+    uint32_t s = at;
+    while (s > 1) {
+        const uint8_t b = TextByte(w, s), before = TextByte(w, s - 1);
+        if ((b < 0x80 && before < 0x80) || b == Cr || b == Lf || before == Cr || before == Lf)
+            break;
+        --s;
+    }
+    return TextSpan(w, s - 1, w.length + 1);
 }
 
 // The screen column of pos walked character by character from its line's
@@ -70,32 +87,43 @@ void SetTabRule(VaviWindow& w, bool tabsAsRead) {
 
 uint32_t CharEnd(const VaviWindow& w, uint32_t at, uint32_t column, uint32_t* cells) {
     if (!IsUtf8Window(w)) {
-        if (cells != nullptr) *cells = w.tabWidth == 0 ? 1 : Cells(w, w.text[at], 1, column);
+        if (cells != nullptr) *cells = w.tabWidth == 0 ? 1 : Cells(w, TextByte(w, at), 1, column);
         return static_cast<uint32_t>(at + 1);
     }
+    // The walk reads forward from `at` only.
+    const uint8_t* text = TextSpan(w, at, w.length + 1);
     int width = 1;
-    const size_t end = NextCharBoundary(w.text + 1, w.length, at - 1u, &width);
-    if (cells != nullptr) *cells = Cells(w, w.text[at], width, column);
+    const size_t end = NextCharBoundary(text + 1, w.length, at - 1u, &width);
+    if (cells != nullptr) *cells = Cells(w, text[at], width, column);
     return static_cast<uint32_t>(end + 1);
 }
 
 uint32_t CharStart(const VaviWindow& w, uint32_t at) {
     if (!IsUtf8Window(w)) return static_cast<uint32_t>(at - 1);
-    return static_cast<uint32_t>(PrevCharBoundary(w.text + 1, w.length, at - 1u) + 1);
+    // An ASCII byte after an ASCII byte (or the first) is a character of its own.
+    if (TextByte(w, at - 1) < 0x80 && (at <= 2 || TextByte(w, at - 2) < 0x80))
+        return static_cast<uint32_t>(at - 1);
+    const uint8_t* text = SpanFromSureStart(w, at - 1);
+    return static_cast<uint32_t>(PrevCharBoundary(text + 1, w.length, at - 1u) + 1);
 }
 
 bool IsCharStart(const VaviWindow& w, uint32_t at) {
-    return !IsUtf8Window(w) || IsCharBoundary(w.text + 1, w.length, at - 1u);
+    if (!IsUtf8Window(w) || at <= 1 || at >= w.length + 1) return true;
+    if (TextByte(w, at) < 0x80 && TextByte(w, at - 1) < 0x80) return true;
+    const uint8_t* text = SpanFromSureStart(w, at - 1);
+    return IsCharBoundary(text + 1, w.length, at - 1u);
 }
 
 uint32_t CellColumn(const VaviWindow& w, const TextPos& pos) {
     if (pos.column <= 1 || (!IsUtf8Window(w) && w.tabWidth == 0)) return pos.column;
     const auto lineStart = static_cast<uint32_t>(pos.offset - pos.column + 1);
     if (TabStopIn(w, lineStart, pos.offset)) return WalkedColumn(w, pos);
-    if (!IsUtf8Window(w) || AllAscii(w.text, lineStart, pos.offset)) return pos.column;
+    if (!IsUtf8Window(w) || AllAscii(TextSpan(w, lineStart, pos.offset), lineStart, pos.offset))
+        return pos.column;
     // Walked on the text's bytes from 0 (offset 1): ASCII before ASCII inline,
-    // every other character through the library's boundary.
-    const uint8_t* text = w.text + 1;
+    // every other character through the library's boundary (which reads on
+    // from where it starts only).
+    const uint8_t* text = TextSpan(w, lineStart, w.length + 1) + 1;
     const size_t end = pos.offset - 1u;
     uint32_t column = 1;
     for (size_t p = lineStart - 1u; p < end;) {
@@ -134,7 +162,7 @@ void WalkToCellColumn(const VaviWindow& w, TextPos& pos, uint32_t column) {
         pos.column = 1;
     }
     uint32_t cell = CellColumn(w, pos);
-    while (cell < column && w.text[pos.offset] != Cr && pos.offset < w.length) {
+    while (cell < column && TextByte(w, pos.offset) != Cr && pos.offset < w.length) {
         uint32_t cells = 1;
         const uint32_t end = CharEnd(w, pos.offset, cell, &cells);
         if (cell + cells > column) break;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "buffer/ByteCount.h"
+#include "buffer/Buffer.h"
 #include "buffer/Characters.h"
 #include "buffer/Window.h"
 #include "platform/KeyCodes.h"
@@ -25,9 +25,9 @@ uint32_t CrBefore(const uint8_t* text, uint32_t offset) {
 // One byte forward from a byte before the text's end: stepping over a CR
 // starts the next line, at column 0 when its LF follows.
 void StepRight(const VaviWindow& w, TextPos& pos) {
-    if (w.text[pos.offset] == Cr) {
+    if (TextByte(w, pos.offset) == Cr) {
         ++pos.line;
-        pos.column = w.text[pos.offset + 1] == Lf ? 0 : 1;
+        pos.column = TextByte(w, pos.offset + 1) == Lf ? 0 : 1;
     } else {
         ++pos.column;
     }
@@ -56,18 +56,19 @@ void LineStart(TextPos& pos) {
 
 void LineEnd(TextPos& pos) {
     const VaviWindow& w = Cur();
-    while (w.text[pos.offset] != Cr && pos.offset < w.length) {
+    const uint8_t* text = TextSpan(w, pos.offset, w.length + 1);
+    while (text[pos.offset] != Cr && pos.offset < w.length) {
         ++pos.offset;
         ++pos.column;
     }
 }
 
 void ComputeColumn(TextPos& pos) {
-    const uint8_t* text = Cur().text;
     if (pos.line == 1) {
         pos.column = pos.offset;
         return;
     }
+    const uint8_t* text = TextSpan(Cur(), 0, pos.offset + 1);
     uint32_t cr = CrBefore(text, pos.offset);
     if (cr == 0) {  // a line number the offset cannot have: count from the start
         pos.column = pos.offset;
@@ -78,7 +79,8 @@ void ComputeColumn(TextPos& pos) {
 }
 
 void WalkToColumn(const VaviWindow& w, TextPos& pos, uint32_t column) {
-    while (pos.column < column && w.text[pos.offset] != Cr && pos.offset < w.length) {
+    const uint8_t* text = TextSpan(w, pos.offset, w.length + 1);
+    while (pos.column < column && text[pos.offset] != Cr && pos.offset < w.length) {
         ++pos.offset;
         ++pos.column;
     }
@@ -93,19 +95,14 @@ void CharsRight(TextPos& pos, uint32_t n) {
 }
 
 void MoveToOffset(TextPos& pos, uint32_t offset) {
-    const uint8_t* text = Cur().text;
-    if (offset > pos.offset)
-        pos.line =
-            static_cast<uint32_t>(pos.line + CountByte(text + pos.offset, offset - pos.offset, Cr));
-    else
-        pos.line =
-            static_cast<uint32_t>(pos.line - CountByte(text + offset, pos.offset - offset, Cr));
+    const VaviWindow& w = Cur();
+    if (offset > pos.offset) pos.line = pos.line + CountCrs(w, pos.offset, offset);
+    else pos.line = pos.line - CountCrs(w, offset, pos.offset);
     pos.offset = offset;
     ComputeColumn(pos);
 }
 
 void CharsLeft(TextPos& pos, uint32_t n) {
-    const uint8_t* text = Cur().text;
     if (n < pos.column) {
         pos.offset = static_cast<uint32_t>(pos.offset - n);
         pos.column = static_cast<uint32_t>(pos.column - n);
@@ -115,6 +112,7 @@ void CharsLeft(TextPos& pos, uint32_t n) {
         pos = TextPos{1, 1, 1};
         return;
     }
+    const uint8_t* text = TextSpan(Cur(), 0, pos.offset);
     for (uint32_t i = 0; i < n; ++i) {
         --pos.offset;
         if (text[pos.offset] == Cr) --pos.line;  // stepping onto a CR enters the line it ends
@@ -124,14 +122,15 @@ void CharsLeft(TextPos& pos, uint32_t n) {
 
 void NextLineStart(TextPos& pos) {
     const VaviWindow& w = Cur();
+    const uint8_t* text = TextSpan(w, pos.offset, w.length + 1);
     uint32_t moved = 0;
-    while (w.text[pos.offset] != Cr && pos.offset < w.length) {
+    while (text[pos.offset] != Cr && pos.offset < w.length) {
         ++pos.offset;
         ++moved;
     }
-    if (w.text[pos.offset] == Cr) {
+    if (text[pos.offset] == Cr) {
         ++pos.offset;
-        if (w.text[pos.offset] == Lf) ++pos.offset;
+        if (text[pos.offset] == Lf) ++pos.offset;
         ++pos.line;
         pos.column = 1;
     } else {
@@ -140,11 +139,11 @@ void NextLineStart(TextPos& pos) {
 }
 
 void PrevLineStart(TextPos& pos) {
-    const uint8_t* text = Cur().text;
     if (pos.line <= 1) {
         LineStart(pos);
         return;
     }
+    const uint8_t* text = TextSpan(Cur(), 0, pos.offset);
     // The CR that ends the previous line, then the line end before that one.
     uint32_t endOfPrevious = CrBefore(text, pos.offset);
     uint32_t endOfEarlier = pos.line == 2 ? 0 : CrBefore(text, endOfPrevious);
@@ -160,17 +159,18 @@ void PrevLineStart(TextPos& pos) {
 
 void WordRight(TextPos& pos) {
     const VaviWindow& w = Cur();
-    while (!IsWordSeparator(w.text[pos.offset]) && pos.offset != w.length) {
+    const uint8_t* text = TextSpan(w, pos.offset, w.length + 1);
+    while (!IsWordSeparator(text[pos.offset]) && pos.offset != w.length) {
         ++pos.column;
         ++pos.offset;
     }
-    while (IsWordSeparator(w.text[pos.offset]) && pos.offset < w.length) StepRight(w, pos);
+    while (IsWordSeparator(text[pos.offset]) && pos.offset < w.length) StepRight(w, pos);
     ToCharEnd(w, pos);
 }
 
 void WordLeft(TextPos& pos) {
-    const uint8_t* text = Cur().text;
     if (pos.offset <= 1) return;
+    const uint8_t* text = TextSpan(Cur(), 0, pos.offset);
     // Back over the separators before the cursor (at least one byte).
     do {
         --pos.offset;
@@ -196,7 +196,7 @@ void WordLeft(TextPos& pos) {
 void CmdCharLeft() {
     VaviWindow& w = Cur();
     uint32_t at = w.cursor.offset;
-    bool crLfBefore = at >= 3 && w.text[at - 2] == Cr && w.text[at - 1] == Lf;
+    bool crLfBefore = at >= 3 && TextByte(w, at - 2) == Cr && TextByte(w, at - 1) == Lf;
     if (crLfBefore || at <= 1) CharsLeft(w.cursor, crLfBefore ? 2 : 1);
     else CharsLeft(w.cursor, static_cast<uint32_t>(at - CharStart(w, at)));
 }
@@ -204,7 +204,7 @@ void CmdCharLeft() {
 void CmdCharRight() {
     VaviWindow& w = Cur();
     uint32_t at = w.cursor.offset;
-    bool crLfHere = w.text[at] == Cr && w.text[at + 1] == Lf;
+    bool crLfHere = TextByte(w, at) == Cr && TextByte(w, at + 1) == Lf;
     if (crLfHere || at >= w.length) CharsRight(w.cursor, crLfHere ? 2 : 1);
     else CharsRight(w.cursor, static_cast<uint32_t>(CharEnd(w, at) - at));
 }
@@ -243,11 +243,8 @@ void CmdTextStart() { Cur().cursor = TextPos{1, 1, 1}; }
 
 void CmdTextEnd() {
     VaviWindow& w = Cur();
-    // The CRs after the cursor, counted sixty-four bytes a step.
-    const uint8_t* from = w.text + w.cursor.offset;
-    const uint8_t* end = w.text + w.length + 1;
-    const size_t lines = CountByte(from, static_cast<size_t>(end - from), Cr);
-    w.cursor.line = static_cast<uint32_t>(w.cursor.line + lines);
+    // Line by line with memchr: a whole text's CRs are counted in a few block scans.
+    w.cursor.line = w.cursor.line + CountCrs(w, w.cursor.offset, w.length + 1);
     w.cursor.offset = w.length;
     ComputeColumn(w.cursor);
 }

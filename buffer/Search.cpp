@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "buffer/Buffer.h"
 #include "buffer/ByteCount.h"
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
@@ -34,13 +35,14 @@ uint32_t Utf8MatchLength(const VaviWindow& w, const std::string& s, uint32_t off
     if (!IsCharStart(w, static_cast<uint32_t>(offset))) return 0;
     uint32_t end = 0;
     if (!Search.IgnoreCaseFlag) {
-        if (offset + s.size() - 1 > last || std::memcmp(w.text + offset, s.data(), s.size()) != 0)
+        if (offset + s.size() - 1 > last ||
+            std::memcmp(TextSpan(w, offset, w.length + 1) + offset, s.data(), s.size()) != 0)
             return 0;
         end = static_cast<uint32_t>(offset + s.size());
     } else {
         // Code point by code point, both folded; neither side is read past its end.
         const auto* pattern = reinterpret_cast<const uint8_t*>(s.data());
-        const uint8_t* text = w.text + offset;
+        const uint8_t* text = TextSpan(w, offset, w.length + 1) + offset;
         const size_t room = last + 1 - offset;
         size_t t = 0;
         for (size_t k = 0; k < s.size();) {
@@ -60,10 +62,11 @@ uint32_t Utf8MatchLength(const VaviWindow& w, const std::string& s, uint32_t off
 // start an occurrence of a pattern whose first folded code point is `first`.
 bool Utf8Candidate(const VaviWindow& w, uint32_t offset, uint32_t first) {
     size_t used = 1;
-    const uint8_t b = w.text[offset];
+    const uint8_t* text = TextSpan(w, offset, w.length + 1);
+    const uint8_t b = text[offset];
     if (b < 0x80) return FoldCodePoint(b) == first;
     if ((b & 0xC0) == 0x80) return false;  // inside a character
-    return FoldedAt(w.text + offset, size_t{w.length} + 1 - offset, 0, used) == first;
+    return FoldedAt(text + offset, size_t{w.length} + 1 - offset, 0, used) == first;
 }
 
 // What the scans compare: the pattern as the first candidate test needs it.
@@ -148,6 +151,7 @@ struct Candidates {
     const VaviWindow& w;
     const Pattern& p;
     uint32_t limit;          // no candidate beyond this offset
+    const uint8_t* text;     // text[offset] for every offset from the scan's start on
     uint32_t nextFirst = 0;  // the next firstByte at or after the scan, limit + 1 = none
     bool skipsReady = false;
     uint8_t skips[256] = {};  // how far the window may move for the byte under its end
@@ -168,7 +172,7 @@ uint32_t NextOccurrence(Candidates& c, uint32_t start) {
     if (start + m - 1 > c.limit) return c.limit + 1;
     if (!Search.IgnoreCaseFlag) {
         // Exact bytes: memchr for the first, a look at the second, then the rest.
-        const uint8_t* text = c.w.text;
+        const uint8_t* text = c.text;
         for (uint32_t at = start; at + m - 1 <= c.limit; ++at) {
             const void* found = std::memchr(text + at, pattern[0], c.limit - (m - 1) + 1 - at);
             if (found == nullptr) break;
@@ -192,7 +196,7 @@ uint32_t NextOccurrence(Candidates& c, uint32_t start) {
         set(pattern[m - 1], 0);
         c.skipsReady = true;
     }
-    const uint8_t* text = c.w.text + m - 1;  // text[at]: the byte under the window's end
+    const uint8_t* text = c.text + m - 1;    // text[at]: the byte under the window's end
     const uint32_t end = c.limit - (m - 1);  // the last offset a window may start at
     for (uint32_t at = start; at <= end;) {
         for (uint8_t skip = c.skips[text[at]]; skip != 0; skip = c.skips[text[at]]) {
@@ -200,7 +204,7 @@ uint32_t NextOccurrence(Candidates& c, uint32_t start) {
             if (at > end) return c.limit + 1;
         }
         uint32_t i = 0;
-        while (i + 1 < m && Folded(c.w.text[at + i]) == pattern[i]) ++i;
+        while (i + 1 < m && Folded(c.text[at + i]) == pattern[i]) ++i;
         if (i + 1 == m) return at;
         at += c.lastSkip;
     }
@@ -209,8 +213,8 @@ uint32_t NextOccurrence(Candidates& c, uint32_t start) {
 
 uint32_t Find(const Candidates& c, uint8_t b, uint32_t start) {
     if (start > c.limit) return c.limit + 1;
-    const void* found = std::memchr(c.w.text + start, b, c.limit + 1 - start);
-    return found != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(found) - c.w.text)
+    const void* found = std::memchr(c.text + start, b, c.limit + 1 - start);
+    return found != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(found) - c.text)
                             : c.limit + 1;
 }
 
@@ -219,7 +223,7 @@ uint32_t NextCandidate(Candidates& c, uint32_t from) {
     const uint32_t start = from + 1;
     if (start > c.limit) return c.limit + 1;
     if (c.p.unicodeFold) {
-        const uint8_t* text = c.w.text;
+        const uint8_t* text = c.text;
         for (uint32_t at = start; at <= c.limit; ++at) {
             const uint8_t b = text[at];
             if (b < 0x80) {
@@ -238,7 +242,7 @@ uint32_t NextCandidate(Candidates& c, uint32_t from) {
     // A letter in either case: a byte with the small letter's bit set is the
     // small letter, looked for eight bytes at a time (the zero test is exact
     // for every byte).
-    const uint8_t* text = c.w.text;
+    const uint8_t* text = c.text;
     constexpr uint64_t Ones = 0x0101010101010101ull, Lows = 0x7F7F7F7F7F7F7F7Full;
     const uint64_t first = c.p.otherByte * Ones;
     uint32_t at = start;
@@ -293,10 +297,11 @@ bool MatchesAt(const VaviWindow& w, const std::string& s, uint32_t offset, uint3
     }
     if (length != nullptr) *length = static_cast<uint32_t>(s.size());
     if (offset + s.size() - 1 > last) return false;
+    const uint8_t* text = TextSpan(w, offset, w.length + 1);
     if (!Search.IgnoreCaseFlag)  // exact bytes: one block compare in place
-        return std::memcmp(w.text + offset, s.data(), s.size()) == 0;
+        return std::memcmp(text + offset, s.data(), s.size()) == 0;
     for (size_t i = 0; i < s.size(); ++i)
-        if (FoldCase(w.text[offset + i]) != FoldCase(static_cast<uint8_t>(s[i]))) return false;
+        if (FoldCase(text[offset + i]) != FoldCase(static_cast<uint8_t>(s[i]))) return false;
     return true;
 }
 
@@ -327,17 +332,18 @@ void MatchesBetween(const VaviWindow& w, uint32_t from, uint32_t to, std::vector
     if (RegexSearch()) {
         RegexState& r = Search.regex;
         if (PrepareRegex(r, s, IsUtf8Window(w), Search.IgnoreCaseFlag))
-            (void)RegexMatchesIn(r, w.text, w.length, from, to, out);
+            (void)RegexMatchesIn(r, Flat(w), w.length, from, to, out);
         r.failure = RegexFailure::None;  // the screen says nothing of it: the next find will
         return;
     }
     if (to > w.length) to = w.length;
+    const uint8_t* text = TextSpan(w, from, w.length + 2);
     for (uint32_t at = from; at < to;) {
         if (!Search.IgnoreCaseFlag) {
             // With exact case only a byte equal to the first can start one.
-            const void* next = std::memchr(w.text + at, static_cast<uint8_t>(s[0]), to - at);
+            const void* next = std::memchr(text + at, static_cast<uint8_t>(s[0]), to - at);
             if (next == nullptr) break;
-            at = static_cast<uint32_t>(static_cast<const uint8_t*>(next) - w.text);
+            at = static_cast<uint32_t>(static_cast<const uint8_t*>(next) - text);
         }
         uint32_t length = 0;
         if (MatchesAt(w, s, at, w.length - 1u, &length) && length > 0) {
@@ -352,11 +358,12 @@ void MatchesBetween(const VaviWindow& w, uint32_t from, uint32_t to, std::vector
 namespace {
 
 // The first match after `from` that ends at or before limit: its offset, with
-// Search.FoundFlag and FoundLength; else limit + 1.
-uint32_t ScanForward(const Pattern& pattern, uint32_t from, uint32_t limit) {
+// Search.FoundFlag and FoundLength; else limit + 1. text[offset] is the
+// text's byte for every offset from `from` on.
+uint32_t ScanForward(const Pattern& pattern, const uint8_t* text, uint32_t from, uint32_t limit) {
     const VaviWindow& w = Cur();
     Search.FoundFlag = false;
-    Candidates candidates{w, pattern, limit};
+    Candidates candidates{w, pattern, limit, text};
     uint32_t at = from;
     while (!Search.FoundFlag && at <= limit) {
         at = NextCandidate(candidates, at);
@@ -381,21 +388,23 @@ void SearchForward(const std::string& s, TextPos& pos, uint32_t limit) {
     // The candidate after the current offset: a match at the starting
     // position itself is never found. The lines passed are counted once, at
     // the end.
+    // The text from the cursor on, read where it stands (behind the gap).
+    const uint8_t* text = TextSpan(w, pos.offset, w.length + 2);
     uint32_t at = 0;
     if (pattern.unicodeFold && IsAscii(s)) {
         // An ASCII pattern with k or s: looked for as bytes first. Only a
         // Kelvin sign or a long s before the end of that match (three bytes
         // of text at most for each of the pattern's) can start an earlier
         // one, and only then is the text gone through by character.
-        at = ScanForward(MakePattern(w, s, true), pos.offset, limit);
+        at = ScanForward(MakePattern(w, s, true), text, pos.offset, limit);
         const uint64_t reach = Search.FoundFlag ? at + 3 * uint64_t{s.size()} : limit + 1u;
         const auto to = static_cast<uint32_t>(std::min<uint64_t>(reach, limit + 1u));
-        if (HasCharacterFoldingIntoAscii(w.text, pos.offset + 1, to, w.length))
-            at = ScanForward(pattern, pos.offset, limit);
+        if (HasCharacterFoldingIntoAscii(text, pos.offset + 1, to, w.length))
+            at = ScanForward(pattern, text, pos.offset, limit);
     } else {
-        at = ScanForward(pattern, pos.offset, limit);
+        at = ScanForward(pattern, text, pos.offset, limit);
     }
-    pos.line += CrsBetween(w.text, pos.offset, at);
+    pos.line += CrsBetween(text, pos.offset, at);
     pos.offset = at;
     ComputeColumn(pos);
 }

@@ -13,9 +13,10 @@ constexpr uint32_t LargeTextLength = 0xFFFFFFFE;  // with large-files = on: 4 Gi
 constexpr uint8_t EndOfTextByte = 26;             // Ctrl+Z ends every text
 constexpr int MaxSavedPositions = 10;             // depth of a window's position stack
 constexpr int MaxWindows = 3;
-constexpr int TextBufferBytes = 65536;  // index 0 unused, 1..65534 text, 65535 a readable spare
-constexpr int MaxNameLength = 255;      // longest file name (a string's limit)
-constexpr int MaxPathLength = 4095;     // longest full path Linux takes, in bytes
+constexpr int TextBufferBytes = 65536;     // index 0 unused, 1..65534 text, 65535 a readable spare
+constexpr int MaxNameLength = 255;         // longest file name (a string's limit)
+constexpr int MaxPathLength = 4095;        // longest full path Linux takes, in bytes
+constexpr uint32_t FlatText = 0xFFFFFFFF;  // VaviWindow::freeAt of a flat text
 
 struct TextPos {
     uint32_t offset = 1;  // 1-based byte offset, 1..length
@@ -67,8 +68,20 @@ struct VaviWindow {
     TextPos screenTop;            // first line shown on row 1
     uint32_t firstColumn = 1;     // text column in screen column 1, >= 1
     uint32_t wantedColumn = 1;    // column vertical motion tries to reach
-    uint8_t* text = nullptr;      // text[1..length]; text[length] is always 26
-    uint32_t length = 1;          // bytes in use including the final 26, 1..MaxTextLength()
+    // The text store: text[1..length] when the text is flat (freeAt is
+    // FlatText), text[length] is always 26 and text[length + 1] a readable 0.
+    // Else the store's free bytes (its gap) stand at the place of the last
+    // edit: offsets before freeAt at text[offset], those from freeAt on at
+    // text[offset + freeBytes]. Read it through TextSpan, TextByte or Flat
+    // (buffer/Buffer.h); only while the text is flat does text[offset] hold
+    // every byte.
+    uint8_t* text = nullptr;
+    uint32_t length = 1;  // bytes in use including the final 26, 1..MaxTextLength()
+    // Where the store's gap stands and its size, bytes. They change when a
+    // reader asks for a span across the gap, which leaves the text as it
+    // was: so they may change through a const window.
+    mutable uint32_t freeAt = FlatText;  // text offset the gap stands before, 1..length + 1
+    mutable uint32_t freeBytes = 0;      // bytes of the gap (0 while the text is flat)
     uint32_t savedPositions[MaxSavedPositions + 1] = {};  // [1..savedCount], top = savedCount
     uint8_t savedCount = 0;                               // 0..10
     bool partiallyRead = false;  // only part of the file is here: saves must not shorten it
@@ -111,6 +124,12 @@ struct WindowTable {
     // Bytes one window's text store may take: what the address space allows,
     // lowered where a test plays a machine with little memory.
     size_t storeLimit = SIZE_MAX;
+    // The edits leave the store's gap where they happen (typing then moves
+    // only the bytes between one key's place and the next); else every edit
+    // leaves the text flat, so that a routine may index `text` anywhere. The
+    // dispatcher sets it for the commands whose reads all go through the
+    // accessors and flattens the texts before any other.
+    bool keepGap = false;
 };
 
 // Bytes of the text with a meaning of their own.
@@ -128,6 +147,11 @@ inline VaviWindow& Cur() { return Windows.windows[Windows.currentWindow]; }
 // The most bytes a window's text may hold, its final 26 included: 65,534, or
 // 4 GiB - 2 with large-files = on.
 inline uint32_t MaxTextLength() { return Windows.textLimit; }
+// Byte `at` (0..length + 1) of window w's text, wherever the store's gap stands.
+inline uint8_t TextByte(const VaviWindow& w, uint32_t at) {
+    return w.text[at < w.freeAt ? at : static_cast<size_t>(at) + w.freeBytes];
+}
+
 // Bytes window w may still grow by (none when a text read with large-files
 // = on stays larger than the limit after it was turned off).
 inline uint32_t TextRoom(const VaviWindow& w) {

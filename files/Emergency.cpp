@@ -4,6 +4,7 @@
 // existing is ever overwritten.
 #include "files/Emergency.h"
 
+#include "buffer/Buffer.h"
 #include "buffer/Window.h"
 #include "files/Format.h"
 #include "files/Save.h"
@@ -48,6 +49,7 @@ std::vector<std::string> EmergencySave() {
     for (int i = 1; i <= Windows.windowCount; ++i) {
         const VaviWindow& w = Windows.windows[i];
         if (!w.modified || w.text == nullptr) continue;
+        Flat(w);  // written from its offsets, whatever command the hangup cut short
         std::string first, fallback;
         if (w.fileName.empty() || HasWildcard(w.fileName)) {
             const std::string own = std::string("WYN-") + static_cast<char>('A' + i - 1) + ".SAV";

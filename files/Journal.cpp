@@ -3,6 +3,7 @@
 // snapshot past its limit, removed when the window no longer needs it.
 #include "files/Journal.h"
 
+#include "buffer/Buffer.h"
 #include "buffer/Window.h"
 #include "files/JournalCodec.h"
 #include "platform/Platform.h"
@@ -106,7 +107,7 @@ bool RewriteAsSnapshot(int i) {
     JournalWindow& jw = Journal.windows[i];
     std::string data = EncodeJournalStart(HeaderFor(i));
     jw.headerBytes = data.size();
-    AppendSnapshotRecord(data, w.text + 1, w.length - 1u);
+    AppendSnapshotRecord(data, Flat(w) + 1, w.length - 1u);
     int fd = -1;
     const int r = Plat().CreateLockedFile(jw.path, reinterpret_cast<const uint8_t*>(data.data()),
                                           data.size(), true, fd);
@@ -155,7 +156,7 @@ void WriteRecords() {
             jw.pending.clear();
             if (!w.modified) continue;
             RemoveJournal(jw);
-            AppendSnapshotRecord(record, w.text + 1, w.length - 1u);
+            AppendSnapshotRecord(record, Flat(w) + 1, w.length - 1u);
             (void)StartJournal(i, record);
             continue;
         }

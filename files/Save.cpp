@@ -2,6 +2,7 @@
 // format, with backups.
 #include "files/Save.h"
 
+#include "buffer/Buffer.h"
 #include "buffer/ProgramState.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
@@ -86,6 +87,7 @@ void SaveWindow(int i) {
     SavedArea bottom = SaveScreenArea(1, StatusRow(), ScreenWidth(), StatusRow());
     Prog.CancelFlag = false;
     VaviWindow& w = Windows.windows[i];
+    Flat(w);  // the save reads the text at its offsets (the timed save may find a gap)
     if (w.fileName.empty() && !AskForName(w)) {
         RestoreScreenArea(bottom, 1, StatusRow(), ScreenWidth(), StatusRow());
         return;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer/Buffer.h"
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/Search.h"
@@ -68,8 +69,8 @@ void ScrollHorizontally(VaviWindow& w) {
     // The cursor's character is shown whole: a wide one takes two columns. A
     // tab needs only its first cell, where the cursor stands on it.
     uint32_t last = column;
-    if (IsUtf8Window(w) && w.cursor.offset < w.length && w.text[w.cursor.offset] != Cr &&
-        w.text[w.cursor.offset] != TabByte) {
+    if (IsUtf8Window(w) && w.cursor.offset < w.length && TextByte(w, w.cursor.offset) != Cr &&
+        TextByte(w, w.cursor.offset) != TabByte) {
         uint32_t cells = 1;
         CharEnd(w, w.cursor.offset, column, &cells);
         last = static_cast<uint32_t>(column + cells - 1);
@@ -182,6 +183,14 @@ bool FixedTextArea() {
            Screen.layout.textRows == ScreenRows - 1 && Screen.numberWidth == 0;
 }
 
+// The text of the rows on the screen, from the byte before the top line's
+// start on: the store's gap moves at most from the cursor back to there.
+const uint8_t* RowsText(const VaviWindow& w) {
+    const TextPos& top = w.screenTop;
+    const uint32_t start = top.column >= 1 ? top.offset - top.column + 1 : top.offset;
+    return TextSpan(w, start - 1, w.length + 2);
+}
+
 // Text rows of a UTF-8 window: each character in the cells it takes from its
 // line's start, the view starting at firstColumn. A wide character cut by an
 // edge of the screen shows as a marker in the cells it has there. With
@@ -190,7 +199,7 @@ bool FixedTextArea() {
 template <bool Fixed, bool TabStops>
 void DrawUtf8Rows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
     constexpr uint8_t LeftCut = 0xAE, RightCut = 0xAF;  // « and »
-    const uint8_t* text = w.text;
+    const uint8_t* text = RowsText(w);
     const int64_t length = w.length;
     const int64_t first = w.firstColumn;
     const TextArea<Fixed> area;
@@ -284,7 +293,7 @@ void DrawUtf8Rows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
 
 template <bool Fixed>
 void DrawByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
-    const uint8_t* text = w.text;
+    const uint8_t* text = RowsText(w);
     const int64_t length = w.length;
     const TextArea<Fixed> area;
     const int textRows = area.rows;
@@ -335,7 +344,7 @@ void DrawByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
 // Text rows of a byte window that shows tab stops: a byte a cell, a tab the
 // blank cells to its stop, the view starting at firstColumn.
 void DrawTabbedByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
-    const uint8_t* text = w.text;
+    const uint8_t* text = RowsText(w);
     const int64_t length = w.length;
     const int64_t first = w.firstColumn;
     const TextArea<false> area;
@@ -370,7 +379,7 @@ void DrawTabbedByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) 
 // The byte after the last of the text rows from the line that starts at
 // `start` (the text's length when it ends on the screen).
 int64_t EndOfRows(const VaviWindow& w, int64_t start) {
-    const uint8_t* text = w.text;
+    const uint8_t* text = TextSpan(w, static_cast<uint32_t>(start), w.length + 2);
     const int64_t length = w.length;
     int64_t i = start;
     for (int row = 1; row <= TextRowCount() && i < length; ++row) {
@@ -511,14 +520,7 @@ int DigitCount(int n) {
 
 // The text's lines: one more than its line ends.
 int TextLineCount(const VaviWindow& w) {
-    int lines = 1;
-    const uint8_t* from = w.text + 1;
-    const uint8_t* end = w.text + w.length + 1;
-    while (const void* cr = std::memchr(from, Cr, static_cast<size_t>(end - from))) {
-        ++lines;
-        from = static_cast<const uint8_t*>(cr) + 1;
-    }
-    return lines;
+    return static_cast<int>(1 + CountCrs(w, 1, w.length + 1));
 }
 
 // The width of the line-number column for a text of `lines` lines: the

@@ -332,12 +332,52 @@ void RunCommand(KeyCode& key) {
     }
 }
 
+namespace {
+
+// The commands that read the text only through the accessors of
+// buffer/Buffer.h: typing, line breaks, tabs, single deletions and the
+// cursor keys. Their edits leave the store's gap where they happen, so that a key
+// typed anywhere in a large text moves only the bytes between its place and
+// the last one; every other command finds every text flat.
+bool KeepsGap(KeyCode key) {
+    if (key <= 255 || IsUnicodeKey(key)) return true;
+    switch (key) {
+        case KeyLeft:
+        case KeyRight:
+        case KeyUp:
+        case KeyDown:
+        case KeyHome:
+        case KeyEnd:
+        case KeyPgUp:
+        case KeyPgDn:
+        case KeyCtrlLeft:
+        case KeyCtrlRight:
+        case KeyCtrlHome:
+        case KeyCtrlEnd:
+        case KeyCtrlPgUp:
+        case KeyCtrlPgDn:
+        case KeyEnter:
+        case KeyCtrlEnter:
+        case KeyTab:
+        case KeyShiftTab:
+        case KeyIns:
+        case KeyDel:
+        case KeyBackspace: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 void Dispatch(KeyCode& key, void (*prelude)()) {
     // The command may switch windows; the wanted-column rule stays with the
     // window the key was meant for.
     VaviWindow& w = Cur();
     const KeyCode code = key;  // the exit and the main menu may change key
     const bool fromPlayback = Macros.playedKeys > 0;
+    const bool keepGap = prelude == nullptr && KeepsGap(key);
+    if (!keepGap) FlattenWindows();
+    Windows.keepGap = keepGap;
     NoteCommandStart();
     Search.matchesShown = false;  // the matches a find showed stay until the next key
     if (prelude != nullptr) prelude();
@@ -346,6 +386,7 @@ void Dispatch(KeyCode& key, void (*prelude)()) {
     if (&Cur() != &w) KeepOnCharBoundaries(Cur());
     ApplyWantedColumn(w, key);
     FinishCommand(code, fromPlayback);
+    Windows.keepGap = false;
 }
 
 bool DispatchTypedRun(KeyCode key) {
@@ -353,11 +394,16 @@ bool DispatchTypedRun(KeyCode key) {
     VaviWindow& w = Cur();
     NoteCommandStart();
     Search.matchesShown = false;
-    if (!TypeCharRun(static_cast<uint8_t>(key))) return false;
+    Windows.keepGap = true;
+    if (!TypeCharRun(static_cast<uint8_t>(key))) {
+        Windows.keepGap = false;
+        return false;
+    }
     KeepOnCharBoundaries(w);
     ApplyWantedColumn(w, key);
     // The run ends just before the cursor.
-    FinishCommand(key, false, w.text[w.cursor.offset - 1]);
+    FinishCommand(key, false, TextByte(w, w.cursor.offset - 1));
+    Windows.keepGap = false;
     return true;
 }
 

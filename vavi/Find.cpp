@@ -253,6 +253,11 @@ void ReplaceLoop(const TextPos& before) {
     TextPos saved = before;
     unsigned count = 0;
     bool counted = false;
+    // A forward replace-all leaves the store's gap after each replacement,
+    // where the search for the next occurrence starts: only the bytes between
+    // two occurrences move, never the whole text after one.
+    const bool keptGap = Windows.keepGap;
+    if (Search.NoQueryFlag && !Search.ReverseFlag) Windows.keepGap = true;
     do {
         w.mark = static_cast<uint32_t>(w.cursor.offset + Search.FoundLength);
         bool replaceIt = true;
@@ -287,6 +292,7 @@ void ReplaceLoop(const TextPos& before) {
             FindNext(Search.FindString, w.cursor);
         }
     } while (Search.FoundFlag && !Prog.CancelFlag);
+    Windows.keepGap = keptGap;
     if (Search.regex.failure != RegexFailure::None) {
         ShowRegexFailure();
         if (counted) ShowMessage(CountMessage(count));

@@ -24,7 +24,7 @@ bool OnlySpacesBefore(const TextPos& pos) {
     if (pos.column == 0) return true;
     uint32_t lineStart = static_cast<uint32_t>(pos.offset - pos.column + 1);
     for (uint32_t i = lineStart; i < pos.offset; ++i)
-        if (w.text[i] != Space) return false;
+        if (TextByte(w, i) != Space) return false;
     return true;
 }
 
@@ -56,7 +56,7 @@ void WrapWord() {
         cursor = typedEnd;
         return;
     }
-    if (cursor.offset > 1 && w.text[cursor.offset - 1] == Space) {
+    if (cursor.offset > 1 && TextByte(w, cursor.offset - 1) == Space) {
         DeleteBytes(static_cast<uint32_t>(cursor.offset - 1), 1);
         --cursor.offset;
         --cursor.column;
@@ -112,7 +112,7 @@ void TypeCharacterBytes(const uint8_t* bytes, uint32_t n) {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
     const bool onLineFeed = cursor.column == 0;
-    if (!Settings.insertMode && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
+    if (!Settings.insertMode && TextByte(w, cursor.offset) != Cr && cursor.offset < w.length) {
         const auto k = static_cast<uint32_t>(CharEnd(w, cursor.offset) - cursor.offset);
         if (k == n) {
             ReplaceBytes(cursor.offset, bytes, n);
@@ -160,8 +160,8 @@ void NewLine(TextPos& pos) {
     uint32_t lineStart = 0;
     if (pos.column > 0) {
         lineStart = static_cast<uint32_t>(pos.offset - pos.column + 1);
-        while (i <= pos.column && (w.text[lineStart + i - 1] == Space ||
-                                   (w.typesTabs && w.text[lineStart + i - 1] == TabByte)))
+        while (i <= pos.column && (TextByte(w, lineStart + i - 1) == Space ||
+                                   (w.typesTabs && TextByte(w, lineStart + i - 1) == TabByte)))
             ++i;
     }
     if (i > pos.column) i = 1;
@@ -201,14 +201,14 @@ void CmdTypeChar(uint8_t c) {
             return;
         }
         // A line end byte overwrites a whole character: the rest of it goes first.
-        if (!Settings.insertMode && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
+        if (!Settings.insertMode && TextByte(w, cursor.offset) != Cr && cursor.offset < w.length) {
             const auto k = static_cast<uint32_t>(CharEnd(w, cursor.offset) - cursor.offset);
             if (k > 1) DeleteBytes(static_cast<uint32_t>(cursor.offset + 1), k - 1u);
         }
     } else if (c == EndOfTextByte) {
         ShowMessage("Warning: Inserting end-of-file character");
     }
-    if (!Settings.insertMode && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
+    if (!Settings.insertMode && TextByte(w, cursor.offset) != Cr && cursor.offset < w.length) {
         ReplaceByte(cursor.offset, c);
         AdvanceOver(cursor, c);
         return;
@@ -261,7 +261,8 @@ bool TypeCharRun(uint8_t c) {
     // do keys typed in front of the top of the screen, which every key moves
     // within the text and which each key keeps on a character.
     if (!Settings.insertMode || !IsRunCharacter(c) || cursor.column == 0) return false;
-    if (utf8 && (w.text[cursor.offset] >= 0x80 || cursor.offset < w.screenTop.offset)) return false;
+    if (utf8 && (TextByte(w, cursor.offset) >= 0x80 || cursor.offset < w.screenTop.offset))
+        return false;
     // A run ends where one by one something else would happen: before a key
     // that is no plain character, before the character that would reach past
     // the wrap length (the wrap then keeps its own rule), at the room left (the
@@ -342,7 +343,7 @@ void CmdTab() {
     }
     if (!Settings.insertMode) {
         // Over whole characters: a wide one may reach one column past the stop.
-        while (n > 0 && w.text[cursor.offset] != Cr && cursor.offset < w.length) {
+        while (n > 0 && TextByte(w, cursor.offset) != Cr && cursor.offset < w.length) {
             uint32_t cells = 1;
             const uint32_t end = CharEnd(w, cursor.offset, CellColumn(w, cursor), &cells);
             cursor.column = static_cast<uint32_t>(cursor.column + (end - cursor.offset));
@@ -390,7 +391,7 @@ void CmdDeleteChar() {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
     if (cursor.offset >= w.length) return;
-    uint32_t n = w.text[cursor.offset] == Cr && w.text[cursor.offset + 1] == Lf
+    uint32_t n = TextByte(w, cursor.offset) == Cr && TextByte(w, cursor.offset + 1) == Lf
                      ? 2
                      : static_cast<uint32_t>(CharEnd(w, cursor.offset) - cursor.offset);
     DeleteBytes(cursor.offset, n);
@@ -402,10 +403,10 @@ void CmdBackspace() {
     VaviWindow& w = Cur();
     TextPos& cursor = w.cursor;
     if (cursor.offset <= 1) return;
-    uint32_t n =
-        cursor.offset >= 3 && w.text[cursor.offset - 2] == Cr && w.text[cursor.offset - 1] == Lf
-            ? 2
-            : static_cast<uint32_t>(cursor.offset - CharStart(w, cursor.offset));
+    uint32_t n = cursor.offset >= 3 && TextByte(w, cursor.offset - 2) == Cr &&
+                         TextByte(w, cursor.offset - 1) == Lf
+                     ? 2
+                     : static_cast<uint32_t>(cursor.offset - CharStart(w, cursor.offset));
     CharsLeft(cursor, n);
     DeleteBytes(cursor.offset, n);
     ComputeColumn(cursor);
@@ -441,5 +442,6 @@ void InsertPastedText(const std::string& bytes) {
     }
     cursor.line = static_cast<uint32_t>(cursor.line + crs);
     cursor.column = static_cast<uint32_t>(w.text + cursor.offset - lastCr);
-    if (lastCr[1] == Lf) --cursor.column;
+    // The byte after the paste stands after the store's gap.
+    if (TextByte(w, static_cast<uint32_t>(lastCr + 1 - w.text)) == Lf) --cursor.column;
 }

@@ -12,6 +12,7 @@
 #include "CommandKeys.h"
 #include "FuzzSupport.h"
 #include "Utf8Windows.h"
+#include "buffer/Buffer.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (utf8) text.resize(text.rfind("\r\n") + 2);
         VaviWindow& win = Cur();
         win.format.utf8 = utf8;
+        Flat(win);  // the text is written at its offsets
         for (size_t i = 0; i < text.size(); ++i) win.text[i + 1] = static_cast<uint8_t>(text[i]);
         win.length = static_cast<uint32_t>(text.size() + 1);
         win.text[win.length] = EndOfTextByte;

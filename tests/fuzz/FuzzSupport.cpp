@@ -32,7 +32,7 @@ void CheckTextInvariants() {
     for (int i = 1; i <= Windows.windowCount; ++i) {
         const VaviWindow& w = Windows.windows[i];
         FUZZ_CHECK(w.length >= 1 && w.length <= MaxTextLength());
-        FUZZ_CHECK(w.text[w.length] == EndOfTextByte);
+        FUZZ_CHECK(TextByte(w, w.length) == EndOfTextByte);
         FUZZ_CHECK(w.mark <= w.length);
         FUZZ_CHECK(w.savedCount <= MaxSavedPositions);
         for (int k = 1; k <= w.savedCount; ++k)

@@ -5,7 +5,7 @@ TextPos RecountPosition(const VaviWindow& w, uint32_t offset) {
     TextPos p{offset, 1, 1};
     uint32_t lastCr = 0;
     for (uint32_t i = 1; i < offset; ++i)
-        if (w.text[i] == 13) {
+        if (TextByte(w, i) == 13) {
             ++p.line;
             lastCr = i;
         }
@@ -13,7 +13,7 @@ TextPos RecountPosition(const VaviWindow& w, uint32_t offset) {
         p.column = offset;
     } else {
         p.column = static_cast<uint32_t>(offset - lastCr);
-        if (w.text[lastCr + 1] == 10) --p.column;  // the LF of a CR LF has column 0
+        if (TextByte(w, lastCr + 1) == 10) --p.column;  // the LF of a CR LF has column 0
     }
     return p;
 }

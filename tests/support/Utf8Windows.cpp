@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "FixtureTexts.h"
+#include "buffer/Buffer.h"
 #include "buffer/Characters.h"
 #include "platform/Unicode.h"
 
@@ -41,10 +42,12 @@ KeyCode RandomCharacterKey(uint32_t r) {
 }
 
 std::string Utf8WindowFault(const VaviWindow& w) {
-    if (!IsValidUtf8(w.text + 1, w.length - 1u)) {
+    const std::string copy = TextCopy(w, 1, w.length);  // the gap left where it is
+    const auto* text = reinterpret_cast<const uint8_t*>(copy.data());
+    if (!IsValidUtf8(text, w.length - 1u)) {
         for (uint32_t i = 1; i < w.length;) {
             size_t used = 1;
-            if (CodePointAt(w.text + 1, w.length - 1u, i - 1u, used) >= InvalidByteBase)
+            if (CodePointAt(text, w.length - 1u, i - 1u, used) >= InvalidByteBase)
                 return "invalid UTF-8 at offset " + std::to_string(i);
             i = static_cast<uint32_t>(i + used);
         }

@@ -1,6 +1,7 @@
 // Random edits, motions and scans over a random text, checked after every call
 // against a plain std::string model of the text and a full recount of every
 // position held: the buffer invariants must survive any sequence of calls.
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <random>
@@ -379,6 +380,144 @@ TEST_F(FullBufferPropertyTest, EditsAtTheEdgeOfAFullBuffer) {
     EXPECT_GT(refused, 0) << "some insertions should not have fit";
     EXPECT_GT(filled, 0) << "the buffer should have been filled to its last byte";
 }
+
+// The store's gap against a flat model: random insertions (some far larger
+// than the store, so that it grows with the gap inside), deletions,
+// replacements, widenings and reads at random places with the edits leaving
+// the gap where they happen. After every step the text, its length, every
+// kind of read (spans of every shape, single bytes, copies, CR counts) and
+// the edits recorded are compared with the model.
+class GapStoreTest : public BufferPropertyTest {
+protected:
+    std::string recorded;  // the model as the edits taken so far rebuild it
+
+    // The model with its final 26 and the readable 0 after it: offset i is flat[i - 1].
+    std::string Flat26() const { return model + std::string("\x1a\0", 2); }
+
+    uint32_t RandomOffset(uint32_t lo, uint32_t hi) {
+        // Near the ends, near the gap, or anywhere.
+        const VaviWindow& w = Cur();
+        const uint32_t gap = w.freeAt == FlatText ? hi : w.freeAt;
+        uint32_t at = 0;
+        switch (Rand(0, 3)) {
+            case 0: at = lo + static_cast<uint32_t>(Rand(0, 3)); break;
+            case 1: at = hi - static_cast<uint32_t>(Rand(0, 3)); break;
+            case 2: at = gap + static_cast<uint32_t>(Rand(-4, 4)); break;
+            default: at = lo + static_cast<uint32_t>(Rand(0, static_cast<int>(hi - lo))); break;
+        }
+        return at < lo ? lo : at > hi ? hi : at;
+    }
+
+    void CheckRead(const char* step) {
+        SCOPED_TRACE(step);
+        const VaviWindow& w = Cur();
+        ASSERT_EQ(w.length, model.size() + 1);
+        const std::string flat = Flat26();
+        // The whole text, copied out without moving the gap, and byte by byte.
+        ASSERT_EQ(TextCopy(w, 1, w.length + 2), flat);
+        for (int k = 0; k < 16; ++k) {
+            const uint32_t at = RandomOffset(1, w.length + 1);
+            ASSERT_EQ(TextByte(w, at), static_cast<uint8_t>(flat[at - 1])) << "byte " << at;
+        }
+        // A span of random shape: every byte of it where the model has it.
+        uint32_t from = RandomOffset(1, w.length + 1), to = RandomOffset(1, w.length + 2);
+        if (from > to) std::swap(from, to);
+        const uint8_t* p = TextSpan(w, from, to);
+        ASSERT_EQ(std::memcmp(p + from, flat.data() + from - 1, to - from), 0)
+            << "span " << from << ".." << to;
+        ASSERT_EQ(CountCrs(w, from, to), static_cast<uint32_t>(std::count(
+                                             flat.begin() + from - 1, flat.begin() + to - 1, '\r')))
+            << "CRs in " << from << ".." << to;
+        if (Rand(0, 40) == 0) {
+            ASSERT_EQ(std::memcmp(Flat(w) + 1, flat.data(), flat.size()), 0) << "flat";
+            ASSERT_EQ(w.freeAt, FlatText);
+        }
+    }
+
+    // The edits the primitives recorded, applied to the text they started
+    // from, give the text as it stands.
+    void CheckEdits() {
+        for (const Edit& e : TakeEdits(Cur())) {
+            ASSERT_EQ(recorded.compare(e.offset - 1, e.removed.size(), e.removed), 0)
+                << "removed bytes at " << e.offset;
+            recorded.replace(e.offset - 1, e.removed.size(), e.inserted);
+        }
+        ASSERT_EQ(recorded, model);
+    }
+
+    void GapStep() {
+        VaviWindow& w = Cur();
+        const int kind = Rand(0, 9);
+        if (kind < 4) {
+            // An insertion, now and then one larger than the whole store.
+            const uint32_t at = RandomOffset(1, w.length);
+            const int n = Rand(0, 30) == 0 ? Rand(70000, 140000) : Rand(1, 40);
+            const std::string bytes = RandomBytes(n);
+            ASSERT_TRUE(OpenGap(at, static_cast<uint32_t>(bytes.size())));
+            std::memcpy(w.text + at, bytes.data(), bytes.size());
+            model.insert(at - 1, bytes);
+            if (Rand(0, 3) == 0) {
+                // The room lengthened at its end, as a load learns it needs more.
+                const std::string more = RandomBytes(Rand(1, 20));
+                const uint32_t end = static_cast<uint32_t>(at + bytes.size());
+                ASSERT_TRUE(WidenGap(static_cast<uint32_t>(more.size())));
+                std::memcpy(WritableSpan(w, end, static_cast<uint32_t>(end + more.size())) + end,
+                            more.data(), more.size());
+                model.insert(end - 1, more);
+            }
+        } else if (kind < 7) {
+            const uint32_t at = RandomOffset(1, w.length);
+            const int most = static_cast<int>(w.length - at);
+            const auto n =
+                static_cast<uint32_t>(Rand(0, std::min(most, Rand(0, 9) == 0 ? 5000 : 40)));
+            DeleteBytes(at, n);
+            model.erase(at - 1, n);
+        } else if (kind < 9 && w.length > 1) {
+            const uint32_t at = RandomOffset(1, w.length - 1);
+            const auto n = static_cast<uint32_t>(
+                Rand(1, static_cast<int>(std::min<uint32_t>(w.length - at, 30))));
+            const std::string bytes = RandomBytes(static_cast<int>(n));
+            ReplaceBytes(at, reinterpret_cast<const uint8_t*>(bytes.data()), n);
+            model.replace(at - 1, n, bytes);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(CheckEdits());
+        }
+        if (model.size() > 600000) {
+            DeleteBytes(1, static_cast<uint32_t>(model.size() - 300000));
+            model.erase(0, model.size() - 300000);
+        }
+    }
+};
+
+TEST_P(GapStoreTest, TheGappedStoreReadsAsTheFlatModel) {
+    const PropertyRun run = GetParam();
+    SetOption(Opt("large-files", "on"));
+    rng.seed(run.seed);
+    model = RandomBytes(run.initialBytes);
+    SetText(model);
+    DropEdits(Cur());
+    recorded = model;
+    Windows.keepGap = true;
+    bool gapInside = false;
+    for (int i = 0; i < run.steps && !HasFatalFailure(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        ASSERT_NO_FATAL_FAILURE(GapStep());
+        gapInside = gapInside || (Cur().freeAt != FlatText && Cur().freeAt < Cur().length);
+        ASSERT_NO_FATAL_FAILURE(CheckRead("after the step"));
+    }
+    ASSERT_NO_FATAL_FAILURE(CheckEdits());
+    Windows.keepGap = false;
+    EXPECT_TRUE(gapInside) << "the edits never left the gap inside the text";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, GapStoreTest,
+                         testing::Values(PropertyRun{3, 0, 1500}, PropertyRun{11, 1500, 1500},
+                                         PropertyRun{70, 70000, 600},
+                                         PropertyRun{300, 300000, 300}),
+                         [](const testing::TestParamInfo<PropertyRun>& info) {
+                             return "seed" + std::to_string(info.param.seed) + "_" +
+                                    std::to_string(info.param.initialBytes) + "bytes";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BufferPropertyTest,
                          testing::Values(PropertyRun{1, 1500, 3000}, PropertyRun{7, 0, 3000},

@@ -200,8 +200,9 @@ enum class Texts {
 // the width (one cell at width 0), a character of a UTF-8 window takes its
 // cluster's cells, every other byte one. The cells of the character at `at`
 // starting in `column`; `next` receives the offset after it.
-int ModelCells(const VaviWindow& w, uint32_t at, int column, uint32_t& next) {
-    if (w.text[at] == '\t') {
+// `text` is the window's text as one piece (TextCopy from offset 0 on).
+int ModelCells(const VaviWindow& w, const uint8_t* text, uint32_t at, int column, uint32_t& next) {
+    if (text[at] == '\t') {
         next = static_cast<uint32_t>(at + 1);
         return w.tabWidth == 0 ? 1 : w.tabWidth - (column - 1) % w.tabWidth;
     }
@@ -210,7 +211,7 @@ int ModelCells(const VaviWindow& w, uint32_t at, int column, uint32_t& next) {
         return 1;
     }
     int width = 1;
-    next = static_cast<uint32_t>(NextCharBoundary(w.text + 1, w.length, at - 1u, &width) + 1);
+    next = static_cast<uint32_t>(NextCharBoundary(text + 1, w.length, at - 1u, &width) + 1);
     return width;
 }
 
@@ -229,8 +230,8 @@ protected:
             failure = where.str() + "length " + std::to_string(w.length);
             return;
         }
-        if (w.text[w.length] != EndOfTextByte) {
-            failure = where.str() + "last byte " + std::to_string(w.text[w.length]);
+        if (TextByte(w, w.length) != EndOfTextByte) {
+            failure = where.str() + "last byte " + std::to_string(TextByte(w, w.length));
             return;
         }
         if (w.cursor.offset < 1 || w.cursor.offset > w.length) {
@@ -287,7 +288,7 @@ protected:
     void CheckHistory(int windowIndex, long step, KeyCode key) {
         const VaviWindow& w = Windows.windows[windowIndex];
         std::string& t = replayed[windowIndex];
-        const std::string text(reinterpret_cast<const char*>(w.text + 1), w.length);
+        const std::string text = TextCopy(w, 1, w.length + 1);
         const UndoHistory& h = Histories.windows[windowIndex];
         const Told told = ReplayKey(h, before[windowIndex], t);
         const std::string where = "window " + std::to_string(windowIndex) + " after key " +
@@ -344,12 +345,15 @@ protected:
         const std::string where = "window " + std::to_string(Windows.currentWindow) +
                                   " after key " + KeyName(key) + " (step " + std::to_string(step) +
                                   "): ";
+        // The text copied out, so that the check leaves the store's gap where it is.
+        const std::string copy = TextCopy(w, 0, w.length + 2);
+        const auto* text = reinterpret_cast<const uint8_t*>(copy.data());
         // The cursor's screen column, walked from its line's start.
         int column = 1;
         const auto lineStart = static_cast<uint32_t>(w.cursor.offset - w.cursor.column + 1);
         for (uint32_t at = lineStart; at < w.cursor.offset && w.cursor.column > 0;) {
             uint32_t next = at;
-            const int cells = ModelCells(w, at, column, next);
+            const int cells = ModelCells(w, text, at, column, next);
             if (next > w.cursor.offset) break;
             column += cells;
             at = next;
@@ -376,10 +380,10 @@ protected:
         for (int row = 1; row <= TextRowCount() && at < w.length; ++row) {
             const Cell* cells = &Screen.cells[static_cast<size_t>(row - 1) * ScreenCols];
             column = 1;
-            while (at < w.length && w.text[at] != Cr && column < first + ScreenCols) {
+            while (at < w.length && text[at] != Cr && column < first + ScreenCols) {
                 uint32_t next = at;
-                const int n = ModelCells(w, at, column, next);
-                const uint8_t b = w.text[at];
+                const int n = ModelCells(w, text, at, column, next);
+                const uint8_t b = text[at];
                 for (int k = 0; k < n; ++k) {
                     const int col = column + k - first;  // 0-based cell of the row
                     if (col < 0 || col >= ScreenCols) continue;
@@ -397,9 +401,9 @@ protected:
                 column += n;
                 at = next;
             }
-            while (at < w.length && w.text[at] != Cr) ++at;
+            while (at < w.length && text[at] != Cr) ++at;
             if (at < w.length) ++at;
-            if (at < w.length && w.text[at] == Lf) ++at;
+            if (at < w.length && text[at] == Lf) ++at;
         }
         ++columnsChecked;
     }

@@ -1,13 +1,17 @@
 // The dispatcher and the main loop: unassigned keys, control characters typed
-// as bytes, the wanted-column rule after every command, and how the loop ends.
+// as bytes, the wanted-column rule after every command, the commands that
+// leave the store's gap where they edit, and how the loop ends.
 #include <string>
 #include <vector>
 
 #include "Fixture.h"
+#include "buffer/Buffer.h"
 #include "buffer/Window.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "screen/Menu.h"
+#include "screen/Video.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
 #include "shell/Startup.h"
@@ -279,6 +283,49 @@ TEST_F(DispatchTest, MainLoopShowsTheScreenBeforeWaiting) {
     Queue("<End>");
     MainLoop();  // ends when the keys run dry
     EXPECT_EQ(platform.FrameRow(1).substr(0, 10), "first line");
+}
+
+// In a large text, typing, line breaks, deletions and the cursor keys leave
+// the store's gap between the top row and the cursor, and so does the
+// refresh after them: none of them moves the text after the cursor, so that
+// a key typed in the middle costs what it costs in a small text. Any other
+// command finds the text flat.
+TEST_F(DispatchTest, TypingAndTheCursorKeysLeaveTheGapBetweenTheTopRowAndTheCursor) {
+    SetOption(Opt("large-files", "on"));
+    std::string text;
+    for (int i = 1; text.size() < 150000; ++i)
+        text += "line " + std::to_string(i) + " of a long text\r\n";
+    SetText(text);
+    SetCursor(static_cast<uint32_t>(text.size() / 2));
+    struct Case {
+        const char* keys;
+        bool keepsGap;
+    };
+    const Case cases[] = {
+        {"x", true},         {"<Left><Left>", true}, {"ab", true},       {"<Enter>", true},
+        {"<BS><BS>", true},  {"<Del>", true},        {"<Tab>", true},    {"<Down><Down>x", true},
+        {"<Up><End>", true}, {"<C-Right>", true},    {"<PgDn>", true},   {"<F5>", false},
+        {"y", true},         {"<C-PgDn>z", true},    {"<C-PgUp>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Loop(c.keys);
+        const VaviWindow& w = Cur();
+        if (!c.keepsGap) {
+            EXPECT_EQ(w.freeAt, FlatText);
+            continue;
+        }
+        ASSERT_NE(w.freeAt, FlatText) << "the text was made flat";
+        // No further back than a screen's rows above the top row (where a
+        // scroll down leaves it), and not after the cursor.
+        const std::string now = TextCopy(w, 0, w.length + 1);
+        size_t bound = w.screenTop.offset - w.screenTop.column;  // before the top row's line
+        for (int row = 0; row <= TextRowCount() && bound > 0 && bound != std::string::npos; ++row)
+            bound = now.rfind('\r', bound - 1);
+        if (bound == std::string::npos) bound = 0;
+        EXPECT_GE(w.freeAt, bound) << "the gap stands more than a screen above the top row";
+        EXPECT_LE(w.freeAt, w.cursor.offset + 1) << "the gap stands after the cursor";
+    }
 }
 
 }  // namespace

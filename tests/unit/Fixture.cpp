@@ -57,6 +57,7 @@ void EditorTest::SetText(const std::string& bytes, bool cursorMark) {
         else cursor = 0;
     }
     ASSERT_LT(body.size(), static_cast<size_t>(MaxTextLength()));
+    Flat(w);  // the text is written at its offsets
     ASSERT_TRUE(ReserveText(body.size() + 1));
     for (size_t i = 0; i < body.size(); ++i) w.text[i + 1] = static_cast<uint8_t>(body[i]);
     w.length = static_cast<uint32_t>(body.size() + 1);
@@ -75,7 +76,7 @@ void EditorTest::SetText(const std::string& bytes, bool cursorMark) {
 
 std::string EditorTest::Text() const {
     const VaviWindow& w = Cur();
-    return std::string(reinterpret_cast<const char*>(w.text + 1), w.length - 1);
+    return std::string(reinterpret_cast<const char*>(Flat(w) + 1), w.length - 1);
 }
 
 const std::vector<TextPrefix>& LargeTextPrefixes() {

@@ -24,6 +24,7 @@
 #include "Fixture.h"
 #include "FixtureTexts.h"
 #include "Utf8Windows.h"
+#include "buffer/Buffer.h"
 #include "buffer/Characters.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
@@ -135,7 +136,8 @@ protected:
         std::ostringstream s;
         for (int i = 1; i <= Windows.windowCount; ++i) {
             const VaviWindow& w = Windows.windows[i];
-            s << "w" << i << ".text=" << w.length << "/" << Hash(w.text + 1, w.length) << "\n"
+            const std::string text = TextCopy(w, 1, w.length + 1);  // the gap left where it is
+            s << "w" << i << ".text=" << w.length << "/" << Hash(text.data(), text.size()) << "\n"
               << "w" << i << ".cursor=" << w.cursor.offset << "," << w.cursor.line << ","
               << w.cursor.column << "\n"
               << "w" << i << ".mark=" << w.mark << "\n"

@@ -22,6 +22,7 @@
 #include "Fixture.h"
 #include "FixtureTexts.h"
 #include "Utf8Windows.h"
+#include "buffer/Buffer.h"
 #include "buffer/Characters.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
@@ -70,7 +71,7 @@ protected:
 
     static std::string TextOf(int i) {
         const VaviWindow& w = Windows.windows[i];
-        return std::string(reinterpret_cast<const char*>(w.text + 1), w.length - 1);
+        return TextCopy(w, 1, w.length);
     }
 
     void Press1(KeyCode key) {
