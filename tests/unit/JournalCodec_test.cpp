@@ -89,7 +89,8 @@ TEST(JournalEncoding, HeaderAndRecordsRoundTrip) {
 class ChecksumTest : public testing::TestWithParam<std::tuple<int, size_t>> {};
 
 TEST_P(ChecksumTest, SeesEveryByteAndTheLength) {
-    const auto [which, length] = GetParam();
+    const int which = std::get<0>(GetParam());
+    const size_t length = std::get<1>(GetParam());
     std::string text;
     for (size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
     const auto sum = [which](const std::string& s) {
