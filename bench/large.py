@@ -9,7 +9,8 @@ Tasks, each from the start of a fresh editor on the same file:
   goto     go to the middle line by number, wait for it, quit
   search   find a string that stands only on the last line, wait for it, quit
   save     type a marker at the start, save, quit (the file is checked);
-           beside it the time `cp` takes to copy the file on the same disk
+           beside it the time `cp` takes to copy the file on the same disk,
+           alone and with the copy synced as a save syncs its file
   type     the same with 200 keys typed at the start as one burst
   keys     the same with 50 keys typed at the start one at a time, 20 ms
            apart (each its own command and frame; the gaps are left out)
@@ -200,15 +201,24 @@ def run_task(b, peers, ed, argv, task, fx, args):
     return out
 
 
-def cp_ms(data, runs):
+def cp_ms(data, runs, sync=False):
+    """Median time of `cp` of the file on the same disk; with sync, the copy
+    then put on the disk as the editor's save puts its file (fsync of the
+    copy and of its directory)."""
     times = []
     for _ in range(runs):
         d = tempfile.mkdtemp(prefix="large-cp-")
         src = os.path.join(d, "a")
         with open(src, "wb") as f:
             f.write(data)
+        os.sync()  # the source's own write-back is no part of the copy
         t0 = time.monotonic()
         subprocess.run(["cp", src, os.path.join(d, "b")], check=True)
+        if sync:
+            for path, flags in ((os.path.join(d, "b"), os.O_RDONLY), (d, os.O_RDONLY | os.O_DIRECTORY)):
+                fd = os.open(path, flags)
+                os.fsync(fd)
+                os.close(fd)
         times.append((time.monotonic() - t0) * 1000)
         shutil.rmtree(d, ignore_errors=True)
     return statistics.median(times)
@@ -240,8 +250,8 @@ def main():
     import peers  # noqa: E402
     args.keep, args.settle_ms = False, 30
     fx = log_file(args.size)
-    print("file: %d bytes, %d lines; cp: %.1f ms" % (len(fx["data"]), fx["nlines"], cp_ms(fx["data"], 3)),
-          flush=True)
+    print("file: %d bytes, %d lines; cp: %.1f ms, cp and fsync: %.1f ms" % (
+        len(fx["data"]), fx["nlines"], cp_ms(fx["data"], 3), cp_ms(fx["data"], 3, sync=True)), flush=True)
     scratch = tempfile.mkdtemp(prefix="large-bench-")
     b = grow.GBench(args, scratch)
     results = {}

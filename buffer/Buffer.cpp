@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "buffer/ByteCount.h"
 #include "buffer/Undo.h"
 #include "buffer/Window.h"
 #include "platform/Platform.h"
@@ -176,19 +177,11 @@ std::string TextCopy(const VaviWindow& w, uint32_t from, uint32_t to) {
 }
 
 uint32_t CountCrs(const VaviWindow& w, uint32_t from, uint32_t to) {
-    uint32_t crs = 0;
-    auto count = [&crs](const uint8_t* p, const uint8_t* end) {
-        while (p < end) {
-            const void* cr = std::memchr(p, Cr, static_cast<size_t>(end - p));
-            if (cr == nullptr) break;
-            ++crs;
-            p = static_cast<const uint8_t*>(cr) + 1;
-        }
-    };
+    // The two pieces around the gap, each counted sixty-four bytes a step.
     const uint32_t split = from < w.freeAt ? (to < w.freeAt ? to : w.freeAt) : from;
-    count(w.text + from, w.text + split);
-    if (split < to) count(w.text + split + w.freeBytes, w.text + to + w.freeBytes);
-    return crs;
+    size_t crs = split > from ? CountByte(w.text + from, split - from, Cr) : 0;
+    if (split < to) crs += CountByte(w.text + split + w.freeBytes, to - split, Cr);
+    return static_cast<uint32_t>(crs);
 }
 
 void AllocateWindowBuffers() {

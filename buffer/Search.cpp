@@ -4,10 +4,13 @@
 // line and column exact.
 #include "buffer/Search.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "buffer/Buffer.h"
+#include "buffer/ByteCount.h"
 #include "buffer/Characters.h"
 #include "buffer/Motion.h"
 #include "buffer/Regex.h"
@@ -76,10 +79,46 @@ struct Pattern {
     int asciiFirst[2] = {-1, -1};  // the ASCII bytes whose fold is firstFolded; -1 = none
 };
 
-Pattern MakePattern(const VaviWindow& w, const std::string& s) {
+bool IsAscii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+}
+
+// Whether an occurrence of s ignoring case in a UTF-8 window can only be
+// ASCII bytes: s is ASCII without a k or an s, since of the characters above
+// 7Fh only the Kelvin sign and the long s fold into ASCII (to k and s).
+bool FoldsOnlyFromAscii(const std::string& s) {
+    return IsAscii(s) && std::none_of(s.begin(), s.end(), [](char c) {
+               const uint8_t b = FoldCase(static_cast<uint8_t>(c));
+               return b == 'K' || b == 'S';
+           });
+}
+
+// Whether a Kelvin sign or a long s starts in text[from, to) (of a text whose
+// bytes end at text[end]).
+bool HasCharacterFoldingIntoAscii(const uint8_t* text, uint32_t from, uint32_t to, uint32_t end) {
+    for (const auto& [lead, rest] : {std::pair<uint8_t, const char*>{0xE2, "\x84\xAA"},
+                                     std::pair<uint8_t, const char*>{0xC5, "\xBF"}}) {
+        const size_t more = std::strlen(rest);
+        for (const uint8_t* p = text + from; p < text + to; ++p) {
+            p = static_cast<const uint8_t*>(
+                std::memchr(p, lead, static_cast<size_t>(text + to - p)));
+            if (p == nullptr) break;
+            if (p + more <= text + end && std::memcmp(p + 1, rest, more) == 0) return true;
+        }
+    }
+    return false;
+}
+
+// The pattern of s; asBytes takes an ASCII pattern in a UTF-8 window under
+// option I as bytes, as if the Kelvin sign and the long s were not there.
+Pattern MakePattern(const VaviWindow& w, const std::string& s, bool asBytes = false) {
     Pattern p;
-    p.unicodeFold = IsUtf8Window(w) && Search.IgnoreCaseFlag;
-    p.bytes = Search.IgnoreCaseFlag && !IsUtf8Window(w) ? UpperCaseString(s) : s;
+    // A pattern that can only match ASCII is looked for as in a byte window
+    // (its bytes upper-cased, whole by Horspool's skips), not character by
+    // folded character: every candidate is still one the match rule takes.
+    p.unicodeFold =
+        IsUtf8Window(w) && Search.IgnoreCaseFlag && !(asBytes ? IsAscii(s) : FoldsOnlyFromAscii(s));
+    p.bytes = Search.IgnoreCaseFlag && !p.unicodeFold ? UpperCaseString(s) : s;
     p.firstByte = static_cast<uint8_t>(p.bytes[0]);
     p.otherByte = p.firstByte;
     if (Search.IgnoreCaseFlag && p.firstByte >= 'A' && p.firstByte <= 'Z')
@@ -221,14 +260,7 @@ uint32_t NextCandidate(Candidates& c, uint32_t from) {
 
 // The CRs in text[from, to): the lines a scan from `from` to `to` passes.
 uint32_t CrsBetween(const uint8_t* text, uint32_t from, uint32_t to) {
-    uint32_t n = 0;
-    const uint8_t* end = text + to;
-    for (const uint8_t* p = text + from; p < end; ++p) {
-        p = static_cast<const uint8_t*>(std::memchr(p, Cr, static_cast<size_t>(end - p)));
-        if (p == nullptr) break;
-        ++n;
-    }
-    return n;
+    return to > from ? static_cast<uint32_t>(CountByte(text + from, to - from, Cr)) : 0;
 }
 
 // FindNext with regex = on: forward from the character after pos (a match
@@ -323,6 +355,29 @@ void MatchesBetween(const VaviWindow& w, uint32_t from, uint32_t to, std::vector
     }
 }
 
+namespace {
+
+// The first match after `from` that ends at or before limit: its offset, with
+// Search.FoundFlag and FoundLength; else limit + 1. text[offset] is the
+// text's byte for every offset from `from` on.
+uint32_t ScanForward(const Pattern& pattern, const uint8_t* text, uint32_t from, uint32_t limit) {
+    const VaviWindow& w = Cur();
+    Search.FoundFlag = false;
+    Candidates candidates{w, pattern, limit, text};
+    uint32_t at = from;
+    while (!Search.FoundFlag && at <= limit) {
+        at = NextCandidate(candidates, at);
+        if (at > limit) break;
+        uint32_t length = 0;
+        Search.FoundFlag =
+            MatchesAt(w, pattern.bytes, at, w.length, &length) && at + length - 1 <= limit;
+        Search.FoundLength = static_cast<uint32_t>(length);
+    }
+    return at;
+}
+
+}  // namespace
+
 void SearchForward(const std::string& s, TextPos& pos, uint32_t limit) {
     const VaviWindow& w = Cur();
     Search.FoundFlag = false;
@@ -335,15 +390,19 @@ void SearchForward(const std::string& s, TextPos& pos, uint32_t limit) {
     // the end.
     // The text from the cursor on, read where it stands (behind the gap).
     const uint8_t* text = TextSpan(w, pos.offset, w.length + 2);
-    Candidates candidates{w, pattern, limit, text};
-    uint32_t at = pos.offset;
-    while (!Search.FoundFlag && at <= limit) {
-        at = NextCandidate(candidates, at);
-        if (at > limit) break;
-        uint32_t length = 0;
-        Search.FoundFlag =
-            MatchesAt(w, pattern.bytes, at, w.length, &length) && at + length - 1 <= limit;
-        Search.FoundLength = static_cast<uint32_t>(length);
+    uint32_t at = 0;
+    if (pattern.unicodeFold && IsAscii(s)) {
+        // An ASCII pattern with k or s: looked for as bytes first. Only a
+        // Kelvin sign or a long s before the end of that match (three bytes
+        // of text at most for each of the pattern's) can start an earlier
+        // one, and only then is the text gone through by character.
+        at = ScanForward(MakePattern(w, s, true), text, pos.offset, limit);
+        const uint64_t reach = Search.FoundFlag ? at + 3 * uint64_t{s.size()} : limit + 1u;
+        const auto to = static_cast<uint32_t>(std::min<uint64_t>(reach, limit + 1u));
+        if (HasCharacterFoldingIntoAscii(text, pos.offset + 1, to, w.length))
+            at = ScanForward(pattern, text, pos.offset, limit);
+    } else {
+        at = ScanForward(pattern, text, pos.offset, limit);
     }
     pos.line += CrsBetween(text, pos.offset, at);
     pos.offset = at;

@@ -4,6 +4,7 @@
 #include "files/Format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/Cp437.h"
@@ -29,25 +30,28 @@ size_t WholeCharacters(const uint8_t* bytes, size_t k) {
     return k;
 }
 
-// True when bytes[0..n) is UTF-8 (when not `whole`, a character cut off at
-// its end is no fault); multiByte tells of a character of more than one byte.
-bool ValidUtf8(const uint8_t* bytes, size_t n, bool whole, bool& multiByte) {
-    size_t i = 0;
-    while (i < n) {
+// Checks the UTF-8 characters that start in bytes[i..stop), the last of which
+// may reach past stop (bytes[0..n) is all there is; when not `whole`, a
+// character cut off at n is no fault); multiByte tells of a character of more
+// than one byte. False at the first fault; i ends where the next character
+// starts.
+bool ValidUtf8From(const uint8_t* bytes, size_t n, size_t stop, bool whole, bool& multiByte,
+                   size_t& i) {
+    while (i < stop) {
         if (bytes[i] < 0x80) {
             // Runs of ASCII go sixteen bytes at a time, then eight, to the
             // first byte above 7Fh.
             uint64_t eight = 0, next = 0;
-            while (i + 16 <= n &&
+            while (i + 16 <= stop &&
                    (std::memcpy(&eight, bytes + i, 8), std::memcpy(&next, bytes + i + 8, 8),
                     (eight | next) & AsciiMask) == 0)
                 i += 16;
-            while (i + 8 <= n && (std::memcpy(&eight, bytes + i, 8), eight & AsciiMask) == 0)
+            while (i + 8 <= stop && (std::memcpy(&eight, bytes + i, 8), eight & AsciiMask) == 0)
                 i += 8;
-            if (i + 8 <= n) i += static_cast<size_t>(__builtin_ctzll(eight & AsciiMask) / 8);
+            if (i + 8 <= stop) i += static_cast<size_t>(__builtin_ctzll(eight & AsciiMask) / 8);
             else
-                while (i < n && bytes[i] < 0x80) ++i;
-            if (i == n) return true;
+                while (i < stop && bytes[i] < 0x80) ++i;
+            if (i >= stop) return true;
         }
         // Two- and three-byte characters, most of them, are checked here; the
         // rest (and every fault) by the decoder.
@@ -71,26 +75,151 @@ bool ValidUtf8(const uint8_t* bytes, size_t n, bool whole, bool& multiByte) {
                 i += used;
                 break;
             // The bytes end inside a character: the rest is in the part not read.
-            case Utf8Status::Incomplete: return !whole;
+            case Utf8Status::Incomplete: i = n; return !whole;
             case Utf8Status::Invalid: return false;
         }
     }
     return true;
 }
 
+// Sixteen bytes side by side (the compiler's vector type: SSE2 on x86-64,
+// NEON on ARM); a comparison gives -1 in each lane where it holds.
+using Lanes = int8_t __attribute__((vector_size(16)));
+using Words = uint64_t __attribute__((vector_size(16)));  // the same sixteen bytes as two words
+using Counts = uint8_t __attribute__((vector_size(16)));  // counts per lane, which wrap as unsigned
+constexpr size_t LaneBytes = sizeof(Lanes);
+
+// What a pass over bytes tells of their format.
+struct ByteCounts {
+    size_t lineFeeds = 0;  // the LFs
+    bool crOr26 = false;   // a CR or a byte 26 stands among them
+};
+
+// Counts bytes[0..n) into c; true when one of them is above 7Fh. Two
+// vectors of sixteen at a time, the LFs summed per lane (at most 127 steps,
+// two each, before the lanes are added up, so that no lane overflows).
+bool CountBytes(const uint8_t* bytes, size_t n, ByteCounts& c) {
+    constexpr size_t Step = 2 * LaneBytes;
+    const Lanes lf = Lanes{} + static_cast<int8_t>(Lf);
+    const Lanes cr = Lanes{} + static_cast<int8_t>(Cr);
+    const Lanes end = Lanes{} + static_cast<int8_t>(EndOfTextByte);
+    Lanes seen{}, all{};
+    size_t i = 0;
+    while (i + Step <= n) {
+        Counts count{};
+        const size_t stop = std::min(n - n % Step, i + 127 * Step);
+        for (; i < stop; i += Step) {
+            Lanes v, w;
+            std::memcpy(&v, bytes + i, LaneBytes);
+            std::memcpy(&w, bytes + i + LaneBytes, LaneBytes);
+            count -= std::bit_cast<Counts>((v == lf) + (w == lf));
+            seen |= (v == cr) | (v == end) | (w == cr) | (w == end);
+            all |= v | w;
+        }
+        uint8_t lanes[LaneBytes];
+        std::memcpy(lanes, &count, LaneBytes);
+        for (const uint8_t k : lanes) c.lineFeeds += k;
+    }
+    uint8_t seenLanes[LaneBytes], allLanes[LaneBytes];
+    std::memcpy(seenLanes, &seen, LaneBytes);
+    std::memcpy(allLanes, &all, LaneBytes);
+    bool high = false;
+    for (size_t k = 0; k < LaneBytes; ++k) {
+        c.crOr26 |= seenLanes[k] != 0;
+        high |= allLanes[k] >= 0x80;
+    }
+    for (; i < n; ++i) {
+        c.lineFeeds += bytes[i] == Lf;
+        c.crOr26 |= bytes[i] == Cr || bytes[i] == EndOfTextByte;
+        high |= bytes[i] >= 0x80;
+    }
+    return high;
+}
+
+// The CR LF pairs in t[0..n), sixteen places a step (each lane summed at
+// most 255 times before the lanes are added up).
+size_t CrLfPairs(const uint8_t* t, size_t n) {
+    const Lanes cr = Lanes{} + static_cast<int8_t>(Cr);
+    const Lanes lf = Lanes{} + static_cast<int8_t>(Lf);
+    size_t pairs = 0, i = 0;
+    // A step looks at t[i..i+16] (the byte after its last for an LF).
+    while (i + LaneBytes < n) {
+        Counts count{};
+        for (size_t steps = 0; steps < 255 && i + LaneBytes < n; ++steps, i += LaneBytes) {
+            Lanes v, next;
+            std::memcpy(&v, t + i, LaneBytes);
+            std::memcpy(&next, t + i + 1, LaneBytes);
+            count -= std::bit_cast<Counts>((v == cr) & (next == lf));
+        }
+        uint8_t lanes[LaneBytes];
+        std::memcpy(lanes, &count, LaneBytes);
+        for (const uint8_t k : lanes) pairs += k;
+    }
+    for (; i + 1 < n; ++i) pairs += t[i] == Cr && t[i + 1] == Lf;
+    return pairs;
+}
+
+// As EncodeText, from t[used..n) into out[0..room): every CR, with the LF
+// after it, is an LF. Returns the bytes put out; used moves past the text taken.
+// Sixteen bytes a step are stored whole before their CR is looked for, so a
+// step without one (most of them) is a load, a compare and a store.
+size_t CopyAsLinuxLines(const uint8_t* t, size_t n, size_t& used, uint8_t* out, size_t room) {
+    const Lanes cr = Lanes{} + static_cast<int8_t>(Cr);
+    size_t o = 0, at = used;  // locals: the stores to out cannot touch them
+    while (o + LaneBytes <= room && at + LaneBytes <= n) {
+        Lanes v;
+        std::memcpy(&v, t + at, LaneBytes);
+        std::memcpy(out + o, &v, LaneBytes);
+        const auto hits = std::bit_cast<Words>(v == cr);
+        if ((hits[0] | hits[1]) == 0) {
+            o += LaneBytes;
+            at += LaneBytes;
+            continue;
+        }
+        const auto k = static_cast<size_t>(hits[0] != 0 ? std::countr_zero(hits[0]) / 8
+                                                        : 8 + std::countr_zero(hits[1]) / 8);
+        o += k;
+        at += k + 1;
+        out[o++] = Lf;
+        if (at < n && t[at] == Lf) ++at;
+    }
+    // The last bytes of the room or of the text, one at a time.
+    while (o < room && at < n) {
+        const uint8_t b = t[at++];
+        if (b != Cr) {
+            out[o++] = b;
+            continue;
+        }
+        out[o++] = Lf;
+        if (at < n && t[at] == Lf) ++at;
+    }
+    used = at;
+    return o;
+}
+
 }  // namespace
 
-FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole) {
+FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole, size_t* lineFeeds) {
     FileFormat f;
-    // Every file is looked at on reading, most of them the editor's own
-    // with a CR in the first line: the scans stop as soon as they can.
-    f.linuxLines = n > 0 && std::memchr(bytes, Cr, n) == nullptr &&
-                   std::memchr(bytes, EndOfTextByte, n) == nullptr &&
-                   std::memchr(bytes, Lf, n) != nullptr;
-
     const bool mark = StartsWithByteOrderMark(bytes, n);
-    bool multiByte = false;
-    const bool valid = ValidUtf8(bytes + (mark ? 3 : 0), mark ? n - 3 : n, whole, multiByte);
+    // One pass in pieces the first-level cache holds: each piece's bytes are
+    // counted, and checked as UTF-8 again only when one of them is above 7Fh
+    // (a character may reach into the next piece: `checked` says where the
+    // next one starts). It ends early when neither Linux lines nor UTF-8 can
+    // come of the rest.
+    constexpr size_t Piece = 16384;
+    ByteCounts counts;
+    bool valid = true, multiByte = false;
+    size_t checked = mark ? 3 : 0;
+    for (size_t at = 0; at < n; at += Piece) {
+        const size_t len = std::min(Piece, n - at);
+        const bool high = CountBytes(bytes + at, len, counts);
+        if (valid && high) valid = ValidUtf8From(bytes, n, at + len, whole, multiByte, checked);
+        else if (!high) checked = std::max(checked, at + len);  // every byte its own character
+        if (!valid && counts.crOr26) break;
+    }
+    f.linuxLines = n > 0 && !counts.crOr26 && counts.lineFeeds > 0;
+    if (lineFeeds != nullptr) *lineFeeds = f.linuxLines ? counts.lineFeeds : 0;
     f.utf8 = valid && (f.linuxLines || multiByte || mark);
     f.byteOrderMark = f.utf8 && mark;
     return f;
@@ -245,18 +374,21 @@ WindowFileSource::WindowFileSource(const VaviWindow& w) : w_(w) {
     if (AddsFinalLineEnd(w)) tail_ += static_cast<char>(Lf);
     if (endByte) tail_ += static_cast<char>(EndOfTextByte);
     size_t text = w.length - 1u;
-    if (f.linuxLines) {
-        // Each CR LF is one LF on disk.
-        const uint8_t* t = w.text + 1;
-        const size_t n = text;
-        for (const uint8_t* p = t; p < t + n;) {
-            const void* cr = std::memchr(p, Cr, static_cast<size_t>(t + n - p));
-            if (cr == nullptr) break;
-            p = static_cast<const uint8_t*>(cr) + 1;
-            if (p < t + n && *p == Lf) --text;
-        }
-    }
+    if (f.linuxLines) text -= CrLfPairs(w.text + 1, text);  // each CR LF is one LF on disk
     length_ = head_.size() + text + tail_.size();
+    Restart();
+}
+
+void WindowFileSource::Restart() {
+    given_ = 0;
+    textAt_ = 0;
+    sum_ = StartTextSum(w_.text + 1, w_.length - 1u);
+}
+
+bool WindowFileSource::TextChecksumGiven(uint32_t& sum) const {
+    if (textAt_ != w_.length - 1u) return false;
+    sum = FinishTextSum(sum_);
+    return true;
 }
 
 size_t WindowFileSource::Fill(uint8_t* buf, size_t max) {
@@ -273,23 +405,10 @@ size_t WindowFileSource::Fill(uint8_t* buf, size_t max) {
         out += k;
         textAt_ += k;
     } else {
-        // As EncodeText: every CR, with the LF after it, is an LF.
-        while (out < max && textAt_ < n) {
-            const size_t room = std::min(max - out, n - textAt_);
-            const void* cr = std::memchr(t + textAt_, Cr, room);
-            const size_t k =
-                cr != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - (t + textAt_))
-                              : room;
-            std::memcpy(buf + out, t + textAt_, k);
-            out += k;
-            textAt_ += k;
-            if (cr == nullptr || out == max) continue;
-            buf[out++] = Lf;
-            ++textAt_;
-            if (textAt_ < n && t[textAt_] == Lf) ++textAt_;
-        }
+        out += CopyAsLinuxLines(t, n, textAt_, buf + out, max - out);
     }
     given_ += out;
+    AddToTextSum(sum_, textAt_);
     // The tail once the text is all given.
     const size_t tailStart = length_ - tail_.size();
     while (out < max && textAt_ == n && given_ >= tailStart && given_ < length_) {

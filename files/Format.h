@@ -10,6 +10,7 @@
 #include <string>
 
 #include "buffer/Window.h"
+#include "files/JournalCodec.h"
 #include "platform/Platform.h"
 
 // The format of a file whose first n bytes are `bytes`; `whole` is false when
@@ -17,7 +18,9 @@
 // fault). Linux lines: at least one LF, no CR and no byte 26. UTF-8 (a UTF-8
 // window): valid UTF-8 with Linux lines, at least one multi-byte character or
 // a byte-order mark. hadEofByte and endedWithLineEnd are left to the reading.
-FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole);
+// One pass tells it all; lineFeeds, when given, receives the LFs among the
+// bytes when they have Linux lines (what their conversion to CR LF adds).
+FileFormat DetectFormat(const uint8_t* bytes, size_t n, bool whole, size_t* lineFeeds = nullptr);
 
 struct DecodeResult {
     size_t written = 0;     // text bytes put out
@@ -58,7 +61,10 @@ public:
     explicit WindowFileSource(const VaviWindow& w);
     size_t Length() const override { return length_; }
     size_t Fill(uint8_t* buf, size_t max) override;
-    void Restart() override { given_ = 0, textAt_ = 0; }
+    void Restart() override;
+    // When the text was given whole since the last Restart, its
+    // TextBytesChecksum, summed as it was given (while it was in the cache).
+    [[nodiscard]] bool TextChecksumGiven(uint32_t& sum) const;
 
 private:
     const VaviWindow& w_;
@@ -67,6 +73,7 @@ private:
     size_t length_ = 0;  // bytes in all
     size_t given_ = 0;   // bytes given so far
     size_t textAt_ = 0;  // text bytes used so far, 0-based from text[1]
+    TextSum sum_;        // of the text given so far
 };
 
 // Whether WindowFileBytes adds a line end after window w's text.

@@ -255,12 +255,12 @@ void JournalFileRead(int i) {
     jw.pending.clear();
 }
 
-void JournalSaved(int i) {
+void JournalSaved(int i, const uint32_t* textChecksum) {
     JournalWindow& jw = Journal.windows[i];
     VaviWindow& w = Windows.windows[i];
     RemoveJournal(jw);
     DropPredecessor(jw, true);
-    w.readChecksum = TextChecksum(w);
+    w.readChecksum = textChecksum != nullptr ? *textChecksum : TextChecksum(w);
     w.readLength = static_cast<uint32_t>(w.length - 1);
     (void)Plat().StatFile(w.fileName, jw.base);
     // Edits not yet taken are in the saved text: the command's record must not repeat them.

@@ -88,8 +88,9 @@ void JournalWrite();
 // what the window's journal starts from (a journal left behind for the file
 // is RecoverJournalOfFile's).
 void JournalFileRead(int i);
-// Window i's text is now on the disk under its name.
-void JournalSaved(int i);
+// Window i's text is now on the disk under its name; textChecksum, when
+// given, is its TextChecksum (the save summed it as it wrote it).
+void JournalSaved(int i, const uint32_t* textChecksum = nullptr);
 // Window i was emptied or is about to be read anew: its journal goes.
 void JournalCleared(int i);
 // Writes what waits and puts every record on the disk. A sync that fails

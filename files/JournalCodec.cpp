@@ -166,7 +166,72 @@ uint32_t Checksum(const uint8_t* data, size_t n) {
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
-uint32_t TextChecksum(const VaviWindow& w) { return Checksum(w.text + 1, w.length - 1u); }
+namespace {
+
+constexpr uint64_t SumMix = 0xFF51AFD7ED558CCDull;
+
+uint64_t SumStep(uint64_t h, const uint8_t* at) {
+    uint64_t word = 0;
+    std::memcpy(&word, at, 8);
+    h = (h ^ word) * SumMix;
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
+TextSum StartTextSum(const uint8_t* data, size_t n) {
+    // Each lane starts from its own value and the length, and takes every
+    // fourth word; at the end the lanes go into the first one by the same
+    // step, so a change of one word still changes the sum before the fold.
+    constexpr uint64_t Start = 0x9E3779B97F4A7C15ull;
+    TextSum s;
+    s.data = data;
+    s.length = n;
+    for (uint64_t k = 0; k < 4; ++k) s.lanes[k] = ((k + 1) * Start) ^ n;
+    return s;
+}
+
+void AddToTextSum(TextSum& s, size_t upTo) {
+    // Four variables, not the array: the lanes stay in registers.
+    uint64_t a = s.lanes[0], b = s.lanes[1], c = s.lanes[2], d = s.lanes[3];
+    const size_t end = std::min(upTo, s.length);
+    size_t at = s.done;
+    for (; at < end && end - at >= 32; at += 32) {
+        a = SumStep(a, s.data + at);
+        b = SumStep(b, s.data + at + 8);
+        c = SumStep(c, s.data + at + 16);
+        d = SumStep(d, s.data + at + 24);
+    }
+    s.done = at;
+    s.lanes[0] = a, s.lanes[1] = b, s.lanes[2] = c, s.lanes[3] = d;
+}
+
+uint32_t FinishTextSum(const TextSum& whole) {
+    TextSum s = whole;
+    AddToTextSum(s, s.length);
+    uint64_t h = s.lanes[0];
+    for (size_t k = 1; k < 4; ++k) {
+        h = (h ^ s.lanes[k]) * SumMix;
+        h ^= h >> 29;
+    }
+    size_t at = s.done;
+    for (; s.length - at >= 8; at += 8) h = SumStep(h, s.data + at);
+    if (at < s.length) {
+        uint8_t last[8] = {};
+        std::memcpy(last, s.data + at, s.length - at);
+        h = SumStep(h, last);
+    }
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+uint32_t TextBytesChecksum(const uint8_t* data, size_t n) {
+    TextSum s = StartTextSum(data, n);
+    AddToTextSum(s, n);
+    return FinishTextSum(s);
+}
+
+uint32_t TextChecksum(const VaviWindow& w) { return TextBytesChecksum(w.text + 1, w.length - 1u); }
 
 std::string EncodeJournalStart(const JournalHeader& h) {
     std::string out(Magic, sizeof Magic);
@@ -221,11 +286,13 @@ void AppendSnapshotRecord(std::string& out, const uint8_t* text, size_t n) {
 DecodedJournal DecodeJournal(const std::string& bytes) {
     DecodedJournal j;
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-    // Version 1 (16-bit offsets, from the editor of 64 KB windows) is still read.
+    // Version 1 (16-bit offsets, from the editor of 64 KB windows) and
+    // version 2 (the header's checksum by Checksum) are still read.
     if (bytes.size() < StartBytes || std::memcmp(p, Magic, sizeof Magic) != 0 ||
-        (p[sizeof Magic] != 1 && p[sizeof Magic] != JournalVersion))
+        p[sizeof Magic] < 1 || p[sizeof Magic] > JournalVersion)
         return j;
     const uint8_t version = p[sizeof Magic];
+    j.version = version;
     const size_t width = NumberBytes(version);
     size_t at = StartBytes;
     bool first = true;

@@ -15,8 +15,10 @@
 #include "buffer/Window.h"
 #include "platform/Platform.h"
 
-// Version 2: offsets and lengths of 32 bits (version 1 had 16, and is still read).
-constexpr uint8_t JournalVersion = 2;
+// Version 3: offsets and lengths of 32 bits, the text's checksum TextBytesChecksum.
+// Version 2 had the same records with the header's checksum by Checksum, and
+// version 1 16-bit offsets and lengths as well; both are still read.
+constexpr uint8_t JournalVersion = 3;
 // The end of every journal's name.
 constexpr const char* JournalSuffix = ".wj";
 
@@ -29,7 +31,7 @@ enum JournalRecordKind : uint8_t {
 struct JournalHeader {
     std::string fileName;       // full name; empty for an unnamed window
     FileStamp file;             // the file when its text was read or last saved
-    uint32_t textChecksum = 0;  // Checksum of that text as it stood in the window
+    uint32_t textChecksum = 0;  // TextBytesChecksum of that text (Checksum before version 3)
     uint32_t textLength = 0;    // its bytes, the final 26 not counted
     uint8_t format = 0;         // the window's file format as JournalFormatBits gives it
     uint8_t window = 1;         // window number 1..3
@@ -44,7 +46,8 @@ struct JournalRecord {
 };
 
 struct DecodedJournal {
-    bool valid = false;  // magic, version and header were read
+    bool valid = false;   // magic, version and header were read
+    uint8_t version = 0;  // the version byte it was written with
     JournalHeader header;
     std::vector<JournalRecord> records;  // the whole records after the header
     size_t goodBytes = 0;                // bytes up to the end of the last whole record
@@ -53,7 +56,24 @@ struct DecodedJournal {
 // ---- encoding
 // The checksum of records and texts: 32 bits, eight bytes a step.
 uint32_t Checksum(const uint8_t* data, size_t n);
-// The checksum of the window's text without its final 26.
+// The checksum of a whole text: the same steps as Checksum's in four lanes
+// of eight bytes each, which the processor runs side by side (Checksum's steps
+// wait on each other, and a 100 MB text took it tens of milliseconds).
+uint32_t TextBytesChecksum(const uint8_t* data, size_t n);
+// TextBytesChecksum taken in parts, in order (a save sums the text as it
+// writes it): StartTextSum with the text and its whole length, AddToTextSum as
+// far as the text has been seen (whole steps of 32 bytes are taken, the rest
+// waits for the next part), FinishTextSum for the sum.
+struct TextSum {
+    const uint8_t* data = nullptr;  // the text summed
+    size_t length = 0;              // its bytes in all
+    size_t done = 0;                // bytes taken so far, whole steps of 32
+    uint64_t lanes[4] = {};         // the lanes' states
+};
+TextSum StartTextSum(const uint8_t* data, size_t n);
+void AddToTextSum(TextSum& s, size_t upTo);
+uint32_t FinishTextSum(const TextSum& s);
+// TextBytesChecksum of the window's text without its final 26.
 uint32_t TextChecksum(const VaviWindow& w);
 // The header's format byte: bit 0 Linux line ends, bit 1 a UTF-8 window,
 // bit 2 a byte-order mark, bit 3 a final 26 read from the file, bit 4 a final

@@ -157,8 +157,12 @@ bool OfferJournal(int i, const std::string& path, int fd) {
     if (Plat().ReadOpenFile(fd, bytes) != 0) return false;
     DecodedJournal j = DecodeJournal(bytes);
     if (!j.valid || j.header.fileName != w.fileName) return false;
+    // A journal of an older version holds the text's Checksum: the text just
+    // read is summed that way too, only for it.
     const bool sameText =
-        j.header.textChecksum == w.readChecksum && j.header.textLength == w.readLength;
+        j.header.textLength == w.readLength &&
+        j.header.textChecksum ==
+            (j.version >= 3 ? w.readChecksum : Checksum(w.text + 1, w.length - 1u));
     if (!sameText) {
         ShowMessage("File changed since: unsaved changes kept in " + path);
         return true;

@@ -37,17 +37,6 @@ namespace {
 constexpr size_t FileScratchBytes = 3 * static_cast<size_t>(SmallTextLength) + 8;
 uint8_t FileScratch[FileScratchBytes];
 
-// The LFs among bytes[0..n), counted by memchr, which reads a word at a time.
-size_t CountLf(const uint8_t* bytes, size_t n) {
-    size_t count = 0;
-    for (const uint8_t* p = bytes; p < bytes + n; ++count) {
-        const void* lf = std::memchr(p, Lf, static_cast<size_t>(bytes + n - p));
-        if (lf == nullptr) break;
-        p = static_cast<const uint8_t*>(lf) + 1;
-    }
-    return count;
-}
-
 // The got bytes of a file with Linux lines at `gap` become its text in place:
 // every LF a CR LF, the text's `total` bytes (got and one per LF) filling the
 // gap. Each line moves once, from the last to the first.
@@ -74,13 +63,15 @@ void ExpandLineEnds(uint8_t* gap, size_t got, size_t total) {
 // when *intoUtf8, a byte window's when not, and of the file's own kind when
 // intoUtf8 is null. A file larger than the gap is read again into the scratch
 // buffer: its format is told from as much of it as a window could take
-// converted, and converted more of it may fit.
+// converted, and converted more of it may fit. `known`, when given, is the
+// format already told, and knownLfs its LFs.
 FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, size_t& got,
                           uint64_t& size, int& result, DecodeResult& r, const bool* intoUtf8,
-                          const uint8_t*& file, const FileFormat* known) {
+                          const uint8_t*& file, const FileFormat* known, size_t knownLfs) {
+    size_t lfs = knownLfs;  // the LFs of a file with Linux lines
     FileFormat f = known != nullptr    ? *known
                    : Loading.keepBytes ? FileFormat{}
-                                       : DetectFormat(gap, got, got == size);
+                                       : DetectFormat(gap, got, got == size, &lfs);
     bool textUtf8 = intoUtf8 != nullptr ? *intoUtf8 : f.utf8;
     const bool asItStands = !f.linuxLines && f.utf8 == textUtf8;
     file = gap;
@@ -88,7 +79,8 @@ FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, si
         r = DecodeFile(gap, got, f, textUtf8, gap, room);
         return f;
     }
-    const size_t text = got == size && f.utf8 == textUtf8 ? got + CountLf(gap, got) : 0;
+    // Past the text as it stands only a file with Linux lines comes here whole.
+    const size_t text = got == size && f.utf8 == textUtf8 ? got + lfs : 0;
     if (got == size && f.utf8 == textUtf8 && text <= room) {
         // The whole text fits: converted in place, from the file bytes moved
         // to the end of the gap towards its start. The text written never
@@ -134,13 +126,13 @@ FileFormat ConvertIntoGap(const std::string& name, uint8_t* gap, size_t room, si
 // A whole file read into the gap of a large window, at..at+room-1: the gap
 // grows by what its conversion adds (a CR for every LF, or the longer
 // characters of the other kind of text, whose file bytes are then moved into
-// `other`, and room and `format` tell the gap and the file's format). False
-// when the memory does not take it.
+// `other`, and room and `format` tell the gap and the file's format, lfs its
+// LFs when it has Linux lines). False when the memory does not take it.
 bool WidenForConversion(uint32_t at, uint32_t& room, size_t got, const bool* intoUtf8,
-                        FileFormat& format, std::vector<uint8_t>& other) {
+                        FileFormat& format, size_t& lfs, std::vector<uint8_t>& other) {
     VaviWindow& w = Cur();
     const uint8_t* bytes = w.text + at;
-    format = Loading.keepBytes ? FileFormat{} : DetectFormat(bytes, got, true);
+    format = Loading.keepBytes ? FileFormat{} : DetectFormat(bytes, got, true, &lfs);
     const bool textUtf8 = intoUtf8 != nullptr ? *intoUtf8 : format.utf8;
     size_t more = 0;
     if (format.utf8 != textUtf8) {
@@ -149,7 +141,7 @@ bool WidenForConversion(uint32_t at, uint32_t& room, size_t got, const bool* int
         more = textUtf8 ? 2 * got : 0;
         other.assign(bytes, bytes + got);
     } else if (format.linuxLines) {
-        more = CountLf(bytes, got);
+        more = lfs;
     }
     if (more == 0) return true;
     if (more > TextRoom(w) || !WidenGap(static_cast<uint32_t>(more))) {
@@ -209,7 +201,8 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format,
     const uint8_t* file = nullptr;
     std::vector<uint8_t> other;  // a large file of the other kind of text, converted from here
     if (large && got == size) {
-        if (!WidenForConversion(at, room, got, intoWindowKind ? &windowUtf8 : nullptr, format,
+        size_t lfs = 0;
+        if (!WidenForConversion(at, room, got, intoWindowKind ? &windowUtf8 : nullptr, format, lfs,
                                 other)) {
             // Its text does not fit the memory: the window is as it was, and
             // a save must not take the empty text for the file's.
@@ -224,11 +217,11 @@ bool InsertFile(const std::string& name, const TextPos& pos, FileFormat& format,
             file = other.data();
         } else {
             format = ConvertIntoGap(name, w.text + at, room, got, size, result, r,
-                                    intoWindowKind ? &windowUtf8 : nullptr, file, &format);
+                                    intoWindowKind ? &windowUtf8 : nullptr, file, &format, lfs);
         }
     } else {
         format = ConvertIntoGap(name, w.text + at, room, got, size, result, r,
-                                intoWindowKind ? &windowUtf8 : nullptr, file, nullptr);
+                                intoWindowKind ? &windowUtf8 : nullptr, file, nullptr, 0);
     }
     format.hadEofByte = r.endByte;
     // DOS programs padded a file with bytes 26 up to a whole 128-byte record:

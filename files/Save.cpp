@@ -57,7 +57,7 @@ bool AskForName(VaviWindow& w) {
 void NoteFinalLineEnd(VaviWindow& w) {
     std::string read(reinterpret_cast<const char*>(w.text + 1), w.length - 1u);
     read += "\r\n";
-    w.readChecksum = Checksum(reinterpret_cast<const uint8_t*>(read.data()), read.size());
+    w.readChecksum = TextBytesChecksum(reinterpret_cast<const uint8_t*>(read.data()), read.size());
     w.readLength = static_cast<uint32_t>(read.size());
 }
 
@@ -133,7 +133,8 @@ void SaveWindow(int i) {
         w.modified = false;
         w.partiallyRead = false;  // the file now holds exactly this text
         RememberDiskFile(w);
-        JournalSaved(i);
+        uint32_t sum = 0;
+        JournalSaved(i, bytes.TextChecksumGiven(sum) ? &sum : nullptr);
         if (AddsFinalLineEnd(w)) NoteFinalLineEnd(w);
         NoteSaved(i);
     }

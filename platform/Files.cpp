@@ -35,10 +35,16 @@ bool FsWriteAll(int fd, const uint8_t* data, size_t len) {
 
 namespace {
 // Writes every byte of the source, through a buffer of its own, from the first.
+// Every 8 MiB written, the disk is set to work on them (sync_file_range
+// starts the write-back and does not wait for it): the fsync that ends the
+// save then finds most of the file on the disk already, where it would
+// otherwise start all of it at once. Durability still comes from that fsync.
 bool FsWriteSource(int fd, SaveSource& source) {
     constexpr size_t Piece = 1u << 20;  // bytes per write: large enough that a write costs little
+    constexpr off_t WriteBackBytes = 8 << 20;
     std::vector<uint8_t> buffer(std::min(Piece, source.Length()));
     source.Restart();
+    off_t written = 0, handedOn = 0;  // bytes written, and those given to the disk's write-back
     for (size_t left = source.Length(); left > 0;) {
         const size_t n = source.Fill(buffer.data(), std::min(buffer.size(), left));
         if (n == 0) {
@@ -47,6 +53,12 @@ bool FsWriteSource(int fd, SaveSource& source) {
         }
         if (!FsWriteAll(fd, buffer.data(), n)) return false;
         left -= n;
+        written += static_cast<off_t>(n);
+        if (written - handedOn >= WriteBackBytes) {
+            // A file system without it only loses the head start.
+            (void)sync_file_range(fd, handedOn, written - handedOn, SYNC_FILE_RANGE_WRITE);
+            handedOn = written;
+        }
     }
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "buffer/ByteCount.h"
 #include "buffer/Motion.h"
 #include "buffer/ProgramState.h"
 #include "buffer/Search.h"
@@ -61,17 +62,26 @@ void CmdGoToLine() {
     // Lines are counted in 16 bits in a window of 65,534 bytes, in 32 in a large one.
     InputNumber(line, "Go to line: ", 1, MaxTextLength() > SmallTextLength ? UINT32_MAX : 65535);
     if (Prog.CancelFlag) return;
-    // Each line starts after a CR (and the LF of a CR LF): found by memchr up
-    // to the line asked for, or to the start of the last line when it is larger.
+    // Each line starts after a CR (and the LF of a CR LF): the line asked for
+    // after its line - 1st CR, counted sixty-four bytes a step, or the start of
+    // the last line when the text has fewer.
     TextPos pos{1, 1, 1};
+    const uint8_t* start = w.text + 1;
     const uint8_t* end = w.text + w.length;
-    for (const uint8_t* p = w.text + 1; pos.line < line;) {
-        const void* cr = std::memchr(p, Cr, static_cast<size_t>(end - p));
-        if (cr == nullptr) break;
-        p = static_cast<const uint8_t*>(cr) + 1;
-        if (p < end && *p == Lf) ++p;
-        ++pos.line;
-        pos.offset = static_cast<uint32_t>(p - w.text);
+    const auto n = static_cast<size_t>(end - start);
+    if (line > 1) {
+        size_t before = 0;  // the CRs before the one found
+        size_t at = FindNthByte(start, n, Cr, line - 1u, before);
+        if (at == n && before > 0) {
+            at = static_cast<size_t>(static_cast<const uint8_t*>(memrchr(start, Cr, n)) - start);
+            --before;
+        }
+        if (at < n) {
+            const uint8_t* p = start + at + 1;
+            if (p < end && *p == Lf) ++p;
+            pos.line = static_cast<uint32_t>(before + 2);
+            pos.offset = static_cast<uint32_t>(p - w.text);
+        }
     }
     w.cursor = pos;
 }

@@ -1,6 +1,7 @@
 // File formats: the window-kind rule (UTF-8 windows and byte windows), reading
 // a file into the window's text with CR LF line ends, converting a file
 // inserted into a window of the other kind, and writing each back as it was.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -105,6 +106,57 @@ TEST(FormatDetection, TheWindowKindRule) {
         SCOPED_TRACE(c.what);
         const FileFormat f = DetectFormat(Bytes(c.bytes), c.bytes.size(), true);
         EXPECT_EQ(Describe(f), Describe(c.format));
+    }
+}
+
+// Long files are told in one pass of pieces (16,384 bytes, sixteen bytes a
+// step, the LFs summed every 4,064 bytes): a character across a piece's end,
+// a fault or a CR far from the start, a 26 among the last bytes that are no
+// whole step, and the LFs counted exactly wherever they stand.
+TEST(FormatDetection, LongFilesAcrossThePassPieces) {
+    // 40,001 bytes of ASCII lines of 41 (a line end every 41st byte, so the
+    // LFs fall on every lane), then `what` written over them at `at`.
+    const auto text = [](size_t at, const std::string& what) {
+        std::string t;
+        while (t.size() < 40001)
+            t += t.size() % 41 == 40 ? '\n' : static_cast<char>('a' + t.size() % 23);
+        t.replace(at, what.size(), what);
+        return t;
+    };
+    const std::string Emoji = "\xF0\x9F\x98\x80";
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool whole;
+        FileFormat format;
+    } cases[] = {
+        {"ASCII only", text(0, ""), true, Utf8Linux},
+        {"nothing but line ends (a lane's count near its limit)", std::string(40001, '\n'), true,
+         Utf8Linux},
+        {"two bytes across the first piece's end", text(16383, EAcute), true, Utf8Linux},
+        {"three bytes across it", text(16382, Euro), true, Utf8Linux},
+        {"four bytes across it", text(16381, Emoji), true, Utf8Linux},
+        {"a character at the start of the second piece", text(16384, Bar), true, Utf8Linux},
+        {"a lead byte alone at the first piece's end", text(16383, "\xC3"), true, LinuxLines},
+        {"an invalid byte in the second piece", text(30000, "\xFF"), true, LinuxLines},
+        {"a character, then an invalid byte two pieces on",
+         text(10, EAcute).replace(35000, 1, "\xFF"), true, LinuxLines},
+        {"a CR near the end", text(39990, "\r"), true, Own},
+        {"a 26 as the last byte", text(40000, "\x1a"), true, Own},
+        {"UTF-8 with a CR in the third piece", text(5, Zhong).replace(33000, 1, "\r"), true,
+         Utf8Own},
+        {"a character cut by the end of a partial read", text(0, "") + Euro.substr(0, 2), false,
+         Utf8Linux},
+        {"the same cut in a whole file", text(0, "") + Euro.substr(0, 2), true, LinuxLines},
+        {"a byte-order mark and a long ASCII text", Mark + text(0, ""), true, WithMark(Utf8Linux)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t lfs = 99;
+        const FileFormat f = DetectFormat(Bytes(c.bytes), c.bytes.size(), c.whole, &lfs);
+        EXPECT_EQ(Describe(f), Describe(c.format));
+        const auto want = static_cast<size_t>(std::count(c.bytes.begin(), c.bytes.end(), '\n'));
+        EXPECT_EQ(lfs, f.linuxLines ? want : 0u);
     }
 }
 
@@ -696,6 +748,46 @@ TEST_F(FormatTest, TheFileIsMadeInPiecesOfAnySizeAsAWhole) {
                     EXPECT_EQ(made, expected);
                 }
             }
+        }
+    }
+}
+
+// The same with long lines, which go sixteen bytes a step: a line end at every
+// place of a step and of a piece (CR LF, CR alone, LF alone, the CR LF cut by
+// the piece's end, the text ending in a CR), the length counted alike, and
+// the text's checksum summed on the way.
+TEST_F(FormatTest, LongLinesAreMadeInPiecesOfAnySizeAsAWhole) {
+    const char* const ends[] = {"\r\n", "\r", "\n", "\r\n\r\n"};
+    std::string text;
+    for (size_t line = 0; line < 300; ++line)
+        text += std::string(line % 41, static_cast<char>('a' + line % 26)) + ends[line % 4];
+    const FileFormat linuxUtf8{true, true, false, false, true};
+    for (const std::string& t : {text, text + "tail\r", text + "x"}) {
+        SetText(t);
+        Cur().format = linuxUtf8;
+        std::string converted;
+        size_t length = 0;
+        const uint8_t* whole = WindowFileBytes(Cur(), converted, length);
+        const std::string expected(reinterpret_cast<const char*>(whole), length);
+        for (const size_t piece : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{33},
+                                   size_t{4096}, size_t{1} << 20}) {
+            SCOPED_TRACE("text of " + std::to_string(t.size()) + " bytes, pieces of " +
+                         std::to_string(piece));
+            WindowFileSource source(Cur());
+            EXPECT_EQ(source.Length(), expected.size());
+            std::string made;
+            std::vector<uint8_t> buf(piece);
+            uint32_t sum = 0;
+            while (made.size() < expected.size()) {
+                // The text's sum, taken as it is given, is there once all of it is.
+                EXPECT_FALSE(source.TextChecksumGiven(sum)) << made.size();
+                const size_t n = source.Fill(buf.data(), piece);
+                ASSERT_GT(n, 0u);
+                made.append(reinterpret_cast<const char*>(buf.data()), n);
+            }
+            EXPECT_EQ(made, expected);
+            ASSERT_TRUE(source.TextChecksumGiven(sum));
+            EXPECT_EQ(sum, TextChecksum(Cur()));
         }
     }
 }

@@ -3,7 +3,9 @@
 // the names journals take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FixtureTexts.h"
@@ -82,11 +84,18 @@ TEST(JournalEncoding, HeaderAndRecordsRoundTrip) {
     EXPECT_EQ(text, "aXYZ");
 }
 
-TEST(JournalEncoding, TheChecksumSeesEveryByteAndTheLength) {
+// Both sums, the records' and the texts' (whose lanes take 32 bytes a step:
+// 61 bytes reach a whole step and a tail of each size, 200 several steps).
+class ChecksumTest : public testing::TestWithParam<std::tuple<int, size_t>> {};
+
+TEST_P(ChecksumTest, SeesEveryByteAndTheLength) {
+    const int which = std::get<0>(GetParam());
+    const size_t length = std::get<1>(GetParam());
     std::string text;
-    for (int i = 0; i < 61; ++i) text += static_cast<char>('a' + i % 26);
-    const auto sum = [](const std::string& s) {
-        return Checksum(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+    const auto sum = [which](const std::string& s) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+        return which == 0 ? Checksum(bytes, s.size()) : TextBytesChecksum(bytes, s.size());
     };
     const uint32_t good = sum(text);
     for (size_t at = 0; at < text.size(); ++at) {
@@ -101,6 +110,32 @@ TEST(JournalEncoding, TheChecksumSeesEveryByteAndTheLength) {
     for (size_t n = 0; n < text.size(); ++n) EXPECT_NE(sum(text.substr(0, n)), good) << n;
     EXPECT_NE(sum(text + std::string(3, '\0')), good);
     EXPECT_NE(sum(""), sum(std::string(1, '\0')));
+    // Two words of the text swapped (each lane sees its own words in turn).
+    std::string swapped = text;
+    std::swap_ranges(swapped.begin(), swapped.begin() + 8, swapped.begin() + 8);
+    EXPECT_NE(sum(swapped), good);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sums, ChecksumTest,
+                         testing::Combine(testing::Values(0, 1), testing::Values(61, 200)),
+                         [](const testing::TestParamInfo<std::tuple<int, size_t>>& p) {
+                             return std::string(std::get<0>(p.param) == 0 ? "Records" : "Texts") +
+                                    std::to_string(std::get<1>(p.param));
+                         });
+
+// The text's sum taken in parts of every size, a part that ends inside a
+// step of 32 bytes included, is the sum of the whole.
+TEST(JournalEncoding, TheTextsSumInPartsIsTheWholeOnes) {
+    std::string text;
+    for (size_t i = 0; i < 1000; ++i) text += static_cast<char>('a' + (i * 7) % 26);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const uint32_t whole = TextBytesChecksum(bytes, text.size());
+    for (size_t part = 1; part <= 70; ++part) {
+        SCOPED_TRACE("parts of " + std::to_string(part));
+        TextSum s = StartTextSum(bytes, text.size());
+        for (size_t at = part; at < text.size(); at += part) AddToTextSum(s, at);
+        EXPECT_EQ(FinishTextSum(s), whole);
+    }
 }
 
 // A journal left by the editor of 64 KB windows (version 1: 16-bit offsets
@@ -132,7 +167,7 @@ TEST(JournalEncoding, Version2HoldsOffsetsAndLengthsPast65535) {
     JournalHeader h = SampleHeader();
     h.textLength = 300000;
     std::string j = EncodeJournalStart(h);
-    EXPECT_EQ(static_cast<uint8_t>(j[4]), 2);
+    EXPECT_EQ(static_cast<uint8_t>(j[4]), JournalVersion);
     const std::string big(70000, 'q');
     AppendEditsRecord(j, {MakeEdit(200000, big, "x"), MakeEdit(65537, "ab", big)});
     const std::string snap = std::string(100000, 's') + "\r\n" + std::string(100000, 't');
@@ -177,11 +212,13 @@ TEST(JournalEncoding, ADamagedRecordEndsTheJournal) {
             EXPECT_EQ(d.records.size(), k);
         }
     }
-    // A damaged header, magic or version: no journal at all.
+    // A damaged header, magic or version: no journal at all. (The version
+    // byte is flipped to no version's: 3 made 2 reads as version 2, whose
+    // header sums the text another way, so the text read never matches it.)
     for (size_t at = 0; at < ends[0]; ++at) {
         SCOPED_TRACE("header byte " + std::to_string(at));
         std::string bad = j;
-        bad[at] = static_cast<char>(bad[at] ^ 0x01);
+        bad[at] = static_cast<char>(bad[at] ^ (at == 4 ? 0x40 : 0x01));
         EXPECT_FALSE(DecodeJournal(bad).valid);
     }
 }

@@ -53,11 +53,13 @@ TEST_F(JournalTest, KilledAndRecoveredWithYes) {
 }
 
 namespace {
-// The journal in the layout of version 1, which the editor of 64 KB windows
-// wrote (offsets and lengths of 16 bits), record for record.
-std::string AsVersion1(const DecodedJournal& d) {
+// The journal in the layout of an older version, record for record: version
+// 1, which the editor of 64 KB windows wrote (offsets and lengths of 16 bits),
+// or version 2 (32 bits); both summed the text as read (`read`) by Checksum.
+std::string AsOlderVersion(const DecodedJournal& d, int version, const std::string& read) {
+    const int width = version == 1 ? 2 : 4;
     std::string out = "WYNJ";
-    out.push_back(1);
+    out.push_back(static_cast<char>(version));
     std::string payload;
     const auto put = [&payload](uint64_t v, int n) {
         for (int k = 0; k < n; ++k) payload.push_back(static_cast<char>(v >> (8 * k)));
@@ -82,21 +84,21 @@ std::string AsVersion1(const DecodedJournal& d) {
     put(h.file.inode, 8);
     put(h.file.size, 8);
     put(static_cast<uint64_t>(h.file.mtimeNs), 8);
-    put(h.textChecksum, 4);
-    put(h.textLength, 2);
+    put(Checksum(reinterpret_cast<const uint8_t*>(read.data()), read.size()), 4);
+    put(h.textLength, width);
     put(h.fileName.size(), 2);
     payload += h.fileName;
     frame();
     for (const JournalRecord& r : d.records) {
         put(r.snapshot ? 3 : 2, 1);
         if (r.snapshot) {
-            put(r.text.size(), 2);
+            put(r.text.size(), width);
             payload += r.text;
         }
         for (const Edit& e : r.edits) {
-            put(e.offset, 2);
-            put(e.removed.size(), 2);
-            put(e.inserted.size(), 2);
+            put(e.offset, width);
+            put(e.removed.size(), width);
+            put(e.inserted.size(), width);
             payload += e.removed + e.inserted;
         }
         frame();
@@ -105,9 +107,16 @@ std::string AsVersion1(const DecodedJournal& d) {
 }
 }  // namespace
 
-// A journal the editor of 64 KB windows left behind is recovered as its own.
-TEST_F(JournalTest, AVersion1JournalIsRecovered) {
-    WriteFile("notes.txt", "first line\r\nsecond line\r\n");
+// A journal of an older version left behind is recovered as one of this
+// version would be: one of the editor of 64 KB windows (version 1) or one
+// whose header sums the text by Checksum (version 2). Version 2's header
+// with this version's sum does not match the text read: the version says how
+// the text is summed.
+class OlderJournalTest : public JournalTest, public testing::WithParamInterface<int> {};
+
+TEST_P(OlderJournalTest, IsRecovered) {
+    const std::string read = "first line\r\nsecond line\r\n";
+    WriteFile("notes.txt", read);
     Open("notes.txt");
     Keys("<Down><End>");
     Typed(" more");
@@ -119,13 +128,39 @@ TEST_F(JournalTest, AVersion1JournalIsRecovered) {
     const DecodedJournal d = DecodeJournal(ReadFile(name));
     ASSERT_TRUE(d.valid);
     ASSERT_FALSE(d.records.empty());
-    const std::string v1 = AsVersion1(d);
-    ASSERT_EQ(DecodeJournal(v1).records.size(), d.records.size());
-    WriteFile(name, v1);
+    const std::string older = AsOlderVersion(d, GetParam(), read);
+    ASSERT_EQ(DecodeJournal(older).version, GetParam());
+    ASSERT_EQ(DecodeJournal(older).records.size(), d.records.size());
+    WriteFile(name, older);
     platform.PushText("y");
     Open("notes.txt");
     EXPECT_EQ(Text(), changed);
     EXPECT_TRUE(Cur().modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OlderJournalTest, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& p) {
+                             return "Version" + std::to_string(p.param);
+                         });
+
+TEST_F(JournalTest, AVersion2JournalWithThisVersionsSumIsNotOffered) {
+    const std::string read = "first line\r\nsecond line\r\n";
+    WriteFile("notes.txt", read);
+    Open("notes.txt");
+    Typed("x");
+    Kill();
+    ASSERT_EQ(Journals().size(), 1u);
+    const std::string name = StateDir() + "/" + Journals()[0];
+    std::string bytes = ReadFile(name);
+    ASSERT_EQ(static_cast<uint8_t>(bytes.at(4)), JournalVersion);
+    ASSERT_NE(Checksum(reinterpret_cast<const uint8_t*>(read.data()), read.size()),
+              TextBytesChecksum(reinterpret_cast<const uint8_t*>(read.data()), read.size()));
+    bytes[4] = 2;  // the records are laid out alike: only the sum's meaning differs
+    WriteFile(name, bytes);
+    Open("notes.txt");
+    EXPECT_EQ(Text(), read);
+    EXPECT_FALSE(Cur().modified);
+    ExpectMessage("File changed since: unsaved changes kept in " + Journals()[0]);
 }
 
 TEST_F(JournalTest, RecoveredChangesAreOneUndoStepFromTheFile) {

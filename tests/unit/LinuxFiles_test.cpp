@@ -98,6 +98,25 @@ TEST_F(LinuxFilesTest, SaveReplacesByRenameKeepingTheMode) {
     EXPECT_EQ(Names("."), std::vector<std::string>{"a.txt"});
 }
 
+// A save past the 8 MiB at which the disk is set to work on what was written
+// (twice over, and a last part after): every byte in its place, by rename and
+// in place alike.
+TEST_F(LinuxFilesTest, ALargeSaveIsWrittenWhole) {
+    std::string text((17u << 20) + 3, '\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + (i * 7 + i / 4099) % 26);
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "in place" : "by rename");
+        WriteFile("big", "old");
+        if (linked) { ASSERT_EQ(link("big", "other"), 0); }
+        ASSERT_EQ(FsWriteFileSafely("big", Bytes(text), text.size(), ""), 0);
+        EXPECT_TRUE(ReadFile("big") == text);
+        EXPECT_EQ(StatOf("big").st_size, static_cast<off_t>(text.size()));
+        if (linked) { EXPECT_EQ(unlink("other"), 0); }
+        EXPECT_EQ(unlink("big"), 0);
+    }
+}
+
 TEST_F(LinuxFilesTest, NewFileGetsTheUmaskMode) {
     const mode_t mask = umask(022);
     ASSERT_EQ(FsWriteFileSafely("fresh", Bytes("abc"), 3, ""), 0);

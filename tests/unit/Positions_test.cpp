@@ -1,9 +1,12 @@
 // The position stack (Alt+S, Alt+G) through edits, and Alt+M bracket matching.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CommandScenario.h"
 #include "Fixture.h"
 #include "buffer/Window.h"
+#include "setup/Options.h"
 #include "vavi/Blocks.h"
 #include "vavi/Positions.h"
 #include "vavi/Typing.h"
@@ -182,6 +185,30 @@ TEST_F(PositionsTest, MatchBracketFailures) {
 }  // namespace
 
 namespace {
+
+// Alt+L in a text of 300 KB (large-files = on): each line found by counting
+// line ends in blocks, whatever block its line end falls in, a CR LF and a
+// lone CR alike; a number past the last line goes to the last line's start.
+TEST_F(PositionsTest, GoToLineFindsEveryLineOfALargeText) {
+    SetOption(Opt("large-files", "on"));
+    std::string text;
+    std::vector<uint32_t> starts;  // 1-based offset of each line's start, by line
+    for (int line = 0; text.size() < 300000; ++line) {
+        starts.push_back(static_cast<uint32_t>(text.size() + 1));
+        text += std::string(static_cast<size_t>(line % 53), 'a') + (line % 3 == 0 ? "\r" : "\r\n");
+    }
+    starts.push_back(static_cast<uint32_t>(text.size() + 1));  // the empty last line
+    text += "end";
+    SetText(text);
+    const auto lines = static_cast<uint32_t>(starts.size());
+    for (const uint32_t line :
+         {1u, 2u, 63u, 64u, 65u, 4000u, 9001u, lines - 1, lines, lines + 1, 4000000u}) {
+        SCOPED_TRACE("line " + std::to_string(line));
+        SetCursor(1);
+        Press("<M-l>" + std::to_string(line) + "<Enter>");
+        ExpectCursorAt(starts[std::min(line, lines) - 1]);
+    }
+}
 
 // The position stack and bracket matching as the user gives them: keys through the key reader and the dispatcher.
 using PositionsKeysTest = CommandScenarioTest;

@@ -8,6 +8,7 @@
 #include "Fixture.h"
 #include "buffer/Search.h"
 #include "buffer/Window.h"
+#include "platform/Unicode.h"
 #include "setup/Options.h"
 
 namespace {
@@ -157,6 +158,48 @@ TEST_F(SearchTest, FindNextTable) {
             EXPECT_EQ(got, c.want == 0 ? 0 : c.want + shift);
         }
     }
+}
+
+// Ignoring case in a UTF-8 window, a pattern of ASCII bytes without k or s
+// is looked for byte by byte as in a byte window; one with k or s still
+// finds the Kelvin sign and the long s, which fold to them. Both forwards
+// and backwards, and whole characters only (not the q of q with an accent).
+TEST_F(SearchTest, IgnoringCaseInAUtf8WindowAsciiPatternsFindWhatFoldsToThem) {
+    const std::string Kelvin = "\xE2\x84\xAA", LongS = "\xC5\xBF", Acute = "\xCC\x81";
+    const struct {
+        const char* name;
+        std::string text, find;
+        bool reverse;
+        uint32_t want;
+    } cases[] = {
+        {"the Kelvin sign for k", "|x" + Kelvin + "y k", "K", false, 2},
+        {"the Kelvin sign within a pattern", "|x" + Kelvin + "y ky", "kY", false, 2},
+        {"the Kelvin sign where no k stands", "|x" + Kelvin, "k", false, 2},
+        {"a k before the Kelvin sign", "|xk" + Kelvin, "K", false, 2},
+        {"the Kelvin sign at the text's end, cut short", "|xy\xE2\x84", "k", false, 0},
+        {"the long s for s", "|x" + LongS + "t st", "ST", false, 2},
+        {"the long s backwards", "x" + LongS + "t t|", "s", true, 2},
+        {"ASCII in the other case", "|xQq qq", "qQ", false, 2},
+        {"ASCII backwards", "xQq qq|", "qq", true, 5},
+        {"not a letter with an accent on it", "|xq" + Acute + "q", "q", false, 5},
+        {"not a letter with an accent on it, backwards", "xq" + Acute + "|", "q", true, 0},
+        {"not e for an e with its accent", "|xcaf\xC3\xA9 CAFE", "cafe", false, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(c.text, true);
+        Cur().format.utf8 = true;
+        Search.ReverseFlag = c.reverse;
+        Search.IgnoreCaseFlag = true;
+        TextPos p = Cur().cursor;
+        FindNext(c.find, p);
+        EXPECT_EQ(Search.FoundFlag ? p.offset : 0u, c.want);
+    }
+    // The rule's premise: no other character above 7Fh folds into ASCII.
+    std::vector<uint32_t> intoAscii;
+    for (uint32_t cp = 0x80; cp < 0x110000; ++cp)
+        if ((cp < 0xD800 || cp > 0xDFFF) && FoldCodePoint(cp) < 0x80) intoAscii.push_back(cp);
+    EXPECT_EQ(intoAscii, (std::vector<uint32_t>{0x17F, 0x212A}));
 }
 
 TEST_F(SearchTest, EmptyStringFindsNothingAndDoesNotMove) {
