@@ -88,7 +88,7 @@ def main():
                         prof = dict(peers.PROFILES[kind])
                         argv = [prog if x == "{wyn_dir}/build/wyn" else x for x in prof["cmd"]]
                         tag = "%s-%s-%d" % (name, task, size)
-                        cg = os.path.join(out, tag + ".callgrind")
+                        cg = os.path.join(out, tag + ".callgrind") if out else None
                         if args.mode == "cg":
                             argv = ["valgrind", "--tool=callgrind", "--log-file=" + os.path.join(out, tag + ".vglog"),
                                     "--callgrind-out-file=" + cg, "--dump-instr=no"] + argv

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -166,7 +167,10 @@ private:
     TerminalModes modes_;
     ShownScreen shown_;
     std::vector<Cell> last_;  // the grid last handed over, for repaints
-    ScreenFrame lastFrame_;   // its size, place and cursor (cells: last_)
+    // [row - 1] of last_: 1 when the row may differ from the grid the
+    // terminal was last drawn from; the presenter compares only those.
+    std::vector<uint8_t> lastChanged_;
+    ScreenFrame lastFrame_;  // its size, place and cursor (cells: last_)
     bool havePicture_ = false;
     int termCols_ = ScreenCols, termRows_ = ScreenRows;  // the terminal's size, cells
     bool resized_ = false;   // the size changed and ReadInput has not said so yet
@@ -502,12 +506,33 @@ void LinuxPlatform::Repaint() {
 
 void LinuxPlatform::Present(const ScreenFrame& frame) {
     const size_t count = static_cast<size_t>(frame.cols) * static_cast<size_t>(frame.rows);
-    // Allocated once per size: the same size is copied into the same storage.
-    if (last_.size() != count) last_.resize(count);
-    // The 80 x 25 grid in a copy of a size known while compiling, as ever.
-    if (count == size_t{ScreenCols} * ScreenRows)
-        std::memcpy(last_.data(), frame.cells, sizeof(Cell) * ScreenCols * ScreenRows);
-    else std::copy_n(frame.cells, count, last_.data());
+    // Allocated once per size: the same size is copied into the same storage,
+    // only the rows that changed (most frames change one or two), of those
+    // the editor says may have changed.
+    const size_t rows = static_cast<size_t>(frame.rows);
+    if (last_.size() != count || lastFrame_.cols != frame.cols || lastFrame_.rows != frame.rows) {
+        last_.resize(count);
+        std::copy_n(frame.cells, count, last_.data());
+        lastChanged_.assign(rows, 1);
+    } else {
+        const size_t cols = static_cast<size_t>(frame.cols);
+        const size_t rowBytes = sizeof(Cell) * cols;
+        for (size_t r = 0; r < rows; ++r) {
+            Cell* kept = last_.data() + r * cols;
+            const Cell* cells = frame.cells + r * cols;
+            if (frame.rowsChanged != nullptr && frame.rowsChanged[r] == 0) {
+                assert(std::memcmp(kept, cells, rowBytes) == 0);
+                continue;
+            }
+            if (std::memcmp(kept, cells, rowBytes) != 0) {
+                // A cell at a time: a memcpy of a row's bytes is a byte-wise
+                // string move at -Os, an instruction a byte.
+                for (size_t c = 0; c < cols; ++c)
+                    __builtin_memcpy(kept + c, cells + c, sizeof(Cell));
+                lastChanged_[r] = 1;
+            }
+        }
+    }
     lastFrame_ = frame;
     lastFrame_.cells = last_.data();
     havePicture_ = true;
@@ -545,7 +570,9 @@ void LinuxPlatform::DrawFrame() {
         at.top + at.rows - 1 > termRows_)
         at.left = at.top = 1;
     gridLeft_ = at.left, gridTop_ = at.top;
-    PresentFrame(shown_, last_.data(), at, f.cursorCol, f.cursorRow, f.cursorMode, caps_, frame_);
+    PresentFrame(shown_, last_.data(), at, f.cursorCol, f.cursorRow, f.cursorMode, caps_, frame_,
+                 lastChanged_.data());
+    std::fill(lastChanged_.begin(), lastChanged_.end(), 0);
     // A copy for the desktop's clipboard goes out in the same write as the frame.
     frame_ += clipboard_;
     clipboard_.clear();

@@ -40,6 +40,15 @@ std::string MemoryPlatform::FrameRow(int r) const {
 }
 
 void MemoryPlatform::Present(const ScreenFrame& f) {
+    // A row the editor says is unchanged is the last frame's, as the Linux
+    // platform, which then neither copies nor compares it, takes it to be.
+    if (f.rowsChanged != nullptr && f.cols == frameCols && f.rows == frameRows) {
+        const size_t cols = static_cast<size_t>(f.cols);
+        for (size_t r = 0; r < static_cast<size_t>(f.rows); ++r)
+            if (f.rowsChanged[r] == 0 &&
+                !std::equal(f.cells + r * cols, f.cells + (r + 1) * cols, frame.begin() + r * cols))
+                ++unchangedRowsThatChanged;
+    }
     frame.assign(f.cells, f.cells + static_cast<size_t>(f.cols) * static_cast<size_t>(f.rows));
     frameCols = f.cols;
     frameRows = f.rows;

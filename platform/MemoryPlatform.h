@@ -35,6 +35,9 @@ public:
     int frameLeft = 1, frameTop = 1;  // where it was to stand on the terminal
     int frameCol = 1, frameRow = 1, frameCursorMode = 1;
     int presents = 0;  // frames presented
+    // Rows a frame called unchanged (ScreenFrame::rowsChanged) that were not
+    // the last frame's: always 0 (the fixture checks it after every test).
+    int unchangedRowsThatChanged = 0;
     int bells = 0;
     TimeOfDay clock{12, 0, 0, 0};
     std::map<std::string, std::string> env;

@@ -27,6 +27,10 @@ struct ScreenFrame {
     int cursorCol = 1;   // the hardware cursor's cell in the grid, 1-based
     int cursorRow = 1;   // its row in the grid, 1-based
     int cursorMode = 1;  // CursorMode: 0 hidden, 1 underline, 2 half block, 3 block, 4 painted
+    // [row - 1]: 0 for a row whose cells are those of the last frame presented
+    // (of the same size), so that it is neither copied nor compared; nullptr
+    // when any row may have changed.
+    const uint8_t* rowsChanged = nullptr;
 };
 
 struct TimeOfDay {

@@ -2,7 +2,10 @@
 #include "platform/Presenter.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/Cell.h"
@@ -10,6 +13,8 @@
 #include "platform/StandIns.h"
 
 static_assert(sizeof(Cell) == 4 + CellUtf8Bytes, "rows are compared as bytes: no padding");
+// A plain cell is told by its first eight bytes read as one number (PutRun).
+static_assert(std::endian::native == std::endian::little, "a cell's byte is its low byte");
 
 namespace {
 
@@ -187,6 +192,46 @@ struct Writer {
         shown.cursorCol = col + cellsWritten <= visCols() ? col + cellsWritten : 0;
     }
 
+    // The commonest change: plain ASCII in the pen's colour where the cursor
+    // stands, and the changed cells of the same kind after it before `end`:
+    // their bytes alone, appended at once, as Put would write them one by
+    // one. Returns the column after the run; `col` itself when the cell
+    // there is none of those.
+    [[gnu::always_inline]] int PutRun(int col, int row, int end, bool all) {
+        const int rowStart = (row - 1) * stride();
+        const Cell* newRow = cells + rowStart;
+        Cell* shownRow = shownCells + rowStart;
+        if (shown.cursorRow != row || shown.cursorCol != col || shown.attr < 0) return col;
+        // Such a cell is its byte and the pen's attribute in the first of its
+        // two eight-byte halves, nothing else (narrow, no UTF-8), and a
+        // second half of zeros.
+        const uint64_t pen = static_cast<uint64_t>(shown.attr) << 8;
+        const bool blanks = !caps.eraseInPen;  // an erase may take a blank instead
+        char bytes[MaxScreenCols];
+        int c = col;
+        for (; c < end; ++c) {
+            uint64_t n0, n1, s0, s1;
+            __builtin_memcpy(&n0, &newRow[c - 1], 8);
+            __builtin_memcpy(&n1, reinterpret_cast<const unsigned char*>(&newRow[c - 1]) + 8, 8);
+            const uint8_t ch = static_cast<uint8_t>(n0);
+            if ((n0 & ~uint64_t{0xFF}) != pen || n1 != 0 || ch >= 0x7F ||
+                (ch < '!' && !(ch == ' ' && blanks)))
+                break;
+            if (c > col && !all) {
+                __builtin_memcpy(&s0, &shownRow[c - 1], 8);
+                __builtin_memcpy(&s1, reinterpret_cast<const unsigned char*>(&shownRow[c - 1]) + 8,
+                                 8);
+                if (s0 == n0 && s1 == 0) break;
+            }
+            bytes[c - col] = static_cast<char>(ch);
+            shownRow[c - 1] = newRow[c - 1];
+        }
+        if (c == col) return col;
+        out.append(bytes, static_cast<size_t>(c - col));
+        shown.cursorCol = c <= visCols() ? c : 0;
+        return c;
+    }
+
     // Where the row from `col` on is blanks of one attribute and more than
     // a few of them differ from what is shown, erases to the line's end in
     // that attribute (3 bytes instead of a byte per cell). True when done.
@@ -311,7 +356,8 @@ namespace {
 
 template <bool Fixed>
 void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at, int col, int row,
-                 int cursorMode, const TerminalCaps& caps, std::string& out) {
+                 int cursorMode, const TerminalCaps& caps, std::string& out,
+                 const uint8_t* rowsChanged) {
     const size_t start = out.size();
     const int stride = Fixed ? ScreenCols : at.cols;
     const int visCols = Fixed ? ScreenCols : shown.visCols;
@@ -325,6 +371,8 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
     if (shapeChanged && hidden && !wasHidden) AppendCursorShape(out, cursorMode, caps);
 
     bool all = !shown.valid;
+    // Rows the caller calls unchanged are what is shown only where something is.
+    if (all) rowsChanged = nullptr;
     if (all && caps.eraseInPen && covers) {
         // Cleared in the commonest blank colour, the screen is a known grid
         // of blanks, and only the cells that differ from it are written.
@@ -356,18 +404,23 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
     // The changed cells just left of a visible cursor are written last, so
     // the cursor ends where it belongs without a move of its own.
     int deferFrom = 0;
-    if (!all && !hidden && col > 1 && changed(col - 1, row)) {
-        deferFrom = col - 1;
-        while (deferFrom > 1 && changed(deferFrom - 1, row)) --deferFrom;
+    if (!all && !hidden && col > 1) {
+        const Cell* shownRow = shownCells + static_cast<ptrdiff_t>((row - 1) * stride);
+        const Cell* newRow = cells + static_cast<ptrdiff_t>((row - 1) * stride);
+        int from = col;
+        while (from > 1 && !(shownRow[from - 2] == newRow[from - 2])) --from;
+        if (from < col) deferFrom = from;
     }
 
     Writer<Fixed> writer{shown,   shownCells,    cells,       caps,       out,
                          at.cols, shown.visCols, at.left - 1, at.top - 1, shown.atEdge};
     if (caps.eraseInPen && !all && covers) {
-        // A screen cleared to one colour (the shutdown) is one erase.
+        // A screen cleared to one colour (the shutdown) is one erase. Looked
+        // at from the bottom row, which a screen of the editor's seldom has
+        // blank, to the top.
         const Cell blank{' ', cells[0].attr};
         bool uniform = true, differs = false;
-        for (int i = 0; uniform && i < visRows * visCols; ++i) {
+        for (int i = visRows * visCols - 1; uniform && i >= 0; --i) {
             uniform = cells[i] == blank;
             differs = differs || !(shownCells[i] == blank);
         }
@@ -380,7 +433,15 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
     }
     const size_t rowBytes = sizeof(Cell) * static_cast<size_t>(visCols);
     for (int r = 1; r <= visRows; ++r) {
-        if (!all) {
+        if (!all && rowsChanged != nullptr) {
+            // Only the rows that may have changed are compared.
+            for (; r <= visRows && rowsChanged[r - 1] == 0; ++r)
+                assert(std::memcmp(shownCells + static_cast<ptrdiff_t>(r - 1) * stride,
+                                   cells + static_cast<ptrdiff_t>(r - 1) * stride, rowBytes) == 0);
+            if (r > visRows) break;
+            const ptrdiff_t first = static_cast<ptrdiff_t>(r - 1) * stride;
+            if (std::memcmp(shownCells + first, cells + first, rowBytes) == 0) continue;
+        } else if (!all) {
             r = NextChangedRow(shownCells, cells, stride, rowBytes, r, visRows);
             if (r > visRows) break;
         }
@@ -388,17 +449,36 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
         // would cost more than the comparison.
         const Cell* shownRow = shownCells + static_cast<ptrdiff_t>((r - 1) * stride);
         const Cell* newRow = cells + static_cast<ptrdiff_t>((r - 1) * stride);
+        const bool deferRow = r == row && deferFrom > 0;
         for (int c = 1; c <= visCols; ++c) {
-            if (r == row && deferFrom > 0 && c >= deferFrom && c < col) continue;
-            if (!all && shownRow[c - 1] == newRow[c - 1]) continue;
+            if (!all) {
+                // On over the unchanged cells in a loop of their own.
+                while (c <= visCols && shownRow[c - 1] == newRow[c - 1]) ++c;
+                if (c > visCols) break;
+            }
+            if (deferRow && c >= deferFrom && c < col) {
+                c = col - 1;  // the cells left of the cursor go last
+                continue;
+            }
+            // A run may not reach into the cells written last.
+            const int next =
+                writer.PutRun(c, r, deferRow && c < deferFrom ? deferFrom : visCols + 1, all);
+            if (next > c) {
+                c = next - 1;
+                continue;
+            }
             if (caps.eraseInPen && writer.EraseRest(c, r)) break;
             writer.Put(c, r);
         }
     }
     if (deferFrom > 0) {
         // An erase may already have blanked them.
-        for (int c = deferFrom; c < col; ++c)
-            if (changed(c, row)) writer.Put(c, row);
+        for (int c = deferFrom; c < col; ++c) {
+            if (!changed(c, row)) continue;
+            const int next = writer.PutRun(c, row, col, false);
+            if (next > c) c = next - 1;
+            else writer.Put(c, row);
+        }
     }
     shown.valid = true;
 
@@ -418,7 +498,8 @@ void PresentGrid(ShownScreen& shown, const Cell* cells, const GridPlacement& at,
 }  // namespace
 
 void PresentFrame(ShownScreen& shown, const Cell* cells, const GridPlacement& at, int col, int row,
-                  int cursorMode, const TerminalCaps& caps, std::string& out) {
+                  int cursorMode, const TerminalCaps& caps, std::string& out,
+                  const uint8_t* rowsChanged) {
     const size_t count = static_cast<size_t>(at.cols) * static_cast<size_t>(at.rows);
     if (!(shown.at == at) || shown.cells.size() != count) {
         // Another size or place: allocated once per change, never per frame.
@@ -434,6 +515,7 @@ void PresentFrame(ShownScreen& shown, const Cell* cells, const GridPlacement& at
         shown.atEdge = at.left + shown.visCols - 1 == at.termCols;
         shown.fixed = at == GridPlacement{};
     }
-    if (shown.fixed) PresentGrid<true>(shown, cells, at, col, row, cursorMode, caps, out);
-    else PresentGrid<false>(shown, cells, at, col, row, cursorMode, caps, out);
+    if (shown.fixed)
+        PresentGrid<true>(shown, cells, at, col, row, cursorMode, caps, out, rowsChanged);
+    else PresentGrid<false>(shown, cells, at, col, row, cursorMode, caps, out, rowsChanged);
 }

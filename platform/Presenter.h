@@ -57,8 +57,11 @@ struct ShownScreen {
 // character goes out as it is, a wide one over its two cells. With
 // `asciiOnly` every glyph and character beyond ASCII is its one ASCII
 // stand-in (platform/StandIns.h) instead, a wide one followed by a blank.
+// `rowsChanged` ([row - 1], or nullptr for all): the rows that may differ
+// from what `shown` holds; the others are not compared.
 void PresentFrame(ShownScreen& shown, const Cell* cells, const GridPlacement& at, int col, int row,
-                  int cursorMode, const TerminalCaps& caps, std::string& out);
+                  int cursorMode, const TerminalCaps& caps, std::string& out,
+                  const uint8_t* rowsChanged = nullptr);
 // The same for an 80 x 25 grid that covers an 80 x 25 terminal.
 inline void PresentFrame(ShownScreen& shown, const Cell* cells, int col, int row, int cursorMode,
                          const TerminalCaps& caps, std::string& out) {

@@ -1,7 +1,8 @@
-// The display refresh: scrolls the current window to its cursor, repaints
-// the text rows in full (with the line numbers and the hint row where they
-// are on), writes the status line when it is due and places the cursor. It
-// keeps no record of what is on the screen.
+// The display refresh: scrolls the current window to its cursor, paints the
+// text rows whose source changed since the last refresh (PaintedRows keeps
+// what each row was painted from), with the line numbers and the hint row
+// where they are on, writes the status line when it is due and places the
+// cursor.
 #include "screen/Display.h"
 
 #include <algorithm>
@@ -183,6 +184,48 @@ bool FixedTextArea() {
            Screen.layout.textRows == ScreenRows - 1 && Screen.numberWidth == 0;
 }
 
+// True when text row `row` shows what it showed at the last refresh: it was
+// painted from the same `bytes` bytes at `from` with the block over the same
+// of them (and of the byte after, whose colour the blanks past a line's end
+// take), and nothing else wrote the row since. Otherwise the row's new
+// source is kept for the painting that follows, and the row counts as
+// changed for the platform. `reuse` is false for a refresh that paints
+// every row.
+[[gnu::always_inline]] inline bool SameRow(int row, const uint8_t* text, int64_t from,
+                                           int64_t bytes, const RowColors& colors, bool reuse) {
+    PaintedRow& painted = Painted.rows[static_cast<size_t>(row - 1)];
+    if (bytes > static_cast<int64_t>(Painted.room)) {
+        Screen.rowsChanged[static_cast<size_t>(row - 1)] = 1;
+        painted.valid = false;
+        return false;
+    }
+    const int64_t limit = bytes + 1;
+    int64_t blockFrom = std::clamp<int64_t>(colors.blockStart - from, 0, limit);
+    int64_t blockTo = std::clamp<int64_t>(colors.blockEnd - from, 0, limit);
+    if (blockFrom >= blockTo) blockFrom = blockTo = 0;
+    uint8_t* kept = Painted.sources.data() + static_cast<size_t>(row - 1) * Painted.room;
+    const size_t n = static_cast<size_t>(bytes);
+    if (reuse && painted.valid && Screen.rowWritten[static_cast<size_t>(row)] == 0 &&
+        painted.bytes == n && painted.blockFrom == blockFrom && painted.blockTo == blockTo &&
+        (n == 0 || std::memcmp(kept, text + from, n) == 0))
+        return true;
+    Screen.rowsChanged[static_cast<size_t>(row - 1)] = 1;
+    if (n > 0) std::memcpy(kept, text + from, n);
+    painted.bytes = static_cast<uint32_t>(n);
+    painted.blockFrom = static_cast<uint32_t>(blockFrom);
+    painted.blockTo = static_cast<uint32_t>(blockTo);
+    painted.valid = true;
+    return false;
+}
+
+// The byte a line that starts at or passes `i` ends at: its CR, or the
+// text's end.
+int64_t LineEndFrom(const uint8_t* text, int64_t length, int64_t i) {
+    if (i >= length) return length;
+    const void* cr = std::memchr(text + i, Cr, static_cast<size_t>(length - i));
+    return cr != nullptr ? static_cast<const uint8_t*>(cr) - text : length;
+}
+
 // The text of the rows on the screen, from the byte before the top line's
 // start on: the store's gap moves at most from the cursor back to there.
 const uint8_t* RowsText(const VaviWindow& w) {
@@ -197,9 +240,9 @@ const uint8_t* RowsText(const VaviWindow& w) {
 // TabStops (the window shows tab stops) a tab is the blank cells to its stop;
 // without, the rows are drawn with no test for one.
 template <bool Fixed, bool TabStops>
-void DrawUtf8Rows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
+void DrawUtf8Rows(const VaviWindow& w, const uint8_t* text, RowColors& colors, uint8_t dotFor,
+                  bool reuse) {
     constexpr uint8_t LeftCut = 0xAE, RightCut = 0xAF;  // « and »
-    const uint8_t* text = RowsText(w);
     const int64_t length = w.length;
     const int64_t first = w.firstColumn;
     const TextArea<Fixed> area;
@@ -209,6 +252,17 @@ void DrawUtf8Rows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
     Cell* const textStart = area.start;
     int64_t i = w.screenTop.offset - w.screenTop.column + 1;
     for (int row = 1; row <= textRows; ++row) {
+        // A row is its line from the start, walked by characters to the
+        // first shown column: its source is the whole line.
+        const int64_t lineEnd = LineEndFrom(text, length, i);
+        if (SameRow(row, text, i, lineEnd - i, colors, reuse)) {
+            i = lineEnd;
+            if (i < length) {
+                ++i;
+                if (text[i] == Lf) ++i;
+            }
+            continue;
+        }
         Cell* cell = textStart + static_cast<size_t>(row - 1) * stride;
         auto attrAt = [&](int64_t at) { return colors.At(at); };
         int col = 0;         // cells of the row filled
@@ -283,17 +337,19 @@ void DrawUtf8Rows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
             col += cells;
             i = end;
         }
+        // On past the line's CR (the text's end if it has none) and its LF:
+        // the painting stops at the CR.
+        i = lineEnd;
         if (i < length) {
             ++i;
-            while (text[i - 1] != Cr && i < length) ++i;
             if (text[i] == Lf) ++i;
         }
     }
 }
 
 template <bool Fixed>
-void DrawByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
-    const uint8_t* text = RowsText(w);
+void DrawByteRows(const VaviWindow& w, const uint8_t* text, RowColors& colors, uint8_t dotFor,
+                  bool reuse) {
     const int64_t length = w.length;
     const TextArea<Fixed> area;
     const int textRows = area.rows;
@@ -322,15 +378,31 @@ void DrawByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
             i = cr != nullptr ? static_cast<const uint8_t*>(cr) - text : i + room;
         }
         skip = static_cast<int64_t>(w.firstColumn) - 1;
-        for (int col = 0; col < textCols; ++col) {
-            const uint8_t attr = colors.At(i);
-            if (i >= length || text[i] == Cr) {
-                cell[col] = Cell{Space, attr};
-                continue;
+        // The bytes the row shows: up to its line's CR, a row's width at most.
+        const int64_t room = std::max<int64_t>(0, std::min<int64_t>(textCols, length - i));
+        const void* cr = room > 0 ? std::memchr(text + i, Cr, static_cast<size_t>(room)) : nullptr;
+        const int shown =
+            static_cast<int>(cr != nullptr ? static_cast<const uint8_t*>(cr) - (text + i) : room);
+        if (!SameRow(row, text, i, shown, colors, reuse)) {
+            int col = 0;
+            if (colors.matches.empty() && (colors.blockStart > i + shown || colors.blockEnd <= i)) {
+                // No block or match on the row: every cell in the text's colour.
+                for (; col < shown; ++col, ++i) {
+                    const uint8_t ch = text[i];
+                    cell[col] = Cell{ch == Space ? dotFor : ch, colors.text};
+                }
             }
-            const uint8_t ch = text[i];
-            cell[col] = Cell{ch == Space ? dotFor : ch, attr};
-            ++i;
+            for (; col < shown; ++col, ++i) {
+                const uint8_t ch = text[i];
+                cell[col] = Cell{ch == Space ? dotFor : ch, colors.At(i)};
+            }
+            // Past the line's end, blanks in the colour of its CR (or of the text's end).
+            if (col < textCols) {
+                const Cell blank{Space, colors.At(i)};
+                for (; col < textCols; ++col) cell[col] = blank;
+            }
+        } else {
+            i += shown;
         }
         if (i < length) {
             // On past the line's CR (the text's end if it has none) and its LF.
@@ -343,8 +415,8 @@ void DrawByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
 
 // Text rows of a byte window that shows tab stops: a byte a cell, a tab the
 // blank cells to its stop, the view starting at firstColumn.
-void DrawTabbedByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) {
-    const uint8_t* text = RowsText(w);
+void DrawTabbedByteRows(const VaviWindow& w, const uint8_t* text, RowColors& colors, uint8_t dotFor,
+                        bool reuse) {
     const int64_t length = w.length;
     const int64_t first = w.firstColumn;
     const TextArea<false> area;
@@ -352,6 +424,16 @@ void DrawTabbedByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) 
     int64_t i = w.screenTop.offset - w.screenTop.column + 1;
     Cell* cell = area.start;
     for (int row = 1; row <= area.rows; ++row, cell += area.stride) {
+        // A row is its line from the start, its tabs' cells counted from there.
+        const int64_t lineEnd = LineEndFrom(text, length, i);
+        if (SameRow(row, text, i, lineEnd - i, colors, reuse)) {
+            i = lineEnd;
+            if (i < length) {
+                ++i;
+                if (text[i] == Lf) ++i;
+            }
+            continue;
+        }
         int64_t column = 1;  // screen column of the byte at i
         for (int col = 0; col < textCols;) {
             const uint8_t attr = colors.At(i);
@@ -368,9 +450,10 @@ void DrawTabbedByteRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor) 
             column += cells;
             ++i;
         }
+        // On past the line's CR and its LF: the painting stops at the CR.
+        i = lineEnd;
         if (i < length) {
             ++i;
-            while (text[i - 1] != Cr && i < length) ++i;
             if (text[i] == Lf) ++i;
         }
     }
@@ -416,29 +499,82 @@ RowColors ColorsOfRows(const VaviWindow& w, int64_t start) {
 
 // The rows of any other layout, kept out of the refresh's own code so that
 // the 80 x 25 screen's rows are compiled there as they always were.
-[[gnu::noinline]] void DrawOtherLayoutRows(const VaviWindow& w, RowColors& colors, uint8_t dotFor,
-                                           bool utf8) {
-    if (utf8) DrawUtf8Rows<false, false>(w, colors, dotFor);
-    else DrawByteRows<false>(w, colors, dotFor);
+[[gnu::noinline]] void DrawOtherLayoutRows(const VaviWindow& w, const uint8_t* text,
+                                           RowColors& colors, uint8_t dotFor, bool utf8,
+                                           bool reuse) {
+    if (utf8) DrawUtf8Rows<false, false>(w, text, colors, dotFor, reuse);
+    else DrawByteRows<false>(w, text, colors, dotFor, reuse);
+}
+
+// Whether the rows painted at the last refresh may be kept where their
+// sources are the same: every row is painted with what it was painted
+// with then (a byte row without tab stops shows its bytes from the first
+// shown column whatever that is; a row walked from its line's start
+// depends on it). Otherwise that is taken down for the rows painted now.
+// Every row is painted where the other matches are shown.
+bool RowsMayBeKept(const VaviWindow& w, const RowColors& colors, uint8_t dotFor, bool fixed) {
+    const ColorSet& set = Colors();
+    const int cols = ScreenWidth() - Screen.numberWidth;
+    PaintedRows& p = Painted;
+    const size_t rows = static_cast<size_t>(TextRowCount());
+    const bool utf8 = IsUtf8Window(w);
+    const bool walked = utf8 || w.tabWidth != 0;
+    const bool same = (!walked || p.firstColumn == w.firstColumn) && p.cols == cols &&
+                      p.stride == Screen.gridCols && p.numberWidth == Screen.numberWidth &&
+                      p.tabWidth == w.tabWidth && p.utf8 == utf8 && p.fixed == fixed &&
+                      p.dotFor == dotFor && p.textAttr == set.textAttr &&
+                      p.blockAttr == set.highlightAttr && p.rows.size() == rows;
+    if (same) {
+        p.firstColumn = w.firstColumn;
+        return colors.matches.empty();
+    }
+    p.firstColumn = w.firstColumn;
+    p.cols = cols;
+    p.stride = Screen.gridCols;
+    p.numberWidth = Screen.numberWidth;
+    p.tabWidth = w.tabWidth;
+    p.utf8 = utf8;
+    p.fixed = fixed;
+    p.dotFor = dotFor;
+    p.textAttr = set.textAttr;
+    p.blockAttr = set.highlightAttr;
+    // A byte row without tab stops is painted from a row's width of bytes at
+    // most; a row walked from its line's start is kept for lines up to four
+    // rows' width (longer ones are painted every time).
+    const size_t room = static_cast<size_t>(cols) * (walked ? 4 : 1);
+    if (p.room != room || p.rows.size() != rows) {
+        p.room = room;
+        p.sources.assign(room * rows, 0);
+    }
+    p.rows.assign(rows, PaintedRow{});
+    return false;
 }
 
 void DrawTextRows(const VaviWindow& w) {
     const uint8_t dotFor = Settings.dotsForSpaces ? MiddleDot : Space;
     RowColors colors = ColorsOfRows(w, int64_t{w.screenTop.offset} - w.screenTop.column + 1);
+    // The text of the rows, read through this one pointer by every painter
+    // (taken after the matches were looked for, which reads the text too).
+    const uint8_t* text = RowsText(w);
+    const bool fixed = w.tabWidth == 0 && FixedTextArea();
+    const bool reuse = RowsMayBeKept(w, colors, dotFor, fixed);
     if (w.tabWidth != 0) {
         // A window of a Linux file that shows tab stops, in any layout.
-        if (IsUtf8Window(w)) DrawUtf8Rows<false, true>(w, colors, dotFor);
-        else DrawTabbedByteRows(w, colors, dotFor);
-        return;
-    }
-    const bool fixed = FixedTextArea();
-    if (IsUtf8Window(w)) {
-        if (fixed) DrawUtf8Rows<true, false>(w, colors, dotFor);
-        else DrawOtherLayoutRows(w, colors, dotFor, true);
+        if (IsUtf8Window(w)) DrawUtf8Rows<false, true>(w, text, colors, dotFor, reuse);
+        else DrawTabbedByteRows(w, text, colors, dotFor, reuse);
+    } else if (IsUtf8Window(w)) {
+        if (fixed) DrawUtf8Rows<true, false>(w, text, colors, dotFor, reuse);
+        else DrawOtherLayoutRows(w, text, colors, dotFor, true, reuse);
     } else if (fixed) {
-        DrawByteRows<true>(w, colors, dotFor);
+        DrawByteRows<true>(w, text, colors, dotFor, reuse);
     } else {
-        DrawOtherLayoutRows(w, colors, dotFor, false);
+        DrawOtherLayoutRows(w, text, colors, dotFor, false, reuse);
+    }
+    // The text rows hold what the refresh painted; a row painted with the
+    // other matches is painted again next time.
+    for (int row = 1; row <= TextRowCount(); ++row) {
+        Screen.rowWritten[static_cast<size_t>(row)] = 0;
+        if (!colors.matches.empty()) Painted.rows[static_cast<size_t>(row - 1)].valid = false;
     }
 }
 
@@ -461,7 +597,8 @@ uint32_t PercentShown(const VaviWindow& w) {
 // Writes text into line from 1-based position pos, at most count characters.
 void Put(std::string& line, int pos, const std::string& text, size_t count = std::string::npos) {
     const size_t n = std::min({text.size(), count, line.size() - static_cast<size_t>(pos - 1)});
-    line.replace(static_cast<size_t>(pos - 1), n, text, 0, n);
+    std::memcpy(line.data() + (pos - 1), text.data(),
+                n);  // n bytes over n: the line keeps its length
 }
 
 }  // namespace
@@ -531,19 +668,30 @@ int NumberColumnWidth(int lines) {
 }
 
 // The number of each text line shown, right-aligned before it in the status
-// line's colours; rows past the text's end show a blank column.
+// line's colours; rows past the text's end show a blank column. Written
+// into the grid as the text rows are, so that they still count as the
+// refresh's own (Screen.rowWritten).
 void DrawLineNumbers(const VaviWindow& w, int lastLine) {
     const int width = Screen.numberWidth;
     const uint8_t attr = Colors().messageAttr;
-    std::string cells(static_cast<size_t>(width), ' ');
-    for (int row = 1; row <= TextRowCount(); ++row) {
+    Cell* cell = Screen.cells.data();
+    const size_t stride = static_cast<size_t>(Screen.gridCols);
+    for (int row = 1; row <= TextRowCount(); ++row, cell += stride) {
         const int line = w.screenTop.line + row - 1;
-        std::fill(cells.begin(), cells.end(), ' ');
+        Cell number[16];  // the column: at most ten digits and the blank
+        int col = width;
         if (line <= lastLine) {
-            const std::string digits = std::to_string(line);
-            cells.replace(static_cast<size_t>(width - 1) - digits.size(), digits.size(), digits);
+            // The digits from the right, before the blank that ends the column.
+            number[--col] = Cell{Space, attr};
+            for (int n = line; col > 0 && (n > 0 || col == width - 1); n /= 10)
+                number[--col] = Cell{static_cast<uint8_t>('0' + n % 10), attr};
         }
-        WriteCells(1, row, cells, attr);
+        while (col > 0) number[--col] = Cell{Space, attr};
+        const size_t bytes = sizeof(Cell) * static_cast<size_t>(width);
+        if (std::memcmp(cell, number, bytes) != 0) {
+            std::memcpy(cell, number, bytes);
+            Screen.rowsChanged[static_cast<size_t>(row - 1)] = 1;
+        }
     }
 }
 
@@ -578,7 +726,12 @@ void RefreshDisplay() {
 
     // The rows were rewritten under a painted cursor: the un-paint step of
     // PlaceCursor must put back what is there now.
-    Screen.CursorCellAttr = CellAt(Screen.cursorCol, Screen.cursorRow).attr;
+    // (Read from the grid itself: a read through CellAt counts as a write.)
+    Screen.CursorCellAttr = Screen
+                                .cells[static_cast<size_t>(Screen.cursorRow - 1) *
+                                           static_cast<size_t>(Screen.gridCols) +
+                                       static_cast<size_t>(Screen.cursorCol - 1)]
+                                .attr;
     const int col =
         Screen.numberWidth + static_cast<int>(std::max<int64_t>(
                                  1, int64_t{CellColumn(w, w.cursor)} - int64_t{w.firstColumn} + 1));

@@ -67,10 +67,13 @@ bool ShowErrorText(const std::string& text) {
 }
 
 void WriteMessageLine(const std::string& text) {
+    // The text and blanks to the row's end, without a copy of the row made first.
     const size_t cols = static_cast<size_t>(ScreenWidth());
-    std::string line = text.substr(0, cols);
-    line.resize(cols, ' ');
-    WriteCells(1, StatusRow(), line, Colors().messageAttr);
+    WriteCells(1, StatusRow(), text.size() > cols ? text.substr(0, cols) : text,
+               Colors().messageAttr);
+    if (text.size() < cols)
+        WriteCells(static_cast<int>(text.size()) + 1, StatusRow(),
+                   std::string(cols - text.size(), ' '), Colors().messageAttr);
 }
 
 void ShowMessage(const std::string& text) {

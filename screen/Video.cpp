@@ -65,9 +65,11 @@ uint8_t MatchAttr(const ColorSet& set) {
 }
 
 Cell& CellAt(int col, int row) {
-    return Screen
-        .cells[static_cast<size_t>(ClampRow(row) - 1) * static_cast<size_t>(Screen.gridCols) +
-               static_cast<size_t>(ClampCol(col) - 1)];
+    row = ClampRow(row);
+    Screen.rowWritten[static_cast<size_t>(row)] = 1;
+    Screen.rowsChanged[static_cast<size_t>(row - 1)] = 1;
+    return Screen.cells[static_cast<size_t>(row - 1) * static_cast<size_t>(Screen.gridCols) +
+                        static_cast<size_t>(ClampCol(col) - 1)];
 }
 
 void DetectAdapter() { Screen.ColorScreen = !Plat().IsMonochrome(); }
@@ -181,15 +183,16 @@ void WriteCells(int col, int row, const std::string& text, uint8_t attr) {
     const int cols = Screen.gridCols;
     if (row < 1 || row > Screen.gridRows || col > cols) return;
     Cell* cell = &Screen.cells[static_cast<size_t>(row - 1) * static_cast<size_t>(cols)];
-    bool coversCursor = false;
-    for (size_t k = 0; k < text.size(); ++k) {
-        const int c = col + static_cast<int>(k);
-        if (c < 1) continue;
-        if (c > cols) break;
-        cell[c - 1] = Cell{static_cast<uint8_t>(text[k]), attr};
-        if (c == Screen.cursorCol && row == Screen.cursorRow) coversCursor = true;
-    }
-    if (coversCursor) ForgetPaintedCell();
+    Screen.rowWritten[static_cast<size_t>(row)] = 1;
+    Screen.rowsChanged[static_cast<size_t>(row - 1)] = 1;
+    // The columns of the text that lie on the grid.
+    const int first = std::max(col, 1);
+    const int last = static_cast<int>(
+        std::min<int64_t>(int64_t{col} + static_cast<int64_t>(text.size()) - 1, cols));
+    for (int c = first; c <= last; ++c)
+        cell[c - 1] = Cell{static_cast<uint8_t>(text[static_cast<size_t>(c - col)]), attr};
+    if (row == Screen.cursorRow && Screen.cursorCol >= first && Screen.cursorCol <= last)
+        ForgetPaintedCell();
 }
 
 void WriteCell(int col, int row, const Cell& cell) {
@@ -200,6 +203,8 @@ void WriteCell(int col, int row, const Cell& cell) {
 
 void ClearScreen(uint8_t attr) {
     std::fill(std::begin(Screen.cells), std::end(Screen.cells), Cell{' ', attr});
+    std::fill(std::begin(Screen.rowWritten), std::end(Screen.rowWritten), 1);
+    std::fill(std::begin(Screen.rowsChanged), std::end(Screen.rowsChanged), 1);
     SetCursorPlain(1, 1);
     Screen.CursorCellAttr = attr;
 }
@@ -215,7 +220,9 @@ void FlushScreen() {
     frame.cursorCol = Screen.cursorCol;
     frame.cursorRow = Screen.cursorRow;
     frame.cursorMode = ReadCursorShape();
+    frame.rowsChanged = Screen.rowsChanged.data();
     Plat().Present(frame);
+    std::fill(std::begin(Screen.rowsChanged), std::end(Screen.rowsChanged), 0);
 }
 
 ScreenLayout LayoutFor(int termCols, int termRows, bool fixed, bool hints) {
@@ -252,6 +259,8 @@ void ResizeGrid(int cols, int rows) {
                 Screen.cells[static_cast<size_t>(r) * static_cast<size_t>(Screen.gridCols) +
                              static_cast<size_t>(c)];
     Screen.cells.swap(cells);
+    Screen.rowWritten.assign(static_cast<size_t>(rows) + 1, 1);
+    Screen.rowsChanged.assign(static_cast<size_t>(rows), 1);
     Screen.gridCols = cols;
     Screen.gridRows = rows;
     SetCursorPlain(Screen.cursorCol, Screen.cursorRow);

@@ -48,6 +48,14 @@ struct ScreenState {
     int cursorRow = 1;                // hardware cursor row 1..gridRows
     uint16_t cursorShape = 0;         // shape value last set; 0 = unknown (reads as mode 1)
     bool StatusLineDue = true;        // row R shows the status line at the next refresh
+    // Per grid row [row]: 1 when something other than the text refresh's
+    // painting may have written the row since the refresh painted it (every
+    // write but that one goes through CellAt, WriteCells, WriteCell or a
+    // clear, which set it), so the refresh paints the row again.
+    std::vector<uint8_t> rowWritten = std::vector<uint8_t>(ScreenRows + 1, 1);
+    // Per grid row [row - 1]: 1 when the row may have changed since the last
+    // frame handed to the platform (which is told, and not compares the others).
+    std::vector<uint8_t> rowsChanged = std::vector<uint8_t>(ScreenRows, 1);
 };
 
 extern ScreenState Screen;
@@ -104,7 +112,9 @@ const ColorSet& Colors();
 // text's foreground on the block's background; on a monochrome screen, or
 // where the two would be one colour, the text's colours in bold.
 uint8_t MatchAttr(const ColorSet& set);
-Cell& CellAt(int col, int row);  // 1-based
+// The cell at (col,row), 1-based, to read or write: its row counts as
+// written (Screen.rowWritten) and changed (Screen.rowsChanged).
+Cell& CellAt(int col, int row);
 
 void DetectAdapter();
 uint8_t ReadCursorShape();

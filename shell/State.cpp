@@ -9,6 +9,7 @@
 #include "input/KeyReader.h"
 #include "input/Macros.h"
 #include "screen/Clipboard.h"
+#include "screen/Display.h"
 #include "screen/Menu.h"
 #include "screen/Messages.h"
 #include "screen/Video.h"
@@ -24,6 +25,7 @@ SetupRecord Settings;
 MacroTable Macros;
 SearchState Search;
 ScreenState Screen;
+PaintedRows Painted;
 MenuState Menus;
 PasteBuffer Paste;
 IOResultState IOResult;
@@ -46,6 +48,7 @@ void ResetState() {
     Macros = MacroTable{};
     Search = SearchState{};
     Screen = ScreenState{};
+    Painted = PaintedRows{};
     Menus = MenuState{};
     Paste = PasteBuffer{};
     IOResult = IOResultState{};

@@ -13,6 +13,7 @@
 #include "platform/Cp437.h"
 #include "screen/Display.h"
 #include "screen/Menu.h"
+#include "screen/Messages.h"
 #include "screen/Video.h"
 #include "setup/Settings.h"
 
@@ -735,5 +736,140 @@ TEST_F(DisplayTest, RowsShowTheirLinesFromTheFirstShownColumnOnLongLines) {
         }
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The refresh keeps the rows whose source is unchanged; a refresh that
+// paints every row must give the same grid. Each case is a kind of window
+// (byte or UTF-8, with tab stops or without) with or without line numbers.
+struct KeptRowsCase {
+    const char* name;
+    bool utf8;
+    bool tabs;
+    bool numbers;
+};
+
+void PrintTo(const KeptRowsCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptRowsTest : public DisplayTest, public ::testing::WithParamInterface<KeptRowsCase> {
+protected:
+    // The text rows as painted now, the line-number column included.
+    static std::vector<Cell> TextRows() {
+        const auto end = Screen.cells.begin() + static_cast<ptrdiff_t>(TextRowCount()) *
+                                                    static_cast<ptrdiff_t>(Screen.gridCols);
+        return {Screen.cells.begin(), end};
+    }
+    // The text rows as a refresh that keeps nothing paints them.
+    static std::vector<Cell> RowsPaintedAfresh() {
+        Painted = PaintedRows{};
+        std::fill(Screen.rowWritten.begin(), Screen.rowWritten.end(), 1);
+        RefreshDisplay();
+        return TextRows();
+    }
+};
+
+// Random short and long lines (some past four rows' width, which a row
+// walked from its line's start does not keep), tabs, characters beyond
+// ASCII, and random steps between refreshes: typing, deleting, motions
+// that scroll both ways, jumps, block marks, resizes, the dots and the
+// colours, the attribute cursor, and other writes over the text rows (a
+// message, a pop-up's cells, a cleared area) that the rows must not keep.
+TEST_P(KeptRowsTest, KeptRowsAreWhatPaintingEveryRowGives) {
+    const KeptRowsCase& c = GetParam();
+    std::mt19937 rng(26);
+    const char* const pieces[] = {"ab", " ", "xyz ", "\t", "\xC3\xA9", "\xE4\xB8\x80", "e\xCC\x81"};
+    const char* const keys[] = {"<Left>",   "<Right>",   "<Up>",   "<Down>",   "<Home>",
+                                "<End>",    "<PgUp>",    "<PgDn>", "<C-PgUp>", "<C-PgDn>",
+                                "<C-Left>", "<C-Right>", "<BS>",   "<Del>",    "<Enter>",
+                                "q",        " ",         "w"};
+    for (int round = 0; round < 12; ++round) {
+        std::string text;
+        const int lines = 1 + static_cast<int>(rng() % 60);
+        for (int l = 0; l < lines; ++l) {
+            const int n =
+                rng() % 5 == 0 ? static_cast<int>(rng() % 200) : static_cast<int>(rng() % 20);
+            for (int k = 0; k < n; ++k) {
+                const size_t p = rng() % std::size(pieces);
+                if (!c.utf8 && p >= 4) continue;  // a byte window's text stays ASCII here
+                if (!c.tabs && p == 3) continue;
+                text += pieces[p];
+            }
+            if (l + 1 < lines) text += "\r\n";
+        }
+        SetText(text);
+        VaviWindow& w = Cur();
+        w.format.utf8 = c.utf8;
+        if (c.tabs) {
+            w.format.linuxLines = true;
+            Windows.tabWidth = static_cast<uint8_t>(2 + round % 7);
+            SetTabRule(w, true);
+        }
+        Screen.lineNumbers = c.numbers;
+        Settings.cursorType = CursorUnderline;
+        RefreshDisplay();
+        for (int step = 0; step < 60; ++step) {
+            const std::string trace =
+                "round " + std::to_string(round) + " step " + std::to_string(step);
+            SCOPED_TRACE(trace);
+            switch (rng() % 12) {
+                case 0: SetCursor(static_cast<uint32_t>(1 + rng() % Cur().length)); break;
+                case 1:
+                    Cur().mark =
+                        rng() % 3 == 0 ? 0 : static_cast<uint32_t>(1 + rng() % Cur().length);
+                    break;
+                case 2:
+                    SetTerminalSize(40 + static_cast<int>(rng() % 100),
+                                    10 + static_cast<int>(rng() % 30));
+                    break;
+                case 3: Settings.dotsForSpaces = !Settings.dotsForSpaces; break;
+                case 4: Settings.colorSet = static_cast<uint8_t>(1 + rng() % 8); break;
+                case 5:
+                    Settings.cursorType =
+                        Settings.cursorType == CursorAttribute ? CursorUnderline : CursorAttribute;
+                    break;
+                case 6:
+                    // A pop-up's cells, or a cleared area, over the text rows.
+                    if (rng() % 2 == 0)
+                        WriteCells(1 + static_cast<int>(rng() % 60),
+                                   1 + static_cast<int>(rng() % 8), "[pop-up]", 0x4F);
+                    else ClearArea(3, 2, 30, 5);
+                    break;
+                case 7: WriteMessageLine("a message on the bottom row"); break;
+                default: {
+                    const int n = 1 + static_cast<int>(rng() % 6);
+                    for (int k = 0; k < n; ++k) Press(keys[rng() % std::size(keys)]);
+                }
+            }
+            RefreshDisplay();
+            FlushScreen();
+            const std::vector<Cell> kept = TextRows();
+            const std::vector<Cell> fresh = RowsPaintedAfresh();
+            ASSERT_EQ(kept.size(), fresh.size());
+            for (size_t i = 0; i < kept.size(); ++i) {
+                const int cols = Screen.gridCols;
+                ASSERT_TRUE(kept[i] == fresh[i])
+                    << "row " << i / static_cast<size_t>(cols) + 1 << " column "
+                    << i % static_cast<size_t>(cols) + 1 << ": kept '" << kept[i].ch << "' "
+                    << int{kept[i].attr} << ", painted afresh '" << fresh[i].ch << "' "
+                    << int{fresh[i].attr};
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeptRowsTest,
+                         ::testing::Values(KeptRowsCase{"Bytes", false, false, false},
+                                           KeptRowsCase{"BytesNumbered", false, false, true},
+                                           KeptRowsCase{"BytesTabs", false, true, false},
+                                           KeptRowsCase{"BytesTabsNumbered", false, true, true},
+                                           KeptRowsCase{"Utf8", true, false, false},
+                                           KeptRowsCase{"Utf8Numbered", true, false, true},
+                                           KeptRowsCase{"Utf8Tabs", true, true, false},
+                                           KeptRowsCase{"Utf8TabsNumbered", true, true, true}),
+                         [](const ::testing::TestParamInfo<KeptRowsCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

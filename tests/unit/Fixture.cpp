@@ -40,6 +40,8 @@ void EditorTest::TearDown() {
     // Journals are let go while this test's platform and state directory are
     // still there: what they hold must not reach the next test's.
     ReleaseJournals();
+    // Every frame's rows called unchanged were the last frame's.
+    EXPECT_EQ(platform.unchangedRowsThatChanged, 0);
     InstallPlatform(nullptr);
     if (dir.empty()) return;
     if (chdir(TempDir().c_str()) != 0 || !RemoveTree(dir)) ADD_FAILURE() << "cannot remove " << dir;
