@@ -79,7 +79,12 @@ void ComputeColumn(TextPos& pos) {
 }
 
 void WalkToColumn(const VaviWindow& w, TextPos& pos, uint32_t column) {
-    const uint8_t* text = TextSpan(w, pos.offset, w.length + 1);
+    if (pos.column >= column) return;
+    // The walk reads at most the bytes up to the column: the store's gap
+    // stays where it is unless it stands among them.
+    const uint64_t end =
+        std::min<uint64_t>(w.length + 1u, uint64_t{pos.offset} + (column - pos.column));
+    const uint8_t* text = TextSpan(w, pos.offset, static_cast<uint32_t>(end));
     while (pos.column < column && text[pos.offset] != Cr && pos.offset < w.length) {
         ++pos.offset;
         ++pos.column;

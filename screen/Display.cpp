@@ -226,11 +226,22 @@ int64_t LineEndFrom(const uint8_t* text, int64_t length, int64_t i) {
     return cr != nullptr ? static_cast<const uint8_t*>(cr) - text : length;
 }
 
-// The text of the rows on the screen, from the byte before the top line's
-// start on: the store's gap moves at most from the cursor back to there.
+// The text of the rows on the screen, from the byte before the first one
+// the rows read on to the text's end. Byte rows without tab stops start at
+// the screen's top where it stands at or before the first shown column
+// (DrawByteRows); rows walked from their line's start need the top line
+// whole. The store's gap goes to the nearer end of that: back from the
+// cursor to there, or on to the text's end where that is less to move (the
+// cursor at the end of a long top line with little after it), the text then
+// flat, so that no span the painters ask for moves it again.
 const uint8_t* RowsText(const VaviWindow& w) {
     const TextPos& top = w.screenTop;
-    const uint32_t start = top.column >= 1 ? top.offset - top.column + 1 : top.offset;
+    uint32_t start = top.column >= 1 ? top.offset - top.column + 1 : top.offset;
+    if (w.tabWidth == 0 && !IsUtf8Window(w) && top.column >= 1 && top.column <= w.firstColumn)
+        start = top.offset;
+    if (w.freeAt != FlatText && w.freeAt > start - 1 &&
+        w.length + 2u - w.freeAt < w.freeAt - (start - 1))
+        return Flat(w);
     return TextSpan(w, start - 1, w.length + 2);
 }
 

@@ -309,13 +309,14 @@ TEST_F(DispatchTest, TypingAndTheCursorKeysLeaveTheGapBetweenTheTopRowAndTheCurs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
+        const bool wasFlat = Cur().freeAt == FlatText;
+        const std::string before = TextCopy(Cur(), 0, Cur().length + 1);
         Loop(c.keys);
         const VaviWindow& w = Cur();
         if (!c.keepsGap) {
             EXPECT_EQ(w.freeAt, FlatText);
             continue;
         }
-        ASSERT_NE(w.freeAt, FlatText) << "the text was made flat";
         // No further back than a screen's rows above the top row (where a
         // scroll down leaves it), and not after the cursor.
         const std::string now = TextCopy(w, 0, w.length + 1);
@@ -323,6 +324,15 @@ TEST_F(DispatchTest, TypingAndTheCursorKeysLeaveTheGapBetweenTheTopRowAndTheCurs
         for (int row = 0; row <= TextRowCount() && bound > 0 && bound != std::string::npos; ++row)
             bound = now.rfind('\r', bound - 1);
         if (bound == std::string::npos) bound = 0;
+        // Flat only where that was the shorter move (the cursor nearer the
+        // text's end than the rows above it), or where it was flat and the
+        // keys changed nothing.
+        if (w.freeAt == FlatText) {
+            if (wasFlat && now == before) continue;
+            EXPECT_LT(w.length - w.cursor.offset, w.cursor.offset - bound)
+                << "the text was made flat";
+            continue;
+        }
         EXPECT_GE(w.freeAt, bound) << "the gap stands more than a screen above the top row";
         EXPECT_LE(w.freeAt, w.cursor.offset + 1) << "the gap stands after the cursor";
     }
