@@ -23,6 +23,7 @@
 #include "input/KeyNames.h"
 #include "input/KeyReader.h"
 #include "input/Macros.h"
+#include "setup/Options.h"
 #include "setup/Settings.h"
 #include "shell/Dispatch.h"
 #include "shell/State.h"
@@ -61,18 +62,13 @@ KeyCode RandomKey(std::mt19937& rng) {
     return keys[rng() % keys.size()];
 }
 
-class JournalPropertyTest : public EditorTest {};
-
-TEST_F(JournalPropertyTest, ACutJournalReplaysToTheLastWholeCommand) {
-    const char* const names[] = {"DOSMES.ASM", "FASTOPEN.TXT", "MSDATA.ASM", "README.DOC"};
-    const long keys = KeyCount();
-    int texts = 0;
-    for (const char* name : names) {
-        std::string original = Fixture(name);
-        if (original.empty()) continue;
-        ++texts;
-        SCOPED_TRACE(name);
+class JournalPropertyTest : public EditorTest {
+protected:
+    // `keys` random keys on `original`, read from a file, journaled and the
+    // journal cut and replayed; with large, large-files = on.
+    void CutAndReplay(const std::string& original, long keys, bool large) {
         ResetState();
+        if (large) SetOption(Opt("large-files", "on"));
         platform.input.clear();
         std::mt19937 rng(static_cast<uint32_t>(original.size()));
         Settings.wrapLength = static_cast<uint16_t>(rng() % 2 == 0 ? 0 : 40 + rng() % 30);
@@ -161,7 +157,30 @@ TEST_F(JournalPropertyTest, ACutJournalReplaysToTheLastWholeCommand) {
         EXPECT_GT(windowReplays, 0);
         EndJournals();
     }
+};
+
+TEST_F(JournalPropertyTest, ACutJournalReplaysToTheLastWholeCommand) {
+    const char* const names[] = {"DOSMES.ASM", "FASTOPEN.TXT", "MSDATA.ASM", "README.DOC"};
+    int texts = 0;
+    for (const char* name : names) {
+        const std::string original = Fixture(name);
+        if (original.empty()) continue;
+        ++texts;
+        SCOPED_TRACE(name);
+        CutAndReplay(original, KeyCount(), false);
+    }
     EXPECT_GT(texts, 0) << "no fixture text found";
+}
+
+// The same once with large-files = on over a text of 300 KB: records at
+// offsets past 65,535, snapshots of a large text, the store's gap kept
+// where the keys type.
+TEST_F(JournalPropertyTest, ACutJournalOf300KBReplaysToTheLastWholeCommand) {
+    const std::string piece = Fixture("README.DOC");
+    ASSERT_FALSE(piece.empty());
+    std::string original;
+    while (original.size() < 300000) original += piece;
+    CutAndReplay(original, KeyCount() / 3, true);
 }
 
 TEST_F(JournalPropertyTest, AUtf8WindowsJournalReplaysToTheLastWholeCommand) {
