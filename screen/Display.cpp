@@ -226,6 +226,14 @@ int64_t LineEndFrom(const uint8_t* text, int64_t length, int64_t i) {
     return cr != nullptr ? static_cast<const uint8_t*>(cr) - text : length;
 }
 
+// The start of the line after the one that ends at lineEnd (its CR, or the
+// text's end): past the CR and the LF of a CR LF.
+int64_t StartAfterLineEnd(const uint8_t* text, int64_t length, int64_t lineEnd) {
+    if (lineEnd >= length) return lineEnd;
+    const int64_t i = lineEnd + 1;
+    return text[i] == Lf ? i + 1 : i;
+}
+
 // The text of the rows on the screen, from the byte before the first one
 // the rows read on to the text's end. Byte rows without tab stops start at
 // the screen's top where it stands at or before the first shown column
@@ -267,11 +275,7 @@ void DrawUtf8Rows(const VaviWindow& w, const uint8_t* text, RowColors& colors, u
         // first shown column: its source is the whole line.
         const int64_t lineEnd = LineEndFrom(text, length, i);
         if (SameRow(row, text, i, lineEnd - i, colors, reuse)) {
-            i = lineEnd;
-            if (i < length) {
-                ++i;
-                if (text[i] == Lf) ++i;
-            }
+            i = StartAfterLineEnd(text, length, lineEnd);
             continue;
         }
         Cell* cell = textStart + static_cast<size_t>(row - 1) * stride;
@@ -438,11 +442,7 @@ void DrawTabbedByteRows(const VaviWindow& w, const uint8_t* text, RowColors& col
         // A row is its line from the start, its tabs' cells counted from there.
         const int64_t lineEnd = LineEndFrom(text, length, i);
         if (SameRow(row, text, i, lineEnd - i, colors, reuse)) {
-            i = lineEnd;
-            if (i < length) {
-                ++i;
-                if (text[i] == Lf) ++i;
-            }
+            i = StartAfterLineEnd(text, length, lineEnd);
             continue;
         }
         int64_t column = 1;  // screen column of the byte at i
