@@ -82,6 +82,9 @@ protected:
         long dispatched = 0;
         while (dispatched < keys && !Prog.Hangup) {
             for (int k = 0; k < BatchKeys; ++k) platform.PushKey(RandomKey(rng));
+            // Last, a key that waits for nothing and asks nothing: the key an
+            // error's wait takes when the batch's last key ended in one.
+            platform.PushKey(KeysOf("<Home>")[0]);
             const bool inBurst = rng() % 4 == 0;
             while (platform.KeyWaiting() && !Prog.Hangup) {
                 KeyCode key = ReadKeyCode();
