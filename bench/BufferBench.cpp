@@ -88,6 +88,20 @@ void BM_DeleteBytesAtStart(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteBytesAtStart);
 
+// Times SearchForward of `needle` from the start of the loaded text of
+// `bodySize` bytes, which holds it once, at its very end.
+void TimeSearchToTheEnd(benchmark::State& state, const std::string& needle, size_t bodySize) {
+    const auto expected = static_cast<uint32_t>(bodySize - needle.size() + 1);
+    for (auto _ : state) {
+        TextPos pos{1, 1, 1};
+        SearchForward(needle, pos, Cur().length - 1u);
+        if (!Search.FoundFlag || pos.offset != expected) state.SkipWithError("needle not found");
+        benchmark::DoNotOptimize(pos);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(bodySize));
+}
+
 // A 255-byte string over a full buffer of near misses: every byte starts a
 // candidate that fails only at its last byte or at the end of a run, and the
 // one true occurrence ends the text.
@@ -100,15 +114,7 @@ void BM_SearchForward255NearMisses(benchmark::State& state) {
     body += needle;
     LoadText(body);
     Search.IgnoreCaseFlag = state.range(0) != 0;
-    const uint32_t expected = static_cast<uint32_t>(body.size() - needle.size() + 1);
-    for (auto _ : state) {
-        TextPos pos{1, 1, 1};
-        SearchForward(needle, pos, static_cast<uint32_t>(Cur().length - 1));
-        if (!Search.FoundFlag || pos.offset != expected) state.SkipWithError("needle not found");
-        benchmark::DoNotOptimize(pos);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(body.size()));
+    TimeSearchToTheEnd(state, needle, body.size());
 }
 BENCHMARK(BM_SearchForward255NearMisses)->Arg(0)->Arg(1)->ArgName("ignoreCase");
 
@@ -131,15 +137,7 @@ void BM_SearchForwardPlain(benchmark::State& state) {
     body += needle;
     LoadText(body);
     Search.IgnoreCaseFlag = state.range(0) != 0;
-    const auto expected = static_cast<uint16_t>(body.size() - needle.size() + 1);
-    for (auto _ : state) {
-        TextPos pos{1, 1, 1};
-        SearchForward(needle, pos, static_cast<uint16_t>(Cur().length - 1));
-        if (!Search.FoundFlag || pos.offset != expected) state.SkipWithError("needle not found");
-        benchmark::DoNotOptimize(pos);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(body.size()));
+    TimeSearchToTheEnd(state, needle, body.size());
 }
 BENCHMARK(BM_SearchForwardPlain)->Arg(0)->Arg(1)->ArgName("ignoreCase");
 
